@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package the engine, its tests and its benchmarks need.
+# Packages already present are skipped, so a second run costs nothing.
+set -euo pipefail
+
+PACKAGES=(
+    # toolchain
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri lua5.4
+    # engine libraries
+    libsdl2-dev libglew-dev libgl-dev zlib1g-dev liblzo2-dev libpng-dev libstb-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+    libimgui-dev libopenal-dev libsndfile1-dev
+    # Sheep compiler generators
+    flex libfl-dev bison
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"

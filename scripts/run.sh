@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the engine optimised and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+JOBS=${JOBS:-$(nproc)}
+
+bash scripts/deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
+cmake --build build/release -j "$JOBS" --target kelvane
+exec build/release/bin/kelvane

@@ -1,0 +1,162 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir()
+{
+    std::random_device rd;
+    std::mt19937_64 rng(rd());
+    for(int attempt = 0; attempt < 100; ++attempt)
+    {
+        fs::path candidate = fs::temp_directory_path() / ("kelvane-test-" + std::to_string(rng()));
+        std::error_code ec;
+        if(fs::create_directory(candidate, ec))
+        {
+            mPath = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("could not create a temporary folder");
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(mPath, ec);
+}
+
+fs::path TempDir::Write(const std::string& relativePath, const std::string& contents) const
+{
+    return Write(relativePath, contents.data(), contents.size());
+}
+
+fs::path TempDir::Write(const std::string& relativePath, const void* data, size_t size) const
+{
+    fs::path full = mPath / relativePath;
+    fs::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return full;
+}
+
+WorkingDirGuard::WorkingDirGuard(const fs::path& dir) : mPrevious(fs::current_path())
+{
+    fs::current_path(dir);
+}
+
+WorkingDirGuard::~WorkingDirGuard()
+{
+    std::error_code ec;
+    fs::current_path(mPrevious, ec);
+}
+
+StdoutCapture::StdoutCapture()
+{
+    std::fflush(stdout);
+    mFile = std::tmpfile();
+    mSavedFd = dup(STDOUT_FILENO);
+    dup2(fileno(mFile), STDOUT_FILENO);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    Stop();
+}
+
+std::string StdoutCapture::Stop()
+{
+    if(mStopped)
+    {
+        return mText;
+    }
+    mStopped = true;
+    std::fflush(stdout);
+    dup2(mSavedFd, STDOUT_FILENO);
+    close(mSavedFd);
+
+    std::rewind(mFile);
+    char buffer[4096];
+    size_t n;
+    while((n = std::fread(buffer, 1, sizeof(buffer), mFile)) > 0)
+    {
+        mText.append(buffer, n);
+    }
+    std::fclose(mFile);
+    return mText;
+}
+
+ScopedUserFolder::ScopedUserFolder()
+{
+    if(const char* previous = std::getenv("XDG_DATA_HOME"))
+    {
+        mHadPrevious = true;
+        mPrevious = previous;
+    }
+    setenv("XDG_DATA_HOME", mDir.Str().c_str(), 1);
+}
+
+ScopedUserFolder::~ScopedUserFolder()
+{
+    if(mHadPrevious)
+    {
+        setenv("XDG_DATA_HOME", mPrevious.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
+std::string ReadFileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string ShellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for(char c : text)
+    {
+        if(c == '\'')
+        {
+            quoted += "'\\''";
+        }
+        else
+        {
+            quoted += c;
+        }
+    }
+    quoted += "'";
+    return quoted;
+}
+
+CommandResult RunCommand(const std::string& commandLine)
+{
+    CommandResult result;
+    std::fflush(stdout);
+    FILE* pipe = popen(commandLine.c_str(), "r");
+    if(pipe == nullptr)
+    {
+        return result;
+    }
+    char buffer[4096];
+    size_t n;
+    while((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    {
+        result.output.append(buffer, n);
+    }
+    int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}

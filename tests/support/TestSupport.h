@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// A folder under the system's temporary directory, removed with everything in it
+// when the object goes out of scope.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return mPath; }
+    std::string Str() const { return mPath.string(); }
+
+    // Writes a file below the folder (creating parent folders) and returns its full path.
+    std::filesystem::path Write(const std::string& relativePath, const std::string& contents) const;
+    std::filesystem::path Write(const std::string& relativePath, const void* data, size_t size) const;
+
+private:
+    std::filesystem::path mPath;
+};
+
+// Changes the working directory for the lifetime of the object.
+class WorkingDirGuard
+{
+public:
+    explicit WorkingDirGuard(const std::filesystem::path& dir);
+    ~WorkingDirGuard();
+    WorkingDirGuard(const WorkingDirGuard&) = delete;
+    WorkingDirGuard& operator=(const WorkingDirGuard&) = delete;
+
+private:
+    std::filesystem::path mPrevious;
+};
+
+// Captures what is written to the process's standard output (the file descriptor,
+// so printf, std::cout and SDL all land in it) until Stop or destruction.
+class StdoutCapture
+{
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+
+    // Restores standard output and returns everything captured.
+    std::string Stop();
+
+private:
+    int mSavedFd = -1;
+    std::FILE* mFile = nullptr;
+    std::string mText;
+    bool mStopped = false;
+};
+
+// Points XDG_DATA_HOME at a temporary folder, so that SDL's per-user folder
+// lands there; restores the previous value on destruction.
+class ScopedUserFolder
+{
+public:
+    ScopedUserFolder();
+    ~ScopedUserFolder();
+
+    const std::filesystem::path& Path() const { return mDir.Path(); }
+
+private:
+    TempDir mDir;
+    bool mHadPrevious = false;
+    std::string mPrevious;
+};
+
+// Reads a whole file as bytes; empty when missing.
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Runs a command line through the shell, capturing its standard output and
+// exit status (used to start the real executable).
+struct CommandResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+CommandResult RunCommand(const std::string& commandLine);
+
+// Quotes text for a POSIX shell.
+std::string ShellQuote(const std::string& text);
