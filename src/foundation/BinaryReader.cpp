@@ -184,6 +184,21 @@ double BinaryReader::ReadDouble()
     return std::bit_cast<double>(ReadULong());
 }
 
+Vector2 BinaryReader::ReadVector2()
+{
+    const float x = ReadFloat();
+    const float y = ReadFloat();
+    return Vector2(x, y);
+}
+
+Vector3 BinaryReader::ReadVector3()
+{
+    const float x = ReadFloat();
+    const float y = ReadFloat();
+    const float z = ReadFloat();
+    return Vector3(x, y, z);
+}
+
 std::string BinaryReader::ReadString(uint32_t length)
 {
     std::string result;

@@ -3,6 +3,9 @@
 #include <istream>
 #include <string>
 
+#include "Vector2.h"
+#include "Vector3.h"
+
 // Reads little-endian numbers and strings from a caller's memory (in place, never
 // copied) or from a file it opens itself. A read that meets the end of the data puts
 // the reader into the end-of-data and failed state; parsers test OK() to notice.
@@ -50,6 +53,10 @@ public:
     void ReadString16(std::string& out);
     std::string ReadString32();
     void ReadString32(std::string& out);
+
+    // Consecutive floats: x, y (and z).
+    Vector2 ReadVector2();
+    Vector3 ReadVector3();
 
     bool OK() const { return mStream->good(); }
 

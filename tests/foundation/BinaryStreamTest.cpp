@@ -61,6 +61,28 @@ TEST(BinaryReader, ReadsSignedAndWideValues)
     EXPECT_EQ(reader.GetPosition(), data.size());
 }
 
+TEST(BinaryReader, ReadsVectorsComponentByComponent)
+{
+    unsigned char buffer[20] = {};
+    BinaryWriter writer(buffer, sizeof(buffer));
+    const float values[] = { 1.0f, -2.0f, 0.5f, 8.0f, -16.25f };
+    for(float v : values)
+    {
+        writer.WriteFloat(v);
+    }
+    BinaryReader reader(buffer, sizeof(buffer));
+    Vector2 v2 = reader.ReadVector2();
+    EXPECT_EQ(v2.x, 1.0f);
+    EXPECT_EQ(v2.y, -2.0f);
+    Vector3 v3 = reader.ReadVector3();
+    EXPECT_EQ(v3.x, 0.5f);
+    EXPECT_EQ(v3.y, 8.0f);
+    EXPECT_EQ(v3.z, -16.25f);
+    EXPECT_TRUE(reader.OK());
+    reader.ReadVector2();
+    EXPECT_FALSE(reader.OK());
+}
+
 TEST(BinaryReader, FixedFieldStringsStopAtFirstNul)
 {
     struct Case
