@@ -20,3 +20,26 @@ std::string Asset::GetNameNoExtension() const
     }
     return mName.substr(0, dot);
 }
+
+bool IsRelativePathInside(const std::string& name)
+{
+    if(name.empty() || name[0] == '/' || name[0] == '\\')
+    {
+        return false;
+    }
+    std::size_t start = 0;
+    while(start <= name.size())
+    {
+        std::size_t end = name.find_first_of("/\\", start);
+        if(end == std::string::npos)
+        {
+            end = name.size();
+        }
+        if(end - start == 2 && name.compare(start, 2, "..") == 0)
+        {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}

@@ -29,3 +29,7 @@ protected:
     std::string mName;
     AssetScope mScope = AssetScope::Global;
 };
+
+// True when a name from data may be used as a path below a folder: not empty, not
+// absolute, and without a ".." component ('/' and '\' both count as separators).
+bool IsRelativePathInside(const std::string& name);

@@ -1,0 +1,424 @@
+#include "BarnFile.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include <lzo/lzo1x.h>
+#include <zlib.h>
+
+#include "Asset.h"
+#include "BinaryReader.h"
+
+const char* BarnFile::kFirstMagic = "RQ3!";
+const char* BarnFile::kSecondMagic = "Barn";
+
+namespace
+{
+    // Messages of the archive reader are plain lines on standard output.
+    void PrintLine(const std::string& text)
+    {
+        std::fputs(text.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    // Set once LZO has been initialised; two threads racing here both initialise, which is harmless.
+    std::atomic<bool> initLzo { false };
+
+    // No deflate or LZO1X stream expands more than about 1032 to 1; an announced
+    // unpacked size beyond that cannot be real and is refused before allocating.
+    const uint64_t kMaxExpansion = 1032;
+    const uint64_t kExpansionSlack = 1024;
+
+    const uint32_t kDirectoryRecordSize = 28;
+    const uint32_t kDirectoryHeaderSize = 84;
+}
+
+BarnFile::BarnFile(const std::string& path, BarnSearchPriority priority) :
+    mPath(path),
+    mSearchPriority(priority)
+{
+    // Only a regular file is an archive; a folder of that name is not.
+    std::error_code error;
+    const bool isFile = std::filesystem::is_regular_file(path, error);
+    if(isFile)
+    {
+        mFileSize = std::filesystem::file_size(path, error);
+        if(error)
+        {
+            mFileSize = 0;
+        }
+    }
+    mReader = std::make_unique<BinaryReader>(path.c_str());
+    if(!isFile || !mReader->OK())
+    {
+        PrintLine("Can't read barn file at " + path);
+        return;
+    }
+    ReadDirectory();
+}
+
+BarnFile::~BarnFile() = default;
+
+void BarnFile::ReadDirectory()
+{
+    char firstMagic[4] = {};
+    char secondMagic[4] = {};
+    mReader->Read(firstMagic, 4);
+    mReader->Read(secondMagic, 4);
+    // One matching word is enough.
+    const bool accepted = std::memcmp(firstMagic, kFirstMagic, 4) == 0 || std::memcmp(secondMagic, kSecondMagic, 4) == 0;
+    if(!accepted)
+    {
+        PrintLine("Invalid file type!");
+        return;
+    }
+
+    mReader->Skip(12);
+    const uint32_t tableOffset = mReader->ReadUInt();
+    if(!mReader->OK() || static_cast<uint64_t>(tableOffset) + 4 > mFileSize)
+    {
+        return;
+    }
+    mReader->Seek(tableOffset);
+    const uint32_t recordCount = mReader->ReadUInt();
+
+    // Reading stops at the first failed read; nothing is allocated from the count itself.
+    struct DirectoryRecord { uint32_t headerOffset; uint32_t entryOffset; };
+    std::vector<DirectoryRecord> directories;
+    for(uint32_t i = 0; i < recordCount && mReader->OK(); ++i)
+    {
+        if(static_cast<uint64_t>(mReader->GetPosition()) + kDirectoryRecordSize > mFileSize)
+        {
+            break;
+        }
+        const uint32_t tag = mReader->ReadUInt();
+        mReader->Skip(16);
+        const uint32_t valueA = mReader->ReadUInt();
+        const uint32_t valueB = mReader->ReadUInt();
+        if(!mReader->OK())
+        {
+            break;
+        }
+        if(tag == kDirectoryTag)
+        {
+            directories.push_back({ valueA, valueB });
+        }
+        else if(tag == kDataTag)
+        {
+            mDataOffset = valueA;
+        }
+    }
+
+    // Sized once: entries keep pointers into this list.
+    mBarnNames.resize(directories.size());
+    for(std::size_t i = 0; i < directories.size(); ++i)
+    {
+        const DirectoryRecord& directory = directories[i];
+        if(static_cast<uint64_t>(directory.headerOffset) + kDirectoryHeaderSize > mFileSize)
+        {
+            return;
+        }
+        mReader->Seek(directory.headerOffset);
+        mBarnNames[i] = mReader->ReadString(32);
+        mReader->Skip(48);
+        const uint32_t entryCount = mReader->ReadUInt();
+        if(!mReader->OK() || directory.entryOffset > mFileSize)
+        {
+            return;
+        }
+        const std::string* barnName = mBarnNames[i].empty() ? nullptr : &mBarnNames[i];
+
+        mReader->Seek(directory.entryOffset);
+        for(uint32_t j = 0; j < entryCount; ++j)
+        {
+            BarnAsset asset;
+            asset.size = mReader->ReadUInt();
+            asset.offset = mReader->ReadUInt();
+            mReader->Skip(5);
+            asset.compressionType = mReader->ReadByte();
+            const uint8_t nameLength = mReader->ReadByte();
+            asset.name = mReader->ReadString(nameLength);
+            if(!mReader->OK())
+            {
+                return;
+            }
+            mReader->Skip(1);
+            if(asset.compressionType == 3)
+            {
+                asset.compressionType = 0;
+            }
+            asset.barnName = barnName;
+
+            // A later entry of the same name wins; the map keeps its first key.
+            auto it = mAssets.find(asset.name);
+            if(it != mAssets.end())
+            {
+                it->second = asset;
+            }
+            else
+            {
+                mAssets.emplace(asset.name, asset);
+            }
+        }
+    }
+}
+
+BarnAsset* BarnFile::GetAsset(const std::string& name)
+{
+    auto it = mAssets.find(name);
+    return it != mAssets.end() ? &it->second : nullptr;
+}
+
+uint8_t* BarnFile::CreateAssetBuffer(const std::string& name, uint32_t& outSize)
+{
+    outSize = 0;
+    BarnAsset* asset = GetAsset(name);
+    if(asset == nullptr)
+    {
+        PrintLine("No asset named " + name + " in Barn file!");
+        return nullptr;
+    }
+    if(asset->IsPointer())
+    {
+        PrintLine("Can't create asset buffer for " + asset->name + " - it is an asset pointer!");
+        return nullptr;
+    }
+
+    const uint64_t start = static_cast<uint64_t>(mDataOffset) + asset->offset;
+    if(asset->compressionType == 0)
+    {
+        if(start + asset->size > mFileSize)
+        {
+            PrintLine("Didn't read desired number of bytes.");
+            return nullptr;
+        }
+        // One extra zero byte, not counted, so text parsers always find a terminator.
+        uint8_t* buffer = new uint8_t[static_cast<std::size_t>(asset->size) + 1];
+        buffer[asset->size] = 0;
+        uint32_t read = 0;
+        {
+            std::lock_guard<std::mutex> lock(mReaderMutex);
+            mReader->Seek(static_cast<uint32_t>(start));
+            read = mReader->Read(buffer, asset->size);
+        }
+        if(read != asset->size)
+        {
+            PrintLine("Didn't read desired number of bytes.");
+            delete[] buffer;
+            return nullptr;
+        }
+        outSize = asset->size;
+        return buffer;
+    }
+
+    if(asset->compressionType != 1 && asset->compressionType != 2)
+    {
+        PrintLine("Asset " + asset->name + " has invalid compression type " + std::to_string(asset->compressionType));
+        return nullptr;
+    }
+
+    // The stream may end one byte early (some archives rely on it); that byte reads as zero.
+    if(start + 8 + asset->size > mFileSize + 1)
+    {
+        PrintLine("Didn't read desired number of bytes.");
+        return nullptr;
+    }
+    uint8_t* stream = new uint8_t[static_cast<std::size_t>(asset->size) + 1];
+    uint32_t read = 0;
+    uint32_t unpackedSize = 0;
+    {
+        std::lock_guard<std::mutex> lock(mReaderMutex);
+        mReader->Seek(static_cast<uint32_t>(start));
+        unpackedSize = mReader->ReadUInt();
+        mReader->Skip(4);
+        read = mReader->Read(stream, asset->size);
+    }
+    outSize = unpackedSize;
+    if(read != asset->size && read + 1 != asset->size)
+    {
+        PrintLine("Didn't read desired number of bytes.");
+        delete[] stream;
+        return nullptr;
+    }
+    if(read + 1 == asset->size)
+    {
+        stream[read] = 0;
+    }
+    if(unpackedSize > static_cast<uint64_t>(asset->size) * kMaxExpansion + kExpansionSlack)
+    {
+        PrintLine("Asset " + asset->name + " has invalid unpacked size " + std::to_string(unpackedSize));
+        delete[] stream;
+        return nullptr;
+    }
+
+    uint8_t* result = Decompress(*asset, stream, outSize);
+    delete[] stream;
+    return result;
+}
+
+uint8_t* BarnFile::Decompress(const BarnAsset& asset, uint8_t* stream, uint32_t& outSize)
+{
+    const uint32_t unpackedSize = outSize;
+    uint8_t* result = new uint8_t[static_cast<std::size_t>(unpackedSize) + 1];
+    result[unpackedSize] = 0;
+
+    if(asset.compressionType == 1)
+    {
+        z_stream zs {};
+        zs.next_in = stream;
+        zs.avail_in = asset.size;
+        zs.next_out = result;
+        zs.avail_out = unpackedSize;
+        int code = inflateInit(&zs);
+        if(code != Z_OK)
+        {
+            PrintLine("Error when calling inflateInit: " + std::to_string(code));
+            delete[] result;
+            return nullptr;
+        }
+        code = inflate(&zs, Z_FINISH);
+        if(code != Z_STREAM_END)
+        {
+            PrintLine("Inflate didn't inflate entire stream, or an error occurred: " + std::to_string(code));
+            inflateEnd(&zs);
+            delete[] result;
+            return nullptr;
+        }
+        code = inflateEnd(&zs);
+        if(code != Z_OK)
+        {
+            PrintLine("Error while ending inflate: " + std::to_string(code));
+            delete[] result;
+            return nullptr;
+        }
+        // A stream that ends early would leave the rest of the buffer undefined.
+        if(zs.total_out != unpackedSize)
+        {
+            PrintLine("Inflate produced " + std::to_string(zs.total_out) + " of " +
+                      std::to_string(unpackedSize) + " bytes for " + asset.name);
+            delete[] result;
+            return nullptr;
+        }
+        return result;
+    }
+
+    if(!initLzo)
+    {
+        if(lzo_init() != LZO_E_OK)
+        {
+            PrintLine("Failed to init LZO!");
+            delete[] result;
+            return nullptr;
+        }
+        initLzo = true;
+    }
+    lzo_uint produced = unpackedSize;
+    const int code = lzo1x_decompress_safe(stream, asset.size, result, &produced, nullptr);
+    if(code != LZO_E_OK && code != LZO_E_INPUT_NOT_CONSUMED)
+    {
+        PrintLine("Error during LZO decompress: " + std::to_string(code));
+        delete[] result;
+        return nullptr;
+    }
+    outSize = static_cast<uint32_t>(produced);
+    result[produced] = 0;
+    return result;
+}
+
+bool BarnFile::WriteToFile(const std::string& name)
+{
+    return WriteToFile(name, std::string());
+}
+
+bool BarnFile::WriteToFile(const std::string& name, const std::string& outputDirectory)
+{
+    BarnAsset* asset = GetAsset(name);
+    if(asset == nullptr)
+    {
+        PrintLine("No asset named " + name + " in Barn file!");
+        return false;
+    }
+    if(asset->IsPointer())
+    {
+        PrintLine("Asset " + name + " can't be extracted from Barn - it is only an asset pointer!");
+        return false;
+    }
+    const std::string storedName = asset->name;
+
+    // The stored name comes from the archive: it must stay inside the output folder,
+    // and a folder that can't be made fails the extraction instead of falling back.
+    if(!IsRelativePathInside(storedName))
+    {
+        PrintLine("Error while extracting " + storedName);
+        return false;
+    }
+    std::string path = storedName;
+    if(!outputDirectory.empty())
+    {
+        std::error_code error;
+        std::filesystem::create_directories(outputDirectory, error);
+        if(!std::filesystem::is_directory(outputDirectory, error))
+        {
+            PrintLine("Error while extracting " + storedName);
+            return false;
+        }
+        path = outputDirectory + "/" + storedName;
+    }
+
+    uint32_t size = 0;
+    uint8_t* bytes = CreateAssetBuffer(name, size);
+    if(bytes == nullptr)
+    {
+        PrintLine("Error while extracting " + storedName);
+        return false;
+    }
+
+    // TODO: textures go out as BMP through Texture::WriteToFile and compiled scripts as
+    // source through SheepScript::Decompile once those classes exist; raw bytes until then.
+    bool written = false;
+    if(std::FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        written = std::fwrite(bytes, 1, size, file) == size;
+        written = (std::fclose(file) == 0) && written;
+    }
+    delete[] bytes;
+    if(!written)
+    {
+        PrintLine("Error while extracting " + storedName);
+        return false;
+    }
+    PrintLine("Wrote out " + storedName);
+    return true;
+}
+
+void BarnFile::WriteAllToFile(const std::string& search)
+{
+    WriteAllToFile(search, std::string());
+}
+
+void BarnFile::WriteAllToFile(const std::string& search, const std::string& outputDirectory)
+{
+    for(const auto& entry : mAssets)
+    {
+        const BarnAsset& asset = entry.second;
+        if(!asset.IsPointer() && asset.name.find(search) != std::string::npos)
+        {
+            WriteToFile(asset.name, outputDirectory);
+        }
+    }
+}
+
+void BarnFile::OutputAssetList() const
+{
+    for(const auto& entry : mAssets)
+    {
+        const BarnAsset& asset = entry.second;
+        if(!asset.IsPointer())
+        {
+            PrintLine(asset.name + " - " + std::to_string(asset.compressionType) + " - " + std::to_string(asset.size));
+        }
+    }
+}

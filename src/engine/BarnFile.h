@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "BarnAsset.h"
+#include "StringUtil.h"
+
+class BinaryReader;
+
+// Archives of higher priority are searched first.
+typedef int32_t BarnSearchPriority;
+
+// Reader of one ".brn" archive. The directory is read once, in the constructor;
+// entry bytes are read on demand under a lock and decompressed outside it.
+class BarnFile
+{
+public:
+    BarnFile(const std::string& path, BarnSearchPriority priority);
+    ~BarnFile();
+
+    // Holds an open file, a mutex and entries that point into its own name list.
+    BarnFile(const BarnFile&) = delete;
+    BarnFile& operator=(const BarnFile&) = delete;
+
+    // The entry of that name (ignoring case), or null.
+    BarnAsset* GetAsset(const std::string& name);
+
+    // A new array (array delete) with the entry's decompressed bytes, followed by one
+    // extra zero byte that outSize does not count. Null on failure.
+    uint8_t* CreateAssetBuffer(const std::string& name, uint32_t& outSize);
+
+    bool WriteToFile(const std::string& name);
+    bool WriteToFile(const std::string& name, const std::string& outputDirectory);
+    void WriteAllToFile(const std::string& search);
+    void WriteAllToFile(const std::string& search, const std::string& outputDirectory);
+
+    void OutputAssetList() const;
+
+    BarnSearchPriority GetSearchPriority() const { return mSearchPriority; }
+    const std::string& GetPath() const { return mPath; }
+    std::size_t GetAssetCount() const { return mAssets.size(); }
+
+private:
+    static const char* kFirstMagic;
+    static const char* kSecondMagic;
+    static const uint32_t kDirectoryTag = 0x44446972; // "DDir" as a big-endian word
+    static const uint32_t kDataTag = 0x44617461;      // "Data" as a big-endian word
+
+    std::string mPath;
+    BarnSearchPriority mSearchPriority = 0;
+    uint32_t mDataOffset = 0;
+
+    // Size of the file when it was opened; every size and offset from the file is
+    // checked against it before anything is allocated or read.
+    uint64_t mFileSize = 0;
+
+    std::unique_ptr<BinaryReader> mReader;
+    std::mutex mReaderMutex;
+
+    // One name per directory; sized once, so pointers into it stay valid.
+    std::vector<std::string> mBarnNames;
+
+    std::unordered_map<std::string, BarnAsset, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mAssets;
+
+    void ReadDirectory();
+    uint8_t* Decompress(const BarnAsset& asset, uint8_t* stream, uint32_t& outSize);
+};
