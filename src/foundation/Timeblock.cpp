@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "PersistState.h"
 
 namespace
 {
@@ -86,12 +85,6 @@ bool Timeblock::operator<(const Timeblock& other) const
         return mDay < other.mDay;
     }
     return mHour < other.mHour;
-}
-
-void Timeblock::OnPersist(PersistState& ps)
-{
-    ps.Xfer("mDay", mDay);
-    ps.Xfer("mHour", mHour);
 }
 
 void Timeblock::ParseTimeblockRange(const std::string& text, Timeblock& first, Timeblock& last)
