@@ -1,5 +1,12 @@
 #include "Asset.h"
 
+TYPEINFO_INIT(Asset, NoBaseClass, 100);
+
+void Asset::InitTypeInfo()
+{
+    TYPEINFO_VAR(Asset, VariableType::String, mName);
+}
+
 Asset::Asset(const std::string& name, AssetScope scope) :
     mName(name),
     mScope(scope)

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "TypeInfo.h"
+
 // How long a loaded asset lives.
 enum class AssetScope : int32_t
 {
@@ -14,7 +16,10 @@ enum class AssetScope : int32_t
 // own non-virtual Load(data, size), called by the asset manager's loader.
 class Asset
 {
+    TYPEINFO_BASE(Asset);
 public:
+    // An empty name at the global scope (what the type record's factory makes).
+    Asset() = default;
     Asset(const std::string& name, AssetScope scope);
     virtual ~Asset() = default;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Asset.h"
 
 TEST(AssetTest, KeepsNameAndScope)
@@ -28,4 +30,22 @@ TEST(AssetTest, NameNoExtension)
         Asset asset(c.name, AssetScope::Global);
         EXPECT_EQ(asset.GetNameNoExtension(), c.expected) << c.name;
     }
+}
+
+TEST(AssetTest, TypeRecord)
+{
+    EXPECT_STREQ(Asset::sTypeInfo.GetName(), "Asset");
+    EXPECT_EQ(Asset::sTypeInfo.GetTypeId(), 100u);
+    EXPECT_EQ(Asset::sTypeInfo.GetBaseType(), nullptr);
+    EXPECT_TRUE(Asset::sTypeInfo.IsTypeOf(100));
+    ASSERT_EQ(Asset::sTypeInfo.GetVariables().size(), 1u);
+    EXPECT_EQ(Asset::sTypeInfo.GetVariables()[0].type, VariableType::String);
+    EXPECT_STREQ(Asset::sTypeInfo.GetVariables()[0].name, "mName");
+
+    Asset named("X", AssetScope::Scene);
+    EXPECT_EQ(&named.GetTypeInfo(), &Asset::sTypeInfo);
+    std::unique_ptr<Asset> made(static_cast<Asset*>(Asset::sTypeInfo.New()));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetName(), "");
+    EXPECT_EQ(made->GetScope(), AssetScope::Global);
 }
