@@ -1,0 +1,338 @@
+#include "IniParser.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "StringUtil.h"
+#include "mstream.h"
+
+namespace
+{
+void TrimChar(std::string& text, char c)
+{
+    const std::size_t first = text.find_first_not_of(c);
+    if(first == std::string::npos)
+    {
+        text.clear();
+        return;
+    }
+    const std::size_t last = text.find_last_not_of(c);
+    text.erase(last + 1);
+    text.erase(0, first);
+}
+
+bool IsSpaceOrTab(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+void TrimSpacesAndTabs(std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while(first < last && IsSpaceOrTab(text[first]))
+    {
+        ++first;
+    }
+    while(last > first && IsSpaceOrTab(text[last - 1]))
+    {
+        --last;
+    }
+    text.erase(last);
+    text.erase(0, first);
+}
+
+void CutAtComment(std::string& text)
+{
+    const std::size_t comment = text.find("//");
+    if(comment != std::string::npos)
+    {
+        text.erase(comment);
+    }
+}
+}
+
+std::unordered_map<std::string, IniKeyValue> IniSection::GetAsMap() const
+{
+    std::unordered_map<std::string, IniKeyValue> map;
+    for(const IniLine& line : lines)
+    {
+        for(const IniKeyValue& entry : line.entries)
+        {
+            map[entry.key] = entry;
+        }
+    }
+    return map;
+}
+
+IniParser::IniParser(const unsigned char* data, unsigned int length)
+    : mStream(new imstream(reinterpret_cast<const char*>(data), length))
+{
+}
+
+IniParser::IniParser(const char* filePath)
+    : mStream(new std::ifstream(filePath, std::ios::in | std::ios::binary))
+{
+    if(!mStream->good())
+    {
+        std::printf("IniParser can't read from file %s!\n", filePath);
+    }
+}
+
+IniParser::~IniParser()
+{
+    delete mStream;
+}
+
+std::streamoff IniParser::Tell() const
+{
+    // Straight from the buffer, so that telling works whatever the stream's state.
+    return mStream->rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+}
+
+void IniParser::SeekTo(std::streamoff position)
+{
+    mStream->clear();
+    if(position < 0 || mStream->rdbuf()->pubseekpos(position, std::ios::in) == std::streampos(std::streamoff(-1)))
+    {
+        mStream->setstate(std::ios::failbit);
+    }
+}
+
+bool IniParser::ReadPreparedLine(std::string& line)
+{
+    if(!std::getline(*mStream, line))
+    {
+        return false;
+    }
+    CutAtComment(line);
+    while(!line.empty() && (line.back() == '\r' || line.back() == '\0'))
+    {
+        line.pop_back();
+    }
+    TrimChar(line, ' ');
+    TrimChar(line, '\t');
+    return true;
+}
+
+bool IniParser::ReadLine()
+{
+    if(mStream->eof())
+    {
+        return false;
+    }
+    std::string line;
+    while(ReadPreparedLine(line))
+    {
+        if(line.empty())
+        {
+            continue;
+        }
+        if(line.size() >= 3 && line.front() == '[' && line.back() == ']')
+        {
+            continue;
+        }
+        mCurrentLine = line;
+        mRemainingLine = line;
+        return true;
+    }
+    return false;
+}
+
+std::string IniParser::TakePair(std::string& remaining) const
+{
+    if(mMultipleKeyValuePairsPerLine)
+    {
+        int depth = 0;
+        for(std::size_t i = 0; i < remaining.size(); ++i)
+        {
+            const char c = remaining[i];
+            if(c == '{')
+            {
+                ++depth;
+            }
+            else if(c == '}')
+            {
+                --depth;
+            }
+            else if(c == ',' && depth == 0)
+            {
+                std::string pair = remaining.substr(0, i);
+                remaining.erase(0, i + 1);
+                return pair;
+            }
+        }
+    }
+    std::string pair;
+    pair.swap(remaining);
+    return pair;
+}
+
+bool IniParser::ReadKeyValuePair()
+{
+    if(mRemainingLine.empty())
+    {
+        return false;
+    }
+    std::string pair = TakePair(mRemainingLine);
+    CutAtComment(pair);
+    pair.erase(std::remove(pair.begin(), pair.end(), '\t'), pair.end());
+    TrimChar(pair, ' ');
+
+    const std::size_t equals = pair.find('=');
+    if(equals == std::string::npos)
+    {
+        // A key alone keeps the value of the previous pair.
+        mCurrentKeyValue.key = pair;
+        return true;
+    }
+    mCurrentKeyValue.key = pair.substr(0, equals);
+    mCurrentKeyValue.value = pair.substr(equals + 1);
+    TrimChar(mCurrentKeyValue.key, ' ');
+    TrimChar(mCurrentKeyValue.value, ' ');
+    return true;
+}
+
+bool IniParser::ReadNextSection(IniSection& section)
+{
+    section.name.clear();
+    section.condition.clear();
+    section.lines.clear();
+
+    std::streamoff remembered = Tell();
+    bool inComment = false;
+    std::string line;
+    while(true)
+    {
+        if(!ReadPreparedLine(line))
+        {
+            return !section.name.empty() || !section.condition.empty() || !section.lines.empty();
+        }
+
+        if(line.empty())
+        {
+            // Inside a block comment the position stays on the comment's first line,
+            // so that the next call reads the whole comment again.
+            if(!inComment)
+            {
+                remembered = Tell();
+            }
+            continue;
+        }
+        if(line.starts_with("/*"))
+        {
+            inComment = true;
+            continue;
+        }
+        if(inComment)
+        {
+            if(line.find("*/") != std::string::npos)
+            {
+                inComment = false;
+            }
+            continue;
+        }
+        if(line.size() >= 3 && line.front() == '[')
+        {
+            if(!section.lines.empty())
+            {
+                // This header starts the next section: leave it for the next call.
+                SeekTo(remembered);
+                return true;
+            }
+            const std::size_t close = line.find(']', 1);
+            std::string name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            const std::size_t equals = name.find('=');
+            if(equals != std::string::npos)
+            {
+                section.condition = name.substr(equals + 1);
+                name.erase(equals);
+            }
+            section.name = std::move(name);
+            remembered = Tell();
+            continue;
+        }
+
+        IniLine& iniLine = section.lines.emplace_back();
+        std::string remaining = line;
+        while(!remaining.empty())
+        {
+            std::string pair = TakePair(remaining);
+            IniKeyValue& entry = iniLine.entries.emplace_back();
+            const std::size_t equals = pair.find('=');
+            if(equals == std::string::npos)
+            {
+                TrimSpacesAndTabs(pair);
+                entry.key = pair;
+                entry.value = std::move(pair);
+            }
+            else
+            {
+                entry.key = pair.substr(0, equals);
+                entry.value = pair.substr(equals + 1);
+                TrimSpacesAndTabs(entry.key);
+                TrimSpacesAndTabs(entry.value);
+            }
+        }
+        remembered = Tell();
+        inComment = false;
+    }
+}
+
+void IniParser::ParseAll()
+{
+    mSections.clear();
+    ResetToTop();
+    IniSection section;
+    while(ReadNextSection(section))
+    {
+        mSections.push_back(section);
+    }
+}
+
+std::unordered_map<std::string, IniKeyValue> IniParser::ParseAllAsMap()
+{
+    ParseAll();
+    std::unordered_map<std::string, IniKeyValue> map;
+    for(const IniSection& section : mSections)
+    {
+        // The earliest section that holds a key wins.
+        for(auto& [key, entry] : section.GetAsMap())
+        {
+            map.try_emplace(key, entry);
+        }
+    }
+    return map;
+}
+
+std::vector<IniSection> IniParser::GetSections(const std::string& name) const
+{
+    std::vector<IniSection> found;
+    for(const IniSection& section : mSections)
+    {
+        if(StringUtil::EqualsIgnoreCase(section.name, name))
+        {
+            found.push_back(section);
+        }
+    }
+    return found;
+}
+
+IniSection IniParser::GetSection(const std::string& name) const
+{
+    for(const IniSection& section : mSections)
+    {
+        if(StringUtil::EqualsIgnoreCase(section.name, name))
+        {
+            return section;
+        }
+    }
+    return IniSection();
+}
+
+void IniParser::ResetToTop()
+{
+    // Also rewinds a stream that has met the end of the text.
+    SeekTo(0);
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <istream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One "key = value" pair, both texts as they stand in the file after trimming.
+struct IniKeyValue
+{
+    std::string key;
+    std::string value;
+};
+
+// The pairs of one line of the file, in order (at least one).
+struct IniLine
+{
+    std::vector<IniKeyValue> entries;
+};
+
+struct IniSection
+{
+    std::string name;
+    std::string condition;
+    std::vector<IniLine> lines;
+
+    // Every pair by key (exact, case-sensitive); a later pair replaces an earlier one.
+    std::unordered_map<std::string, IniKeyValue> GetAsMap() const;
+};
+
+// Reader of the INI dialect of every text data file. Read a text either line by line
+// (ReadLine, then ReadKeyValuePair) or section by section (ReadNextSection, ParseAll).
+class IniParser
+{
+public:
+    // Reads the caller's bytes in place; they must outlive the parser.
+    IniParser(const unsigned char* data, unsigned int length);
+    explicit IniParser(const char* filePath);
+    ~IniParser();
+
+    IniParser(const IniParser&) = delete;
+    IniParser& operator=(const IniParser&) = delete;
+
+    bool ReadLine();
+    bool ReadKeyValuePair();
+
+    bool ReadNextSection(IniSection& section);
+    void ParseAll();
+    std::unordered_map<std::string, IniKeyValue> ParseAllAsMap();
+
+    // Lookups over what ParseAll gathered; names compare without regard to case.
+    std::vector<IniSection> GetSections(const std::string& name) const;
+    IniSection GetSection(const std::string& name) const;
+
+    void ResetToTop();
+
+    std::istream* mStream = nullptr;
+    std::string mCurrentLine;
+    std::string mRemainingLine;
+    IniKeyValue mCurrentKeyValue;
+    std::vector<IniSection> mSections;
+    // When on, a comma outside braces separates several pairs on one line.
+    bool mMultipleKeyValuePairsPerLine = true;
+
+private:
+    // Reads the next line and prepares it; false when the text has ended.
+    bool ReadPreparedLine(std::string& line);
+    // Splits the next pair off mRemainingLine-style text.
+    std::string TakePair(std::string& remaining) const;
+    std::streamoff Tell() const;
+    void SeekTo(std::streamoff position);
+};
