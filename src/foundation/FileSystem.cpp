@@ -1,0 +1,220 @@
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "StringTokenizer.h"
+#include "StringUtil.h"
+
+std::string Path::Combine(std::initializer_list<std::string> parts)
+{
+    std::string result;
+    bool first = true;
+    for(const std::string& part : parts)
+    {
+        if(first)
+        {
+            result = part;
+            first = false;
+            continue;
+        }
+        if(part.empty()) { continue; }
+        if(!result.empty()) { result.push_back('/'); }
+        result += part;
+    }
+    return result;
+}
+
+bool Path::FindFullPath(const std::string& fileName, const std::string& directory, std::string& outPath)
+{
+    outPath = Combine({ directory, fileName });
+    struct stat status;
+    return stat(outPath.c_str(), &status) == 0;
+}
+
+std::string Path::GetFileName(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Path::GetFileNameNoExtension(const std::string& path)
+{
+    std::string name = GetFileName(path);
+    const std::size_t dot = name.find_last_of('.');
+    if(dot != std::string::npos)
+    {
+        name.resize(dot);
+    }
+    return name;
+}
+
+bool Path::HasExtension(const std::string& path, const std::string& extension)
+{
+    if(path.empty()) { return false; }
+    if(extension.empty())
+    {
+        const std::size_t dot = path.find_last_of('.');
+        if(dot == std::string::npos) { return false; }
+        const std::size_t slash = path.find_last_of('/');
+        return slash == std::string::npos || slash < dot;
+    }
+    if(extension[0] == '.')
+    {
+        return StringUtil::EndsWithIgnoreCase(path, extension);
+    }
+    if(path.size() <= extension.size()) { return false; }
+    return path[path.size() - extension.size() - 1] == '.' && StringUtil::EndsWithIgnoreCase(path, extension);
+}
+
+std::string Path::GetExtension(const std::string& path, bool includeDot)
+{
+    const std::size_t dot = path.find_last_of('.');
+    if(dot == std::string::npos) { return std::string(); }
+    const std::size_t slash = path.find_last_of('/');
+    if(slash != std::string::npos && slash > dot) { return std::string(); }
+    return path.substr(includeDot ? dot : dot + 1);
+}
+
+std::string Path::SetExtension(const std::string& path, const std::string& extension)
+{
+    std::string result = path;
+    if(HasExtension(result, ""))
+    {
+        result.resize(result.find_last_of('.'));
+    }
+    if(extension.empty() || extension[0] != '.')
+    {
+        result.push_back('.');
+    }
+    result += extension;
+    return result;
+}
+
+bool Directory::Exists(const std::string& path)
+{
+    DIR* dir = opendir(path.c_str());
+    if(dir == nullptr) { return false; }
+    closedir(dir);
+    return true;
+}
+
+bool Directory::Create(const std::string& path)
+{
+    if(mkdir(path.c_str(), 0775) == 0) { return true; }
+    // A file of that name also gives EEXIST; only an existing directory counts.
+    if(errno == EEXIST && Exists(path)) { return true; }
+    std::printf("Failed to make directory at %s\n", path.c_str());
+    return false;
+}
+
+bool Directory::CreateAll(const std::string& path)
+{
+    std::string prefix = (!path.empty() && path[0] == '/') ? "/" : "";
+    StringTokenizer tokenizer(path, { '/' });
+    while(tokenizer.HasNext())
+    {
+        prefix += tokenizer.GetNext();
+        if(!Exists(prefix) && !Create(prefix))
+        {
+            std::printf("Failed to create directory %s!", prefix.c_str());
+            return false;
+        }
+        prefix.push_back('/');
+    }
+    return true;
+}
+
+std::vector<std::string> Directory::List(const std::string& path, const std::string& extensionFilter)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    if(dir == nullptr) { return names; }
+    while(dirent* entry = readdir(dir))
+    {
+        bool regular = entry->d_type == DT_REG;
+        if(entry->d_type == DT_UNKNOWN)
+        {
+            // Some file systems don't fill in the type; ask without following links.
+            struct stat status;
+            const std::string full = Path::Combine({ path, entry->d_name });
+            regular = lstat(full.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        }
+        if(!regular) { continue; }
+        std::string name = entry->d_name;
+        if(!extensionFilter.empty() && !StringUtil::EndsWithIgnoreCase(name, extensionFilter)) { continue; }
+        names.push_back(std::move(name));
+    }
+    closedir(dir);
+    return names;
+}
+
+bool File::Exists(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if(fd < 0) { return false; }
+    close(fd);
+    return true;
+}
+
+uint64_t File::Size(const std::string& path)
+{
+    struct stat status;
+    if(stat(path.c_str(), &status) != 0 || status.st_size < 0) { return 0; }
+    return static_cast<uint64_t>(status.st_size);
+}
+
+unsigned char* File::ReadIntoBuffer(const std::string& path, uint32_t& outBufferSize)
+{
+    outBufferSize = 0;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if(fd < 0) { return nullptr; }
+
+    uint64_t size = 0;
+    struct stat status;
+    if(fstat(fd, &status) == 0)
+    {
+        // A directory opens for reading too, but it has no bytes to give.
+        if(S_ISDIR(status.st_mode))
+        {
+            std::printf("Failed to read file %s\n", path.c_str());
+            close(fd);
+            return nullptr;
+        }
+        if(status.st_size > 0) { size = static_cast<uint64_t>(status.st_size); }
+    }
+    // The stated size counts the terminator and must fit in 32 bits.
+    if(size >= std::numeric_limits<uint32_t>::max())
+    {
+        std::printf("File %s is too large to read into memory\n", path.c_str());
+        close(fd);
+        return nullptr;
+    }
+
+    unsigned char* buffer = new unsigned char[size + 1];
+    uint64_t total = 0;
+    while(total < size)
+    {
+        const ssize_t count = read(fd, buffer + total, size - total);
+        if(count < 0 && errno == EINTR) { continue; }
+        if(count <= 0) { break; }
+        total += static_cast<uint64_t>(count);
+    }
+    close(fd);
+
+    // A short read (error, file shrank, a directory) must not hand out uninitialised bytes.
+    if(total != size)
+    {
+        std::printf("Failed to read file %s\n", path.c_str());
+        delete[] buffer;
+        return nullptr;
+    }
+    buffer[size] = 0;
+    outBufferSize = static_cast<uint32_t>(size + 1);
+    return buffer;
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// String operations on '/'-separated paths. Nothing is normalised; only
+// FindFullPath touches the disk.
+class Path
+{
+public:
+    // Joins the parts with one '/', skipping empty parts after the first.
+    static std::string Combine(std::initializer_list<std::string> parts);
+
+    // Sets outPath to Combine(directory, fileName) in every case; true when
+    // a file or directory exists there.
+    static bool FindFullPath(const std::string& fileName, const std::string& directory, std::string& outPath);
+
+    static std::string GetFileName(const std::string& path);
+    static std::string GetFileNameNoExtension(const std::string& path);
+
+    // The extension may be given with or without its dot (case ignored); an
+    // empty extension asks whether the path has any extension.
+    static bool HasExtension(const std::string& path, const std::string& extension);
+    static std::string GetExtension(const std::string& path, bool includeDot);
+    static std::string SetExtension(const std::string& path, const std::string& extension);
+};
+
+class Directory
+{
+public:
+    static bool Exists(const std::string& path);
+
+    // One level, permissions 0775. True when created or already a directory.
+    static bool Create(const std::string& path);
+
+    // Every missing directory along the path.
+    static bool CreateAll(const std::string& path);
+
+    // Names of the regular files directly inside the directory, optionally only
+    // those ending with the filter (case ignored).
+    static std::vector<std::string> List(const std::string& path, const std::string& extensionFilter = "");
+};
+
+class File
+{
+public:
+    // True when the path can be opened for reading.
+    static bool Exists(const std::string& path);
+
+    // 0 when the status can't be read.
+    static uint64_t Size(const std::string& path);
+
+    // The whole file plus one NUL byte (counted in outBufferSize), allocated
+    // with new[]; the caller frees it with delete[]. Null and 0 on any failure,
+    // including a read that comes up short.
+    static unsigned char* ReadIntoBuffer(const std::string& path, uint32_t& outBufferSize);
+};

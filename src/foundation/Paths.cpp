@@ -1,0 +1,70 @@
+#include "Paths.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include <SDL.h>
+
+#include "FileSystem.h"
+
+namespace
+{
+    const char* kOrganization = "Halvern On-Line";
+    const char* kApplication = "Rowan Quade 3";
+
+    // Function-local statics: these are asked for during static initialisation
+    // (the save manager), so they must not depend on this file's init order.
+    std::mutex& CacheMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
+    // Takes ownership of SDL's string. A null answer leaves the cache empty, so
+    // a later call asks again.
+    std::string FillCache(std::string& cache, char* sdlPath, const char* what)
+    {
+        if(sdlPath == nullptr || sdlPath[0] == '\0')
+        {
+            std::printf("Could not find the %s folder: %s\n", what, sdlPath == nullptr ? SDL_GetError() : "empty path");
+            SDL_free(sdlPath);
+            return std::string();
+        }
+        cache = sdlPath;
+        SDL_free(sdlPath);
+        // SDL always ends the folder with a separator; Combine adds its own.
+        cache.pop_back();
+        return cache;
+    }
+}
+
+std::string Paths::GetDataPath()
+{
+    static std::string cache;
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    if(!cache.empty()) { return cache; }
+    return FillCache(cache, SDL_GetBasePath(), "game data");
+}
+
+std::string Paths::GetDataPath(const std::string& relativePath)
+{
+    const std::string base = GetDataPath();
+    // Without a base folder, don't quietly fall back to the working directory.
+    if(base.empty()) { return std::string(); }
+    return Path::Combine({ base, relativePath });
+}
+
+std::string Paths::GetUserDataPath()
+{
+    static std::string cache;
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    if(!cache.empty()) { return cache; }
+    return FillCache(cache, SDL_GetPrefPath(kOrganization, kApplication), "per-user");
+}
+
+std::string Paths::GetUserDataPath(const std::string& relativePath)
+{
+    const std::string base = GetUserDataPath();
+    if(base.empty()) { return std::string(); }
+    return Path::Combine({ base, relativePath });
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+// The two base folders: beside the executable (game data) and per user
+// (preferences, saves, screenshots). Both come from SDL and are cached.
+class Paths
+{
+public:
+    // Without a trailing separator. Empty, after a message on stdout, when SDL
+    // gives no folder; callers must treat that as a failure.
+    static std::string GetDataPath();
+    static std::string GetDataPath(const std::string& relativePath);
+
+    // Created by SDL when missing. Empty, after a message, when SDL gives none.
+    static std::string GetUserDataPath();
+    static std::string GetUserDataPath(const std::string& relativePath);
+};

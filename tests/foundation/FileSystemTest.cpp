@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "FileSystem.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+
+TEST(PathTest, Combine)
+{
+    EXPECT_EQ(Path::Combine({}), "");
+    EXPECT_EQ(Path::Combine({ "a" }), "a");
+    EXPECT_EQ(Path::Combine({ "a", "b" }), "a/b");
+    EXPECT_EQ(Path::Combine({ "", "b" }), "b");
+    EXPECT_EQ(Path::Combine({ "", "Data" }), "Data");
+    EXPECT_EQ(Path::Combine({ "a/", "b" }), "a//b");
+    EXPECT_EQ(Path::Combine({ "a", "/b" }), "a//b");
+    EXPECT_EQ(Path::Combine({ "a", "", "b" }), "a/b");
+    EXPECT_EQ(Path::Combine({ "/", "x", "..", "y" }), "//x/../y");
+    EXPECT_EQ(Path::Combine({ "", "" }), "");
+}
+
+TEST(PathTest, FileNames)
+{
+    struct Case { std::string path, name, noExtension; };
+    const std::vector<Case> cases = {
+        { "a/b/", "", "" },
+        { "file", "file", "file" },
+        { "", "", "" },
+        { "a/b.c.d", "b.c.d", "b.c" },
+        { "a/.cfg", ".cfg", "" },
+        { "maps.old/readme", "readme", "readme" },
+        { "/abs/Scene.SIF", "Scene.SIF", "Scene" },
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(Path::GetFileName(c.path), c.name) << c.path;
+        EXPECT_EQ(Path::GetFileNameNoExtension(c.path), c.noExtension) << c.path;
+    }
+}
+
+TEST(PathTest, HasExtension)
+{
+    struct Case { std::string path, extension; bool has; };
+    const std::vector<Case> cases = {
+        { "A.BMP", "bmp", true },
+        { "A.BMP", ".bmp", true },
+        { "A.BMP", "BMP", true },
+        { "A.BMP", "mp", false },
+        { "ABMP", "BMP", false },
+        { "BMP", "BMP", false },
+        { ".BMP", ".bmp", true },
+        { "", "bmp", false },
+        { "", "", false },
+        { "scene.SIF", "sif", true },
+        { "scene.SIF", ".sif", true },
+        { "scenesif", "sif", false },
+        { "scenesif", ".sif", false },
+        { "maps.old/readme", "", false },
+        { "dir.d/file", "", false },
+        { "dir/file.txt", "", true },
+        { "file.txt", "", true },
+        { "file", "", false },
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(Path::HasExtension(c.path, c.extension), c.has) << '"' << c.path << "\" \"" << c.extension << '"';
+    }
+}
+
+TEST(PathTest, GetAndSetExtension)
+{
+    EXPECT_EQ(Path::GetExtension("a.b/c", true), "");
+    EXPECT_EQ(Path::GetExtension("a.b/c", false), "");
+    EXPECT_EQ(Path::GetExtension("c.TXT", true), ".TXT");
+    EXPECT_EQ(Path::GetExtension("c.TXT", false), "TXT");
+    EXPECT_EQ(Path::GetExtension("dir/a.tar.gz", false), "gz");
+    EXPECT_EQ(Path::GetExtension("noext", true), "");
+
+    struct Case { std::string path, extension, result; };
+    const std::vector<Case> cases = {
+        { "a/b.txt", "png", "a/b.png" },
+        { "a/b.txt", ".png", "a/b.png" },
+        { "a/b", "png", "a/b.png" },
+        { "a/b.txt", "", "a/b." },
+        { "a.d/b", "PNG", "a.d/b.PNG" },
+        { "a/b.c.d", "e", "a/b.c.e" },
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(Path::SetExtension(c.path, c.extension), c.result) << c.path << " + " << c.extension;
+    }
+}
+
+TEST(PathTest, FindFullPath)
+{
+    TempDir dir;
+    dir.Write("Data/X.BMP", "x");
+    WorkingDirGuard guard(dir.Path());
+
+    std::string full;
+    EXPECT_TRUE(Path::FindFullPath("X.BMP", "Data", full));
+    EXPECT_EQ(full, "Data/X.BMP");
+
+    // Case matters on disk.
+    EXPECT_FALSE(Path::FindFullPath("x.bmp", "Data", full));
+    EXPECT_EQ(full, "Data/x.bmp");
+
+    // An empty directory tests the name relative to the working directory.
+    EXPECT_FALSE(Path::FindFullPath("X.BMP", "", full));
+    EXPECT_EQ(full, "X.BMP");
+
+    // An empty file name tests the directory itself.
+    EXPECT_TRUE(Path::FindFullPath("", "Data", full));
+    EXPECT_EQ(full, "Data");
+    EXPECT_FALSE(Path::FindFullPath("", "Missing", full));
+}
+
+TEST(DirectoryTest, CreateAndExists)
+{
+    TempDir dir;
+    const std::string sub = (dir.Path() / "one").string();
+    EXPECT_FALSE(Directory::Exists(sub));
+    EXPECT_TRUE(Directory::Create(sub));
+    EXPECT_TRUE(Directory::Exists(sub));
+    // Already there: still true, nothing printed.
+    StdoutCapture capture;
+    EXPECT_TRUE(Directory::Create(sub));
+    EXPECT_EQ(capture.Stop(), "");
+
+    struct stat status;
+    ASSERT_EQ(stat(sub.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0700, 0700u);
+}
+
+TEST(DirectoryTest, CreateFailures)
+{
+    TempDir dir;
+    const std::string file = dir.Write("file", "x").string();
+    const std::string missingParent = (dir.Path() / "no" / "such").string();
+
+    // A file in the way is not a directory that "already exists".
+    StdoutCapture capture;
+    EXPECT_FALSE(Directory::Create(file));
+    EXPECT_FALSE(Directory::Create(missingParent));
+    EXPECT_EQ(capture.Stop(), "Failed to make directory at " + file + "\nFailed to make directory at " + missingParent + "\n");
+}
+
+TEST(DirectoryTest, CreateAll)
+{
+    TempDir dir;
+    const std::string deep = (dir.Path() / "a" / "b" / "c").string() + "/";
+    EXPECT_TRUE(Directory::CreateAll(deep));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "a" / "b" / "c"));
+    EXPECT_TRUE(Directory::CreateAll(deep));
+
+    // Relative paths and doubled separators.
+    WorkingDirGuard guard(dir.Path());
+    EXPECT_TRUE(Directory::CreateAll("x//y"));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "x" / "y"));
+
+    // Nothing to create.
+    EXPECT_TRUE(Directory::CreateAll(""));
+    EXPECT_TRUE(Directory::CreateAll("///"));
+}
+
+TEST(DirectoryTest, CreateAllStopsAtAFileInTheWay)
+{
+    TempDir dir;
+    dir.Write("block", "x");
+    WorkingDirGuard guard(dir.Path());
+    StdoutCapture capture;
+    EXPECT_FALSE(Directory::CreateAll("block/inner/deeper"));
+    EXPECT_EQ(capture.Stop(), "Failed to make directory at block\nFailed to create directory block!");
+    EXPECT_FALSE(fs::exists(dir.Path() / "block" / "inner"));
+}
+
+TEST(DirectoryTest, ListRegularFilesWithFilter)
+{
+    TempDir dir;
+    dir.Write("save0001.rq3", "a");
+    dir.Write("SAVE0002.RQ3", "b");
+    dir.Write("notes.txt", "c");
+    dir.Write("xrq3", "d");
+    dir.Write("sub.rq3/inner.rq3", "e");
+    fs::create_symlink(dir.Path() / "notes.txt", dir.Path() / "link.rq3");
+
+    auto sorted = [](std::vector<std::string> names) { std::sort(names.begin(), names.end()); return names; };
+    const std::string path = dir.Str();
+    EXPECT_EQ(sorted(Directory::List(path, "")), (std::vector<std::string>{ "SAVE0002.RQ3", "notes.txt", "save0001.rq3", "xrq3" }));
+    EXPECT_EQ(sorted(Directory::List(path, ".RQ3")), (std::vector<std::string>{ "SAVE0002.RQ3", "save0001.rq3" }));
+    EXPECT_EQ(sorted(Directory::List(path, "rq3")), (std::vector<std::string>{ "SAVE0002.RQ3", "save0001.rq3", "xrq3" }));
+    EXPECT_TRUE(Directory::List((dir.Path() / "missing").string(), "").empty());
+}
+
+TEST(FileTest, ExistsAndSize)
+{
+    TempDir dir;
+    const std::string path = dir.Write("f.bin", std::string(1234, 'z')).string();
+    EXPECT_TRUE(File::Exists(path));
+    EXPECT_EQ(File::Size(path), 1234u);
+    EXPECT_FALSE(File::Exists(path + ".missing"));
+    EXPECT_EQ(File::Size(path + ".missing"), 0u);
+}
+
+TEST(FileTest, ReadIntoBufferAddsCountedTerminator)
+{
+    TempDir dir;
+    const std::string content("ab\0cd", 5);
+    const std::string path = dir.Write("f.bin", content).string();
+
+    uint32_t size = 99;
+    unsigned char* buffer = File::ReadIntoBuffer(path, size);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(size, 6u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5), content);
+    EXPECT_EQ(buffer[5], 0);
+    delete[] buffer;
+
+    const std::string empty = dir.Write("empty", "").string();
+    buffer = File::ReadIntoBuffer(empty, size);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(size, 1u);
+    EXPECT_EQ(buffer[0], 0);
+    delete[] buffer;
+}
+
+TEST(FileTest, ReadIntoBufferFailures)
+{
+    TempDir dir;
+    struct Case { std::string path; std::string message; };
+    const std::string folder = (dir.Path() / "folder").string();
+    fs::create_directory(folder);
+    const std::vector<Case> cases = {
+        // Missing: null and size 0, silently.
+        { (dir.Path() / "missing").string(), "" },
+        // A directory opens for reading but holds no bytes: never uninitialised memory.
+        { folder, "Failed to read file " + folder + "\n" },
+    };
+    for(const Case& c : cases)
+    {
+        uint32_t size = 77;
+        StdoutCapture capture;
+        unsigned char* buffer = File::ReadIntoBuffer(c.path, size);
+        EXPECT_EQ(capture.Stop(), c.message);
+        EXPECT_EQ(buffer, nullptr) << c.path;
+        EXPECT_EQ(size, 0u) << c.path;
+        delete[] buffer;
+    }
+}
+
+TEST(FileTest, ReadIntoBufferFailsOnShortRead)
+{
+    // sysfs attributes state a size of 4096 but deliver only a few bytes: a real
+    // short read, which must fail rather than hand out uninitialised bytes.
+    const std::string path = "/sys/devices/system/cpu/online";
+    if(File::Size(path) <= ReadFileBytes(path).size())
+    {
+        GTEST_SKIP() << "no file here claims more bytes than it delivers";
+    }
+    uint32_t size = 77;
+    StdoutCapture capture;
+    unsigned char* buffer = File::ReadIntoBuffer(path, size);
+    EXPECT_EQ(capture.Stop(), "Failed to read file " + path + "\n");
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(size, 0u);
+    delete[] buffer;
+}
