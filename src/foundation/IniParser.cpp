@@ -1,6 +1,9 @@
 #include "IniParser.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 
@@ -335,4 +338,176 @@ void IniParser::ResetToTop()
 {
     // Also rewinds a stream that has met the end of the text.
     SeekTo(0);
+}
+
+namespace
+{
+// From the first '-', '.' or digit up to the last digit: strips braces, letters and
+// spaces around a vector while keeping the commas and spaces inside it.
+std::string TrimVectorToCommaSeparatedString(const std::string& text)
+{
+    const std::size_t first = text.find_first_of("-.0123456789");
+    if(first == std::string::npos)
+    {
+        return std::string();
+    }
+    std::string result = text.substr(first);
+    while(!result.empty() && (result.back() < '0' || result.back() > '9'))
+    {
+        result.pop_back();
+    }
+    return result;
+}
+
+// False when the text holds no number or the number is out of float range.
+bool ParseFloat(const std::string& text, float& out)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(start, &end);
+    return end != start && errno != ERANGE;
+}
+
+// Reads N comma-separated components; false leaves the caller's zero vector.
+template<int N>
+bool ParseVector(const std::string& value, float (&components)[N])
+{
+    const std::string text = TrimVectorToCommaSeparatedString(value);
+    std::size_t commas[N - 1];
+    std::size_t from = 0;
+    for(int i = 0; i < N - 1; ++i)
+    {
+        commas[i] = text.find(',', from);
+        if(commas[i] == std::string::npos)
+        {
+            return false;
+        }
+        from = commas[i] + 1;
+    }
+    for(int i = 0; i < N; ++i)
+    {
+        const std::size_t begin = i == 0 ? 0 : commas[i - 1] + 1;
+        const std::size_t end = i == N - 1 ? text.size() : commas[i];
+        std::string part = text.substr(begin, end - begin);
+        // A run of minus signs reads as one.
+        while(part.size() >= 2 && part[0] == '-' && part[1] == '-')
+        {
+            part.erase(0, 1);
+        }
+        if(!ParseFloat(part, components[i]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// False when the text holds no integer or one outside the 32-bit range.
+bool ParseInt32(const std::string& text, int& out)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(start, &end, 10);
+    if(end == start || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+    {
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+}
+
+int IniKeyValue::GetValueAsInt() const
+{
+    return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+}
+
+float IniKeyValue::GetValueAsFloat() const
+{
+    return static_cast<float>(std::strtod(value.c_str(), nullptr));
+}
+
+bool IniKeyValue::GetValueAsBool() const
+{
+    return StringUtil::EqualsIgnoreCase(value, "on") ||
+           StringUtil::EqualsIgnoreCase(value, "yes") ||
+           StringUtil::EqualsIgnoreCase(value, "true");
+}
+
+Vector2 IniKeyValue::GetValueAsVector2() const
+{
+    float c[2];
+    return ParseVector(value, c) ? Vector2(c[0], c[1]) : Vector2::Zero;
+}
+
+Vector3 IniKeyValue::GetValueAsVector3() const
+{
+    float c[3];
+    return ParseVector(value, c) ? Vector3(c[0], c[1], c[2]) : Vector3::Zero;
+}
+
+Vector4 IniKeyValue::GetValueAsVector4() const
+{
+    float c[4];
+    return ParseVector(value, c) ? Vector4(c[0], c[1], c[2], c[3]) : Vector4::Zero;
+}
+
+Color32 IniKeyValue::GetValueAsColor32() const
+{
+    const std::size_t first = value.find('/');
+    if(first == std::string::npos)
+    {
+        return Color32::Black;
+    }
+    const std::size_t second = value.find('/', first + 1);
+    if(second == std::string::npos)
+    {
+        return Color32::Black;
+    }
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    if(!ParseInt32(value.substr(0, first), r) ||
+       !ParseInt32(value.substr(first + 1, second - first - 1), g) ||
+       !ParseInt32(value.substr(second + 1), b))
+    {
+        return Color32::Black;
+    }
+    return Color32(r, g, b);
+}
+
+Rect IniKeyValue::GetValueAsRect() const
+{
+    std::string text = value;
+    if(text.size() >= 2 && text.front() == '{' && text.back() == '}')
+    {
+        text = text.substr(1, text.size() - 2);
+    }
+    float numbers[4];
+    int count = 0;
+    std::size_t begin = 0;
+    while(count < 4 && begin <= text.size())
+    {
+        std::size_t end = text.find(',', begin);
+        if(end == std::string::npos)
+        {
+            end = text.size();
+        }
+        if(end > begin)
+        {
+            if(!ParseFloat(text.substr(begin, end - begin), numbers[count]))
+            {
+                return Rect();
+            }
+            ++count;
+        }
+        begin = end + 1;
+    }
+    if(count < 4)
+    {
+        return Rect();
+    }
+    return Rect(Vector2(numbers[0], numbers[1]), Vector2(numbers[2], numbers[3]));
 }

@@ -4,11 +4,32 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Color32.h"
+#include "Rect.h"
+#include "Vector2.h"
+#include "Vector3.h"
+#include "Vector4.h"
+
 // One "key = value" pair, both texts as they stand in the file after trimming.
 struct IniKeyValue
 {
     std::string key;
     std::string value;
+
+    // Typed readings of the value. Malformed text gives 0, false, the zero vector,
+    // black or the zero rectangle; nothing is logged.
+    int GetValueAsInt() const;
+    float GetValueAsFloat() const;
+    // True only for "on", "yes" or "true" in any letter case.
+    bool GetValueAsBool() const;
+    // Numbers separated by commas, braces optional.
+    Vector2 GetValueAsVector2() const;
+    Vector3 GetValueAsVector3() const;
+    Vector4 GetValueAsVector4() const;
+    // "red/green/blue", each clamped to a byte; alpha 255.
+    Color32 GetValueAsColor32() const;
+    // Two corner points "x1, y1, x2, y2", braces optional.
+    Rect GetValueAsRect() const;
 };
 
 // The pairs of one line of the file, in order (at least one).
