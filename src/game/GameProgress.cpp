@@ -1,0 +1,3 @@
+#include "GameProgress.h"
+
+GameProgress gGameProgress;

@@ -1,0 +1,3 @@
+#include "LocationManager.h"
+
+LocationManager gLocationManager;
