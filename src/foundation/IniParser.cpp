@@ -30,17 +30,20 @@ bool IsSpaceOrTab(char c)
     return c == ' ' || c == '\t';
 }
 
-std::string_view TrimSpacesAndTabs(std::string_view text)
+void TrimSpacesAndTabs(std::string& text)
 {
-    while(!text.empty() && IsSpaceOrTab(text.front()))
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while(first < last && IsSpaceOrTab(text[first]))
     {
-        text.remove_prefix(1);
+        ++first;
     }
-    while(!text.empty() && IsSpaceOrTab(text.back()))
+    while(last > first && IsSpaceOrTab(text[last - 1]))
     {
-        text.remove_suffix(1);
+        --last;
     }
-    return text;
+    text.erase(last);
+    text.erase(0, first);
 }
 
 void CutAtComment(std::string& text)
@@ -140,7 +143,7 @@ bool IniParser::ReadLine()
     return false;
 }
 
-std::string_view IniParser::TakePair(std::string_view& remaining) const
+std::string IniParser::TakePair(std::string& remaining) const
 {
     if(mMultipleKeyValuePairsPerLine)
     {
@@ -158,14 +161,14 @@ std::string_view IniParser::TakePair(std::string_view& remaining) const
             }
             else if(c == ',' && depth == 0)
             {
-                std::string_view pair = remaining.substr(0, i);
-                remaining.remove_prefix(i + 1);
+                std::string pair = remaining.substr(0, i);
+                remaining.erase(0, i + 1);
                 return pair;
             }
         }
     }
-    std::string_view pair = remaining;
-    remaining = std::string_view();
+    std::string pair;
+    pair.swap(remaining);
     return pair;
 }
 
@@ -175,9 +178,7 @@ bool IniParser::ReadKeyValuePair()
     {
         return false;
     }
-    std::string_view rest = mRemainingLine;
-    std::string pair(TakePair(rest));
-    mRemainingLine.erase(0, mRemainingLine.size() - rest.size());
+    std::string pair = TakePair(mRemainingLine);
     CutAtComment(pair);
     pair.erase(std::remove(pair.begin(), pair.end(), '\t'), pair.end());
     TrimChar(pair, ' ');
@@ -257,21 +258,24 @@ bool IniParser::ReadNextSection(IniSection& section)
         }
 
         IniLine& iniLine = section.lines.emplace_back();
-        std::string_view remaining = line;
+        std::string remaining = line;
         while(!remaining.empty())
         {
-            const std::string_view pair = TakePair(remaining);
+            std::string pair = TakePair(remaining);
             IniKeyValue& entry = iniLine.entries.emplace_back();
             const std::size_t equals = pair.find('=');
-            if(equals == std::string_view::npos)
+            if(equals == std::string::npos)
             {
-                entry.key = TrimSpacesAndTabs(pair);
-                entry.value = entry.key;
+                TrimSpacesAndTabs(pair);
+                entry.key = pair;
+                entry.value = std::move(pair);
             }
             else
             {
-                entry.key = TrimSpacesAndTabs(pair.substr(0, equals));
-                entry.value = TrimSpacesAndTabs(pair.substr(equals + 1));
+                entry.key = pair.substr(0, equals);
+                entry.value = pair.substr(equals + 1);
+                TrimSpacesAndTabs(entry.key);
+                TrimSpacesAndTabs(entry.value);
             }
         }
         remembered = Tell();
@@ -286,7 +290,7 @@ void IniParser::ParseAll()
     IniSection section;
     while(ReadNextSection(section))
     {
-        mSections.push_back(std::move(section));
+        mSections.push_back(section);
     }
 }
 

@@ -1,0 +1,3 @@
+#include "SheepManager.h"
+
+SheepManager gSheepManager;

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Asset.h"
+#include "SheepValue.h"
+#include "StringUtil.h"
+#include "SysFuncImport.h"
+
+class BinaryReader;
+
+// One Sheep script ready to run: imports, string constants, variables with their
+// initial values, the function table and the bytecode. Read-only once loaded.
+class SheepScript : public Asset
+{
+    TYPEINFO_SUB(SheepScript, Asset);
+public:
+    // An unnamed script at the global scope with empty tables and no code.
+    SheepScript() = default;
+    SheepScript(const std::string& name, AssetScope scope);
+
+    // True when the bytes begin with the 8-byte magic "RQ3Sheep".
+    static bool IsSheepDataCompiled(const unsigned char* data, unsigned length);
+
+    // Loads a compiled image; anything else is Sheep source text. The caller keeps the bytes.
+    void Load(const unsigned char* data, unsigned length);
+
+    // Reads a compiled image. Sizes, counts and offsets are checked against the
+    // bytes present: a damaged image is refused as a whole and the script stays empty.
+    void ParseFromData(const unsigned char* data, unsigned length);
+
+    SysFuncImport* GetSysImport(int index);
+    const std::string* GetStringConst(int offset) const;
+    int GetFunctionOffset(const std::string& name) const;
+    const std::string* GetFunctionAtOffset(int offset) const;
+
+    const uint8_t* GetCode() const { return mCode.get(); }
+    int GetCodeSize() const { return mCodeSize; }
+    const std::vector<SheepValue>& GetVariables() const { return mVariables; }
+    const std::vector<SysFuncImport>& GetSysImports() const { return mSysImports; }
+    const std::unordered_map<int32_t, std::string>& GetStringConsts() const { return mStringConsts; }
+
+private:
+    bool ParseSysImportsSection(BinaryReader& reader, unsigned length);
+    bool ParseStringConstsSection(BinaryReader& reader, unsigned length);
+    bool ParseVariablesSection(BinaryReader& reader, unsigned length);
+    bool ParseFunctionsSection(BinaryReader& reader, unsigned length);
+    bool ParseCodeSection(BinaryReader& reader, unsigned length);
+
+    void Clear();
+
+    std::vector<SysFuncImport> mSysImports;
+    std::unordered_map<int32_t, std::string> mStringConsts;
+    std::vector<SheepValue> mVariables;
+    std::unordered_map<std::string, int32_t, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mFunctions;
+    std::unique_ptr<uint8_t[]> mCode;
+    int32_t mCodeSize = 0;
+};

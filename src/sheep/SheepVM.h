@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SheepInstance.h"
+#include "SheepThread.h"
+#include "NotifyLink.h"
+#include "Value.h"
+
+class SheepScript;
+struct SysFuncImport;
+
+// Runs compiled Sheep code as cooperative threads on the main thread.
+class SheepVM
+{
+public:
+    SheepVM() = default;
+    ~SheepVM();
+    SheepVM(const SheepVM&) = delete;
+    SheepVM& operator=(const SheepVM&) = delete;
+
+    SheepThread* CreateThread(SheepInstance* instance, int offset, const std::string& functionName,
+                              std::function<void()> finishCallback, const std::string& tag);
+    SheepThread* StartExecution(SheepInstance* instance, int offset, const std::string& functionName,
+                                std::function<void()> finishCallback, const std::string& tag);
+
+    // Runs the function at code offset 0; returns the new thread's id.
+    uint64_t Execute(SheepScript* script, std::function<void()> finishCallback, const std::string& tag);
+
+    // Runs the named function; 0 when the script is null or lacks the function.
+    uint64_t Execute(SheepScript* script, const std::string& functionName, std::function<void()> finishCallback,
+                     const std::string& tag);
+
+    // Runs a condition script with n$ and v$ set and reads its truth from the top of the stack.
+    bool Evaluate(SheepScript* script, int n, int v);
+
+    // One execution pass of a thread.
+    void ContinueExecution(SheepThread* thread);
+
+    // Carries one system-function call from a thread's stack to native code.
+    Value CallSysFunc(SheepThread* thread, SysFuncImport* import);
+
+    // Stops every running thread whose tag equals the given one, ignoring case.
+    void StopExecution(const std::string& tag);
+
+    bool IsThreadRunning(uint64_t id) const;
+    bool IsAnyThreadRunning() const;
+
+    SheepInstance* GetInstance(SheepScript* script);
+    SheepThread* GetIdleThread();
+    NotifyLink* GetNotifyLink();
+
+    SheepThread* GetCurrentThread() const { return mCurrentThread; }
+    void SetExecError() { mExecError = true; }
+
+    // A pass that executes more instructions than this ends its thread with an
+    // error (0, the default, sets no limit). Used where data must not hang the caller.
+    void SetStepLimit(uint64_t limit) { mStepLimit = limit; }
+
+    // Instructions executed by this machine so far.
+    uint64_t GetInstructionCount() const { return mInstructionCount; }
+
+    uint64_t mNextThreadId = 1;
+    std::vector<SheepInstance*> mInstances;
+    std::vector<SheepThread*> mThreads;
+    std::vector<NotifyLink*> mNotifyLinks;
+    SheepThread* mCurrentThread = nullptr;
+    bool mExecError = false;
+
+private:
+    // Runs instructions of the thread until it ends, blocks or yields.
+    void RunInstructions(SheepThread* thread);
+
+    // Ends the thread because its code is malformed; reports on the "Error" stream.
+    void Fault(SheepThread* thread, const std::string& what, int offset);
+
+    void ReleaseInstance(SheepThread* thread);
+    void DetachNotifyLinks(SheepThread* thread);
+    void LogMachine(SheepThread* thread, const char* suffix);
+
+    uint64_t mStepLimit = 0;
+    uint64_t mInstructionCount = 0;
+};

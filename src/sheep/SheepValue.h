@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+// Sheep type codes, the same in compiled scripts, the registry, the stack and the compiler.
+enum SheepType : char
+{
+    SheepVoid = 0,
+    SheepInt = 1,
+    SheepFloat = 2,
+    SheepString = 3
+};
+
+// One typed Sheep value: an element of script variables and thread stacks.
+// Int and float share one 32-bit payload that instructions read as the type they
+// name, whatever the type code says. String text is kept apart from that payload,
+// so that reading a string as a number, or a number as a string, can never turn
+// into a wild pointer.
+struct SheepValue
+{
+    int32_t type = SheepInt;
+
+    // The 32-bit payload: an int (type 1), a float (type 2), or for a type-3 entry
+    // pushed by PushS the offset of a string constant. A string entry with text has
+    // a payload of 1 (so branches see it as "not zero"), without text 0.
+    uint32_t bits = 0;
+
+    // String text, not owned; null when the value holds none.
+    const char* text = nullptr;
+
+    // Keeps text alive that belongs to nobody else (strings returned by system
+    // functions); null for text owned by a script's string constants.
+    std::shared_ptr<const std::string> textOwner;
+
+    int32_t GetInt() const { int32_t v; std::memcpy(&v, &bits, sizeof(v)); return v; }
+    float GetFloat() const { float v; std::memcpy(&v, &bits, sizeof(v)); return v; }
+
+    void SetInt(int32_t v) { type = SheepInt; std::memcpy(&bits, &v, sizeof(v)); ClearText(); }
+    void SetFloat(float v) { type = SheepFloat; std::memcpy(&bits, &v, sizeof(v)); ClearText(); }
+
+    // Stores string text; the owner, when given, keeps the text alive.
+    void SetString(const char* value, std::shared_ptr<const std::string> owner = nullptr)
+    {
+        type = SheepString;
+        text = value;
+        bits = value != nullptr ? 1 : 0;
+        textOwner = std::move(owner);
+    }
+
+    // A type-3 entry holding a string-constant offset and no text yet.
+    void SetStringOffset(int32_t offset)
+    {
+        type = SheepString;
+        std::memcpy(&bits, &offset, sizeof(offset));
+        ClearText();
+    }
+
+    // Writes the payload bits with a new type code, dropping any text.
+    void SetBits(int32_t newType, uint32_t newBits) { type = newType; bits = newBits; ClearText(); }
+
+    // The text of a string value; empty for a value without text.
+    const char* GetTextOrEmpty() const { return text != nullptr ? text : ""; }
+
+private:
+    void ClearText()
+    {
+        text = nullptr;
+        if(textOwner) { textOwner.reset(); }
+    }
+};
