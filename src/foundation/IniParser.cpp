@@ -30,20 +30,17 @@ bool IsSpaceOrTab(char c)
     return c == ' ' || c == '\t';
 }
 
-void TrimSpacesAndTabs(std::string& text)
+std::string_view TrimSpacesAndTabs(std::string_view text)
 {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while(first < last && IsSpaceOrTab(text[first]))
+    while(!text.empty() && IsSpaceOrTab(text.front()))
     {
-        ++first;
+        text.remove_prefix(1);
     }
-    while(last > first && IsSpaceOrTab(text[last - 1]))
+    while(!text.empty() && IsSpaceOrTab(text.back()))
     {
-        --last;
+        text.remove_suffix(1);
     }
-    text.erase(last);
-    text.erase(0, first);
+    return text;
 }
 
 void CutAtComment(std::string& text)
@@ -143,7 +140,7 @@ bool IniParser::ReadLine()
     return false;
 }
 
-std::string IniParser::TakePair(std::string& remaining) const
+std::string_view IniParser::TakePair(std::string_view& remaining) const
 {
     if(mMultipleKeyValuePairsPerLine)
     {
@@ -161,14 +158,14 @@ std::string IniParser::TakePair(std::string& remaining) const
             }
             else if(c == ',' && depth == 0)
             {
-                std::string pair = remaining.substr(0, i);
-                remaining.erase(0, i + 1);
+                std::string_view pair = remaining.substr(0, i);
+                remaining.remove_prefix(i + 1);
                 return pair;
             }
         }
     }
-    std::string pair;
-    pair.swap(remaining);
+    std::string_view pair = remaining;
+    remaining = std::string_view();
     return pair;
 }
 
@@ -178,7 +175,9 @@ bool IniParser::ReadKeyValuePair()
     {
         return false;
     }
-    std::string pair = TakePair(mRemainingLine);
+    std::string_view rest = mRemainingLine;
+    std::string pair(TakePair(rest));
+    mRemainingLine.erase(0, mRemainingLine.size() - rest.size());
     CutAtComment(pair);
     pair.erase(std::remove(pair.begin(), pair.end(), '\t'), pair.end());
     TrimChar(pair, ' ');
@@ -258,24 +257,21 @@ bool IniParser::ReadNextSection(IniSection& section)
         }
 
         IniLine& iniLine = section.lines.emplace_back();
-        std::string remaining = line;
+        std::string_view remaining = line;
         while(!remaining.empty())
         {
-            std::string pair = TakePair(remaining);
+            const std::string_view pair = TakePair(remaining);
             IniKeyValue& entry = iniLine.entries.emplace_back();
             const std::size_t equals = pair.find('=');
-            if(equals == std::string::npos)
+            if(equals == std::string_view::npos)
             {
-                TrimSpacesAndTabs(pair);
-                entry.key = pair;
-                entry.value = std::move(pair);
+                entry.key = TrimSpacesAndTabs(pair);
+                entry.value = entry.key;
             }
             else
             {
-                entry.key = pair.substr(0, equals);
-                entry.value = pair.substr(equals + 1);
-                TrimSpacesAndTabs(entry.key);
-                TrimSpacesAndTabs(entry.value);
+                entry.key = TrimSpacesAndTabs(pair.substr(0, equals));
+                entry.value = TrimSpacesAndTabs(pair.substr(equals + 1));
             }
         }
         remembered = Tell();
@@ -290,7 +286,7 @@ void IniParser::ParseAll()
     IniSection section;
     while(ReadNextSection(section))
     {
-        mSections.push_back(section);
+        mSections.push_back(std::move(section));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <istream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -85,8 +86,9 @@ public:
 private:
     // Reads the next line and prepares it; false when the text has ended.
     bool ReadPreparedLine(std::string& line);
-    // Splits the next pair off mRemainingLine-style text.
-    std::string TakePair(std::string& remaining) const;
+    // Splits the next pair off the front of remaining (at a comma outside braces
+    // when several pairs per line are allowed).
+    std::string_view TakePair(std::string_view& remaining) const;
     std::streamoff Tell() const;
     void SeekTo(std::streamoff position);
 };

@@ -1,0 +1,44 @@
+#include "Debug.h"
+
+bool Debug::sRenderActorTransformAxes = false;
+bool Debug::sRenderRectTransformRects = false;
+std::vector<DrawCommand> Debug::sDrawCommands;
+
+void Debug::DrawLine(const Vector3& from, const Vector3& to, const Color32& color, float lifetime)
+{
+    // The shared line runs from (0, 0, 0) to (1, 1, 1).
+    DrawCommand command;
+    command.transform = Matrix4::MakeTranslate(from) * Matrix4::MakeScale(to - from);
+    command.color = color;
+    command.lifetime = lifetime;
+    sDrawCommands.push_back(command);
+}
+
+void Debug::DrawAxes(const Vector3& position, float lifetime)
+{
+    DrawAxes(Matrix4::MakeTranslate(position), lifetime);
+}
+
+void Debug::DrawAxes(const Matrix4& transform, float lifetime)
+{
+    DrawCommand command;
+    command.transform = transform;
+    command.color = Color32::White;
+    command.lifetime = lifetime;
+    sDrawCommands.push_back(command);
+}
+
+void Debug::DrawScreenRect(const Rect& rect, const Color32& color)
+{
+    // TODO: carry both corners to world space at depth 0.1 through the current camera, or
+    // through the window's bottom-left orthographic projection when there is none. Until the
+    // renderer exists the outline stays in window pixels at z 0.
+    Vector3 p(rect.x, rect.y, 0.0f);
+    Vector3 q(rect.x + rect.width, rect.y + rect.height, 0.0f);
+    Vector3 corner1(p.x, q.y, p.z);
+    Vector3 corner2(q.x, p.y, q.z);
+    DrawLine(p, corner1, color, 0.0f);
+    DrawLine(corner1, q, color, 0.0f);
+    DrawLine(q, corner2, color, 0.0f);
+    DrawLine(corner2, p, color, 0.0f);
+}

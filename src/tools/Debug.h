@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "Color32.h"
+#include "Matrix4.h"
+#include "Rect.h"
+#include "Vector3.h"
+
+class Mesh;
+
+// One queued debug shape: a shared mesh drawn with a transform and colour for a lifetime.
+struct DrawCommand
+{
+    // TODO: the renderer's shared line and axes meshes; null until the renderer builds them.
+    Mesh* mesh = nullptr;
+    Matrix4 transform;
+    Color32 color;
+    float lifetime = 0.0f;
+};
+
+// Debug drawing and the developer switches.
+// TODO: Init (flags from "RQ3.ini"), Update (lifetimes, F1 to F3), Render (draw and expire
+// the queued commands), the debug flag set, the remaining shapes (rect, rect in XZ, box,
+// plane, triangle, sphere) and the F2 submesh switch.
+class Debug
+{
+public:
+    // F1: every updated actor queues its transform axes.
+    static bool sRenderActorTransformAxes;
+    // F3: every updated RectTransform queues its screen outline and pivot axes.
+    static bool sRenderRectTransformRects;
+
+    // Queued shapes, oldest first.
+    static std::vector<DrawCommand> sDrawCommands;
+
+    static void DrawLine(const Vector3& from, const Vector3& to, const Color32& color, float lifetime);
+    static void DrawAxes(const Vector3& position, float lifetime);
+    static void DrawAxes(const Matrix4& transform, float lifetime);
+
+    // Outline of a rectangle in window pixels (origin bottom-left) for one frame.
+    static void DrawScreenRect(const Rect& rect, const Color32& color);
+};
