@@ -10,6 +10,7 @@
 
 #include "Asset.h"
 #include "BinaryReader.h"
+#include "FileSystem.h"
 
 const char* BarnFile::kFirstMagic = "RQ3!";
 const char* BarnFile::kSecondMagic = "Barn";
@@ -358,14 +359,13 @@ bool BarnFile::WriteToFile(const std::string& name, const std::string& outputDir
     std::string path = storedName;
     if(!outputDirectory.empty())
     {
-        std::error_code error;
-        std::filesystem::create_directories(outputDirectory, error);
-        if(!std::filesystem::is_directory(outputDirectory, error))
+        Directory::CreateAll(outputDirectory);
+        if(!Directory::Exists(outputDirectory))
         {
             PrintLine("Error while extracting " + storedName);
             return false;
         }
-        path = outputDirectory + "/" + storedName;
+        path = Path::Combine({ outputDirectory, storedName });
     }
 
     uint32_t size = 0;

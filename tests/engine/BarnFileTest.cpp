@@ -481,7 +481,10 @@ TEST(BarnFileTest, ExtractionStaysInsideItsFolder)
     {
         StdoutCapture capture;
         EXPECT_FALSE(barn.WriteToFile(c.name, c.outputDirectory)) << c.name;
-        EXPECT_EQ(capture.Stop(), c.message) << c.name;
+        // The folder helpers may print their own failure first.
+        const std::string output = capture.Stop();
+        ASSERT_GE(output.size(), c.message.size()) << output;
+        EXPECT_EQ(output.substr(output.size() - c.message.size()), c.message) << output;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ESCAPE.TXT"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "UP.TXT"));

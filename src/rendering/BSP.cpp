@@ -1,0 +1,12 @@
+#include "BSP.h"
+
+TYPEINFO_INIT(BSP, Asset, 0);
+
+void BSP::InitTypeInfo()
+{
+}
+
+void BSP::Load(uint8_t*, uint32_t)
+{
+    // TODO: the parser arrives with its subsystem; until then the asset stays empty.
+}
