@@ -18,6 +18,7 @@
 #include "SceneInitFile.h"
 #include "Sequence.h"
 #include "Shader.h"
+#include "SheepScript.h"
 #include "Soundtrack.h"
 #include "TextAsset.h"
 #include "VertexAnimation.h"
@@ -41,6 +42,7 @@ void AssetManager::Init()
     AssetCacheBase::Register(NVC::sTypeInfo.GetTypeId(), &mNVCCache);
     AssetCacheBase::Register(BSP::sTypeInfo.GetTypeId(), &mBSPCache);
     AssetCacheBase::Register(BSPLightmap::sTypeInfo.GetTypeId(), &mBSPLightmapCache);
+    AssetCacheBase::Register(SheepScript::sTypeInfo.GetTypeId(), &mSheepCache);
     AssetCacheBase::Register(Cursor::sTypeInfo.GetTypeId(), &mCursorCache);
     AssetCacheBase::Register(Font::sTypeInfo.GetTypeId(), &mFontCache);
     AssetCacheBase::Register(TextAsset::sTypeInfo.GetTypeId(), &mTextCache);
@@ -330,6 +332,11 @@ BSPLightmap* AssetManager::LoadBSPLightmap(const std::string& name, AssetScope s
     return LoadTyped<BSPLightmap>(name, ".MUL", scope, &mBSPLightmapCache);
 }
 
+SheepScript* AssetManager::LoadSheep(const std::string& name, AssetScope scope)
+{
+    return LoadTyped<SheepScript>(name, ".SHP", scope, &mSheepCache);
+}
+
 Cursor* AssetManager::LoadCursor(const std::string& name, AssetScope scope)
 {
     return LoadTyped<Cursor>(name, ".CUR", scope, &mCursorCache);
@@ -422,6 +429,7 @@ void AssetManager::UnloadAssets(AssetScope scope)
     mTextCache.Unload(scope);
     mFontCache.Unload(scope);
     mCursorCache.Unload(scope);
+    mSheepCache.Unload(scope);
     mBSPLightmapCache.Unload(scope);
     mBSPCache.Unload(scope);
     mNVCCache.Unload(scope);

@@ -21,6 +21,7 @@ class SceneAsset;
 class SceneInitFile;
 class Sequence;
 class Shader;
+class SheepScript;
 class Soundtrack;
 class TextAsset;
 class VertexAnimation;
@@ -86,6 +87,7 @@ public:
     NVC* LoadNVC(const std::string& name, AssetScope scope);
     BSP* LoadBSP(const std::string& name, AssetScope scope);
     BSPLightmap* LoadBSPLightmap(const std::string& name, AssetScope scope);
+    SheepScript* LoadSheep(const std::string& name, AssetScope scope);
     Cursor* LoadCursor(const std::string& name, AssetScope scope);
     Cursor* LoadCursorAsync(const std::string& name, AssetScope scope);
     Font* LoadFont(const std::string& name, AssetScope scope);
@@ -119,7 +121,7 @@ public:
     AssetCache<NVC> mNVCCache;
     AssetCache<BSP> mBSPCache;
     AssetCache<BSPLightmap> mBSPLightmapCache;
-    // TODO: mSheepCache with LoadSheep once SheepScript exists.
+    AssetCache<SheepScript> mSheepCache;
     AssetCache<Cursor> mCursorCache;
     AssetCache<Font> mFontCache;
     AssetCache<TextAsset> mTextCache;

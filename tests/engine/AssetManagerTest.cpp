@@ -13,6 +13,8 @@
 #include "Config.h"
 #include "Localizer.h"
 #include "NVC.h"
+#include "SheepAssembler.h"
+#include "SheepScript.h"
 #include "Shader.h"
 #include "TestGameFolder.h"
 #include "TextAsset.h"
@@ -425,4 +427,26 @@ TEST(AssetManagerTest, AudioKeepsItsBuffer)
     EXPECT_EQ(audio->GetName(), "STEP.WAV");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(audio->GetDataBuffer()), audio->GetDataBufferLength()), "RIFF....WAVE");
     EXPECT_EQ(gAssetManager.LoadAudio("STEP.WAV", AssetScope::Scene), audio);
+}
+
+TEST(AssetManagerTest, LoadsCompiledScriptsFromArchives)
+{
+    TestGameFolder game;
+    SheepAssembler assembler;
+    assembler.Function("Main$").PushI(7).Op(SheepInstruction::ReturnV);
+    const std::vector<uint8_t> image = assembler.BuildImage();
+    BarnWriter writer;
+    writer.Add("RUN.SHP", std::string(image.begin(), image.end()), 2);
+    game.WriteBarn("Data/x.brn", writer);
+    game.InitAssets();
+    ASSERT_TRUE(gAssetManager.LoadBarn("x.brn", 1));
+
+    SheepScript* script = gAssetManager.LoadSheep("run", AssetScope::Scene);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetName(), "RUN.SHP");
+    EXPECT_EQ(script->GetFunctionOffset("Main$"), 0);
+    EXPECT_EQ(script->GetCodeSize(), static_cast<int>(assembler.GetCode().size()));
+    EXPECT_EQ(AssetCacheBase::GetAssetCache(SheepScript::sTypeInfo.GetTypeId(), ""), &gAssetManager.mSheepCache);
+    gAssetManager.UnloadAssets(AssetScope::Scene);
+    EXPECT_TRUE(gAssetManager.mSheepCache.mCache.empty());
 }
