@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "DeltaTimer.h"
+#include "Profiler.h"
+#include "Sample.h"
+#include "Stopwatch.h"
+#include "TestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace
+{
+    void SpinFor(std::chrono::steady_clock::duration duration)
+    {
+        auto end = std::chrono::steady_clock::now() + duration;
+        while(std::chrono::steady_clock::now() < end) { }
+    }
+
+    // Milliseconds printed on each "[name] 1.23 ms" line for that name.
+    std::vector<double> SampleMs(const std::string& output, const std::string& name)
+    {
+        std::vector<double> ms;
+        std::regex line("\\[" + name + "\\] ([0-9]+\\.[0-9]{2}) ms\n");
+        for(auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it)
+        {
+            ms.push_back(std::stod((*it)[1].str()));
+        }
+        return ms;
+    }
+}
+
+// Timing checks use wide bounds: only the order of magnitude is asserted.
+TEST(Stopwatch, MeasuresElapsedTimeAndRestarts)
+{
+    Stopwatch stopwatch;
+    SpinFor(20ms);
+    float seconds = stopwatch.GetSeconds();
+    float ms = stopwatch.GetMilliseconds();
+    EXPECT_GE(seconds, 0.019f);
+    EXPECT_LT(seconds, 5.0f);
+    EXPECT_GE(ms, seconds * 1000.0f);
+    EXPECT_LT(ms, seconds * 1000.0f + 1000.0f);
+
+    stopwatch.Reset();
+    EXPECT_LT(stopwatch.GetSeconds(), seconds);
+    EXPECT_GE(stopwatch.GetSeconds(), 0.0f);
+}
+
+TEST(DeltaTimer, ThrottleHoldsEveryFrameToTheTargetRate)
+{
+    DeltaTimer timer;
+    auto start = std::chrono::steady_clock::now();
+    for(int frame = 0; frame < 6; ++frame)
+    {
+        float delta = timer.GetDeltaTimeWithFpsThrottle(60, 1.0f);
+        EXPECT_GE(delta, 0.0166f) << "frame " << frame;
+        EXPECT_LT(delta, 1.0f) << "frame " << frame;
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 99ms);
+}
+
+TEST(DeltaTimer, SlowFrameIsCappedAtTheMaximumStep)
+{
+    DeltaTimer timer;
+    SpinFor(200ms);
+    EXPECT_EQ(timer.GetDeltaTimeWithFpsThrottle(60, 0.05f), 0.05f);
+    // The clock restarted at the end of that frame, not 0.05 s earlier.
+    float next = timer.GetDeltaTimeWithFpsThrottle(60, 0.05f);
+    EXPECT_GE(next, 0.0166f);
+    EXPECT_LT(next, 0.05f + 1e-6f);
+}
+
+TEST(DeltaTimer, ZeroTargetRateDoesNotWait)
+{
+    DeltaTimer timer;
+    SpinFor(5ms);
+    float delta = timer.GetDeltaTimeWithFpsThrottle(0, 1.0f);
+    EXPECT_GE(delta, 0.004f);
+    EXPECT_LT(delta, 1.0f);
+}
+
+TEST(DeltaTimer, UnthrottledDeltaIsTheTimeSinceTheLastCall)
+{
+    DeltaTimer timer;
+    SpinFor(20ms);
+    float first = timer.GetDeltaTime();
+    float second = timer.GetDeltaTime();
+    EXPECT_GE(first, 0.019f);
+    EXPECT_LT(first, 5.0f);
+    EXPECT_LT(second, first);
+}
+
+TEST(Sample, PrintsItsNameAndMillisecondsWhenItEnds)
+{
+    StdoutCapture capture;
+    {
+        Sample sample("Scene::Load");
+        SpinFor(12ms);
+    }
+    std::string output = capture.Stop();
+    EXPECT_THAT(output, testing::MatchesRegex("\\[Scene::Load\\] [0-9]+\\.[0-9][0-9] ms\n"));
+    std::vector<double> ms = SampleMs(output, "Scene::Load");
+    ASSERT_EQ(ms.size(), 1u);
+    EXPECT_GE(ms[0], 11.99);
+    EXPECT_LT(ms[0], 5000.0);
+}
+
+TEST(Sample, MovedSamplePrintsOnce)
+{
+    StdoutCapture capture;
+    {
+        Sample first("moved");
+        Sample second(std::move(first));
+    }
+    EXPECT_EQ(SampleMs(capture.Stop(), "moved").size(), 1u);
+}
+
+TEST(Sample, RunsOnAnyThread)
+{
+    StdoutCapture capture;
+    std::thread worker([] { Sample sample("worker"); });
+    worker.join();
+    EXPECT_EQ(SampleMs(capture.Stop(), "worker").size(), 1u);
+}
+
+TEST(Profiler, FramesBracketTheirSamples)
+{
+    uint64_t frame = Profiler::sFrameNumber;
+    std::string n = std::to_string(frame);
+
+    StdoutCapture capture;
+    Profiler::BeginFrame();
+    Profiler::BeginSample("Update");
+    Profiler::EndSample();
+    Profiler::EndFrame();
+    std::string output = capture.Stop();
+
+    EXPECT_THAT(output, testing::MatchesRegex(
+        "===== Begin Frame " + n + " =====\n"
+        "\\[Update\\] [0-9.]+ ms\n"
+        "\\[Total\\] [0-9.]+ ms\n"
+        "===== End Frame " + n + " =====\n"));
+    EXPECT_EQ(Profiler::sFrameNumber, frame + 1);
+    EXPECT_TRUE(Profiler::sActiveSamples.empty());
+}
+
+TEST(Profiler, BeginFrameClosesOpenSamplesOldestFirst)
+{
+    uint64_t frame = Profiler::sFrameNumber;
+    std::string n = std::to_string(frame);
+
+    StdoutCapture capture;
+    Profiler::BeginFrame();
+    Profiler::BeginSample("Outer");
+    Profiler::BeginSample("Inner");
+    Profiler::BeginFrame();
+    Profiler::EndFrame();
+    std::string output = capture.Stop();
+
+    EXPECT_THAT(output, testing::MatchesRegex(
+        "===== Begin Frame " + n + " =====\n"
+        "\\[Total\\] [0-9.]+ ms\n"
+        "\\[Outer\\] [0-9.]+ ms\n"
+        "\\[Inner\\] [0-9.]+ ms\n"
+        "===== Begin Frame " + n + " =====\n"
+        "\\[Total\\] [0-9.]+ ms\n"
+        "===== End Frame " + n + " =====\n"));
+    EXPECT_TRUE(Profiler::sActiveSamples.empty());
+}
+
+TEST(Profiler, EndingWithNothingOpenOnlyEndsTheFrame)
+{
+    uint64_t frame = Profiler::sFrameNumber;
+    StdoutCapture capture;
+    Profiler::EndSample();
+    Profiler::EndFrame();
+    EXPECT_EQ(capture.Stop(), "===== End Frame " + std::to_string(frame) + " =====\n");
+    EXPECT_EQ(Profiler::sFrameNumber, frame + 1);
+}

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "ThreadPool.h"
+#include "ThreadTestSupport.h"
+#include "ThreadedTaskQueue.h"
+#include "ThreadUtil.h"
+
+class ThreadedTaskQueueTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ThreadUtil::Init();
+        ThreadUtil::RunFunctionsOnMainThread();
+    }
+};
+
+TEST_F(ThreadedTaskQueueTest, WorkRunsOnWorkerAndFinishCallbacksOnMainThreadInOrder)
+{
+    ThreadedTaskQueue queue(1);
+    std::thread::id mainId = std::this_thread::get_id();
+
+    std::mutex workMutex;
+    std::vector<std::thread::id> workThreads;
+    std::vector<int> finished;
+    bool finishOffMain = false;
+
+    int args[5] = { 0, 1, 2, 3, 4 };
+    for(int i = 0; i < 5; ++i)
+    {
+        // Every other task has no finish callback; it must simply be skipped.
+        std::function<void()> finish;
+        if(i % 2 == 0)
+        {
+            finish = [&, i] {
+                finishOffMain |= std::this_thread::get_id() != mainId;
+                finished.push_back(i);
+            };
+        }
+        queue.AddTask([&](void* arg) {
+            std::lock_guard<std::mutex> lock(workMutex);
+            workThreads.push_back(std::this_thread::get_id());
+            EXPECT_EQ(*static_cast<int*>(arg), static_cast<int>(workThreads.size()) - 1);
+        }, &args[i], finish);
+    }
+
+    ASSERT_TRUE(DrainMainThreadUntil([&] { return finished.size() == 3; }));
+    EXPECT_EQ(finished, (std::vector<int> { 0, 2, 4 }));
+    EXPECT_FALSE(finishOffMain);
+
+    std::lock_guard<std::mutex> lock(workMutex);
+    ASSERT_EQ(workThreads.size(), 5u);
+    for(std::thread::id id : workThreads)
+    {
+        EXPECT_NE(id, mainId);
+        EXPECT_EQ(id, workThreads[0]);
+    }
+}
+
+TEST_F(ThreadedTaskQueueTest, FinishCallbackWaitsForTheNextDrain)
+{
+    ThreadedTaskQueue queue(1);
+    Gate workDone;
+    bool finished = false;
+    queue.AddTask([&] { workDone.Open(); }, [&] { finished = true; });
+
+    ASSERT_TRUE(workDone.WaitFor());
+    // Posted (or about to be) by the worker, but nothing runs until the main thread drains.
+    EXPECT_FALSE(finished);
+    ASSERT_TRUE(DrainMainThreadUntil([&] { return finished; }));
+}
+
+TEST_F(ThreadedTaskQueueTest, EmptyWorkIsIgnoredAndItsFinishNeverRuns)
+{
+    ThreadedTaskQueue queue(1);
+    bool emptyFinishRan = false;
+    bool laterFinishRan = false;
+    queue.AddTask(std::function<void()>(), [&] { emptyFinishRan = true; });
+    queue.AddTask(std::function<void(void*)>(), nullptr, [&] { emptyFinishRan = true; });
+    EXPECT_EQ(ThreadedTaskQueueTestAccess::QueuedCount(queue), 0u);
+
+    // One worker runs in order: once the later task's finish has run, an
+    // accepted empty task would have run before it.
+    queue.AddTask([] { }, [&] { laterFinishRan = true; });
+    ASSERT_TRUE(DrainMainThreadUntil([&] { return laterFinishRan; }));
+    EXPECT_FALSE(emptyFinishRan);
+}
+
+// Shutdown and destruction both stop with work still queued: the running task
+// completes, the waiting ones never run, and neither do their finish callbacks.
+TEST_F(ThreadedTaskQueueTest, StoppingWithQueuedTasksJoinsAndDropsThem)
+{
+    for(bool byDestructor : { false, true })
+    {
+        SCOPED_TRACE(byDestructor ? "destructor" : "Shutdown");
+        auto queue = std::make_unique<ThreadedTaskQueue>(1);
+        Gate started;
+        std::atomic<bool> sawStop = false;
+        std::atomic<int> droppedWorkRuns = 0;
+        bool runningFinished = false;
+        bool droppedFinished = false;
+
+        ThreadedTaskQueue* raw = queue.get();
+        queue->AddTask([&, raw] {
+            started.Open();
+            sawStop = ThreadedTaskQueueTestAccess::WaitUntilStopping(*raw);
+        }, [&] { runningFinished = true; });
+        ASSERT_TRUE(started.WaitFor());
+        for(int i = 0; i < 3; ++i)
+        {
+            queue->AddTask([&] { ++droppedWorkRuns; }, [&] { droppedFinished = true; });
+        }
+
+        if(byDestructor)
+        {
+            queue.reset();
+        }
+        else
+        {
+            queue->Shutdown();
+            EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(*queue), 0u);
+            EXPECT_EQ(ThreadedTaskQueueTestAccess::QueuedCount(*queue), 3u);
+            // A second stop is harmless.
+            queue->Shutdown();
+        }
+
+        EXPECT_TRUE(sawStop);
+        EXPECT_EQ(droppedWorkRuns, 0);
+        // The task that was running still hands its finish callback over.
+        ThreadUtil::RunFunctionsOnMainThread();
+        EXPECT_TRUE(runningFinished);
+        EXPECT_FALSE(droppedFinished);
+        queue.reset();
+        EXPECT_EQ(droppedWorkRuns, 0);
+    }
+}
+
+TEST_F(ThreadedTaskQueueTest, WorkersRunTasksInParallel)
+{
+    ThreadedTaskQueue queue(2);
+    queue.AddThreads(2);
+    queue.AddThreads(0);
+    queue.AddThreads(-3);
+    EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(queue), 4u);
+
+    // Each task waits for all four to be running at once; fewer workers would
+    // leave the barrier short.
+    Barrier barrier(4);
+    std::atomic<int> metAll = 0;
+    int finished = 0;
+    for(int i = 0; i < 4; ++i)
+    {
+        queue.AddTask([&] {
+            if(barrier.ArriveAndWait())
+            {
+                ++metAll;
+            }
+        }, [&] { ++finished; });
+    }
+    ASSERT_TRUE(DrainMainThreadUntil([&] { return finished == 4; }));
+    EXPECT_EQ(metAll, 4);
+    queue.Shutdown();
+    EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(queue), 0u);
+}
+
+TEST_F(ThreadedTaskQueueTest, NoWorkersMeansNothingRuns)
+{
+    ThreadedTaskQueue queue(0);
+    bool ran = false;
+    queue.AddTask([&] { ran = true; }, nullptr);
+    EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(queue), 0u);
+    EXPECT_EQ(ThreadedTaskQueueTestAccess::QueuedCount(queue), 1u);
+    queue.Shutdown();
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(ThreadedTaskQueueTest, ThreadPoolStartsFourWorkersAndStopsThem)
+{
+    EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(ThreadPool::sTaskQueue), 0u);
+    ThreadPool::Init(4);
+    EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(ThreadPool::sTaskQueue), 4u);
+
+    // Both forms reach the shared queue, and all four workers serve it.
+    Barrier barrier(4);
+    std::atomic<int> metAll = 0;
+    int finished = 0;
+    int arg = 7;
+    std::atomic<int> argSeen = 0;
+    for(int i = 0; i < 3; ++i)
+    {
+        ThreadPool::AddTask([&] { metAll += barrier.ArriveAndWait() ? 1 : 0; }, [&] { ++finished; });
+    }
+    ThreadPool::AddTask([&](void* a) {
+        argSeen = *static_cast<int*>(a);
+        metAll += barrier.ArriveAndWait() ? 1 : 0;
+    }, &arg, [&] { ++finished; });
+    ASSERT_TRUE(DrainMainThreadUntil([&] { return finished == 4; }));
+    EXPECT_EQ(metAll, 4);
+    EXPECT_EQ(argSeen, 7);
+
+    ThreadPool::Shutdown();
+    EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(ThreadPool::sTaskQueue), 0u);
+}
