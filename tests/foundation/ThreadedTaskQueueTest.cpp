@@ -179,30 +179,50 @@ TEST_F(ThreadedTaskQueueTest, NoWorkersMeansNothingRuns)
     EXPECT_FALSE(ran);
 }
 
-TEST_F(ThreadedTaskQueueTest, ThreadPoolStartsFourWorkersAndStopsThem)
+// The pool is stopped for good, so this runs in a child process.
+TEST(ThreadPool, StartsFourWorkersAndStopsThem)
 {
-    EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(ThreadPool::sTaskQueue), 0u);
-    ThreadPool::Init(4);
-    EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(ThreadPool::sTaskQueue), 4u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT({
+        ThreadUtil::Init();
+        if(ThreadedTaskQueueTestAccess::ThreadCount(ThreadPool::sTaskQueue) != 0)
+        {
+            std::_Exit(10);
+        }
+        ThreadPool::Init(4);
+        if(ThreadedTaskQueueTestAccess::ThreadCount(ThreadPool::sTaskQueue) != 4)
+        {
+            std::_Exit(11);
+        }
 
-    // Both forms reach the shared queue, and all four workers serve it.
-    Barrier barrier(4);
-    std::atomic<int> metAll = 0;
-    int finished = 0;
-    int arg = 7;
-    std::atomic<int> argSeen = 0;
-    for(int i = 0; i < 3; ++i)
-    {
-        ThreadPool::AddTask([&] { metAll += barrier.ArriveAndWait() ? 1 : 0; }, [&] { ++finished; });
-    }
-    ThreadPool::AddTask([&](void* a) {
-        argSeen = *static_cast<int*>(a);
-        metAll += barrier.ArriveAndWait() ? 1 : 0;
-    }, &arg, [&] { ++finished; });
-    ASSERT_TRUE(DrainMainThreadUntil([&] { return finished == 4; }));
-    EXPECT_EQ(metAll, 4);
-    EXPECT_EQ(argSeen, 7);
+        // Both forms reach the shared queue, and all four workers serve it at once.
+        Barrier barrier(4);
+        std::atomic<int> metAll = 0;
+        int finished = 0;
+        int arg = 7;
+        std::atomic<int> argSeen = 0;
+        for(int i = 0; i < 3; ++i)
+        {
+            ThreadPool::AddTask([&] { metAll += barrier.ArriveAndWait() ? 1 : 0; }, [&] { ++finished; });
+        }
+        ThreadPool::AddTask([&](void* a) {
+            argSeen = *static_cast<int*>(a);
+            metAll += barrier.ArriveAndWait() ? 1 : 0;
+        }, &arg, [&] { ++finished; });
+        if(!DrainMainThreadUntil([&] { return finished == 4; }))
+        {
+            std::_Exit(12);
+        }
+        if(metAll != 4 || argSeen != 7)
+        {
+            std::_Exit(13);
+        }
 
-    ThreadPool::Shutdown();
-    EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(ThreadPool::sTaskQueue), 0u);
+        ThreadPool::Shutdown();
+        if(ThreadedTaskQueueTestAccess::ThreadCount(ThreadPool::sTaskQueue) != 0)
+        {
+            std::_Exit(14);
+        }
+        std::exit(0);
+    }, testing::ExitedWithCode(0), "");
 }

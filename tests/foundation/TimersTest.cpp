@@ -123,7 +123,11 @@ TEST_F(TimersTest, TimersAddedDuringAPassAreCountedByWhereTheyLand)
         Add(0.3f, "appended");     // no free slot: first counted next pass
     }, this);
     Timers::AddTimerSeconds(100.0f, [] { }, &marked);
-    for(int i = 0; i < 64; ++i)
+    // Each run leaves the list longer (slots are never removed), so a repeated
+    // run needs more fillers to reach its end.
+    static int runs = 0;
+    int fillers = 64 * ++runs;
+    for(int i = 0; i < fillers; ++i)
     {
         Timers::AddTimerSeconds(100.0f, [] { }, this);
     }
