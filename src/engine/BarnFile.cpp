@@ -34,6 +34,12 @@ namespace
     const uint64_t kExpansionSlack = 1024;
 
     const uint32_t kDirectoryRecordSize = 28;
+
+    uint32_t ReadU32(const uint8_t* bytes)
+    {
+        return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+               (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    }
     const uint32_t kDirectoryHeaderSize = 84;
 }
 
@@ -89,20 +95,16 @@ void BarnFile::ReadDirectory()
     // Reading stops at the first failed read; nothing is allocated from the count itself.
     struct DirectoryRecord { uint32_t headerOffset; uint32_t entryOffset; };
     std::vector<DirectoryRecord> directories;
-    for(uint32_t i = 0; i < recordCount && mReader->OK(); ++i)
+    for(uint32_t i = 0; i < recordCount; ++i)
     {
-        if(static_cast<uint64_t>(mReader->GetPosition()) + kDirectoryRecordSize > mFileSize)
+        uint8_t record[kDirectoryRecordSize];
+        if(mReader->Read(record, kDirectoryRecordSize) != kDirectoryRecordSize)
         {
             break;
         }
-        const uint32_t tag = mReader->ReadUInt();
-        mReader->Skip(16);
-        const uint32_t valueA = mReader->ReadUInt();
-        const uint32_t valueB = mReader->ReadUInt();
-        if(!mReader->OK())
-        {
-            break;
-        }
+        const uint32_t tag = ReadU32(record);
+        const uint32_t valueA = ReadU32(record + 20);
+        const uint32_t valueB = ReadU32(record + 24);
         if(tag == kDirectoryTag)
         {
             directories.push_back({ valueA, valueB });
@@ -135,18 +137,25 @@ void BarnFile::ReadDirectory()
         mReader->Seek(directory.entryOffset);
         for(uint32_t j = 0; j < entryCount; ++j)
         {
-            BarnAsset asset;
-            asset.size = mReader->ReadUInt();
-            asset.offset = mReader->ReadUInt();
-            mReader->Skip(5);
-            asset.compressionType = mReader->ReadByte();
-            const uint8_t nameLength = mReader->ReadByte();
-            asset.name = mReader->ReadString(nameLength);
-            if(!mReader->OK())
+            // Whole records go through the reader's buffer: a skip would seek the file each time.
+            uint8_t fixed[15];
+            if(mReader->Read(fixed, sizeof(fixed)) != sizeof(fixed))
             {
                 return;
             }
-            mReader->Skip(1);
+            BarnAsset asset;
+            asset.size = ReadU32(fixed);
+            asset.offset = ReadU32(fixed + 4);
+            asset.compressionType = fixed[13];
+            const uint8_t nameLength = fixed[14];
+            // The name, then one ignored byte (absent after the last entry of a file is fine).
+            char name[256 + 1];
+            const uint32_t read = mReader->Read(name, nameLength + 1u);
+            if(read < nameLength)
+            {
+                return;
+            }
+            asset.name.assign(name, strnlen(name, nameLength));
             if(asset.compressionType == 3)
             {
                 asset.compressionType = 0;
