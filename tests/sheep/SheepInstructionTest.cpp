@@ -15,6 +15,7 @@ namespace
 
     struct RunResult
     {
+        std::unique_ptr<SheepScript> script; // the stack's string entries refer into it
         std::vector<SheepValue> stack;
         std::vector<SheepValue> variables;
         std::string output;
@@ -25,8 +26,8 @@ namespace
     RunResult RunCode(const SheepAssembler& a)
     {
         std::unique_ptr<SheepScript> script = MakeScript(a);
-        SheepVM vm;
         RunResult result;
+        SheepVM vm;
         StdoutCapture capture;
         SheepInstance* instance = vm.GetInstance(script.get());
         SheepThread* thread = vm.StartExecution(instance, 0, "X$", nullptr, "");
@@ -37,6 +38,7 @@ namespace
         }
         result.variables = instance->mVariables;
         result.running = thread->mRunning;
+        result.script = std::move(script);
         return result;
     }
 
