@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "PersistState.h"
+
 
 namespace
 {
@@ -85,6 +87,12 @@ bool Timeblock::operator<(const Timeblock& other) const
         return mDay < other.mDay;
     }
     return mHour < other.mHour;
+}
+
+void Timeblock::OnPersist(PersistState& ps)
+{
+    ps.Xfer("mDay", mDay);
+    ps.Xfer("mHour", mHour);
 }
 
 void Timeblock::ParseTimeblockRange(const std::string& text, Timeblock& first, Timeblock& last)

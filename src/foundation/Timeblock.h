@@ -2,6 +2,8 @@
 #include <ostream>
 #include <string>
 
+class PersistState;
+
 // A point on the story clock: a day of the game and an hour of that day.
 // Its text code is the day, the hour on the 12-hour clock as two digits, then A or P ("110A").
 class Timeblock
@@ -24,6 +26,8 @@ public:
     bool operator>(const Timeblock& other) const { return other < *this; }
     bool operator<=(const Timeblock& other) const { return !(other < *this); }
     bool operator>=(const Timeblock& other) const { return !(*this < other); }
+
+    void OnPersist(PersistState& ps);
 
     // Reads the range encoded in a data-file name ("GLB_ALL.NVC", "INV_23ALL.NVC", "GLB202P.NVC").
     // The outputs are written only when a form is recognised.

@@ -1,0 +1,107 @@
+// Feeds bytes to a binary save load that exchanges every kind of value, in a fixed order,
+// as the managers' OnPersist functions do: counts and lengths come from the input.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Circle.h"
+#include "LineSegment.h"
+#include "Matrix4.h"
+#include "PersistState.h"
+#include "Quaternion.h"
+#include "Rect.h"
+#include "Timeblock.h"
+#include "UIGrid.h"
+#include "UIHexagram.h"
+#include "UIRectangle.h"
+
+namespace
+{
+struct Item
+{
+    int32_t id = 0;
+    std::string name;
+    PersistState::StringSet tags;
+    void OnPersist(PersistState& ps)
+    {
+        ps.Xfer("id", id);
+        ps.Xfer("name", name);
+        ps.Xfer("tags", tags);
+    }
+};
+
+std::string TempPath()
+{
+    static std::string path = [] {
+        char name[] = "/tmp/persist_fuzz_XXXXXX";
+        int fd = mkstemp(name);
+        if(fd >= 0)
+        {
+            close(fd);
+        }
+        return std::string(name);
+    }();
+    return path;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = TempPath();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if(file == nullptr)
+    {
+        return 0;
+    }
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    // The load reports damaged files on standard output; keep the fuzzer's output quiet.
+    std::FILE* out = std::freopen("/dev/null", "w", stdout);
+    (void)out;
+
+    PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+    bool b = false;
+    int16_t s16 = 0;
+    uint64_t u64 = 0;
+    float f = 0.0f;
+    std::string text;
+    unsigned char raw[7];
+    Vector2 v2;
+    Vector3 v3;
+    Quaternion q;
+    Matrix4 m;
+    LineSegment line;
+    Circle circle;
+    Rect rect;
+    UIRectangle uiRect;
+    UIGrid grid;
+    UIHexagram hexagram;
+    PersistState::StringSet set;
+    std::vector<Item> items;
+    Timeblock timeblock;
+
+    ps.Xfer("b", b);
+    ps.Xfer("s16", s16);
+    ps.Xfer("text", text);
+    ps.Xfer("set", set);
+    ps.Xfer("items", items, false);
+    ps.Xfer("u64", u64);
+    ps.Xfer("f", f);
+    ps.Xfer("raw", raw, sizeof(raw));
+    ps.Xfer("v2", v2);
+    ps.Xfer("v3", v3);
+    ps.Xfer("q", q);
+    ps.Xfer("m", m);
+    ps.Xfer("line", line);
+    ps.Xfer("circle", circle);
+    ps.Xfer("rect", rect);
+    ps.Xfer("uiRect", uiRect);
+    ps.Xfer("grid", grid);
+    ps.Xfer("hexagram", hexagram);
+    ps.Xfer("items", items, true);
+    timeblock.OnPersist(ps);
+    return 0;
+}

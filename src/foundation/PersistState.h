@@ -1,0 +1,157 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "BinaryReader.h"
+#include "StringUtil.h"
+
+class BinaryWriter;
+class Circle;
+class IniParser;
+class IniWriter;
+class LineSegment;
+class Matrix4;
+class Quaternion;
+class Rect;
+class Vector2;
+class Vector3;
+struct UIGrid;
+struct UIHexagram;
+struct UIRectangle;
+
+enum class PersistFormat : uint8_t
+{
+    Text = 0,
+    Binary = 1
+};
+
+enum class PersistMode : uint8_t
+{
+    Save = 0,
+    Load = 1
+};
+
+// One save or load pass over one file. Every stateful class exchanges its fields through
+// Xfer(name, value) in a fixed order from one OnPersist function, which serves both
+// directions. The binary form holds the values alone, in call order, so a load must make
+// exactly the calls of the save; the names serve only the write-only text form.
+//
+// Counts and lengths read from a binary save are checked against the bytes left in the
+// file; a value that cannot be right fails the load with a message, and every later read
+// leaves its variable unchanged.
+//
+// TODO: the asset-reference form (an asset's name and scope, resolved through the asset
+// caches on load) comes with the asset manager.
+class PersistState
+{
+public:
+    using StringSet = std::unordered_set<std::string, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare>;
+
+    PersistState(const char* filePath, PersistFormat format, PersistMode mode);
+    ~PersistState();
+    PersistState(const PersistState&) = delete;
+    PersistState& operator=(const PersistState&) = delete;
+
+    PersistFormat GetFormat() const { return mFormat; }
+    bool IsSaving() const { return mMode == PersistMode::Save; }
+    bool IsLoading() const { return mMode == PersistMode::Load; }
+
+    // The binary stream of the pass (null when it has none), for structures that classes
+    // write themselves in the same encoding.
+    BinaryReader* GetBinaryReader() const { return mBinaryReader; }
+    BinaryWriter* GetBinaryWriter() const { return mBinaryWriter; }
+
+    int32_t GetSaveVersion() const { return mSaveVersion; }
+    void SetSaveVersion(int32_t version) { mSaveVersion = version; }
+
+    void Xfer(const char* name, bool& value);
+    void Xfer(const char* name, int16_t& value);
+    void Xfer(const char* name, uint16_t& value);
+    void Xfer(const char* name, int32_t& value);
+    void Xfer(const char* name, uint32_t& value);
+    void Xfer(const char* name, int64_t& value);
+    void Xfer(const char* name, uint64_t& value);
+    void Xfer(const char* name, float& value);
+    void Xfer(const char* name, std::string& value);
+    // Exactly count bytes, with no length in front.
+    void Xfer(const char* name, unsigned char* data, size_t count);
+    void Xfer(const char* name, char* data, size_t count);
+    void Xfer(const char* name, Vector2& value);
+    void Xfer(const char* name, Vector3& value);
+    void Xfer(const char* name, Quaternion& value);
+    void Xfer(const char* name, Matrix4& value);
+    void Xfer(const char* name, LineSegment& value);
+    void Xfer(const char* name, Circle& value);
+    void Xfer(const char* name, Rect& value);
+    void Xfer(const char* name, UIRectangle& value);
+    void Xfer(const char* name, UIGrid& value);
+    void Xfer(const char* name, UIHexagram& value);
+    // Loading replaces what the set held; names equal but for letter case collapse into one.
+    void Xfer(const char* name, StringSet& value);
+
+    // A list of objects with their own OnPersist; binary only. Loading updates the items the
+    // list already holds in place, appends the rest, and keeps items beyond the count read.
+    // Without keepExisting the list is emptied first.
+    template<typename T>
+    void Xfer(const char* name, std::vector<T>& list, bool keepExisting)
+    {
+        if(mBinaryReader != nullptr)
+        {
+            uint64_t count = 0;
+            // Every item takes at least one byte.
+            if(!ReadCount(name, 1, count))
+            {
+                return;
+            }
+            if(!keepExisting)
+            {
+                list.clear();
+            }
+            for(uint64_t i = 0; i < count && mBinaryReader->OK(); ++i)
+            {
+                if(i < list.size())
+                {
+                    list[i].OnPersist(*this);
+                }
+                else
+                {
+                    list.emplace_back();
+                    list.back().OnPersist(*this);
+                }
+            }
+        }
+        else if(mBinaryWriter != nullptr)
+        {
+            WriteCount(list.size());
+            for(T& item : list)
+            {
+                item.OnPersist(*this);
+            }
+        }
+    }
+
+private:
+    // Reads a 64-bit count and checks that count items of at least minItemSize bytes fit in
+    // what is left; otherwise fails the load. False also when the reader has already failed.
+    bool ReadCount(const char* name, uint64_t minItemSize, uint64_t& count);
+    void WriteCount(uint64_t count);
+    // Bytes between the reader's position and the end of the file.
+    uint64_t GetBytesRemaining() const;
+    // Reports a bad save and puts the reader into its failed state.
+    void FailLoad(const char* name, const char* what, uint64_t value);
+    void WriteText(const char* name, const std::string& text);
+
+    PersistFormat mFormat;
+    PersistMode mMode;
+    BinaryReader* mBinaryReader = nullptr;
+    IniParser* mIniParser = nullptr;
+    BinaryWriter* mBinaryWriter = nullptr;
+    IniWriter* mIniWriter = nullptr;
+    int32_t mSaveVersion = 1;
+
+    // Size of the file a binary load reads.
+    uint64_t mLoadSize = 0;
+};
