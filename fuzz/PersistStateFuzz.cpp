@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(file);
 
     // The load reports damaged files on standard output; keep the fuzzer's output quiet.
-    std::FILE* out = std::freopen("/dev/null", "w", stdout);
-    (void)out;
+    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
 
     PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Load);
     bool b = false;
