@@ -14,41 +14,6 @@ bool Vector2::operator==(const Vector2& other) const
     return std::fabs(x - other.x) < 1e-6f && std::fabs(y - other.y) < 1e-6f;
 }
 
-Vector2 Vector2::operator/(float f) const
-{
-    float inv = 1.0f / f;
-    return Vector2(x * inv, y * inv);
-}
-
-Vector2& Vector2::operator+=(const Vector2& other)
-{
-    x += other.x;
-    y += other.y;
-    return *this;
-}
-
-Vector2& Vector2::operator-=(const Vector2& other)
-{
-    x -= other.x;
-    y -= other.y;
-    return *this;
-}
-
-Vector2& Vector2::operator*=(float f)
-{
-    x *= f;
-    y *= f;
-    return *this;
-}
-
-Vector2& Vector2::operator/=(float f)
-{
-    float inv = 1.0f / f;
-    x *= inv;
-    y *= inv;
-    return *this;
-}
-
 Vector2& Vector2::Normalize()
 {
     float lengthSq = GetLengthSq();

@@ -24,14 +24,36 @@ public:
     Vector2 operator-(const Vector2& other) const { return Vector2(x - other.x, y - other.y); }
     Vector2 operator-() const { return Vector2(-x, -y); }
     Vector2 operator*(float f) const { return Vector2(x * f, y * f); }
-    Vector2 operator/(float f) const;
+    Vector2 operator/(float f) const
+    {
+        float inv = 1.0f / f;
+        return Vector2(x * inv, y * inv);
+    }
     // Component-wise product, not a dot product.
     Vector2 operator*(const Vector2& other) const { return Vector2(x * other.x, y * other.y); }
 
-    Vector2& operator+=(const Vector2& other);
-    Vector2& operator-=(const Vector2& other);
-    Vector2& operator*=(float f);
-    Vector2& operator/=(float f);
+    Vector2& operator+=(const Vector2& o)
+    {
+        x += o.x; y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& o)
+    {
+        x -= o.x; y -= o.y;
+        return *this;
+    }
+    Vector2& operator*=(float f)
+    {
+        x *= f; y *= f;
+        return *this;
+    }
+    // One reciprocal, then multiplications.
+    Vector2& operator/=(float f)
+    {
+        float inv = 1.0f / f;
+        x *= inv; y *= inv;
+        return *this;
+    }
 
     // Leaves the vector unchanged when its squared length is below 1e-6.
     Vector2& Normalize();

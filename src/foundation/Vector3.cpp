@@ -8,45 +8,6 @@ bool Vector3::operator==(const Vector3& other) const
     return std::fabs(x - other.x) < 1e-6f && std::fabs(y - other.y) < 1e-6f && std::fabs(z - other.z) < 1e-6f;
 }
 
-Vector3 Vector3::operator/(float f) const
-{
-    float inv = 1.0f / f;
-    return Vector3(x * inv, y * inv, z * inv);
-}
-
-Vector3& Vector3::operator+=(const Vector3& other)
-{
-    x += other.x;
-    y += other.y;
-    z += other.z;
-    return *this;
-}
-
-Vector3& Vector3::operator-=(const Vector3& other)
-{
-    x -= other.x;
-    y -= other.y;
-    z -= other.z;
-    return *this;
-}
-
-Vector3& Vector3::operator*=(float f)
-{
-    x *= f;
-    y *= f;
-    z *= f;
-    return *this;
-}
-
-Vector3& Vector3::operator/=(float f)
-{
-    float inv = 1.0f / f;
-    x *= inv;
-    y *= inv;
-    z *= inv;
-    return *this;
-}
-
 Vector3& Vector3::Normalize()
 {
     float lengthSq = GetLengthSq();

@@ -27,14 +27,36 @@ public:
     Vector3 operator-(const Vector3& o) const { return Vector3(x - o.x, y - o.y, z - o.z); }
     Vector3 operator-() const { return Vector3(-x, -y, -z); }
     Vector3 operator*(float f) const { return Vector3(x * f, y * f, z * f); }
-    Vector3 operator/(float f) const;
+    Vector3 operator/(float f) const
+    {
+        float inv = 1.0f / f;
+        return Vector3(x * inv, y * inv, z * inv);
+    }
     // Component-wise product, not a dot product.
     Vector3 operator*(const Vector3& o) const { return Vector3(x * o.x, y * o.y, z * o.z); }
 
-    Vector3& operator+=(const Vector3& other);
-    Vector3& operator-=(const Vector3& other);
-    Vector3& operator*=(float f);
-    Vector3& operator/=(float f);
+    Vector3& operator+=(const Vector3& o)
+    {
+        x += o.x; y += o.y; z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& o)
+    {
+        x -= o.x; y -= o.y; z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float f)
+    {
+        x *= f; y *= f; z *= f;
+        return *this;
+    }
+    // One reciprocal, then multiplications.
+    Vector3& operator/=(float f)
+    {
+        float inv = 1.0f / f;
+        x *= inv; y *= inv; z *= inv;
+        return *this;
+    }
 
     // Leaves the vector unchanged when its squared length is below 1e-6.
     Vector3& Normalize();

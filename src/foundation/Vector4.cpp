@@ -9,49 +9,6 @@ bool Vector4::operator==(const Vector4& other) const
            std::fabs(w - other.w) < 1e-6f;
 }
 
-Vector4 Vector4::operator/(float f) const
-{
-    float inv = 1.0f / f;
-    return Vector4(x * inv, y * inv, z * inv, w * inv);
-}
-
-Vector4& Vector4::operator+=(const Vector4& other)
-{
-    x += other.x;
-    y += other.y;
-    z += other.z;
-    w += other.w;
-    return *this;
-}
-
-Vector4& Vector4::operator-=(const Vector4& other)
-{
-    x -= other.x;
-    y -= other.y;
-    z -= other.z;
-    w -= other.w;
-    return *this;
-}
-
-Vector4& Vector4::operator*=(float f)
-{
-    x *= f;
-    y *= f;
-    z *= f;
-    w *= f;
-    return *this;
-}
-
-Vector4& Vector4::operator/=(float f)
-{
-    float inv = 1.0f / f;
-    x *= inv;
-    y *= inv;
-    z *= inv;
-    w *= inv;
-    return *this;
-}
-
 Vector4& Vector4::Normalize()
 {
     float lengthSq = GetLengthSq();

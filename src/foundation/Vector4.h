@@ -27,14 +27,36 @@ public:
     Vector4 operator-(const Vector4& o) const { return Vector4(x - o.x, y - o.y, z - o.z, w - o.w); }
     Vector4 operator-() const { return Vector4(-x, -y, -z, -w); }
     Vector4 operator*(float f) const { return Vector4(x * f, y * f, z * f, w * f); }
-    Vector4 operator/(float f) const;
+    Vector4 operator/(float f) const
+    {
+        float inv = 1.0f / f;
+        return Vector4(x * inv, y * inv, z * inv, w * inv);
+    }
     // Component-wise product, not a dot product.
     Vector4 operator*(const Vector4& o) const { return Vector4(x * o.x, y * o.y, z * o.z, w * o.w); }
 
-    Vector4& operator+=(const Vector4& other);
-    Vector4& operator-=(const Vector4& other);
-    Vector4& operator*=(float f);
-    Vector4& operator/=(float f);
+    Vector4& operator+=(const Vector4& o)
+    {
+        x += o.x; y += o.y; z += o.z; w += o.w;
+        return *this;
+    }
+    Vector4& operator-=(const Vector4& o)
+    {
+        x -= o.x; y -= o.y; z -= o.z; w -= o.w;
+        return *this;
+    }
+    Vector4& operator*=(float f)
+    {
+        x *= f; y *= f; z *= f; w *= f;
+        return *this;
+    }
+    // One reciprocal, then multiplications.
+    Vector4& operator/=(float f)
+    {
+        float inv = 1.0f / f;
+        x *= inv; y *= inv; z *= inv; w *= inv;
+        return *this;
+    }
 
     // Leaves the vector unchanged when its squared length is below 1e-6.
     Vector4& Normalize();
