@@ -21,6 +21,9 @@
 #include "SheepScript.h"
 #include "Soundtrack.h"
 #include "TextAsset.h"
+#include "Texture.h"
+#include "Renderer.h"
+#include "Color32.h"
 #include "VertexAnimation.h"
 #include "ZEL.h"
 
@@ -32,6 +35,7 @@ void AssetManager::Init()
     AssetCacheBase::Register(Soundtrack::sTypeInfo.GetTypeId(), &mSoundtrackCache);
     AssetCacheBase::Register(Animation::sTypeInfo.GetTypeId(), &mYakCache);
     AssetCacheBase::Register(Model::sTypeInfo.GetTypeId(), &mModelCache);
+    AssetCacheBase::Register(Texture::sTypeInfo.GetTypeId(), &mTextureCache);
     AssetCacheBase::Register(Animation::sTypeInfo.GetTypeId(), &mAnimationCache);
     AssetCacheBase::Register(Animation::sTypeInfo.GetTypeId(), &mMomCache);
     AssetCacheBase::Register(Sequence::sTypeInfo.GetTypeId(), &mSequenceCache);
@@ -292,6 +296,36 @@ Model* AssetManager::LoadModel(const std::string& name, AssetScope scope)
     return LoadTyped<Model>(name, ".MOD", scope, &mModelCache);
 }
 
+Texture* AssetManager::LoadTexture(const std::string& name, AssetScope scope)
+{
+    return LoadTyped<Texture>(name, ".BMP", scope, &mTextureCache);
+}
+
+Texture* AssetManager::LoadTextureAsync(const std::string& name, AssetScope scope)
+{
+    return LoadTexture(name, scope);
+}
+
+Texture* AssetManager::LoadSceneTexture(const std::string& name, AssetScope scope)
+{
+    Texture* texture = LoadTexture(name, scope);
+    if(texture == nullptr)
+    {
+        return nullptr;
+    }
+    if(texture->GetRenderType() != Texture::RenderType::AlphaTest)
+    {
+        texture->SetMipmaps(gRenderer.GetUseMipmaps());
+        texture->SetFilterMode(gRenderer.GetUseTrilinearFiltering() ? Texture::FilterMode::Trilinear : Texture::FilterMode::Bilinear);
+    }
+    else if(texture->GetPixelColor(0, 0) == Color32::Magenta && texture->GetPixelColor(2, 0) == Color32::Magenta &&
+            texture->GetPixelColor(1, 1) == Color32::Magenta)
+    {
+        texture->SetPixelColor(1, 0, Color32::Magenta);
+    }
+    return texture;
+}
+
 ZEL* AssetManager::LoadZEL(const std::string& name, AssetScope scope)
 {
     return LoadTyped<ZEL>(name, ".ZEL", scope, &mZelCache);
@@ -440,6 +474,7 @@ void AssetManager::UnloadAssets(AssetScope scope)
     mMomCache.Unload(scope);
     mAnimationCache.Unload(scope);
     mZelCache.Unload(scope);
+    mTextureCache.Unload(scope);
     mYakCache.Unload(scope);
     mSoundtrackCache.Unload(scope);
     mAudioCache.Unload(scope);

@@ -24,6 +24,7 @@ class Shader;
 class SheepScript;
 class Soundtrack;
 class TextAsset;
+class Texture;
 class VertexAnimation;
 class ZEL;
 
@@ -79,6 +80,11 @@ public:
     Animation* LoadAnimation(const std::string& name, AssetScope scope);
     Animation* LoadMomAnimation(const std::string& name, AssetScope scope);
     Model* LoadModel(const std::string& name, AssetScope scope);
+    Texture* LoadTexture(const std::string& name, AssetScope scope);
+    Texture* LoadTextureAsync(const std::string& name, AssetScope scope);
+    // LoadTexture, then the renderer's mip-map and filter preferences (colour-keyed
+    // textures instead get their magenta key pattern completed); on every call.
+    Texture* LoadSceneTexture(const std::string& name, AssetScope scope);
     ZEL* LoadZEL(const std::string& name, AssetScope scope);
     VertexAnimation* LoadVertexAnimation(const std::string& name, AssetScope scope);
     Sequence* LoadSequence(const std::string& name, AssetScope scope);
@@ -110,7 +116,7 @@ public:
     AssetCache<Soundtrack> mSoundtrackCache;
     AssetCache<Animation> mYakCache { "yak" };
     AssetCache<Model> mModelCache;
-    // TODO: mTextureCache with LoadTexture, LoadTextureAsync and LoadSceneTexture once Texture exists.
+    AssetCache<Texture> mTextureCache;
     AssetCache<Animation> mAnimationCache { "anm" };
     AssetCache<Animation> mMomCache { "mom" };
     AssetCache<Sequence> mSequenceCache;

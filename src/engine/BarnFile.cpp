@@ -11,6 +11,7 @@
 #include "Asset.h"
 #include "BinaryReader.h"
 #include "FileSystem.h"
+#include "Texture.h"
 
 const char* BarnFile::kFirstMagic = "RQ3!";
 const char* BarnFile::kSecondMagic = "Barn";
@@ -385,10 +386,16 @@ bool BarnFile::WriteToFile(const std::string& name, const std::string& outputDir
         return false;
     }
 
-    // TODO: textures go out as BMP through Texture::WriteToFile and compiled scripts as
-    // source through SheepScript::Decompile once those classes exist; raw bytes until then.
+    // Textures go out as BMP files whatever format the entry holds.
+    // TODO: compiled scripts go out as Sheep source once SheepScript can decompile; raw bytes until then.
     bool written = false;
-    if(std::FILE* file = std::fopen(path.c_str(), "wb"))
+    if(name.find(".BMP") != std::string::npos)
+    {
+        Texture texture(name, AssetScope::Manual);
+        texture.Load(bytes, size);
+        written = texture.WriteToFile(path);
+    }
+    else if(std::FILE* file = std::fopen(path.c_str(), "wb"))
     {
         written = std::fwrite(bytes, 1, size, file) == size;
         written = (std::fclose(file) == 0) && written;

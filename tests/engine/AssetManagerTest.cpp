@@ -18,6 +18,9 @@
 #include "Shader.h"
 #include "TestGameFolder.h"
 #include "TextAsset.h"
+#include "Texture.h"
+#include "Color32.h"
+#include "ImageWriters.h"
 
 namespace
 {
@@ -449,4 +452,48 @@ TEST(AssetManagerTest, LoadsCompiledScriptsFromArchives)
     EXPECT_EQ(AssetCacheBase::GetAssetCache(SheepScript::sTypeInfo.GetTypeId(), ""), &gAssetManager.mSheepCache);
     gAssetManager.UnloadAssets(AssetScope::Scene);
     EXPECT_TRUE(gAssetManager.mSheepCache.mCache.empty());
+}
+
+TEST(AssetManagerTest, TexturesAndSceneTextures)
+{
+    TestGameFolder game;
+    // 3 x 2, 24-bit. Keyed: magenta at (0, 0), (2, 0) and (1, 1), green at (1, 0).
+    BmpImage keyed;
+    keyed.width = 3;
+    keyed.height = 2;
+    keyed.pixels = { 255, 0, 255,  0, 255, 0,  255, 0, 255,
+                     1, 2, 3,  255, 0, 255,  4, 5, 6 };
+    BmpImage plain = keyed;
+    plain.pixels[0] = 10;
+    const std::vector<uint8_t> keyedBytes = WriteBmp(keyed);
+    const std::vector<uint8_t> plainBytes = WriteBmp(plain);
+    BarnWriter writer;
+    writer.Add("KEYED.BMP", std::string(keyedBytes.begin(), keyedBytes.end()), 2);
+    writer.Add("PLAIN.BMP", std::string(plainBytes.begin(), plainBytes.end()), 1);
+    game.WriteBarn("Data/x.brn", writer);
+    game.InitAssets();
+    ASSERT_TRUE(gAssetManager.LoadBarn("x.brn", 1));
+
+    Texture* plainTexture = gAssetManager.LoadTexture("plain", AssetScope::Scene);
+    ASSERT_NE(plainTexture, nullptr);
+    EXPECT_EQ(plainTexture->GetName(), "PLAIN.BMP");
+    EXPECT_EQ(plainTexture->GetFilterMode(), Texture::FilterMode::Point);
+    EXPECT_EQ(gAssetManager.LoadTextureAsync("PLAIN.BMP", AssetScope::Scene), plainTexture);
+
+    // A scene texture takes the renderer's preferences (both on by default), also from the cache.
+    EXPECT_EQ(gAssetManager.LoadSceneTexture("PLAIN", AssetScope::Scene), plainTexture);
+    EXPECT_TRUE(plainTexture->GetMipmaps());
+    EXPECT_EQ(plainTexture->GetFilterMode(), Texture::FilterMode::Trilinear);
+
+    Texture* keyedTexture = gAssetManager.LoadSceneTexture("KEYED", AssetScope::Scene);
+    ASSERT_NE(keyedTexture, nullptr);
+    ASSERT_EQ(keyedTexture->GetRenderType(), Texture::RenderType::AlphaTest);
+    EXPECT_EQ(keyedTexture->GetPixelColor(1, 0), Color32::Magenta);
+    EXPECT_FALSE(keyedTexture->GetMipmaps());
+    EXPECT_EQ(keyedTexture->GetFilterMode(), Texture::FilterMode::Point);
+
+    EXPECT_EQ(gAssetManager.LoadSceneTexture("MISSING", AssetScope::Scene), nullptr);
+    EXPECT_EQ(AssetCacheBase::GetAssetCache(Texture::sTypeInfo.GetTypeId(), ""), &gAssetManager.mTextureCache);
+    gAssetManager.UnloadAssets(AssetScope::Scene);
+    EXPECT_TRUE(gAssetManager.mTextureCache.mCache.empty());
 }

@@ -7,6 +7,9 @@
 
 #include "BarnFile.h"
 #include "BarnWriter.h"
+#include "Color32.h"
+#include "ImageWriters.h"
+#include "Texture.h"
 #include "TestSupport.h"
 
 namespace
@@ -422,7 +425,6 @@ TEST(BarnFileTest, ExtractsIntoOutputFolder)
     TempDir dir;
     WorkingDirGuard cwd(dir.Path());
     BarnWriter writer;
-    writer.Add("TEX.BMP", "BMraw", 1);
     writer.Add("SCRIPT.SHP", "RQ3Sheep compiled", 2);
     writer.Add("NOTE.TXT", "note");
     const std::string path = (dir.Path() / "x.brn").string();
@@ -436,11 +438,10 @@ TEST(BarnFileTest, ExtractsIntoOutputFolder)
     EXPECT_EQ(ReadFileBytes(dir.Path() / "deep" / "out" / "NOTE.TXT"), "note");
     EXPECT_EQ(ReadFileBytes(dir.Path() / "NOTE.TXT"), "note");
 
-    // Until textures and scripts have their own writers, they are extracted as stored.
+    // Until scripts can be decompiled, they are extracted as stored.
     StdoutCapture second;
-    barn.WriteAllToFile(".", "all");
+    barn.WriteAllToFile(".SHP", "all");
     second.Stop();
-    EXPECT_EQ(ReadFileBytes(dir.Path() / "all" / "TEX.BMP"), "BMraw");
     EXPECT_EQ(ReadFileBytes(dir.Path() / "all" / "SCRIPT.SHP"), "RQ3Sheep compiled");
 
     // The search is a case-sensitive substring test.
@@ -450,6 +451,38 @@ TEST(BarnFileTest, ExtractsIntoOutputFolder)
     EXPECT_EQ(third.Stop(), "Wrote out NOTE.TXT\n");
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "none"));
     EXPECT_EQ(ReadFileBytes(dir.Path() / "some" / "NOTE.TXT"), "note");
+}
+
+TEST(BarnFileTest, TexturesAreExtractedAsBmp)
+{
+    TempDir dir;
+    WorkingDirGuard cwd(dir.Path());
+    // A 2 x 2 texture stored in the compressed 16-bit format in the archive.
+    const std::vector<uint8_t> packed = WriteTexture16(2, 2, { Rgb565(31, 0, 0), Rgb565(0, 63, 0), Rgb565(0, 0, 31), Rgb565(31, 63, 31) });
+    const std::string stored(packed.begin(), packed.end());
+    BarnWriter writer;
+    writer.Add("PIC.BMP", stored, 1);
+    writer.Add("BROKEN.BMP", "not an image");
+    writer.WriteTo((dir.Path() / "x.brn").string());
+    BarnFile barn((dir.Path() / "x.brn").string(), 1);
+
+    StdoutCapture capture;
+    EXPECT_TRUE(barn.WriteToFile("PIC.BMP", "out"));
+    // Asked for in lower case, the entry goes out as stored.
+    EXPECT_TRUE(barn.WriteToFile("pic.bmp", "raw"));
+    // An entry the texture reader can't read writes nothing and says so.
+    EXPECT_FALSE(barn.WriteToFile("BROKEN.BMP", "out"));
+    EXPECT_EQ(capture.Stop(), "Wrote out PIC.BMP\nWrote out PIC.BMP\nTexture: no pixel data to write.\nError while extracting BROKEN.BMP\n");
+
+    const std::string bmp = ReadFileBytes(dir.Path() / "out" / "PIC.BMP");
+    ASSERT_GE(bmp.size(), 2u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    Texture reloaded("PIC.BMP", AssetScope::Manual);
+    reloaded.Load(reinterpret_cast<const uint8_t*>(bmp.data()), static_cast<uint32_t>(bmp.size()));
+    EXPECT_EQ(reloaded.GetWidth(), 2u);
+    EXPECT_EQ(reloaded.GetPixelColor(0, 0), Color32(255, 0, 0));
+    EXPECT_EQ(reloaded.GetPixelColor(1, 1), Color32(255, 255, 255));
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "raw" / "PIC.BMP"), stored);
 }
 
 TEST(BarnFileTest, ExtractionStaysInsideItsFolder)
