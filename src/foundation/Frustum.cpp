@@ -18,7 +18,7 @@ bool Frustum::ContainsPoint(const Vector3& p) const
 {
     for(const Plane& plane : planes)
     {
-        if(plane.GetSignedDistance(p) < 0.0f)
+        if(!(plane.GetSignedDistance(p) >= 0.0f))
         {
             return false;
         }

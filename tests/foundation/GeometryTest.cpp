@@ -290,6 +290,9 @@ TEST(GeometryTest, Frustum)
         EXPECT_EQ(f.ContainsPoint(c.p), c.inside) << c.p;
     }
 
+    // A point that is not a number is not inside.
+    EXPECT_FALSE(f.ContainsPoint(Vector3(NAN, 0, -10)));
+
     // Built from a view-projection, the frustum moves with the camera.
     Matrix4 view = Matrix4::InverseTransform(Matrix4::MakeTranslate(Vector3(100, 0, 0)));
     Frustum moved(Perspective() * view);
