@@ -1,0 +1,164 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "SheepInstruction.h"
+#include "SheepLocation.hh"
+#include "SheepValue.h"
+#include "StringUtil.h"
+#include "SysFuncImport.h"
+
+class SheepCompiler;
+
+// The code generator of the Sheep compiler. The grammar calls it in source order;
+// it keeps the script's tables, appends bytecode to one code array, patches forward
+// jumps once their targets are known and reports problems through its compiler.
+class SheepScriptBuilder
+{
+public:
+    // One if/else chain being compiled.
+    struct OpenIfBlock
+    {
+        // Operand position of the BranchIfZero of the latest condition, -1 when none waits.
+        int32_t branchOperand = -1;
+        // Operand positions of the Branch instructions that end the chain's clauses.
+        std::vector<int32_t> endJumps;
+    };
+
+    SheepScriptBuilder();
+    ~SheepScriptBuilder();
+    SheepScriptBuilder(const SheepScriptBuilder&) = delete;
+    SheepScriptBuilder& operator=(const SheepScriptBuilder&) = delete;
+
+    void SetCompiler(SheepCompiler* compiler) { mCompiler = compiler; }
+    const std::string& GetSection() const { return mSection; }
+    void SetSection(const std::string& section) { mSection = section; }
+
+    void LogWarning(const Sheep::location& location, const std::string& message);
+    void LogError(const Sheep::location& location, const std::string& message);
+
+    // Emission primitives; operands are little-endian.
+    void AddInstruction(SheepInstruction op);
+    void AddIntArg(int value);
+    void AddFloatArg(float value);
+
+    // String constants: quotes and outer spaces trimmed, identical texts kept once.
+    void AddStringConst(const std::string& text);
+    int GetStringConstOffset(const std::string& text) const;
+
+    // Literals.
+    void PushI(int value);
+    void PushF(float value);
+    void PushS(const std::string& text);
+
+    // Declarations of the symbols section; a name declared again re-points to the new variable.
+    void AddIntVariable(const std::string& name, int value);
+    void AddFloatVariable(const std::string& name, float value);
+    void AddStringVariable(const std::string& name, const std::string& text);
+
+    void StartFunction(const std::string& name);
+    void EndFunction(const std::string& name);
+
+    void ReturnV();
+    void BeginWait();
+    void EndWait();
+    void SitnSpin();
+    void Breakpoint();
+    void Yield();
+
+    // Labels are one table for the whole script; a goto may come before its label.
+    void AddGoto(const std::string& label, const Sheep::location& location);
+    void BranchGoto(const std::string& label);
+
+    void BeginIfElseBlock();
+    void BeginIfBlock();
+    void EndIfBlock();
+    void BeginElseBlock();
+    void EndElseBlock();
+    void EndIfElseBlock();
+
+    // Variables; both answer or use the declared type.
+    int Load(const std::string& name, const Sheep::location& location);
+    void Store(const std::string& name, const Sheep::location& location);
+
+    // Typed operators; each returns the result's type code, 0 after an error.
+    int Add(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int Subtract(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int Multiply(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int Divide(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int IsEqual(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int IsNotEqual(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int IsGreater(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int IsLess(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int IsGreaterEqual(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int IsLessEqual(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+
+    // Integer operators; float operands are truncated first.
+    void Modulo(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    void And(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    void Or(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+
+    void Negate(const SheepValue& operand, const Sheep::location& location);
+    void Not();
+
+    void IToF(int depth);
+    void FToI(int depth);
+
+    // System-function calls. BeginSysFuncArgs opens the argument list of a call
+    // (the grammar calls it with the list's first reduction) so that a call nested
+    // in an argument keeps its own arguments apart; CallSysFunc closes it.
+    void BeginSysFuncArgs();
+    void AddSysFuncArg(const SheepValue& argument, const Sheep::location& location);
+    int CallSysFunc(const std::string& name, const Sheep::location& location);
+
+    // The finished tables, copied into a script.
+    const std::vector<SysFuncImport>& GetSysImports() const { return mSysImports; }
+    const std::unordered_map<int32_t, std::string>& GetStringConsts() const { return mStringConsts; }
+    const std::vector<std::string>& GetStringConstList() const { return mStringConstList; }
+    const std::vector<SheepValue>& GetVariables() const { return mVariables; }
+    const std::unordered_map<std::string, int32_t, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare>&
+        GetFunctions() const { return mFunctions; }
+    const std::vector<uint8_t>& GetBytecode() const { return mBytecode; }
+
+private:
+    // Instructions of one binary operator.
+    struct BinaryOp
+    {
+        SheepInstruction intForm;
+        SheepInstruction floatForm;
+        const char* stringError;
+        const char* voidError;
+    };
+
+    int EmitBinaryOp(const BinaryOp& op, bool comparison, const SheepValue& left, const SheepValue& right,
+                     const Sheep::location& location);
+    void EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
+                       const SheepValue& right, const Sheep::location& location);
+    void AddVariable(const std::string& name, const SheepValue& value);
+    void PatchIntArg(int32_t position, int32_t value);
+    int32_t CodeSize() const { return static_cast<int32_t>(mBytecode.size()); }
+
+    SheepCompiler* mCompiler = nullptr;
+    std::vector<SysFuncImport> mSysImports;
+    std::vector<SheepValue> mSysFuncArgs;
+    std::vector<std::string> mStringConstList;
+    int32_t mNextStringConstOffset = 0;
+    std::unordered_map<int32_t, std::string> mStringConsts;
+    std::vector<SheepValue> mVariables;
+    std::unordered_map<std::string, int32_t> mVariableIndexes;
+    std::unordered_map<std::string, int32_t, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mFunctions;
+    std::unordered_map<std::string, int32_t> mLabels;
+    std::unordered_map<std::string, std::vector<int32_t>> mPendingGotos;
+    std::vector<OpenIfBlock> mIfBlocks;
+    std::vector<uint8_t> mBytecode;
+    std::string mSection = "Code";
+
+    // Where each label was first defined, for the message about a second definition.
+    std::unordered_map<std::string, Sheep::position> mLabelPositions;
+    // Argument lists of enclosing calls while a nested call is compiled.
+    std::vector<std::vector<SheepValue>> mOuterSysFuncArgs;
+    // Start of the last instruction emitted, -1 before the first.
+    int32_t mLastInstructionOffset = -1;
+};
