@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "BinaryReader.h"
+#include "SheepCompiler.h"
+#include "SheepScriptBuilder.h"
 
 namespace
 {
@@ -68,9 +71,52 @@ void SheepScript::Load(const unsigned char* data, unsigned length)
         ParseFromData(data, length);
         return;
     }
-    // TODO: compile the bytes as Sheep source under GetNameNoExtension() once the
-    // compiler exists, and copy its builder's output into this script.
-    std::printf("Can't load Sheep source %s: no Sheep compiler is available.\n", GetNameNoExtension().c_str());
+    // Source text: compile it; on failure the script stays empty (the compiler reported why).
+    std::string text;
+    if(data != nullptr)
+    {
+        text.assign(reinterpret_cast<const char*>(data), length);
+    }
+    std::istringstream stream(text);
+    SheepCompiler compiler;
+    if(compiler.Compile(GetNameNoExtension(), stream))
+    {
+        Load(compiler.GetBuilder());
+    }
+}
+
+SheepScript::SheepScript(const std::string& name, SheepScriptBuilder& builder) :
+    Asset(name, AssetScope::Manual)
+{
+    Load(builder);
+}
+
+void SheepScript::Load(const SheepScriptBuilder& builder)
+{
+    Clear();
+    mSysImports = builder.GetSysImports();
+    mStringConsts = builder.GetStringConsts();
+    mVariables = builder.GetVariables();
+    for(SheepValue& variable : mVariables)
+    {
+        if(variable.type == SheepString && variable.text != nullptr)
+        {
+            int offset = builder.GetStringConstOffset(variable.text);
+            auto it = mStringConsts.find(offset);
+            variable.SetString(it != mStringConsts.end() ? it->second.c_str() : nullptr);
+        }
+    }
+    for(const auto& function : builder.GetFunctions())
+    {
+        mFunctions[function.first] = function.second;
+    }
+    const std::vector<uint8_t>& code = builder.GetBytecode();
+    mCode.reset(new uint8_t[code.size()]);
+    if(!code.empty())
+    {
+        std::memcpy(mCode.get(), code.data(), code.size());
+    }
+    mCodeSize = static_cast<int32_t>(code.size());
 }
 
 void SheepScript::ParseFromData(const unsigned char* data, unsigned length)

@@ -11,6 +11,7 @@
 #include "SysFuncImport.h"
 
 class BinaryReader;
+class SheepScriptBuilder;
 
 // One Sheep script ready to run: imports, string constants, variables with their
 // initial values, the function table and the bytecode. Read-only once loaded.
@@ -21,12 +22,18 @@ public:
     // An unnamed script at the global scope with empty tables and no code.
     SheepScript() = default;
     SheepScript(const std::string& name, AssetScope scope);
+    // A script at scope 2 (owned by the caller) holding copies of a compiler's output.
+    SheepScript(const std::string& name, SheepScriptBuilder& builder);
 
     // True when the bytes begin with the 8-byte magic "RQ3Sheep".
     static bool IsSheepDataCompiled(const unsigned char* data, unsigned length);
 
     // Loads a compiled image; anything else is Sheep source text. The caller keeps the bytes.
     void Load(const unsigned char* data, unsigned length);
+
+    // Replaces the tables with copies of the builder's; string variables refer to
+    // this script's own copies of their text.
+    void Load(const SheepScriptBuilder& builder);
 
     // Reads a compiled image. Sizes, counts and offsets are checked against the
     // bytes present: a damaged image is refused as a whole and the script stays empty.

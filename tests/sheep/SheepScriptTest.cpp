@@ -228,13 +228,13 @@ TEST(SheepScript, WrongMagicAndSourceText)
         EXPECT_EQ(capture.Stop(), "Not valid RQ3Sheep data!\n");
     }
     {
-        // Source text is refused until there is a compiler; the script stays empty.
+        // Source text goes to the compiler.
         const std::string source = "code { X$() { } }";
         StdoutCapture capture;
         script->Load(reinterpret_cast<const unsigned char*>(source.data()), static_cast<unsigned>(source.size()));
-        EXPECT_EQ(capture.Stop(), "Can't load Sheep source R25_ALL: no Sheep compiler is available.\n");
-        EXPECT_EQ(script->GetFunctionOffset("X$"), -1);
-        EXPECT_EQ(script->GetCodeSize(), 0);
+        EXPECT_EQ(capture.Stop(), "");
+        EXPECT_EQ(script->GetFunctionOffset("X$"), 0);
+        EXPECT_EQ(script->GetCodeSize(), 5);
     }
 }
 
@@ -252,7 +252,8 @@ TEST(SheepScript, TruncatedImagesLoadNothing)
         EXPECT_EQ(script->GetSysImport(0), nullptr) << length;
         EXPECT_TRUE(script->GetVariables().empty()) << length;
         EXPECT_EQ(script->GetFunctionOffset("X$"), -1) << length;
-        EXPECT_FALSE(output.empty()) << length;
+        // No bytes at all are empty source text, which compiles quietly to nothing.
+        EXPECT_EQ(output.empty(), length == 0) << length;
     }
 }
 
