@@ -28,14 +28,6 @@ namespace
         return result;
     }
 
-    float ReadFloatOperand(const uint8_t* at)
-    {
-        int32_t bits = ReadOperand(at);
-        float result;
-        std::memcpy(&result, &bits, sizeof(result));
-        return result;
-    }
-
     uint32_t IntBits(int32_t value)
     {
         uint32_t bits;
@@ -297,402 +289,432 @@ void SheepVM::RunInstructions(SheepThread* thread)
     const int codeSize = code != nullptr ? script->GetCodeSize() : 0;
     SheepInstance* instance = thread->mInstance;
     SheepStack& stack = thread->mStack;
-    const uint64_t startCount = mInstructionCount;
 
+    // The hot state lives in locals and goes back to the thread before anything
+    // that may look at it (system functions, faults, the end of the pass).
+    SheepValue* const base = stack.mStack;
+    int sp = stack.mStackSize;
+    uint64_t steps = 0;
+    uint64_t totalSteps = 0;
+    const uint64_t stepLimit = mStepLimit;
     int pc = thread->mCodeOffset;
+    int instructionOffset = pc;
+    uint8_t opcode = 0;
+    int32_t operand = 0;
+    const char* faultWhat = nullptr;
+
+    // Each handler ends with its own dispatch (threaded code), which branch
+    // predictors follow far better than one shared switch. Opcode 12 and every
+    // byte above 52 are unknown.
+    static const void* const kHandlers[53] = {
+        &&opSitnSpin, &&opYield, &&opCallSysFunc, &&opCallSysFunc, &&opCallSysFunc, &&opCallSysFunc,
+        &&opBranch, &&opBranch, &&opBranchIfZero, &&opBeginWait, &&opEndWait, &&opReturnV, &&opUnknown,
+        &&opStoreI, &&opStoreF, &&opStoreS, &&opLoadI, &&opLoadF, &&opLoadS, &&opPushI, &&opPushF, &&opPushS,
+        &&opPop, &&opAddI, &&opAddF, &&opSubtractI, &&opSubtractF, &&opMultiplyI, &&opMultiplyF,
+        &&opDivideI, &&opDivideF, &&opNegateI, &&opNegateF, &&opIsEqualI, &&opIsEqualF, &&opIsNotEqualI,
+        &&opIsNotEqualF, &&opIsGreaterI, &&opIsGreaterF, &&opIsLessI, &&opIsLessF, &&opIsGreaterEqualI,
+        &&opIsGreaterEqualF, &&opIsLessEqualI, &&opIsLessEqualF, &&opIToF, &&opFToI, &&opModulo, &&opAnd,
+        &&opOr, &&opNot, &&opGetString, &&opSitnSpin
+    };
+
+// Plain macros rather than lambdas, so sp and steps never have their address
+// taken and stay in registers.
+#define SHEEP_SYNC() \
+    do { stack.mStackSize = sp; mInstructionCount += steps; steps = 0; } while(false)
+#define SHEEP_FAULT(what) \
+    do { faultWhat = (what); goto faulted; } while(false)
+#define SHEEP_DISPATCH() \
+    do { \
+        if(pc >= codeSize) { goto endOfCode; } \
+        instructionOffset = pc; \
+        opcode = code[pc++]; \
+        ++steps; \
+        if(stepLimit != 0 && ++totalSteps > stepLimit) { pc = instructionOffset; SHEEP_FAULT("step limit exceeded"); } \
+        goto *(opcode < 53 ? kHandlers[opcode] : &&opUnknown); \
+    } while(false)
+// The 4-byte operand, for the instructions that carry one.
+#define SHEEP_OPERAND() \
+    do { \
+        if(codeSize - pc < 4) { pc = codeSize; SHEEP_FAULT("operand past the end of the code"); } \
+        operand = ReadOperand(code + pc); \
+        pc += 4; \
+    } while(false)
+// Ends the thread when the stack holds fewer than n entries or has no room for one more.
+#define SHEEP_NEED(n) \
+    do { if(sp < (n)) { SHEEP_FAULT("stack underflow"); } } while(false)
+#define SHEEP_ROOM() \
+    do { if(sp >= SheepStack::kMaxSize) { SHEEP_FAULT("stack overflow"); } } while(false)
+#define SHEEP_JUMP(target) \
+    do { \
+        if((target) < 0 || (target) > codeSize) { SHEEP_FAULT("jump outside the code"); } \
+        pc = (target); \
+    } while(false)
+#define SHEEP_INT_BINARY(expression) \
+    do { \
+        SHEEP_NEED(2); \
+        const int32_t b = base[sp - 1].GetInt(); \
+        const int32_t a = base[sp - 2].GetInt(); \
+        (void)a; (void)b; \
+        --sp; \
+        base[sp - 1].SetBits(SheepInt, static_cast<uint32_t>(expression)); \
+        SHEEP_DISPATCH(); \
+    } while(false)
+#define SHEEP_FLOAT_BINARY(expression) \
+    do { \
+        SHEEP_NEED(2); \
+        const float b = base[sp - 1].GetFloat(); \
+        const float a = base[sp - 2].GetFloat(); \
+        --sp; \
+        base[sp - 1].SetBits(SheepFloat, FloatBits(expression)); \
+        SHEEP_DISPATCH(); \
+    } while(false)
+#define SHEEP_FLOAT_COMPARE(expression) \
+    do { \
+        SHEEP_NEED(2); \
+        const float b = base[sp - 1].GetFloat(); \
+        const float a = base[sp - 2].GetFloat(); \
+        --sp; \
+        base[sp - 1].SetBits(SheepInt, (expression) ? 1u : 0u); \
+        SHEEP_DISPATCH(); \
+    } while(false)
+
     if(pc < 0 || pc > codeSize)
     {
-        Fault(thread, "start offset outside the code", pc);
+        SHEEP_FAULT("start offset outside the code");
+    }
+    SHEEP_DISPATCH();
+
+opSitnSpin:
+    SHEEP_DISPATCH();
+
+opYield:
+    SHEEP_SYNC();
+    thread->mCodeOffset = pc;
+    return;
+
+opCallSysFunc:
+    {
+        SHEEP_OPERAND();
+        SysFuncImport* import = script->GetSysImport(operand);
+        if(import == nullptr)
+        {
+            std::printf("Invalid function index %d\n", operand);
+            SHEEP_DISPATCH();
+        }
+        SHEEP_SYNC();
+        // Faults found by the bridge name this instruction.
+        thread->mCodeOffset = instructionOffset;
+        Value result = CallSysFunc(thread, import);
+        sp = stack.mStackSize;
+        if(!thread->mRunning)
+        {
+            // Ended by a fault in the call, or stopped by the function it called.
+            thread->mCodeOffset = pc;
+            return;
+        }
+        SHEEP_ROOM();
+        if(opcode == static_cast<uint8_t>(SheepInstruction::CallSysFuncF))
+        {
+            base[sp++].SetBits(SheepFloat, FloatBits(result.GetFloat()));
+        }
+        else if(opcode == static_cast<uint8_t>(SheepInstruction::CallSysFuncS))
+        {
+            if(const std::string* text = result.As<std::string>())
+            {
+                auto owned = std::make_shared<const std::string>(*text);
+                const char* chars = owned->c_str();
+                base[sp++].SetString(chars, std::move(owned));
+            }
+            else
+            {
+                base[sp++].SetString("");
+            }
+        }
+        else
+        {
+            base[sp++].SetBits(SheepInt, IntBits(result.GetInt()));
+        }
+    }
+    SHEEP_DISPATCH();
+
+opBranch:
+    SHEEP_OPERAND();
+    SHEEP_JUMP(operand);
+    SHEEP_DISPATCH();
+
+opBranchIfZero:
+    SHEEP_OPERAND();
+    SHEEP_NEED(1);
+    --sp;
+    if(base[sp].bits == 0)
+    {
+        SHEEP_JUMP(operand);
+    }
+    SHEEP_DISPATCH();
+
+opBeginWait:
+    thread->mInWaitBlock = true;
+    thread->mWaitStartOffset = instructionOffset;
+    SHEEP_DISPATCH();
+
+opEndWait:
+    if(thread->mWaitCount > 0)
+    {
+        SHEEP_SYNC();
+        thread->mBlocked = true;
+        thread->mCodeOffset = pc;
         return;
     }
+    thread->mInWaitBlock = false;
+    SHEEP_DISPATCH();
 
-    while(pc < codeSize)
+opReturnV:
+    SHEEP_SYNC();
+    thread->mRunning = false;
+    thread->mCodeOffset = pc;
+    return;
+
+opStoreI:
+    SHEEP_OPERAND();
+    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
     {
-        const int instructionOffset = pc;
-        const uint8_t opcode = code[pc++];
-        ++mInstructionCount;
-        if(mStepLimit != 0 && mInstructionCount - startCount > mStepLimit)
+        SHEEP_NEED(1);
+        --sp;
+        instance->mVariables[operand].SetBits(SheepInt, base[sp].bits);
+    }
+    SHEEP_DISPATCH();
+
+opStoreF:
+    SHEEP_OPERAND();
+    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
+    {
+        SHEEP_NEED(1);
+        --sp;
+        instance->mVariables[operand].SetBits(SheepFloat, base[sp].bits);
+    }
+    SHEEP_DISPATCH();
+
+opStoreS:
+    SHEEP_OPERAND();
+    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
+    {
+        SHEEP_NEED(1);
+        const SheepValue& x = base[--sp];
+        // Only a string entry has text; anything else leaves the variable without text.
+        if(x.type == SheepString)
         {
-            thread->mCodeOffset = instructionOffset;
-            Fault(thread, "step limit exceeded", instructionOffset);
-            return;
+            instance->mVariables[operand].SetString(x.text, x.textOwner);
         }
-
-        int32_t operand = 0;
-        if(SheepInstructionHasOperand(opcode))
+        else
         {
-            if(codeSize - pc < 4)
-            {
-                thread->mCodeOffset = codeSize;
-                Fault(thread, "operand past the end of the code", instructionOffset);
-                return;
-            }
-            operand = ReadOperand(code + pc);
-            pc += 4;
+            instance->mVariables[operand].SetString(nullptr);
         }
+    }
+    SHEEP_DISPATCH();
 
-// Ends the thread when the stack holds fewer than n entries or has no room for m more.
-#define SHEEP_NEED(n) \
-        if(!stack.Holds(n)) { thread->mCodeOffset = pc; Fault(thread, "stack underflow", instructionOffset); return; }
-#define SHEEP_ROOM(m) \
-        if(!stack.CanPush(m)) { thread->mCodeOffset = pc; Fault(thread, "stack overflow", instructionOffset); return; }
-#define SHEEP_JUMP(target) \
-        if((target) < 0 || (target) > codeSize) \
-        { thread->mCodeOffset = pc; Fault(thread, "jump outside the code", instructionOffset); return; } \
-        pc = (target);
+opLoadI:
+    SHEEP_OPERAND();
+    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
+    {
+        SHEEP_ROOM();
+        base[sp++].SetBits(SheepInt, instance->mVariables[operand].bits);
+    }
+    SHEEP_DISPATCH();
 
-        switch(static_cast<SheepInstruction>(opcode))
+opLoadF:
+    SHEEP_OPERAND();
+    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
+    {
+        SHEEP_ROOM();
+        base[sp++].SetBits(SheepFloat, instance->mVariables[operand].bits);
+    }
+    SHEEP_DISPATCH();
+
+opLoadS:
+    SHEEP_OPERAND();
+    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
+    {
+        SHEEP_ROOM();
+        const SheepValue& variable = instance->mVariables[operand];
+        if(variable.type == SheepString)
         {
-        case SheepInstruction::SitnSpin:
-        case SheepInstruction::Breakpoint:
-            break;
-
-        case SheepInstruction::Yield:
-            thread->mCodeOffset = pc;
-            return;
-
-        case SheepInstruction::CallSysFuncV:
-        case SheepInstruction::CallSysFuncI:
-        case SheepInstruction::CallSysFuncF:
-        case SheepInstruction::CallSysFuncS:
+            base[sp++].SetString(variable.text, variable.textOwner);
+        }
+        else
         {
-            SysFuncImport* import = script->GetSysImport(operand);
-            if(import == nullptr)
-            {
-                std::printf("Invalid function index %d\n", operand);
-                break;
-            }
-            // Faults found by the bridge name this instruction.
-            thread->mCodeOffset = instructionOffset;
-            Value result = CallSysFunc(thread, import);
-            if(!thread->mRunning)
-            {
-                // Ended by a fault in the call, or stopped by the function it called.
-                return;
-            }
-            SHEEP_ROOM(1);
-            switch(static_cast<SheepInstruction>(opcode))
-            {
-            case SheepInstruction::CallSysFuncF:
-                stack.PushFloat(result.GetFloat());
-                break;
-            case SheepInstruction::CallSysFuncS:
-                if(const std::string* text = result.As<std::string>())
-                {
-                    auto owned = std::make_shared<const std::string>(*text);
-                    const char* chars = owned->c_str();
-                    stack.PushString(chars, std::move(owned));
-                }
-                else
-                {
-                    stack.PushString("");
-                }
-                break;
-            default:
-                stack.PushInt(result.GetInt());
-                break;
-            }
-            break;
+            base[sp++].SetString(nullptr);
         }
+    }
+    SHEEP_DISPATCH();
 
-        case SheepInstruction::Branch:
-        case SheepInstruction::BranchGoto:
-            SHEEP_JUMP(operand);
-            break;
+opPushI:
+    SHEEP_OPERAND();
+    SHEEP_ROOM();
+    base[sp++].SetBits(SheepInt, IntBits(operand));
+    SHEEP_DISPATCH();
 
-        case SheepInstruction::BranchIfZero:
+opPushF:
+    SHEEP_OPERAND();
+    SHEEP_ROOM();
+    base[sp++].SetBits(SheepFloat, IntBits(operand));
+    SHEEP_DISPATCH();
+
+opPushS:
+    SHEEP_OPERAND();
+    SHEEP_ROOM();
+    base[sp++].SetStringOffset(operand);
+    SHEEP_DISPATCH();
+
+opPop:
+    SHEEP_NEED(1);
+    --sp;
+    SHEEP_DISPATCH();
+
+opAddI: SHEEP_INT_BINARY(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+opSubtractI: SHEEP_INT_BINARY(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+opMultiplyI: SHEEP_INT_BINARY(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+opIsEqualI: SHEEP_INT_BINARY(a == b);
+opIsNotEqualI: SHEEP_INT_BINARY(a != b);
+opIsGreaterI: SHEEP_INT_BINARY(a > b);
+opIsLessI: SHEEP_INT_BINARY(a < b);
+opIsGreaterEqualI: SHEEP_INT_BINARY(a >= b);
+opIsLessEqualI: SHEEP_INT_BINARY(a <= b);
+opAnd: SHEEP_INT_BINARY(a != 0 && b != 0);
+opOr: SHEEP_INT_BINARY(a != 0 || b != 0);
+
+opDivideI:
+opModulo:
+    {
+        SHEEP_NEED(2);
+        const int32_t b = base[sp - 1].GetInt();
+        const int32_t a = base[sp - 2].GetInt();
+        int32_t result = 0;
+        if(b == 0)
         {
-            SHEEP_NEED(1);
-            const bool zero = stack.Pop().bits == 0;
-            if(zero)
-            {
-                SHEEP_JUMP(operand);
-            }
-            break;
+            std::printf("Divide by zero!\n");
         }
-
-        case SheepInstruction::BeginWait:
-            thread->mInWaitBlock = true;
-            thread->mWaitStartOffset = instructionOffset;
-            break;
-
-        case SheepInstruction::EndWait:
-            if(thread->mWaitCount > 0)
-            {
-                thread->mBlocked = true;
-                thread->mCodeOffset = pc;
-                return;
-            }
-            thread->mInWaitBlock = false;
-            break;
-
-        case SheepInstruction::ReturnV:
-            thread->mRunning = false;
-            thread->mCodeOffset = pc;
-            return;
-
-        case SheepInstruction::StoreI:
-        case SheepInstruction::StoreF:
-        case SheepInstruction::StoreS:
+        else if(opcode == static_cast<uint8_t>(SheepInstruction::Modulo))
         {
-            if(operand < 0 || operand >= static_cast<int>(instance->mVariables.size())) { break; }
-            SHEEP_NEED(1);
-            const SheepValue& x = stack.Pop();
-            SheepValue& variable = instance->mVariables[operand];
-            if(opcode == static_cast<uint8_t>(SheepInstruction::StoreI))
-            {
-                variable.SetBits(SheepInt, x.bits);
-            }
-            else if(opcode == static_cast<uint8_t>(SheepInstruction::StoreF))
-            {
-                variable.SetBits(SheepFloat, x.bits);
-            }
-            else
-            {
-                // Only a string entry has text; anything else leaves the variable without text.
-                variable.SetString(x.type == SheepString ? x.text : nullptr,
-                                   x.type == SheepString ? x.textOwner : nullptr);
-            }
-            break;
+            // The remainder of INT_MIN by -1 is 0; computing it would trap.
+            result = b == -1 ? 0 : a % b;
         }
-
-        case SheepInstruction::LoadI:
-        case SheepInstruction::LoadF:
-        case SheepInstruction::LoadS:
+        else if(a == INT32_MIN && b == -1)
         {
-            if(operand < 0 || operand >= static_cast<int>(instance->mVariables.size())) { break; }
-            SHEEP_ROOM(1);
-            const SheepValue& variable = instance->mVariables[operand];
-            if(opcode == static_cast<uint8_t>(SheepInstruction::LoadI))
-            {
-                stack.PushInt(variable.GetInt());
-            }
-            else if(opcode == static_cast<uint8_t>(SheepInstruction::LoadF))
-            {
-                stack.PushFloat(variable.GetFloat());
-            }
-            else
-            {
-                stack.PushString(variable.type == SheepString ? variable.text : nullptr,
-                                 variable.type == SheepString ? variable.textOwner : nullptr);
-            }
-            break;
+            SHEEP_FAULT("integer overflow in division");
         }
-
-        case SheepInstruction::PushI:
-            SHEEP_ROOM(1);
-            stack.PushInt(operand);
-            break;
-
-        case SheepInstruction::PushF:
-            SHEEP_ROOM(1);
-            stack.PushFloat(ReadFloatOperand(code + pc - 4));
-            break;
-
-        case SheepInstruction::PushS:
-            SHEEP_ROOM(1);
-            stack.PushStringOffset(operand);
-            break;
-
-        case SheepInstruction::Pop:
-            SHEEP_NEED(1);
-            stack.Pop();
-            break;
-
-        case SheepInstruction::AddI:
-        case SheepInstruction::SubtractI:
-        case SheepInstruction::MultiplyI:
-        case SheepInstruction::DivideI:
-        case SheepInstruction::Modulo:
-        case SheepInstruction::IsEqualI:
-        case SheepInstruction::IsNotEqualI:
-        case SheepInstruction::IsGreaterI:
-        case SheepInstruction::IsLessI:
-        case SheepInstruction::IsGreaterEqualI:
-        case SheepInstruction::IsLessEqualI:
-        case SheepInstruction::And:
-        case SheepInstruction::Or:
+        else
         {
-            SHEEP_NEED(2);
-            const int32_t b = stack.Peek(0).GetInt();
-            const int32_t a = stack.Peek(1).GetInt();
-            const uint32_t ua = static_cast<uint32_t>(a);
-            const uint32_t ub = static_cast<uint32_t>(b);
-            uint32_t result = 0;
-            switch(static_cast<SheepInstruction>(opcode))
-            {
-            case SheepInstruction::AddI: result = ua + ub; break;
-            case SheepInstruction::SubtractI: result = ua - ub; break;
-            case SheepInstruction::MultiplyI: result = ua * ub; break;
-            case SheepInstruction::DivideI:
-                if(b == 0)
-                {
-                    std::printf("Divide by zero!\n");
-                    result = 0;
-                }
-                else if(a == INT32_MIN && b == -1)
-                {
-                    thread->mCodeOffset = pc;
-                    Fault(thread, "integer overflow in division", instructionOffset);
-                    return;
-                }
-                else
-                {
-                    result = IntBits(a / b);
-                }
-                break;
-            case SheepInstruction::Modulo:
-                if(b == 0)
-                {
-                    std::printf("Divide by zero!\n");
-                    result = 0;
-                }
-                else
-                {
-                    // The remainder of INT_MIN by -1 is 0; computing it would trap.
-                    result = b == -1 ? 0 : IntBits(a % b);
-                }
-                break;
-            case SheepInstruction::IsEqualI: result = a == b; break;
-            case SheepInstruction::IsNotEqualI: result = a != b; break;
-            case SheepInstruction::IsGreaterI: result = a > b; break;
-            case SheepInstruction::IsLessI: result = a < b; break;
-            case SheepInstruction::IsGreaterEqualI: result = a >= b; break;
-            case SheepInstruction::IsLessEqualI: result = a <= b; break;
-            case SheepInstruction::And: result = (a != 0 && b != 0); break;
-            case SheepInstruction::Or: result = (a != 0 || b != 0); break;
-            default: break;
-            }
-            stack.Pop(1);
-            stack.Peek().SetBits(SheepInt, result);
-            break;
+            result = a / b;
         }
+        --sp;
+        base[sp - 1].SetBits(SheepInt, IntBits(result));
+    }
+    SHEEP_DISPATCH();
 
-        case SheepInstruction::AddF:
-        case SheepInstruction::SubtractF:
-        case SheepInstruction::MultiplyF:
-        case SheepInstruction::DivideF:
+opAddF: SHEEP_FLOAT_BINARY(a + b);
+opSubtractF: SHEEP_FLOAT_BINARY(a - b);
+opMultiplyF: SHEEP_FLOAT_BINARY(a * b);
+opIsEqualF: SHEEP_FLOAT_COMPARE(std::fabs(a - b) < kFloatTolerance);
+opIsNotEqualF: SHEEP_FLOAT_COMPARE(!(std::fabs(a - b) < kFloatTolerance));
+opIsGreaterF: SHEEP_FLOAT_COMPARE(a > b);
+opIsLessF: SHEEP_FLOAT_COMPARE(a < b);
+opIsGreaterEqualF: SHEEP_FLOAT_COMPARE(a >= b);
+opIsLessEqualF: SHEEP_FLOAT_COMPARE(a <= b);
+
+opDivideF:
+    {
+        SHEEP_NEED(2);
+        const float b = base[sp - 1].GetFloat();
+        const float a = base[sp - 2].GetFloat();
+        float result = 0.0f;
+        if(std::fabs(b) < kFloatTolerance)
         {
-            SHEEP_NEED(2);
-            const float b = stack.Peek(0).GetFloat();
-            const float a = stack.Peek(1).GetFloat();
-            float result = 0.0f;
-            switch(static_cast<SheepInstruction>(opcode))
-            {
-            case SheepInstruction::AddF: result = a + b; break;
-            case SheepInstruction::SubtractF: result = a - b; break;
-            case SheepInstruction::MultiplyF: result = a * b; break;
-            default:
-                if(std::fabs(b) < kFloatTolerance)
-                {
-                    std::printf("Divide by zero!\n");
-                    result = 0.0f;
-                }
-                else
-                {
-                    result = a / b;
-                }
-                break;
-            }
-            stack.Pop(1);
-            stack.Peek().SetBits(SheepFloat, FloatBits(result));
-            break;
+            std::printf("Divide by zero!\n");
         }
-
-        case SheepInstruction::IsEqualF:
-        case SheepInstruction::IsNotEqualF:
-        case SheepInstruction::IsGreaterF:
-        case SheepInstruction::IsLessF:
-        case SheepInstruction::IsGreaterEqualF:
-        case SheepInstruction::IsLessEqualF:
+        else
         {
-            SHEEP_NEED(2);
-            const float b = stack.Peek(0).GetFloat();
-            const float a = stack.Peek(1).GetFloat();
-            bool result = false;
-            switch(static_cast<SheepInstruction>(opcode))
-            {
-            case SheepInstruction::IsEqualF: result = std::fabs(a - b) < kFloatTolerance; break;
-            case SheepInstruction::IsNotEqualF: result = !(std::fabs(a - b) < kFloatTolerance); break;
-            case SheepInstruction::IsGreaterF: result = a > b; break;
-            case SheepInstruction::IsLessF: result = a < b; break;
-            case SheepInstruction::IsGreaterEqualF: result = a >= b; break;
-            default: result = a <= b; break;
-            }
-            stack.Pop(1);
-            stack.Peek().SetBits(SheepInt, result ? 1u : 0u);
-            break;
+            result = a / b;
         }
+        --sp;
+        base[sp - 1].SetBits(SheepFloat, FloatBits(result));
+    }
+    SHEEP_DISPATCH();
 
-        case SheepInstruction::NegateI:
+opNegateI:
+    SHEEP_NEED(1);
+    base[sp - 1].bits = 0u - base[sp - 1].bits;
+    SHEEP_DISPATCH();
+
+opNegateF:
+    SHEEP_NEED(1);
+    base[sp - 1].bits ^= 0x80000000u;
+    SHEEP_DISPATCH();
+
+opIToF:
+opFToI:
+    SHEEP_OPERAND();
+    if(operand < 0)
+    {
+        SHEEP_FAULT("conversion depth below the top of the stack");
+    }
+    if(operand >= sp)
+    {
+        SHEEP_FAULT("stack underflow");
+    }
+    if(opcode == static_cast<uint8_t>(SheepInstruction::IToF))
+    {
+        SheepValue& x = base[sp - 1 - operand];
+        x.SetFloat(static_cast<float>(x.GetInt()));
+    }
+    else
+    {
+        SheepValue& x = base[sp - 1 - operand];
+        x.SetInt(FloatToInt(x.GetFloat()));
+    }
+    SHEEP_DISPATCH();
+
+opNot:
+    SHEEP_NEED(1);
+    base[sp - 1].bits = base[sp - 1].bits == 0 ? 1u : 0u;
+    SHEEP_DISPATCH();
+
+opGetString:
+    {
+        SHEEP_NEED(1);
+        const int32_t offset = base[--sp].GetInt();
+        if(const std::string* text = script->GetStringConst(offset))
         {
-            SHEEP_NEED(1);
-            SheepValue& x = stack.Peek();
-            x.bits = 0u - x.bits;
-            break;
+            base[sp++].SetString(text->c_str());
         }
+    }
+    SHEEP_DISPATCH();
 
-        case SheepInstruction::NegateF:
-        {
-            SHEEP_NEED(1);
-            SheepValue& x = stack.Peek();
-            x.bits ^= 0x80000000u;
-            break;
-        }
+opUnknown:
+    std::printf("Unaccounted for Sheep Instruction: %d\n", static_cast<int>(static_cast<int8_t>(opcode)));
+    SHEEP_DISPATCH();
 
-        case SheepInstruction::IToF:
-        case SheepInstruction::FToI:
-        {
-            if(operand < 0)
-            {
-                thread->mCodeOffset = pc;
-                Fault(thread, "conversion depth below the top of the stack", instructionOffset);
-                return;
-            }
-            SHEEP_NEED(operand + 1);
-            SheepValue& x = stack.Peek(operand);
-            if(opcode == static_cast<uint8_t>(SheepInstruction::IToF))
-            {
-                x.SetFloat(static_cast<float>(x.GetInt()));
-            }
-            else
-            {
-                x.SetInt(FloatToInt(x.GetFloat()));
-            }
-            break;
-        }
+endOfCode:
+    // Reading past the last byte ends the thread like ReturnV.
+    SHEEP_SYNC();
+    thread->mCodeOffset = pc;
+    thread->mRunning = false;
+    return;
 
-        case SheepInstruction::Not:
-        {
-            SHEEP_NEED(1);
-            SheepValue& x = stack.Peek();
-            x.bits = x.bits == 0 ? 1u : 0u;
-            break;
-        }
+faulted:
+    SHEEP_SYNC();
+    thread->mCodeOffset = pc;
+    Fault(thread, faultWhat, instructionOffset);
 
-        case SheepInstruction::GetString:
-        {
-            SHEEP_NEED(1);
-            const int32_t offset = stack.Pop().GetInt();
-            if(const std::string* text = script->GetStringConst(offset))
-            {
-                stack.PushString(text->c_str());
-            }
-            break;
-        }
-
-        default:
-            std::printf("Unaccounted for Sheep Instruction: %d\n", static_cast<int>(static_cast<int8_t>(opcode)));
-            break;
-        }
+#undef SHEEP_SYNC
+#undef SHEEP_FAULT
+#undef SHEEP_DISPATCH
+#undef SHEEP_OPERAND
 #undef SHEEP_NEED
 #undef SHEEP_ROOM
 #undef SHEEP_JUMP
-    }
-
-    // Reading past the last byte ends the thread like ReturnV.
-    thread->mCodeOffset = pc;
-    thread->mRunning = false;
+#undef SHEEP_INT_BINARY
+#undef SHEEP_FLOAT_BINARY
+#undef SHEEP_FLOAT_COMPARE
 }
 
 Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
