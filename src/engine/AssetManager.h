@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,10 @@ class TextAsset;
 class Texture;
 class VertexAnimation;
 class ZEL;
+
+// Assets whose Load takes over the buffer it is given; loaders must not free it after them.
+template<typename T>
+constexpr bool kAssetKeepsBuffer = std::is_same_v<T, TextAsset> || std::is_same_v<T, Audio>;
 
 // Turns the name of a piece of game data into a loaded asset: a loose file on the
 // search paths, or else an entry of the archive of highest priority; parsed by the

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
+#include "AssetManager.h"
 #include "BinaryReader.h"
 #include "StringUtil.h"
 
@@ -43,8 +46,6 @@ enum class PersistMode : uint8_t
 // file; a value that cannot be right fails the load with a message, and every later read
 // leaves its variable unchanged.
 //
-// TODO: the asset-reference form (an asset's name and scope, resolved through the asset
-// caches on load) comes with the asset manager.
 class PersistState
 {
 public:
@@ -91,6 +92,43 @@ public:
     void Xfer(const char* name, UIHexagram& value);
     // Loading replaces what the set held; names equal but for letter case collapse into one.
     void Xfer(const char* name, StringSet& value);
+
+    // A reference to an asset: its name (empty for null), then its scope, each under an
+    // empty key. Loading resolves the name through the cache of T, or loads the asset.
+    template<typename T> requires std::is_base_of_v<Asset, T>
+    void Xfer(const char* name, T*& asset)
+    {
+        (void)name;
+        // A load never looks at what the pointer held before.
+        const bool fromAsset = !IsLoading() && asset != nullptr;
+        std::string assetName = fromAsset ? asset->GetName() : std::string();
+        int32_t scope = fromAsset ? static_cast<int32_t>(asset->GetScope()) : 0;
+        Xfer("", assetName);
+        Xfer("", scope);
+        if(mBinaryReader == nullptr || !mBinaryReader->OK())
+        {
+            return;
+        }
+        if(assetName.empty())
+        {
+            asset = nullptr;
+            return;
+        }
+        // The scope comes from the file: anything unknown counts as the global scope.
+        const AssetScope assetScope = (scope == 1 || scope == 2) ? static_cast<AssetScope>(scope) : AssetScope::Global;
+        AssetCache<T>* cache = dynamic_cast<AssetCache<T>*>(AssetCacheBase::GetAssetCache(T::sTypeInfo.GetTypeId(), ""));
+        if(cache != nullptr)
+        {
+            std::lock_guard<std::mutex> lock(cache->mMutex);
+            auto it = cache->mCache.find(assetName);
+            if(it != cache->mCache.end())
+            {
+                asset = it->second;
+                return;
+            }
+        }
+        asset = gAssetManager.LoadAsset<T>(assetName, assetScope, cache, !kAssetKeepsBuffer<T>);
+    }
 
     // A list of objects with their own OnPersist; binary only. Loading updates the items the
     // list already holds in place, appends the rest, and keeps items beyond the count read.
