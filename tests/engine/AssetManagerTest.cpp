@@ -497,3 +497,27 @@ TEST(AssetManagerTest, TexturesAndSceneTextures)
     gAssetManager.UnloadAssets(AssetScope::Scene);
     EXPECT_TRUE(gAssetManager.mTextureCache.mCache.empty());
 }
+
+TEST(AssetManagerTest, AssetPathWithExtensions)
+{
+    TestGameFolder game;
+    game.Write("Assets/INTRO.avi", "avi");
+    game.Write("Data/INTRO.bik", "bik");
+    game.Write("Data/OUTRO.avi", "avi");
+    game.InitAssets();
+    const std::vector<std::string> movie = { "bik", "avi" };
+    struct Case { const char* name; const char* expected; };
+    const Case cases[] = {
+        // The first extension wins over an earlier search path holding the second.
+        { "INTRO", "Data/INTRO.bik" },
+        { "OUTRO", "Data/OUTRO.avi" },
+        // A name with an extension is looked up as it is.
+        { "INTRO.avi", "Assets/INTRO.avi" },
+        { "OUTRO.bik", "" },
+        { "NONE", "" },
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(gAssetManager.GetAssetPath(c.name, movie), c.expected) << c.name;
+    }
+}
