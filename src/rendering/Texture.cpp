@@ -251,7 +251,7 @@ void Texture::LoadCompressedFormat(BinaryReader& reader)
 
     std::vector<uint8_t> row(rowBytes);
     uint8_t* out = mPixels;
-    for(uint32_t y = 0; y < height; ++y)
+    for(uint32_t y = 0; y < height && rowBytes > 0; ++y)
     {
         if(reader.Read(row.data(), rowBytes) != rowBytes)
         {
@@ -371,7 +371,7 @@ void Texture::LoadBmpFormat(BinaryReader& reader)
         // One bulk read, then one flip, for rows without padding.
         uint64_t total = uint64_t(rowBytes) * height;
         complete = reader.Read(target, static_cast<uint32_t>(total)) == total;
-        if(complete && height > 1)
+        if(complete && height > 1 && rowBytes > 0)
         {
             std::vector<uint8_t> swap(rowBytes);
             for(uint32_t r = 0; r < height / 2; ++r)
@@ -531,6 +531,10 @@ bool Texture::WriteBmp(const std::string& path) const
     bool blueFirst = IsBlueFirst(mFormat);
     for(uint32_t r = mHeight; r-- > 0;)
     {
+        if(stride == 0)
+        {
+            continue;
+        }
         if(palette)
         {
             std::memcpy(row.data(), mPaletteIndexes + uint64_t(r) * mWidth, mWidth);
@@ -872,6 +876,10 @@ void Texture::FlipVertically()
         return;
     }
     uint64_t rowBytes = uint64_t(mWidth) * mBytesPerPixel;
+    if(rowBytes == 0)
+    {
+        return;
+    }
     std::vector<uint8_t> swap(rowBytes);
     for(uint32_t r = 0; r < mHeight / 2; ++r)
     {

@@ -616,3 +616,24 @@ TEST(TextureWriteTest, NothingToWriteOrNowhereToWriteFails)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "empty.bmp"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "empty.png"));
 }
+
+TEST(TextureLoadTest, ZeroWidthImagesLoadWithoutPixelsToShow)
+{
+    Loaded bmp = LoadBytes(WriteBmp(BmpImage{ 0, 5, 24, 1, 40, 0, 0, {}, {} }));
+    Loaded texture16 = LoadBytes(WriteTexture16(0, 7, {}));
+    for(Texture* texture : { bmp.texture.get(), texture16.texture.get() })
+    {
+        EXPECT_EQ(texture->GetWidth(), 0u);
+        EXPECT_EQ(texture->GetRenderType(), Texture::RenderType::Opaque);
+        texture->FlipVertically();
+        texture->FlipHorizontally();
+        texture->RotateClockwise();
+        EXPECT_EQ(texture->GetPixelColor(0, 0), Color32::Black);
+    }
+}
+
+TEST(TextureLoadTest, Bmp24WhiteTopLeftStaysOpaque)
+{
+    Loaded loaded = LoadBytes(WriteBmp(BmpImage{ 1, 1, 24, 1, 40, 0, 0, {}, { 255, 255, 255 } }));
+    EXPECT_EQ(loaded.texture->GetRenderType(), Texture::RenderType::Opaque);
+}
