@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+#include "PlayingSoundHandle.h"
+
+// The sounds one screen layer paused when it was pushed.
+struct AudioSaveState
+{
+    std::vector<PlayingSoundHandle> playingSounds;
+};
+
+// Plays sounds through four channel groups (effects, dialogue, ambience, music).
+// TODO: initialise the playback device and the groups, play and stop sounds with
+// fades and 3D placement, volumes and mutes from the preferences, pause and resume
+// on focus changes, and notice finished sounds each frame.
+class AudioManager
+{
+public:
+    // Pauses the playing sounds of the chosen categories and moves them into the state.
+    void SaveAudioState(bool sfx, bool vo, bool ambientAndMusic, AudioSaveState& state);
+
+    // Resumes the sounds kept in the state and puts them back among the playing ones.
+    void RestoreAudioState(AudioSaveState& state);
+
+    // Every sound started and not yet seen finished; order not kept.
+    // TODO: filled by Play once sounds play.
+    std::vector<PlayingSoundHandle> mPlayingSounds;
+};
+
+extern AudioManager gAudioManager;

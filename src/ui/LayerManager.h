@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Layer.h"
+
+// The stack of screens, bottom first. Its bottom entry, "GlobalLayer", is pushed on
+// construction and never popped. The stack points at layers that screens own.
+class LayerManager
+{
+public:
+    LayerManager();
+    LayerManager(const LayerManager&) = delete;
+    LayerManager& operator=(const LayerManager&) = delete;
+
+    // The layer must not be null. A layer already in the stack is added again.
+    void PushLayer(Layer* layer);
+
+    // Pops the top layer; with an expected layer, only when that one is on top.
+    void PopLayer(Layer* expected = nullptr);
+
+    // Takes the layer out wherever it is, without calling its hooks.
+    void RemoveLayer(const Layer& layer);
+
+    bool IsTopLayer(const Layer* layer) const;
+    bool IsTopLayer(const std::string& name) const;
+    bool IsLayerInStack(const Layer* layer) const;
+    bool IsLayerInStack(const std::string& name) const;
+
+    // Never null: the global layer is always there.
+    Layer* GetTopLayer() const { return mLayerStack.back(); }
+    Layer* GetGlobalLayer() { return &mGlobalLayer; }
+
+    const std::vector<Layer*>& GetLayers() const { return mLayerStack; }
+
+    // Logs the stack, top first, to the "Dump" stream.
+    void DumpLayerStack() const;
+
+private:
+    std::vector<Layer*> mLayerStack;
+    Layer mGlobalLayer;
+};
+
+extern LayerManager gLayerManager;
