@@ -89,7 +89,7 @@ namespace
     {
         uint8_t five[32];
         uint8_t six[64];
-        Rgb565Tables()
+        constexpr Rgb565Tables() : five(), six()
         {
             for(int i = 0; i < 32; ++i)
             {
@@ -101,7 +101,8 @@ namespace
             }
         }
     };
-    const Rgb565Tables kRgb565;
+    // Built at compile time, so loads during static initialisation see them too.
+    constexpr Rgb565Tables kRgb565;
 
     // The magenta colour key of the art, in either byte order. Green must be 0
     // too: a white pixel is not the key.

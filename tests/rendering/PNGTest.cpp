@@ -245,3 +245,22 @@ TEST(PNGTest, HugeClaimedSizeIsRefusedBeforeAllocating)
     EXPECT_EQ(decoded.result, 1);
     EXPECT_NE(decoded.output.find("PNG error: image too large"), std::string::npos) << decoded.output;
 }
+
+TEST(PNGTest, BufferOfExactlyTheEncodedSizeIsEnough)
+{
+    uint8_t pixels[3 * 3 * 3] = { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+    std::vector<uint8_t> first = EncodeToMemory(PNG::ImageData{ 3, 3, 3, pixels });
+    ASSERT_FALSE(first.empty());
+    std::vector<uint8_t> exact(first.size());
+    unsigned int size = 0;
+    EXPECT_EQ(PNG::Encode(PNG::ImageData{ 3, 3, 3, pixels }, exact.data(), static_cast<unsigned int>(exact.size()), size), 0);
+    EXPECT_EQ(size, first.size());
+    EXPECT_EQ(exact, first);
+
+    StdoutCapture capture;
+    std::vector<uint8_t> shortBuffer(first.size() - 1);
+    EXPECT_EQ(PNG::Encode(PNG::ImageData{ 3, 3, 3, pixels }, shortBuffer.data(),
+                          static_cast<unsigned int>(shortBuffer.size()), size), 1);
+    EXPECT_EQ(capture.Stop(), "PNG error: write failed\n");
+    EXPECT_EQ(size, 0u);
+}

@@ -637,3 +637,23 @@ TEST(TextureLoadTest, Bmp24WhiteTopLeftStaysOpaque)
     Loaded loaded = LoadBytes(WriteBmp(BmpImage{ 1, 1, 24, 1, 40, 0, 0, {}, { 255, 255, 255 } }));
     EXPECT_EQ(loaded.texture->GetRenderType(), Texture::RenderType::Opaque);
 }
+
+TEST(TextureLoadTest, FileReadersAreCheckedLikeMemory)
+{
+    TempDir dir;
+    std::vector<uint8_t> good = WriteBmp(BmpImage{ 2, 2, 24, 1, 40, 0, 0, {}, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 } });
+    std::vector<uint8_t> cut(good.begin(), good.end() - 5);
+    auto goodPath = dir.Write("good.bmp", good.data(), good.size());
+    auto cutPath = dir.Write("cut.bmp", cut.data(), cut.size());
+
+    BinaryReader goodReader(goodPath.string().c_str());
+    Texture fromFile(goodReader);
+    EXPECT_EQ(fromFile.GetPixelColor(1, 1), Color32(12, 11, 10));
+
+    BinaryReader cutReader(cutPath.string().c_str());
+    StdoutCapture capture;
+    Texture truncated(cutReader);
+    EXPECT_EQ(capture.Stop(), "Texture: image data is truncated.\n");
+    EXPECT_EQ(truncated.GetWidth(), 0u);
+    EXPECT_EQ(truncated.GetPixelData(), nullptr);
+}
