@@ -359,7 +359,8 @@ TEST(BarnFileTest, DamagedEntries)
     for(const Case& c : cases)
     {
         BarnWriter writer;
-        writer.AddDirectory().entries.push_back(c.entry);
+        writer.Add("GOOD.DAT", "good", 2);
+        writer.directories.back().entries.push_back(c.entry);
         OpenedBarn opened = Open(dir, writer);
         bool ok = false;
         std::string output;
@@ -367,6 +368,9 @@ TEST(BarnFileTest, DamagedEntries)
         EXPECT_EQ(ok, c.ok) << c.label;
         EXPECT_EQ(bytes, c.expected) << c.label;
         EXPECT_EQ(output, c.message) << c.label;
+        // The shared reader recovers for the next request.
+        EXPECT_EQ(Read(*opened.barn, "GOOD.DAT", ok), "good") << c.label;
+        EXPECT_TRUE(ok) << c.label;
     }
 }
 
