@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,4 +9,10 @@ struct SysFuncImport
     std::string name;
     char returnType = 0;
     std::vector<char> argumentTypes;
+
+    // The registry's answer for this import, remembered with the registry size it
+    // was found at (0: not looked up yet); a registration made later asks again.
+    mutable size_t resolvedAtSize = 0;
+    mutable size_t resolvedIndex = 0;
+    mutable bool resolved = false;
 };

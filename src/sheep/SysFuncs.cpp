@@ -76,8 +76,16 @@ SysFunc* GetSysFunc(const SysFuncImport* import)
 {
     if(import == nullptr) { return nullptr; }
     SysFuncs& registry = GetSysFuncs();
-    auto it = registry.hashesToSysFunc.find(CalcHashForSysFunc(*import));
-    return it != registry.hashesToSysFunc.end() ? &registry.sysFuncs[it->second] : nullptr;
+    // Scripts call the same imports over and over: hashing the lower-cased name
+    // each time would dominate a call.
+    if(import->resolvedAtSize != registry.sysFuncs.size())
+    {
+        auto it = registry.hashesToSysFunc.find(CalcHashForSysFunc(*import));
+        import->resolved = it != registry.hashesToSysFunc.end();
+        import->resolvedIndex = import->resolved ? it->second : 0;
+        import->resolvedAtSize = registry.sysFuncs.size();
+    }
+    return import->resolved ? &registry.sysFuncs[import->resolvedIndex] : nullptr;
 }
 
 Value CallSysFunc(const std::string& name)

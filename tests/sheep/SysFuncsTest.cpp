@@ -165,3 +165,17 @@ TEST(Value, TypeHandlersArePerType)
     EXPECT_EQ(*copy, "abc");
     GetTypeHandler<std::string>()->Destroy(copy);
 }
+
+TEST(SysFuncs, ResolvedImportsFollowLaterRegistrations)
+{
+    SysFuncImport import = Import("RegTestLater", SheepInt, { SheepFloat });
+    EXPECT_EQ(GetSysFunc(&import), nullptr);
+    AddSysFunc("RegTestLater", SheepInt, { SheepFloat }, false, false);
+    SysFunc* first = GetSysFunc(&import);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->returnType, SheepInt);
+    AddSysFunc("regtestlater", SheepString, { SheepFloat }, false, false);
+    SysFunc* second = GetSysFunc(&import);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->returnType, SheepString);
+}
