@@ -778,11 +778,17 @@ Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
 
 void SheepVM::StopExecution(const std::string& tag)
 {
-    const size_t count = mThreads.size();
-    for(size_t i = 0; i < count; ++i)
+    // The threads as they are now; a thread that a finish callback starts during
+    // this call is not examined, even when it takes over a pooled object (its id differs).
+    std::vector<std::pair<SheepThread*, uint64_t>> threads;
+    threads.reserve(mThreads.size());
+    for(SheepThread* thread : mThreads)
     {
-        SheepThread* thread = mThreads[i];
-        if(!thread->mRunning || !StringUtil::EqualsIgnoreCase(thread->mTag, tag))
+        threads.emplace_back(thread, thread->mId);
+    }
+    for(const auto& [thread, id] : threads)
+    {
+        if(thread->mId != id || !thread->mRunning || !StringUtil::EqualsIgnoreCase(thread->mTag, tag))
         {
             continue;
         }

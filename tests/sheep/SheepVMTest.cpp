@@ -362,3 +362,28 @@ TEST_F(SheepVMTest, TagsSeenAndChangedBySystemFunctions)
     vm->StopExecution("permanent");
     EXPECT_FALSE(vm->IsThreadRunning(id));
 }
+
+TEST_F(SheepVMTest, StopLeavesThreadsStartedByItsCallbacks)
+{
+    // X stops its own tag; its finish callback starts Y with the same tag while
+    // the stop is under way. Y is not examined, and Y does not take over X's object.
+    SheepAssembler stopper;
+    int stop = stopper.AddImport("TestStopTag", SheepVoid, { SheepString });
+    stopper.Function("X$").PushString("VMTest").Call(stop).Op(I::Pop).Op(I::ReturnV);
+    SheepAssembler yielder;
+    yielder.Function("Y$").Op(I::Yield);
+    std::unique_ptr<SheepScript> x = Script(stopper, "X.SHP");
+    std::unique_ptr<SheepScript> y = Script(yielder, "Y.SHP");
+
+    SheepThread* yThread = nullptr;
+    SheepThread* xThread = vm->StartExecution(vm->GetInstance(x.get()), 0, "X$", [&]() {
+        yThread = vm->StartExecution(vm->GetInstance(y.get()), 0, "Y$", nullptr, "VMTest");
+    }, "VMTest");
+    ASSERT_NE(yThread, nullptr);
+    EXPECT_NE(yThread, xThread);
+    EXPECT_FALSE(xThread->mRunning);
+    EXPECT_TRUE(yThread->mRunning);
+    uint64_t yId = yThread->mId;
+    vm->StopExecution("VMTest");
+    EXPECT_FALSE(vm->IsThreadRunning(yId));
+}
