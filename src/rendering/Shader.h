@@ -1,25 +1,46 @@
 #pragma once
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Asset.h"
 
-// A compiled shader program, made at scope 2 and cached by the asset manager all the same.
+class Color32;
+class Matrix4;
+class TextAsset;
+class Vector3;
+class Vector4;
+
+// A GPU program built from one shader text (or a vertex and a fragment text) and a
+// list of feature defines. Made at scope 2; the asset manager caches it all the same.
 class Shader : public Asset
 {
     TYPEINFO_SUB(Shader, Asset);
 public:
     Shader() = default;
-    // TODO: load the source file(s) as text assets with the back end's shader extension,
-    // compile them with the feature defines, link the program and free the text.
+    // The text asset of that file name with the back end's shader extension; a missing
+    // file or a failed build leaves no program.
     Shader(const std::string& name, const std::string& shaderFile, const std::vector<std::string>& featureDefines);
     Shader(const std::string& name, const std::string& vertexShaderFile, const std::string& fragmentShaderFile,
            const std::vector<std::string>& featureDefines);
+    ~Shader() override;
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
 
-    // Non-zero exactly when the program was built. TODO: no program is built yet, so this is 0.
-    uint32_t GetProgram() const { return mProgram; }
+    void CreateShader(TextAsset* vertexShader, TextAsset* fragmentShader, std::vector<std::string> featureDefines);
+
+    void Activate();
+
+    // Each writes into the current program: activate the shader first.
+    void SetUniformInt(const char* name, int value);
+    void SetUniformFloat(const char* name, float value);
+    void SetUniformVector3(const char* name, const Vector3& value);
+    void SetUniformVector4(const char* name, const Vector4& value);
+    void SetUniformMatrix4(const char* name, const Matrix4& value);
+    void SetUniformColor(const char* name, const Color32& value);
+
+    // The back end's program handle; null exactly when no program was built.
+    void* GetProgram() const { return mShaderHandle; }
 
 private:
-    uint32_t mProgram = 0;
+    void* mShaderHandle = nullptr;
 };

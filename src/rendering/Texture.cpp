@@ -9,7 +9,9 @@
 #include "BinaryReader.h"
 #include "BinaryWriter.h"
 #include "FileSystem.h"
+#include "GAPI.h"
 #include "PNG.h"
+#include "ThreadUtil.h"
 
 // The resizer is compiled here, private to this file.
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
@@ -149,7 +151,18 @@ Texture::Texture(BinaryReader& reader) : Asset("", AssetScope::Manual)
 
 Texture::~Texture()
 {
-    // TODO: release the GPU texture through the main-thread queue once uploads exist.
+    // The texture may die on the loader thread; the GPU side is released on the main thread.
+    if(mTextureHandle != nullptr)
+    {
+        void* handle = mTextureHandle;
+        ThreadUtil::RunOnMainThread([handle]() {
+            if(GAPI::sCurrent != nullptr)
+            {
+                GAPI::sCurrent->DestroyTexture(handle);
+            }
+        });
+        mTextureHandle = nullptr;
+    }
     delete[] mPixels;
     delete[] mPalette;
     delete[] mPaletteIndexes;
@@ -1095,4 +1108,84 @@ void Texture::SetMipmaps(bool mipmaps)
 void Texture::AddDirtyFlags(DirtyFlags flags)
 {
     mDirtyFlags = mDirtyFlags | flags;
+}
+
+void Texture::UploadToGPU()
+{
+    if(mDirtyFlags == DirtyFlags::None || GAPI::sCurrent == nullptr)
+    {
+        return;
+    }
+    if(mPixels == nullptr && HasPaletteData())
+    {
+        CreatePixelsFromPaletteData();
+    }
+
+    GAPI* gapi = GAPI::sCurrent;
+    if(mTextureHandle != nullptr && (mDirtyFlags & DirtyFlags::Pixels) != DirtyFlags::None &&
+       (mTextureHandleWidth != mWidth || mTextureHandleHeight != mHeight))
+    {
+        // Resized or cropped since the last upload: the old GPU texture has the wrong size.
+        gapi->DestroyTexture(mTextureHandle);
+        mTextureHandle = nullptr;
+        if(mMipmaps)
+        {
+            mDirtyFlags = mDirtyFlags | DirtyFlags::Mipmaps;
+        }
+    }
+
+    if(mTextureHandle == nullptr)
+    {
+        mTextureHandle = gapi->CreateTexture(mWidth, mHeight, mFormat, mPixels);
+        mTextureHandleWidth = mWidth;
+        mTextureHandleHeight = mHeight;
+        mDirtyFlags = mDirtyFlags | DirtyFlags::Sampling;
+    }
+    else if((mDirtyFlags & DirtyFlags::Pixels) != DirtyFlags::None)
+    {
+        gapi->SetTexturePixels(mTextureHandle, mWidth, mHeight, mFormat, mPixels);
+        if(mMipmaps)
+        {
+            gapi->GenerateMipmaps(mTextureHandle);
+        }
+    }
+
+    if((mDirtyFlags & DirtyFlags::Mipmaps) != DirtyFlags::None)
+    {
+        if(mMipmaps)
+        {
+            gapi->GenerateMipmaps(mTextureHandle);
+        }
+        // The trilinear filter depends on the mip-map flag.
+        if(mFilterMode == FilterMode::Trilinear)
+        {
+            mDirtyFlags = mDirtyFlags | DirtyFlags::Sampling;
+        }
+    }
+
+    if((mDirtyFlags & DirtyFlags::Sampling) != DirtyFlags::None)
+    {
+        gapi->SetTextureWrapMode(mTextureHandle, mWrapMode);
+        gapi->SetTextureFilterMode(mTextureHandle, mFilterMode, mMipmaps);
+    }
+    mDirtyFlags = DirtyFlags::None;
+}
+
+void Texture::Activate(uint8_t textureUnit)
+{
+    if(GAPI::sCurrent == nullptr)
+    {
+        return;
+    }
+    GAPI::sCurrent->SetTextureUnit(textureUnit);
+    UploadToGPU();
+    if(mTextureHandle != nullptr)
+    {
+        GAPI::sCurrent->ActivateTexture(mTextureHandle);
+    }
+}
+
+void Texture::Deactivate(uint8_t textureUnit)
+{
+    White.Activate(textureUnit);
 }

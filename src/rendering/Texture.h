@@ -132,6 +132,17 @@ public:
     void SetMipmaps(bool mipmaps);
     void AddDirtyFlags(DirtyFlags flags);
 
+    // Sends what is dirty to the GPU (creating the GPU texture the first time); binds
+    // nothing for drawing. Main thread only, like Activate and Deactivate.
+    void UploadToGPU();
+    // Selects the unit, uploads what is dirty and binds the GPU texture there.
+    void Activate(uint8_t textureUnit);
+    // An unused unit samples plain white.
+    static void Deactivate(uint8_t textureUnit);
+
+    // Null until the first upload.
+    void* GetTextureHandle() const { return mTextureHandle; }
+
 private:
     void LoadInternal(BinaryReader& reader);
     void LoadCompressedFormat(BinaryReader& reader);
@@ -162,9 +173,12 @@ private:
     uint32_t mPaletteSize = 0;
     // One palette index per pixel, row 0 on top.
     uint8_t* mPaletteIndexes = nullptr;
-    // TODO: the graphics back-end's texture, created by the first upload and
-    // released on the main thread when the texture is destroyed.
+    // The graphics back-end's texture, created by the first upload and released on
+    // the main thread when the texture is destroyed.
     void* mTextureHandle = nullptr;
+    // The size the GPU texture was created with; a different size recreates it.
+    uint32_t mTextureHandleWidth = 0;
+    uint32_t mTextureHandleHeight = 0;
     RenderType mRenderType = RenderType::Opaque;
     FilterMode mFilterMode = FilterMode::Point;
     WrapMode mWrapMode = WrapMode::Repeat;

@@ -1,9 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
-// The game's one window.
-// TODO: the SDL window itself (Create, Destroy, Get), full-screen modes, supported
-// resolutions, position and title, and storing size and mode in the preferences.
+#include "Vector2.h"
+
+struct SDL_Window;
+
+// The game's one SDL window: created from the preferences ([Engine] keys), its size
+// is the resolution the rest of the system draws at.
 namespace Window
 {
 struct Resolution
@@ -12,12 +16,58 @@ struct Resolution
     uint32_t height = 0;
 };
 
+// Null when there is no window.
+extern SDL_Window* window;
 // The size, in pixels, that the rest of the system draws and lays out at.
 extern Resolution currentResolution;
+// Per display, in display order: the sizes the options may offer, ascending by hash.
+extern std::vector<std::vector<Resolution>> supportedResolutions;
+
+// Width * 1000 + height: orders and de-duplicates resolutions.
+uint32_t ResolutionHash(const Resolution& resolution);
+
+// From the preferences: "Full Screen", "Start X", "Start Y", "Screen Width", "Screen Height".
+void Create(const char* title);
+// Replaces any existing window; leaves none when SDL's video or the window fails.
+void Create(const char* title, int x, int y, int width, int height, unsigned int flags);
+void Destroy();
+
+SDL_Window* Get();
 
 const Resolution& GetResolution();
-
-// TODO: resize the SDL window (in full screen, to the closest display mode) and store
-// "Screen Width" and "Screen Height" in the preferences; for now it only adopts the size.
+// Resizes the window (in full screen, to the closest display mode) and stores the size.
 void SetResolution(const Resolution& resolution);
+// The supported list of the display the window is on now.
+const std::vector<Resolution>& GetResolutions();
+
+bool IsFullscreen();
+// 2 in full screen, else 0.
+int GetFullscreenMode();
+void SetFullscreen(bool fullscreen);
+void ToggleFullscreen();
+
+Vector2 GetPosition();
+void SetPosition(int x, int y);
+// Stores display, x and y in the preferences after SDL reports a move.
+void OnPositionChanged();
+
+void SetTitle(const char* title);
+const char* GetTitle();
+
+// Logs drivers, displays and modes through SDL's log (a diagnostic).
+void DumpVideoInfo(SDL_Window* sdlWindow);
+
+// Rebuilds supportedResolutions from every display's modes.
+void DetectSupportedResolutions(bool fullscreenOnly);
+// One display's list: landscape modes, plus, unless full screen only, the common
+// window sizes that fit the desktop.
+std::vector<Resolution> MakeResolutionList(const std::vector<Resolution>& modes, const Resolution& desktop,
+                                           bool fullscreenOnly);
+
+// Keeps a windowed window's title bar on screen.
+void PositionWindowSanely();
+// Where a window of that size at that position belongs on a desktop of that size;
+// false when it stays where it is.
+bool GetSanePosition(bool fullscreen, const Resolution& windowSize, const Resolution& desktop,
+                     int x, int y, int& outX, int& outY);
 }
