@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "imgui.h"
+
+#include "AssetManager.h"
+#include "Color32.h"
+#include "GAPI_OpenGL.h"
+#include "ThreadUtil.h"
+#include "Tools.h"
+#include "Window.h"
+
+// A real window with an OpenGL 3.3 core context (Mesa's software rasteriser under Xvfb)
+// and the engine's back end as GAPI::sCurrent, made anew for every test.
+class GLTest : public testing::Test
+{
+protected:
+    static constexpr int kSize = 64;
+
+    void SetUp() override
+    {
+        // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe
+        // (also Mesa's software rasteriser) reads back what was presented.
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
+        ThreadUtil::Init();
+        Tools::Init();
+        // No settings file from tests.
+        ImGui::GetIO().IniFilename = nullptr;
+
+        static bool searchPathAdded = false;
+        if(!searchPathAdded)
+        {
+            gAssetManager.AddSearchPath(std::string(KELVANE_SOURCE_DIR) + "/Assets");
+            searchPathAdded = true;
+        }
+
+        mSavedResolution = Window::currentResolution;
+        Window::Create("GL test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kSize, kSize, SDL_WINDOW_OPENGL);
+        ASSERT_NE(Window::Get(), nullptr) << SDL_GetError();
+        Window::currentResolution = { kSize, kSize };
+        WaitUntilExposed();
+
+        mGapi = new GAPI_OpenGL();
+        GAPI::sCurrent = mGapi;
+        ASSERT_TRUE(mGapi->Init());
+        mGapi->SetViewport(0, 0, kSize, kSize);
+        mGapi->SetViewSpaceHandedness(GAPI::Handedness::LeftHand);
+    }
+
+    void TearDown() override
+    {
+        if(mGapi != nullptr)
+        {
+            mGapi->Shutdown();
+            delete mGapi;
+            mGapi = nullptr;
+        }
+        GAPI::sCurrent = nullptr;
+        Window::Destroy();
+        Window::currentResolution = mSavedResolution;
+    }
+
+    // Reading the front buffer sees nothing until the X server has mapped the window.
+    static void WaitUntilExposed()
+    {
+        const uint32_t start = SDL_GetTicks();
+        while(SDL_GetTicks() - start < 2000)
+        {
+            SDL_Event event;
+            while(SDL_PollEvent(&event))
+            {
+                if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                {
+                    return;
+                }
+            }
+            SDL_Delay(5);
+        }
+    }
+
+    // Presents the frame and reads the whole window back, bottom row first.
+    std::vector<unsigned char> PresentAndRead()
+    {
+        mGapi->Present();
+        std::vector<unsigned char> pixels(kSize * kSize * 4, 0);
+        mGapi->GetScreenPixels(kSize, kSize, pixels.data());
+        return pixels;
+    }
+
+    // x from the left, y from the bottom.
+    static Color32 PixelAt(const std::vector<unsigned char>& pixels, int x, int y)
+    {
+        const size_t i = (static_cast<size_t>(y) * kSize + x) * 4;
+        return Color32(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]);
+    }
+
+    GAPI_OpenGL* mGapi = nullptr;
+    Window::Resolution mSavedResolution;
+};

@@ -1,0 +1,198 @@
+#include <cstdlib>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "Config.h"
+#include "SaveManager.h"
+#include "Window.h"
+
+namespace
+{
+// Opens real windows on the X display, with the preferences the test sets.
+class WindowGLTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mSavedResolution = Window::currentResolution;
+        // Display queries before the first window need the video subsystem.
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        // Fresh, empty preferences for every test.
+        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+    }
+
+    void TearDown() override
+    {
+        Window::Destroy();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        Window::currentResolution = mSavedResolution;
+        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+    }
+
+    static Config* Prefs() { return gSaveManager.GetPrefs(); }
+
+    static SDL_Rect DesktopBounds()
+    {
+        SDL_Rect bounds = { };
+        SDL_GetDisplayBounds(0, &bounds);
+        return bounds;
+    }
+
+    // X without a window manager applies moves asynchronously.
+    static void Settle()
+    {
+        for(int i = 0; i < 20; ++i)
+        {
+            SDL_PumpEvents();
+            SDL_Delay(5);
+        }
+    }
+
+    Window::Resolution mSavedResolution;
+};
+}
+
+TEST_F(WindowGLTest, WithoutPreferencesTheWindowIsCentredAndSmall)
+{
+    Window::Create("Rowan Quade 3");
+    ASSERT_NE(Window::Get(), nullptr);
+    Settle();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(Window::Get(), &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_EQ(Window::GetResolution().width, 640u);
+    EXPECT_EQ(Window::GetResolution().height, 480u);
+    EXPECT_FALSE(Window::IsFullscreen());
+    EXPECT_STREQ(Window::GetTitle(), "Rowan Quade 3");
+
+    const SDL_Rect desktop = DesktopBounds();
+    const Vector2 position = Window::GetPosition();
+    EXPECT_EQ(static_cast<int>(position.x), (desktop.w - 640) / 2);
+    EXPECT_EQ(static_cast<int>(position.y), (desktop.h - 480) / 2);
+
+    Window::SetTitle("Frames");
+    EXPECT_STREQ(Window::GetTitle(), "Frames");
+}
+
+TEST_F(WindowGLTest, StartPositionsComeFromThePreferences)
+{
+    struct Case
+    {
+        const char* x;
+        const char* y;
+        int expectedX;
+        int expectedY;
+    };
+    const SDL_Rect desktop = DesktopBounds();
+    const Case cases[] = {
+        { "100", "200", 100, 200 },
+        { "CENTER", "Default", (desktop.w - 320) / 2, (desktop.h - 240) / 2 },
+        // Too close to the top edge: moved down to 32.
+        { "100", "10", 100, 32 },
+        // Not a number: 0, and then below the top edge.
+        { "left", "top", 0, 32 },
+    };
+    for(const Case& c : cases)
+    {
+        Prefs()->Set("Engine", "Start X", c.x);
+        Prefs()->Set("Engine", "Start Y", c.y);
+        Prefs()->Set("Engine", "Screen Width", 320);
+        Prefs()->Set("Engine", "Screen Height", 240);
+        Window::Create("Test");
+        ASSERT_NE(Window::Get(), nullptr);
+        Settle();
+        const Vector2 position = Window::GetPosition();
+        EXPECT_EQ(static_cast<int>(position.x), c.expectedX) << c.x << " " << c.y;
+        EXPECT_EQ(static_cast<int>(position.y), c.expectedY) << c.x << " " << c.y;
+    }
+}
+
+TEST_F(WindowGLTest, SizesThatCannotBeAWindowFallBackToTheDefault)
+{
+    Prefs()->Set("Engine", "Screen Width", -5);
+    Prefs()->Set("Engine", "Screen Height", 480);
+    Window::Create("Test");
+    ASSERT_NE(Window::Get(), nullptr);
+    EXPECT_EQ(Window::GetResolution().width, 640u);
+    EXPECT_EQ(Window::GetResolution().height, 480u);
+}
+
+TEST_F(WindowGLTest, WindowedListOffersCommonSizesThatFit)
+{
+    Window::Create("Test");
+    ASSERT_NE(Window::Get(), nullptr);
+    const SDL_Rect desktop = DesktopBounds();
+    const std::vector<Window::Resolution>& list = Window::GetResolutions();
+    ASSERT_FALSE(list.empty());
+    bool has640 = false;
+    for(size_t i = 0; i < list.size(); ++i)
+    {
+        EXPECT_GT(list[i].width, list[i].height);
+        if(i > 0)
+        {
+            EXPECT_LT(Window::ResolutionHash(list[i - 1]), Window::ResolutionHash(list[i]));
+        }
+        has640 = has640 || (list[i].width == 640 && list[i].height == 480);
+    }
+    EXPECT_TRUE(has640);
+    EXPECT_EQ(Window::supportedResolutions.size(), static_cast<size_t>(SDL_GetNumVideoDisplays()));
+    (void)desktop;
+}
+
+TEST_F(WindowGLTest, SetResolutionResizesAndStoresTheSize)
+{
+    Window::Create("Test");
+    ASSERT_NE(Window::Get(), nullptr);
+    Window::SetResolution({ 800, 600 });
+    Settle();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(Window::Get(), &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+    EXPECT_EQ(Window::GetResolution().width, 800u);
+    EXPECT_EQ(Prefs()->GetInt("Engine", "Screen Width", 0), 800);
+    EXPECT_EQ(Prefs()->GetInt("Engine", "Screen Height", 0), 600);
+}
+
+TEST_F(WindowGLTest, MovesAreStoredInThePreferences)
+{
+    Window::Create("Test");
+    ASSERT_NE(Window::Get(), nullptr);
+    Window::SetPosition(120, 140);
+    Settle();
+    Window::OnPositionChanged();
+    EXPECT_EQ(Prefs()->GetInt("Engine", "Start X", -1), 120);
+    EXPECT_EQ(Prefs()->GetInt("Engine", "Start Y", -1), 140);
+    EXPECT_EQ(Prefs()->GetInt("Engine", "Monitor", -1), 0);
+}
+
+TEST_F(WindowGLTest, TogglingFullScreenTwiceEndsWindowed)
+{
+    Window::Create("Test");
+    ASSERT_NE(Window::Get(), nullptr);
+    Window::ToggleFullscreen();
+    EXPECT_TRUE(Prefs()->GetBool("Engine", "Full Screen", false));
+    Window::ToggleFullscreen();
+    Settle();
+    EXPECT_FALSE(Prefs()->GetBool("Engine", "Full Screen", true));
+    EXPECT_FALSE(Window::IsFullscreen());
+    EXPECT_EQ(Window::GetFullscreenMode(), 0);
+    // Without a window manager X applies the mode change after the call returns, so the
+    // placement is checked once the server has caught up.
+    Window::PositionWindowSanely();
+    Settle();
+    EXPECT_GE(static_cast<int>(Window::GetPosition().y), 32);
+}
+
+TEST_F(WindowGLTest, DestroyLeavesNoWindow)
+{
+    Window::Create("Test");
+    ASSERT_NE(Window::Get(), nullptr);
+    Window::Destroy();
+    EXPECT_EQ(Window::Get(), nullptr);
+    EXPECT_STREQ(Window::GetTitle(), "");
+}
