@@ -1,0 +1,71 @@
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "ReportManager.h"
+#include "SheepCompiler.h"
+#include "SheepManager.h"
+#include "SheepScript.h"
+#include "SysFuncs.h"
+
+// A few system functions so calls in the text reach the type checks and the imports.
+namespace
+{
+    Value FzInt(const Value& a)
+    {
+        return Value(a.GetInt());
+    }
+    RegFunc1(FzInt, SheepInt, SheepInt, false, false);
+
+    Value FzMix(const Value& a, const Value& b, const Value&)
+    {
+        return Value(a.GetFloat() + static_cast<float>(b.GetString().size()));
+    }
+    RegFunc3(FzMix, SheepFloat, SheepFloat, SheepString, SheepInt, false, false);
+
+    Value FzText(const Value&)
+    {
+        return Value(std::string("t"));
+    }
+    RegFunc0(FzText, SheepString, false, false);
+
+    Value FzVoid(const Value&)
+    {
+        return Value(0);
+    }
+    RegFunc0(FzVoid, SheepVoid, true, false);
+}
+
+// Compiles the input as Sheep source: as it is, or (by the first byte) as the body of
+// a function after a few declarations, so that short inputs reach the statement rules.
+// A script that compiles is also run with a step limit, so emitted code is exercised too.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Bad characters are reported on standard output and diagnostics on log streams.
+    static const bool quiet = [] {
+        gReportManager.DisableStream("SheepCompilerError");
+        gReportManager.DisableStream("SheepCompilerWarning");
+        gReportManager.DisableStream("SheepMachine");
+        gReportManager.DisableStream("Error");
+        return std::freopen("/dev/null", "w", stdout) != nullptr && std::freopen("/dev/null", "w", stderr) != nullptr;
+    }();
+    (void)quiet;
+
+    std::string text(reinterpret_cast<const char*>(data), size);
+    if(size > 0 && (data[0] & 1) != 0)
+    {
+        text = "symbols { int i$ = 1; float f$ = 2.5; string s$ = \"s\"; } code { X$() { " + text.substr(1) + " } }";
+    }
+
+    SheepCompiler compiler;
+    std::unique_ptr<SheepScript> script(compiler.CompileToAsset("FUZZ", text));
+    if(script != nullptr && script->GetFunctionOffset("X$") >= 0)
+    {
+        gSheepManager.vm.SetStepLimit(10000);
+        gSheepManager.vm.Execute(script.get(), "X$", nullptr, "Fuzz");
+        gSheepManager.vm.StopExecution("Fuzz");
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SheepCompiler.h"
+#include "SheepCompilerTestSupport.h"
+#include "SheepManager.h"
+#include "SheepScript.h"
+
+// Compiled source running on the virtual machine.
+namespace
+{
+    class SheepCompilerRunTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            gCompilerTestLog.clear();
+            gCompilerTestWaits.clear();
+        }
+
+        void TearDown() override
+        {
+            gSheepManager.vm.StopExecution("CompilerRun");
+            gCompilerTestWaits.clear();
+        }
+
+        std::unique_ptr<SheepScript> Compile(const std::string& source, const std::string& name = "RUN")
+        {
+            CompileOutcome outcome = CompileCapturing(source, name);
+            EXPECT_EQ(outcome.printed, "");
+            return std::move(outcome.script);
+        }
+
+        // Calls the oldest held completion callback.
+        void CompleteOneWait()
+        {
+            ASSERT_FALSE(gCompilerTestWaits.empty());
+            std::function<void()> callback = gCompilerTestWaits.front();
+            gCompilerTestWaits.erase(gCompilerTestWaits.begin());
+            callback();
+        }
+    };
+}
+
+TEST_F(SheepCompilerRunTest, VariablesBranchesGotosWaitsAndCalls)
+{
+    std::unique_ptr<SheepScript> script = Compile(R"(
+        symbols
+        {
+            int count$ = 0;
+            int total$;
+            float scale$ = 1.5;
+            string name$ = "Rowan";
+        }
+        code
+        {
+            Other$() { CtTakeString("other"); }
+
+            Main$()
+            {
+                CtTakeString(name$);
+            loop$:
+                count$ = count$ + 1;
+                total$ = total$ + count$ * 2;
+                if (count$ < 3) { goto loop$; }
+                CtTakeInt(total$);
+                if (total$ == 12 && scale$ > 1) { CtTakeString("yes"); } else { CtTakeString("no"); }
+                wait CtWait();
+                CtTakeInt(CtAdd(count$, CtAdd(10, 20)));
+                wait { CtWait(); CtWait(); }
+                CtTakeFloat(scale$ * 2);
+                CtTakeInt(7 / 2 - -1);
+                /* The chain takes its second branch. */
+                if (!count$) { CtTakeString("never"); } else if (count$ == 3) { CtTakeString("three"); }
+                else { CtTakeString("else"); }
+                goto end$;
+                CtTakeString("skipped");
+            end$:
+                return;
+                CtTakeString("unreached");
+            }
+        }
+    )");
+    ASSERT_NE(script, nullptr);
+
+    int finished = 0;
+    uint64_t id = gSheepManager.vm.Execute(script.get(), "main$", [&]() { ++finished; }, "CompilerRun");
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(gCompilerTestLog, (std::vector<std::string>{ "string:Rowan", "int:12", "string:yes", "wait" }));
+    EXPECT_TRUE(gSheepManager.vm.IsThreadRunning(id));
+
+    CompleteOneWait();
+    EXPECT_EQ(gCompilerTestLog.size(), 7u);
+    EXPECT_EQ(gCompilerTestLog[4], "int:33");
+    EXPECT_TRUE(gSheepManager.vm.IsThreadRunning(id));
+
+    // The thread goes on only when both waits of the block are done.
+    CompleteOneWait();
+    EXPECT_TRUE(gSheepManager.vm.IsThreadRunning(id));
+    EXPECT_EQ(finished, 0);
+    CompleteOneWait();
+
+    EXPECT_EQ(gCompilerTestLog, (std::vector<std::string>{ "string:Rowan", "int:12", "string:yes", "wait", "int:33",
+                                                           "wait", "wait", "float:3.000000", "int:4",
+                                                           "string:three" }));
+    EXPECT_FALSE(gSheepManager.vm.IsThreadRunning(id));
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(SheepCompilerRunTest, FunctionsStartAtTheirOwnOffsets)
+{
+    std::unique_ptr<SheepScript> script = Compile(
+        "code { A$() { CtTakeInt(1); } B$() { CtTakeInt(2); } }");
+    ASSERT_NE(script, nullptr);
+    gSheepManager.vm.Execute(script.get(), "B$", nullptr, "CompilerRun");
+    gSheepManager.vm.Execute(script.get(), "A$", nullptr, "CompilerRun");
+    EXPECT_EQ(gCompilerTestLog, (std::vector<std::string>{ "int:2", "int:1" }));
+}
+
+TEST_F(SheepCompilerRunTest, BareStatementsRunFromOffsetZero)
+{
+    std::unique_ptr<SheepScript> script = Compile("{ CtTakeInt(5); CtTakeString(CtGetString()); }");
+    ASSERT_NE(script, nullptr);
+    int finished = 0;
+    gSheepManager.vm.Execute(script.get(), [&]() { ++finished; }, "CompilerRun");
+    EXPECT_EQ(gCompilerTestLog, (std::vector<std::string>{ "int:5", "string:text" }));
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(SheepCompilerRunTest, ConversionsHappenWhereTheCompilerPutsThem)
+{
+    std::unique_ptr<SheepScript> script = Compile(R"(
+        symbols { int i$; float f$; }
+        code { X$() {
+            f$ = 1 + 2.5;       CtTakeFloat(f$);
+            i$ = 7.9 > 7;       CtTakeInt(i$);
+            i$ = 2.5 && 0.5;    CtTakeInt(i$);
+            CtTakeFloat(3);
+            CtTakeFloat(CtGetFloat() * 2);
+            i$ = CtIntStr(1, "abc"); CtTakeInt(i$);
+        } }
+    )");
+    ASSERT_NE(script, nullptr);
+    gSheepManager.vm.Execute(script.get(), "X$", nullptr, "CompilerRun");
+    // 0.5 truncates to 0, so the && is false.
+    EXPECT_EQ(gCompilerTestLog, (std::vector<std::string>{ "float:3.500000", "int:1", "int:0", "float:3.000000",
+                                                           "float:5.000000", "int:4" }));
+}
+
+TEST_F(SheepCompilerRunTest, ConditionsInTheEvaluationForm)
+{
+    // The form conditions of actions and scenes are compiled in.
+    auto evalSource = [](const std::string& body) {
+        return "symbols { int n$ = 0; int v$ = 0; } code { X$() " + body + " }";
+    };
+    std::unique_ptr<SheepScript> both = Compile(evalSource("{ n$ == 3 && v$ == 4 }"), "Case Evaluation");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->GetName(), "Case Evaluation");
+    EXPECT_EQ(both->GetFunctionOffset("X$"), 0);
+    EXPECT_TRUE(gSheepManager.vm.Evaluate(both.get(), 3, 4));
+    EXPECT_FALSE(gSheepManager.vm.Evaluate(both.get(), 0, 0));
+
+    std::unique_ptr<SheepScript> call = Compile(evalSource("{ CtGetFloat() > 2.0 }"), "Case Evaluation");
+    ASSERT_NE(call, nullptr);
+    EXPECT_TRUE(gSheepManager.vm.Evaluate(call.get(), 0, 0));
+
+    std::unique_ptr<SheepScript> empty = Compile(evalSource("{ }"), "Case Evaluation");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_FALSE(gSheepManager.vm.Evaluate(empty.get(), 1, 1));
+}
