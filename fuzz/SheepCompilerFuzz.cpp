@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -49,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         gReportManager.DisableStream("SheepCompilerWarning");
         gReportManager.DisableStream("SheepMachine");
         gReportManager.DisableStream("Error");
-        return std::freopen("/dev/null", "w", stdout) != nullptr && std::freopen("/dev/null", "w", stderr) != nullptr;
+        // The compiler's failure line goes to std::cerr; silence the stream, not the
+        // descriptor, so the fuzzer's and the sanitizers' reports still show.
+        std::cerr.rdbuf(nullptr);
+        return std::freopen("/dev/null", "w", stdout) != nullptr;
     }();
     (void)quiet;
 
