@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Config.h"
+#include "GLTestFixture.h"
 #include "SaveManager.h"
 #include "Window.h"
 
@@ -16,6 +17,7 @@ protected:
     void SetUp() override
     {
         mSavedResolution = Window::currentResolution;
+        KeepVideoForTheWholeRun();
         // Display queries before the first window need the video subsystem.
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
         // Fresh, empty preferences for every test.

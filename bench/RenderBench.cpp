@@ -1,0 +1,192 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include "AssetManager.h"
+#include "GAPI_OpenGL.h"
+#include "Material.h"
+#include "Mesh.h"
+#include "Shader.h"
+#include "Texture.h"
+#include "ThreadUtil.h"
+#include "Window.h"
+
+// Drawing through the engine's own path (material activation, lazy vertex arrays,
+// binding cache) on whatever OpenGL the display offers: under Xvfb with
+// LIBGL_ALWAYS_SOFTWARE=1 that is Mesa's llvmpipe, so the figures are relative ones.
+
+namespace
+{
+// One window and context for the whole run; null back end when there is no display.
+GAPI* StartGraphics()
+{
+    static GAPI* gapi = nullptr;
+    static bool tried = false;
+    if(tried)
+    {
+        return gapi;
+    }
+    tried = true;
+    ThreadUtil::Init();
+    Window::Create("RenderBench", 0, 0, 256, 256, SDL_WINDOW_OPENGL);
+    if(Window::Get() == nullptr)
+    {
+        return nullptr;
+    }
+    Window::currentResolution = { 256, 256 };
+    GAPI_OpenGL* openGL = new GAPI_OpenGL();
+    GAPI::sCurrent = openGL;
+    if(!openGL->Init())
+    {
+        GAPI::sCurrent = nullptr;
+        return nullptr;
+    }
+    openGL->SetViewport(0, 0, 256, 256);
+    openGL->SetViewSpaceHandedness(GAPI::Handedness::LeftHand);
+
+    // The shader text lives in the source tree's asset folder.
+    char* basePath = SDL_GetBasePath();
+    const std::string base = basePath != nullptr ? basePath : "";
+    SDL_free(basePath);
+    gAssetManager.AddSearchPath("Assets");
+    gAssetManager.AddSearchPath(base + "../../Assets");
+    gAssetManager.AddSearchPath(base + "../Assets");
+    gapi = openGL;
+    return gapi;
+}
+
+// A small quad somewhere on screen (clip space, identity view and projection).
+Mesh* MakeSmallQuad(int i)
+{
+    const float x = static_cast<float>(i % 100) / 50.0f - 1.0f;
+    const float y = static_cast<float>((i / 100) % 100) / 50.0f - 1.0f;
+    const float s = 0.02f;
+    MeshDefinition definition(MeshUsage::Static, 4);
+    definition.vertexDefinition.layout = VertexDefinition::Layout::Packed;
+    definition.AddVertexData(VertexAttribute::Position, new float[12] { x, y + s, 0, x + s, y + s, 0, x + s, y, 0, x, y, 0 });
+    definition.AddVertexData(VertexAttribute::UV1, new float[8] { 0, 0, 1, 0, 1, 1, 0, 1 });
+    definition.SetIndexData(6, new unsigned short[6] { 0, 1, 2, 2, 3, 0 });
+    Mesh* mesh = new Mesh();
+    mesh->AddSubmesh(definition);
+    return mesh;
+}
+}
+
+// One draw call per mesh, each through its own material (colour) on a shared shader and
+// texture, as scene objects draw. Items are draw calls.
+static void BM_DrawSmallMeshesThroughMaterials(benchmark::State& state)
+{
+    if(StartGraphics() == nullptr)
+    {
+        state.SkipWithError("no display or OpenGL context");
+        return;
+    }
+    const int meshCount = static_cast<int>(state.range(0));
+    std::unique_ptr<Shader> shader = std::make_unique<Shader>("BenchTexture", "Uber", std::vector<std::string>{ "FEATURE_TEXTURING" });
+    if(shader->GetProgram() == nullptr)
+    {
+        state.SkipWithError("Uber.glsl not found");
+        return;
+    }
+    Texture texture(8, 8, Color32::White, Texture::Format::RGBA);
+    std::vector<std::unique_ptr<Mesh>> meshes;
+    std::vector<Material> materials;
+    for(int i = 0; i < meshCount; ++i)
+    {
+        meshes.emplace_back(MakeSmallQuad(i));
+        materials.emplace_back(shader.get());
+        materials.back().SetColor("uColor", Color32(i % 256, (i / 256) % 256, 128));
+        materials.back().SetTexture("uDiffuse", &texture);
+    }
+    Material::SetViewMatrix(Matrix4::Identity);
+    Material::SetProjMatrix(Matrix4::Identity);
+
+    // The first frame creates every buffer; it is not timed.
+    for(int i = 0; i < meshCount; ++i)
+    {
+        materials[static_cast<size_t>(i)].Activate(Matrix4::Identity);
+        meshes[static_cast<size_t>(i)]->Render();
+    }
+    glFinish();
+
+    for(auto _ : state)
+    {
+        GAPI::sCurrent->Clear(Color32::Black);
+        for(int i = 0; i < meshCount; ++i)
+        {
+            materials[static_cast<size_t>(i)].Activate(Matrix4::Identity);
+            meshes[static_cast<size_t>(i)]->Render();
+        }
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * meshCount);
+    state.counters["draws_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * meshCount), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DrawSmallMeshesThroughMaterials)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Re-uploading a whole RGBA texture after an edit, as face compositing and video frames
+// do; a tiny quad sampling it follows, so the driver cannot put the copy off. Bytes are
+// the pixel data sent.
+static void BM_TextureUpload(benchmark::State& state)
+{
+    if(StartGraphics() == nullptr)
+    {
+        state.SkipWithError("no display or OpenGL context");
+        return;
+    }
+    std::unique_ptr<Shader> shader = std::make_unique<Shader>("BenchTexture", "Uber", std::vector<std::string>{ "FEATURE_TEXTURING" });
+    if(shader->GetProgram() == nullptr)
+    {
+        state.SkipWithError("Uber.glsl not found");
+        return;
+    }
+    const uint32_t size = static_cast<uint32_t>(state.range(0));
+    Texture texture(size, size, Color32::Gray, Texture::Format::RGBA);
+    std::unique_ptr<Mesh> quad(MakeSmallQuad(0));
+    Material material(shader.get());
+    material.SetTexture("uDiffuse", &texture);
+    Material::SetViewMatrix(Matrix4::Identity);
+    Material::SetProjMatrix(Matrix4::Identity);
+    material.Activate(Matrix4::Identity);
+    quad->Render();
+    glFinish();
+
+    int value = 0;
+    for(auto _ : state)
+    {
+        texture.SetPixelColor(0, 0, Color32(value++ % 256, 0, 0));
+        material.Activate(Matrix4::Identity);
+        quad->Render();
+        glFinish();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size) * size * 4);
+}
+BENCHMARK(BM_TextureUpload)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same draw without any upload, to tell the upload's share from the draw's.
+static void BM_TexturedQuadWithoutUpload(benchmark::State& state)
+{
+    if(StartGraphics() == nullptr)
+    {
+        state.SkipWithError("no display or OpenGL context");
+        return;
+    }
+    std::unique_ptr<Shader> shader = std::make_unique<Shader>("BenchTexture", "Uber", std::vector<std::string>{ "FEATURE_TEXTURING" });
+    Texture texture(1024, 1024, Color32::Gray, Texture::Format::RGBA);
+    std::unique_ptr<Mesh> quad(MakeSmallQuad(0));
+    Material material(shader.get());
+    material.SetTexture("uDiffuse", &texture);
+    for(auto _ : state)
+    {
+        material.Activate(Matrix4::Identity);
+        quad->Render();
+        glFinish();
+    }
+}
+BENCHMARK(BM_TexturedQuadWithoutUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
