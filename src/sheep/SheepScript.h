@@ -44,6 +44,14 @@ public:
     int GetFunctionOffset(const std::string& name) const;
     const std::string* GetFunctionAtOffset(int offset) const;
 
+    // Announces the script on standard output.
+    void Dump() const;
+
+    // Writes the script back as Sheep source into the file at the path (created or emptied).
+    void Decompile(const std::string& path) const;
+    // The same into a file named like the script, refused when that name would leave the working directory.
+    void Decompile() const;
+
     const uint8_t* GetCode() const { return mCode.get(); }
     int GetCodeSize() const { return mCodeSize; }
     const std::vector<SheepValue>& GetVariables() const { return mVariables; }

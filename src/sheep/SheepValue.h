@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -59,6 +60,25 @@ struct SheepValue
 
     // Writes the payload bits with a new type code, dropping any text.
     void SetBits(int32_t newType, uint32_t newBits) { type = newType; bits = newBits; ClearText(); }
+
+    // The text of a value: an int in decimal, a float as "%f", string text (empty without any).
+    std::string GetString() const
+    {
+        switch(type)
+        {
+        case SheepInt: return std::to_string(GetInt());
+        case SheepFloat:
+        {
+            char buffer[64];
+            std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(GetFloat()));
+            return buffer;
+        }
+        case SheepString: return GetTextOrEmpty();
+        default:
+            std::printf("Warning: converting unexpected SheepValue type to string.\n");
+            return GetTextOrEmpty();
+        }
+    }
 
     // The text of a string value; empty for a value without text.
     const char* GetTextOrEmpty() const { return text != nullptr ? text : ""; }

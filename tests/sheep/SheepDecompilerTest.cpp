@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SheepCompiler.h"
+#include "SheepCompilerTestSupport.h"
+#include "SheepDecompiler.h"
+#include "SheepTestSupport.h"
+#include "TestSupport.h"
+
+namespace
+{
+    using I = SheepInstruction;
+
+    // The end of every function the compiler makes.
+    void EndFunction(SheepAssembler& a)
+    {
+        a.Op(I::ReturnV).Op(I::SitnSpin).Op(I::SitnSpin).Op(I::SitnSpin).Op(I::SitnSpin);
+    }
+
+    // Decompiles through a file, as archive extraction does, and returns the lines.
+    std::vector<std::string> DecompiledLines(const SheepScript& script)
+    {
+        TempDir dir;
+        const std::string path = (dir.Path() / "out.shp").string();
+        script.Decompile(path);
+        std::istringstream text(ReadFileBytes(path));
+        std::vector<std::string> lines;
+        for(std::string line; std::getline(text, line);)
+        {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    std::vector<std::string> Lines(std::initializer_list<const char*> lines)
+    {
+        return std::vector<std::string>(lines.begin(), lines.end());
+    }
+
+    // The script's head: comment, symbols with the given lines, and the opening of code.
+    std::vector<std::string> Head(const std::string& name, std::initializer_list<const char*> symbols)
+    {
+        std::vector<std::string> lines = { "// Decompiled Sheepscript " + name, "symbols", "{" };
+        lines.insert(lines.end(), symbols.begin(), symbols.end());
+        lines.insert(lines.end(), { "}", "", "code", "{" });
+        return lines;
+    }
+
+    std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+}
+
+TEST(SheepDecompilerTest, IfWithoutElseGetsAnEmptyElseBlock)
+{
+    // if(x) { Foo(1); } in X$, as the compiler lays it out.
+    SheepAssembler a;
+    a.AddIntVariable("x$", 5);
+    int foo = a.AddImport("Foo", SheepVoid, { SheepInt });
+    a.Function("X$").Op(I::LoadI, 0).Jump(I::BranchIfZero, "end");
+    a.PushI(1).Call(foo).Op(I::Pop).Jump(I::Branch, "end").Label("end");
+    EndFunction(a);
+    std::unique_ptr<SheepScript> script = MakeScript(a, "TEST.SHP");
+
+    EXPECT_EQ(DecompiledLines(*script), Lines({
+        "// Decompiled Sheepscript TEST.SHP", "symbols", "{", "    int intVar0$ = 5;", "}", "", "code", "{",
+        "    X$()", "    {", "        if(intVar0$)", "        {", "            Foo(1);", "        }",
+        "        else", "        {", "        }", "    }", "}" }));
+}
+
+TEST(SheepDecompilerTest, EmptyScript)
+{
+    SheepAssembler a;
+    std::unique_ptr<SheepScript> script = MakeScript(a, "EMPTY.SHP");
+    EXPECT_EQ(DecompiledLines(*script), Lines({ "// Decompiled Sheepscript EMPTY.SHP", "symbols", "{", "    ", "}", "",
+                                                "code", "{", "}" }));
+}
+
+TEST(SheepDecompilerTest, FunctionsWaitBlocksAndLiterals)
+{
+    SheepAssembler a;
+    a.AddFloatVariable("f$", 1.5f);
+    a.AddStringVariable("s$");
+    a.AddIntVariable("n$", -3);
+    int foo = a.AddImport("Foo", SheepVoid, {});
+    int half = a.AddImport("Half", SheepFloat, { SheepFloat });
+    a.Function("First$").Op(I::BeginWait).Call(foo).Op(I::Pop).Op(I::EndWait);
+    EndFunction(a);
+    a.Function("Second$").PushF(2.25f).Call(half).Op(I::StoreF, 0);
+    a.PushI(7).Op(I::NegateI).Op(I::StoreI, 2);
+    a.PushF(0.5f).Op(I::NegateF).Op(I::StoreF, 0);
+    a.Op(I::Breakpoint);
+    EndFunction(a);
+    std::unique_ptr<SheepScript> script = MakeScript(a, "TWO.SHP");
+
+    EXPECT_EQ(DecompiledLines(*script), Join(Head("TWO.SHP", { "    float floatVar0$ = 1.500000;",
+                                                                "    string stringVar1$ = \"\";",
+                                                                "    int intVar2$ = -3;" }),
+        Lines({ "    First$()", "    {", "        wait", "        {", "            Foo();", "        }", "    }", "",
+                "    Second$()", "    {", "        floatVar0$ = Half(2.250000);", "        intVar2$ = -7;",
+                "        floatVar0$ = -0.500000;", "        DebugBreakpoint;", "    }", "}" })));
+}
+
+TEST(SheepDecompilerTest, ElseIfChainComesBackAtOneLevel)
+{
+    // if(a) X else if(b) Y else Z, with the builder's jumps.
+    SheepAssembler a;
+    a.AddIntVariable("a$", 0);
+    a.AddIntVariable("b$", 1);
+    int foo = a.AddImport("Foo", SheepVoid, { SheepInt });
+    a.Function("X$").Op(I::LoadI, 0).Jump(I::BranchIfZero, "l1");
+    a.PushI(1).Call(foo).Op(I::Pop).Jump(I::Branch, "end");
+    a.Label("l1").Op(I::LoadI, 1).PushI(2).Op(I::IsEqualI).Jump(I::BranchIfZero, "l2");
+    a.PushI(2).Call(foo).Op(I::Pop).Jump(I::Branch, "end");
+    a.Label("l2").PushI(3).Call(foo).Op(I::Pop);
+    a.Label("end");
+    EndFunction(a);
+    std::unique_ptr<SheepScript> script = MakeScript(a, "CHAIN.SHP");
+
+    EXPECT_EQ(DecompiledLines(*script), Join(Head("CHAIN.SHP", { "    int intVar0$ = 0;", "    int intVar1$ = 1;" }),
+        Lines({ "    X$()", "    {",
+                "        if(intVar0$)", "        {", "            Foo(1);", "        }",
+                "        else if(intVar1$ == 2)", "        {", "            Foo(2);", "        }",
+                "        else", "        {", "            Foo(3);", "        }",
+                "    }", "}" })));
+}
+
+TEST(SheepDecompilerTest, ExpressionsLoseTheirParentheses)
+{
+    // x = (a + b) * c; y = !(a < b) && c % 2; with int operands.
+    SheepAssembler a;
+    a.AddIntVariable("a$", 1);
+    a.AddIntVariable("b$", 2);
+    a.AddIntVariable("c$", 3);
+    a.Function("X$").Op(I::LoadI, 0).Op(I::LoadI, 1).Op(I::AddI).Op(I::LoadI, 2).Op(I::MultiplyI).Op(I::StoreI, 0);
+    a.Op(I::LoadI, 0).Op(I::LoadI, 1).Op(I::IsLessI).Op(I::Not).Op(I::LoadI, 2).PushI(2).Op(I::Modulo).Op(I::And);
+    a.Op(I::StoreI, 1);
+    a.Op(I::LoadI, 0).Op(I::IToF, 0).PushF(1.0f).Op(I::DivideF).Op(I::FToI, 0).Op(I::StoreI, 2);
+    EndFunction(a);
+    std::unique_ptr<SheepScript> script = MakeScript(a);
+
+    const std::vector<std::string> lines = DecompiledLines(*script);
+    ASSERT_EQ(lines.size(), 17u);
+    EXPECT_EQ(lines[12], "        intVar0$ = intVar0$ + intVar1$ * intVar2$;");
+    EXPECT_EQ(lines[13], "        intVar1$ = !(intVar0$ < intVar1$) && intVar2$ % 2;");
+    EXPECT_EQ(lines[14], "        intVar2$ = intVar0$ / 1.000000;");
+}
+
+TEST(SheepDecompilerTest, StringsAndCallResults)
+{
+    SheepAssembler a;
+    a.AddStringVariable("s$");
+    int say = a.AddImport("Say", SheepVoid, { SheepString, SheepInt });
+    int name = a.AddImport("GetName", SheepString, { SheepString });
+    int count = a.AddImport("Count", SheepInt, {});
+    a.Function("X$").PushString("He said \"hi\"\\").Call(name).Op(I::StoreS, 0);
+    a.Op(I::LoadS, 0).Call(count).Call(say).Op(I::Pop);
+    // A call whose result nothing uses is never written.
+    a.Call(count).Op(I::Pop);
+    // A string constant offset without a constant pushes nothing.
+    a.Op(I::PushS, 9999).Op(I::GetString);
+    EndFunction(a);
+    std::unique_ptr<SheepScript> script = MakeScript(a, "STR.SHP");
+
+    EXPECT_EQ(DecompiledLines(*script), Join(Head("STR.SHP", { "    string stringVar0$ = \"\";" }),
+        Lines({ "    X$()", "    {", "        stringVar0$ = GetName(\"He said \"hi\"\\\");",
+                "        Say(stringVar0$, Count());", "    }", "}" })));
+}
+
+TEST(SheepDecompilerTest, GotosAndLabels)
+{
+    SheepAssembler a;
+    a.AddIntVariable("i$", 0);
+    int foo = a.AddImport("Foo", SheepVoid, {});
+    a.Function("X$").Label("top").Op(I::LoadI, 0).Jump(I::BranchIfZero, "out");
+    a.Jump(I::BranchGoto, "skip").Call(foo).Op(I::Pop);
+    a.Label("skip").Jump(I::Branch, "out");
+    a.Label("out").Jump(I::BranchGoto, "top");
+    EndFunction(a);
+    std::unique_ptr<SheepScript> script = MakeScript(a, "GOTO.SHP");
+
+    // Labels are numbered by the first goto to them; a label sits at the margin,
+    // before the "}" of a block that closes at the same offset.
+    EXPECT_EQ(DecompiledLines(*script), Join(Head("GOTO.SHP", { "    int intVar0$ = 0;" }),
+        Lines({ "    X$()", "    {", "Label1$:", "        if(intVar0$)", "        {", "            goto Label0$;",
+                "            Foo();", "Label0$:", "        }", "        else", "        {", "        }",
+                "        goto Label1$;", "    }", "}" })));
+}
+
+TEST(SheepDecompilerTest, MalformedCodeStaysInBounds)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(SheepAssembler&)> build;
+        const char* expectedLine; // a line the output must hold, or null
+    };
+    const std::vector<Case> cases = {
+        { "truncated operand", [](SheepAssembler& a) { a.Byte(19).Byte(1).Byte(0); }, nullptr },
+        { "unknown import", [](SheepAssembler& a) { a.PushI(0).Op(I::CallSysFuncV, 7); }, "        UnknownFunction7$();" },
+        { "call count beyond the stack", [](SheepAssembler& a) { a.PushI(50).Op(I::CallSysFuncV, 0); }, "        Foo();" },
+        { "negative call count", [](SheepAssembler& a) { a.PushI(-5).Op(I::CallSysFuncV, 0); }, "        Foo();" },
+        { "unknown variable", [](SheepAssembler& a) { a.PushI(4).Op(I::StoreF, 12); }, "        floatVar12$ = 4;" },
+        { "store from an empty stack", [](SheepAssembler& a) { a.Op(I::StoreI, 0); }, "        intVar0$ = 0;" },
+        { "operator on an empty stack", [](SheepAssembler& a) { a.Op(I::AddI).Op(I::StoreI, 0); }, "        intVar0$ = 0 + 0;" },
+        { "branch without a block", [](SheepAssembler& a) { a.Op(I::Branch, 3); }, nullptr },
+        { "branch beyond the code", [](SheepAssembler& a) { a.PushI(1).Op(I::BranchIfZero, 9).Op(I::Branch, 100000); }, "        else" },
+        { "backward branch", [](SheepAssembler& a) { a.PushI(1).Op(I::BranchIfZero, 0).Op(I::Branch, 0); }, "        else" },
+        { "offset used as a value", [](SheepAssembler& a) { a.Op(I::PushS, 0).Op(I::StoreS, 0); }, "        intVar0$ = ;" },
+        { "negate an expression", [](SheepAssembler& a) { a.Op(I::LoadI, 0).Op(I::NegateI).Op(I::StoreI, 0); }, "        intVar0$ = -intVar0$;" },
+        { "smallest int negated", [](SheepAssembler& a) { a.PushI(INT32_MIN).Op(I::NegateI).Op(I::StoreI, 0); }, "        intVar0$ = -2147483648;" },
+        { "unknown opcodes", [](SheepAssembler& a) { a.Byte(12).Byte(200).Byte(53).Op(I::Yield); }, nullptr },
+        { "too many pushes", [](SheepAssembler& a) { for(int i = 0; i < 1100; ++i) { a.PushI(i); } a.Op(I::StoreI, 0); }, "        intVar0$ = 1023;" },
+        { "end wait at the top", [](SheepAssembler& a) { a.Op(I::EndWait).Op(I::EndWait); }, nullptr },
+    };
+    for(const Case& c : cases)
+    {
+        SheepAssembler a;
+        a.AddIntVariable("x$", 0);
+        a.AddImport("Foo", SheepVoid, {});
+        a.Function("X$");
+        c.build(a);
+        std::unique_ptr<SheepScript> script = MakeScript(a, "BAD.SHP");
+        ASSERT_GT(script->GetCodeSize(), 0) << c.what;
+
+        StdoutCapture capture;
+        const std::vector<std::string> lines = DecompiledLines(*script);
+        capture.Stop();
+        ASSERT_GE(lines.size(), 10u) << c.what;
+        EXPECT_EQ(lines.back(), "}") << c.what;
+        if(c.expectedLine != nullptr)
+        {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.expectedLine), lines.end()) << c.what;
+        }
+    }
+}
+
+TEST(SheepDecompilerTest, UnwritableFileIsReported)
+{
+    SheepAssembler a;
+    std::unique_ptr<SheepScript> script = MakeScript(a);
+    TempDir dir;
+    const std::string path = (dir.Path() / "missing" / "out.shp").string();
+    StdoutCapture capture;
+    script->Decompile(path);
+    EXPECT_EQ(capture.Stop(), "Can't write to file " + path + "!\n");
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(SheepDecompilerTest, DecompileUnderItsOwnNameStaysInTheWorkingDirectory)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "work" / "sub");
+    WorkingDirGuard guard(dir.Path() / "work");
+
+    SheepAssembler a;
+    const std::vector<uint8_t> image = a.BuildImage();
+    LoadImage(image, "sub/OWN.SHP")->Decompile();
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "work" / "sub" / "OWN.SHP").substr(0, 38), "// Decompiled Sheepscript sub/OWN.SHP\n");
+
+    for(const char* name : { "../ESCAPE.SHP", "/tmp/ABSOLUTE.SHP", "sub/../../ESCAPE.SHP", "" })
+    {
+        StdoutCapture capture;
+        LoadImage(image, name)->Decompile();
+        EXPECT_EQ(capture.Stop(), std::string("Can't write to file ") + name + "!\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ESCAPE.SHP"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/ABSOLUTE.SHP"));
+}
+
+TEST(SheepDecompilerTest, Dump)
+{
+    SheepAssembler a;
+    a.AddIntVariable("x$", 1);
+    a.Function("X$").Op(I::ReturnV);
+    std::unique_ptr<SheepScript> script = MakeScript(a, "R25_ALL.SHP");
+    StdoutCapture capture;
+    script->Dump();
+    const std::string rule(74, '-');
+    EXPECT_EQ(capture.Stop(), "Dumping sheep R25_ALL.SHP\n\n" + rule + "\nComponent   : RQ3Sheep\n" + rule + "\n");
+}
+
+TEST(SheepDecompilerTest, ValueGetString)
+{
+    SheepValue value;
+    value.SetInt(-12);
+    EXPECT_EQ(value.GetString(), "-12");
+    value.SetFloat(1.5f);
+    EXPECT_EQ(value.GetString(), "1.500000");
+    value.SetString("abc");
+    EXPECT_EQ(value.GetString(), "abc");
+    value.SetString(nullptr);
+    EXPECT_EQ(value.GetString(), "");
+
+    value.SetBits(7, 0);
+    StdoutCapture capture;
+    EXPECT_EQ(value.GetString(), "");
+    EXPECT_EQ(capture.Stop(), "Warning: converting unexpected SheepValue type to string.\n");
+}
+
+namespace
+{
+    std::unique_ptr<SheepScript> Compile(const std::string& name, const std::string& source)
+    {
+        SheepCompiler compiler;
+        return std::unique_ptr<SheepScript>(compiler.CompileToAsset(name, source));
+    }
+
+    // Everything of a script that code depends on, in a comparable form.
+    std::string Tables(const SheepScript& script, const std::vector<std::string>& functions)
+    {
+        std::ostringstream out;
+        out << "code:";
+        for(int i = 0; i < script.GetCodeSize(); ++i)
+        {
+            out << ' ' << static_cast<int>(script.GetCode()[i]);
+        }
+        out << "\nimports:";
+        for(const SysFuncImport& import : script.GetSysImports())
+        {
+            out << ' ' << import.name << '/' << static_cast<int>(import.returnType) << '/' << import.argumentTypes.size();
+            for(char type : import.argumentTypes)
+            {
+                out << static_cast<int>(type);
+            }
+        }
+        out << "\nvariables:";
+        for(const SheepValue& value : script.GetVariables())
+        {
+            out << ' ' << value.type << '=' << value.GetString();
+        }
+        out << "\nstrings:";
+        std::map<int32_t, std::string> strings(script.GetStringConsts().begin(), script.GetStringConsts().end());
+        for(const auto& entry : strings)
+        {
+            out << ' ' << entry.first << "='" << entry.second << "'";
+        }
+        out << "\nfunctions:";
+        for(const std::string& function : functions)
+        {
+            out << ' ' << function << '@' << script.GetFunctionOffset(function);
+        }
+        return out.str();
+    }
+}
+
+// Source that the decompiler can give back exactly: compiling its output again makes the same script.
+TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
+{
+    struct Case
+    {
+        const char* source;
+        std::vector<std::string> functions;
+    };
+    const std::vector<Case> cases = {
+        { "symbols { int a$ = 3; float f$ = 1.5; string s$ = \"hello\"; }\n"
+          "code {\n"
+          "  Main$() {\n"
+          "    if(a$ > 2) { CtTakeInt(a$ + 1 * 2); }\n"
+          "    else if(a$ == 1 && f$ < 2.0) { CtTakeFloat(f$ * 2.25); }\n"
+          "    else { CtTakeString(s$); }\n"
+          "  }\n"
+          "  Other$() { wait { CtWait(); } a$ = a$ - 4; s$ = CtGetString(); }\n"
+          "}\n",
+          { "Main$", "Other$" } },
+        { "symbols { int n$; }\n"
+          "code {\n"
+          "  Count$() {\n"
+          "    top$:\n"
+          "    n$ = n$ + 1;\n"
+          "    if(n$ < 10) { goto top$; }\n"
+          "    n$ = CtIntStr(n$ * 3, \"done\");\n"
+          "    CtTakeString(\"two words\");\n"
+          "  }\n"
+          "}\n",
+          { "Count$" } },
+        { "symbols { float x$ = -2.5; int i$ = -7; }\n"
+          "code {\n"
+          "  X$() {\n"
+          "    if(i$ < 0) { if(x$ > 0.0) { i$ = 1; } else { i$ = 2; } }\n"
+          "    x$ = x$ / 3.0 + i$;\n"
+          "    i$ = !(i$ == 2) || i$ >= 5;\n"
+          "    wait { CtWait(); CtVoid(); }\n"
+          "  }\n"
+          "}\n",
+          { "X$" } },
+    };
+
+    for(const Case& c : cases)
+    {
+        CompilerStreamsToStdout streams;
+        StdoutCapture capture;
+        std::unique_ptr<SheepScript> first = Compile("FIRST", c.source);
+        ASSERT_NE(first, nullptr) << capture.Stop() << c.source;
+        std::ostringstream decompiled;
+        SheepDecompiler(*first).Decompile(decompiled);
+        std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
+        const std::string printed = capture.Stop();
+        ASSERT_NE(second, nullptr) << printed << decompiled.str();
+        EXPECT_EQ(printed, "") << decompiled.str();
+        EXPECT_GT(first->GetCodeSize(), 0);
+        EXPECT_EQ(Tables(*second, c.functions), Tables(*first, c.functions)) << decompiled.str();
+    }
+}
