@@ -11,6 +11,8 @@
 #include "Asset.h"
 #include "BinaryReader.h"
 #include "FileSystem.h"
+#include "SheepDecompiler.h"
+#include "SheepScript.h"
 #include "Texture.h"
 
 const char* BarnFile::kFirstMagic = "RQ3!";
@@ -386,14 +388,19 @@ bool BarnFile::WriteToFile(const std::string& name, const std::string& outputDir
         return false;
     }
 
-    // Textures go out as BMP files whatever format the entry holds.
-    // TODO: compiled scripts go out as Sheep source once SheepScript can decompile; raw bytes until then.
+    // Textures go out as BMP files whatever format the entry holds, compiled scripts as Sheep source.
     bool written = false;
     if(name.find(".BMP") != std::string::npos)
     {
         Texture texture(name, AssetScope::Manual);
         texture.Load(bytes, size);
         written = texture.WriteToFile(path);
+    }
+    else if(name.find(".SHP") != std::string::npos && SheepScript::IsSheepDataCompiled(bytes, size))
+    {
+        SheepScript script(name, AssetScope::Manual);
+        script.Load(bytes, size);
+        written = SheepDecompiler(script).DecompileToFile(path);
     }
     else if(std::FILE* file = std::fopen(path.c_str(), "wb"))
     {

@@ -7,6 +7,7 @@
 
 #include "BarnFile.h"
 #include "BarnWriter.h"
+#include "SheepAssembler.h"
 #include "Color32.h"
 #include "ImageWriters.h"
 #include "Texture.h"
@@ -429,7 +430,7 @@ TEST(BarnFileTest, ExtractsIntoOutputFolder)
     TempDir dir;
     WorkingDirGuard cwd(dir.Path());
     BarnWriter writer;
-    writer.Add("SCRIPT.SHP", "RQ3Sheep compiled", 2);
+    writer.Add("SCRIPT.SHP", "code { X$() { } }", 2);
     writer.Add("NOTE.TXT", "note");
     const std::string path = (dir.Path() / "x.brn").string();
     writer.WriteTo(path);
@@ -442,11 +443,11 @@ TEST(BarnFileTest, ExtractsIntoOutputFolder)
     EXPECT_EQ(ReadFileBytes(dir.Path() / "deep" / "out" / "NOTE.TXT"), "note");
     EXPECT_EQ(ReadFileBytes(dir.Path() / "NOTE.TXT"), "note");
 
-    // Until scripts can be decompiled, they are extracted as stored.
+    // Script source (no compiled magic) is extracted as stored.
     StdoutCapture second;
     barn.WriteAllToFile(".SHP", "all");
-    second.Stop();
-    EXPECT_EQ(ReadFileBytes(dir.Path() / "all" / "SCRIPT.SHP"), "RQ3Sheep compiled");
+    EXPECT_EQ(second.Stop(), "Wrote out SCRIPT.SHP\n");
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "all" / "SCRIPT.SHP"), "code { X$() { } }");
 
     // The search is a case-sensitive substring test.
     StdoutCapture third;
@@ -455,6 +456,37 @@ TEST(BarnFileTest, ExtractsIntoOutputFolder)
     EXPECT_EQ(third.Stop(), "Wrote out NOTE.TXT\n");
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "none"));
     EXPECT_EQ(ReadFileBytes(dir.Path() / "some" / "NOTE.TXT"), "note");
+}
+
+TEST(BarnFileTest, CompiledScriptsAreExtractedAsSource)
+{
+    TempDir dir;
+    WorkingDirGuard cwd(dir.Path());
+    SheepAssembler assembler;
+    assembler.AddIntVariable("x$", 7);
+    assembler.Function("Go$").PushI(2).Op(SheepInstruction::StoreI, 0).Op(SheepInstruction::ReturnV);
+    const std::vector<uint8_t> image = assembler.BuildImage();
+    BarnWriter writer;
+    writer.Add("GO.SHP", std::string(image.begin(), image.end()), 1);
+    writer.WriteTo((dir.Path() / "x.brn").string());
+    BarnFile barn((dir.Path() / "x.brn").string(), 1);
+
+    StdoutCapture capture;
+    EXPECT_TRUE(barn.WriteToFile("GO.SHP", "out"));
+    // The extension test is on the requested name and case-sensitive, as for textures.
+    EXPECT_TRUE(barn.WriteToFile("go.shp", "raw"));
+    EXPECT_EQ(capture.Stop(), "Wrote out GO.SHP\nWrote out GO.SHP\n");
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "out" / "GO.SHP"),
+              "// Decompiled Sheepscript GO.SHP\nsymbols\n{\n    int intVar0$ = 7;\n}\n\ncode\n{\n"
+              "    Go$()\n    {\n        intVar0$ = 2;\n    }\n}\n");
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "raw" / "GO.SHP"), std::string(image.begin(), image.end()));
+
+    // A file the decompiler can't create is an extraction error.
+    std::filesystem::create_directories(dir.Path() / "busy" / "GO.SHP");
+    StdoutCapture failed;
+    EXPECT_FALSE(barn.WriteToFile("GO.SHP", "busy"));
+    const std::string busyPath = (std::filesystem::path("busy") / "GO.SHP").string();
+    EXPECT_EQ(failed.Stop(), "Can't write to file " + busyPath + "!\nError while extracting GO.SHP\n");
 }
 
 TEST(BarnFileTest, TexturesAreExtractedAsBmp)
