@@ -5,6 +5,7 @@
 #include "Material.h"
 #include "Mesh.h"
 #include "Rect.h"
+#include "RenderTexture.h"
 #include "Shader.h"
 #include "TestSupport.h"
 #include "Texture.h"
@@ -429,4 +430,109 @@ TEST_F(GAPIGLTest, GuiBackEndsDrawThroughTheContext)
     const Color32 centre = PixelAt(pixels, kSize / 2, kSize / 2);
     // The window background is dark.
     EXPECT_LT(centre.GetR(), 100) << Describe(centre);
+}
+
+TEST_F(GAPIGLTest, RenderTextureTakesTheDrawing)
+{
+    RenderTexture target(16, 8);
+    target.Activate();
+    GLint viewport[4] = { };
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 16);
+    EXPECT_EQ(viewport[3], 8);
+    mGapi->Clear(Color32::Green);
+    unsigned char pixel[4] = { };
+    glReadPixels(15, 7, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(Color32(pixel[0], pixel[1], pixel[2], pixel[3]), Color32::Green);
+
+    // The window itself was not touched.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    mGapi->SetViewport(0, 0, kSize, kSize);
+    mGapi->Clear(Color32::Blue);
+    const std::vector<unsigned char> pixels = PresentAndRead();
+    EXPECT_EQ(PixelAt(pixels, 0, 0), Color32::Blue);
+}
+
+TEST_F(GAPIGLTest, CullingWindingFillAndBlendModes)
+{
+    Shader shader("Color", "Uber", { });
+    std::unique_ptr<Mesh> quad = MakeScreenQuad();
+    struct Case
+    {
+        const char* name;
+        GAPI::CullMode cull;
+        GAPI::WindingOrder winding;
+        GAPI::FillMode fill;
+        bool blend;
+        GAPI::BlendMode blendMode;
+        Color32 expected;
+    };
+    // The quad is drawn clockwise on screen, in half-grey over a (200, 100, 50) background.
+    const Color32 background(200, 100, 50);
+    const Case cases[] = {
+        { "no culling", GAPI::CullMode::None, GAPI::WindingOrder::CounterClockwise, GAPI::FillMode::Fill, false,
+          GAPI::BlendMode::AlphaBlend, Color32(128, 128, 128) },
+        { "clockwise front, back culled", GAPI::CullMode::Back, GAPI::WindingOrder::Clockwise, GAPI::FillMode::Fill,
+          false, GAPI::BlendMode::AlphaBlend, Color32(128, 128, 128) },
+        { "clockwise front, front culled", GAPI::CullMode::Front, GAPI::WindingOrder::Clockwise, GAPI::FillMode::Fill,
+          false, GAPI::BlendMode::AlphaBlend, background },
+        { "counter-clockwise front, back culled", GAPI::CullMode::Back, GAPI::WindingOrder::CounterClockwise,
+          GAPI::FillMode::Fill, false, GAPI::BlendMode::AlphaBlend, background },
+        { "both culled", GAPI::CullMode::FrontAndBack, GAPI::WindingOrder::Clockwise, GAPI::FillMode::Fill, false,
+          GAPI::BlendMode::AlphaBlend, background },
+        { "wireframe leaves the middle", GAPI::CullMode::None, GAPI::WindingOrder::Clockwise,
+          GAPI::FillMode::Wireframe, false, GAPI::BlendMode::AlphaBlend, background },
+        { "multiply", GAPI::CullMode::None, GAPI::WindingOrder::Clockwise, GAPI::FillMode::Fill, true,
+          GAPI::BlendMode::Multiply, Color32(100, 50, 25) },
+        { "alpha blend", GAPI::CullMode::None, GAPI::WindingOrder::Clockwise, GAPI::FillMode::Fill, true,
+          GAPI::BlendMode::AlphaBlend, Color32(164, 114, 89) },
+    };
+    for(const Case& c : cases)
+    {
+        mGapi->SetPolygonCullMode(c.cull);
+        mGapi->SetPolygonWindingOrder(c.winding);
+        mGapi->SetPolygonFillMode(c.fill);
+        mGapi->SetBlendEnabled(c.blend);
+        mGapi->SetBlendMode(c.blendMode);
+        Material material(&shader);
+        material.SetColor("uColor", Color32(128, 128, 128, 128));
+        mGapi->Clear(background);
+        material.Activate(Matrix4::Identity);
+        quad->Render();
+        const std::vector<unsigned char> pixels = PresentAndRead();
+        const Color32 centre = PixelAt(pixels, kSize / 2, kSize / 2 + 5);
+        EXPECT_TRUE(Near(centre, c.expected)) << c.name << ": " << Describe(centre);
+    }
+    mGapi->SetPolygonFillMode(GAPI::FillMode::Fill);
+    mGapi->SetPolygonCullMode(GAPI::CullMode::None);
+    mGapi->SetBlendEnabled(false);
+}
+
+TEST_F(GAPIGLTest, LightmapVariantReadsTheSecondUnit)
+{
+    Shader shader("LightmapTexture", "Uber", { "FEATURE_TEXTURING", "FEATURE_LIGHTMAPS" });
+    ASSERT_NE(shader.GetProgram(), nullptr);
+    MeshDefinition definition(MeshUsage::Static, 4);
+    definition.vertexDefinition.layout = VertexDefinition::Layout::Packed;
+    definition.AddVertexData(VertexAttribute::Position, new float[12] { -1, 1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0 });
+    definition.AddVertexData(VertexAttribute::UV1, new float[8] { 0, 0, 1, 0, 1, 1, 0, 1 });
+    definition.AddVertexData(VertexAttribute::UV2, new float[8] { 0, 0, 1, 0, 1, 1, 0, 1 });
+    definition.SetIndexData(6, new unsigned short[6] { 0, 1, 2, 2, 3, 0 });
+    Mesh mesh;
+    mesh.AddSubmesh(definition);
+
+    Texture diffuse(1, 1, Color32(200, 200, 200), Texture::Format::RGBA);
+    Texture lightmap(1, 1, Color32(128, 64, 255), Texture::Format::RGBA);
+    Material material(&shader);
+    material.SetTexture("uDiffuse", &diffuse);
+    material.SetTexture("uLightmap", &lightmap);
+    material.SetVector4("uLightmapScaleOffset", Vector4(1, 1, 0, 0));
+    material.SetFloat("uLightmapMultiplier", 1.0f);
+
+    mGapi->Clear(Color32::Black);
+    material.Activate(Matrix4::Identity);
+    mesh.Render();
+    const std::vector<unsigned char> pixels = PresentAndRead();
+    const Color32 centre = PixelAt(pixels, kSize / 2, kSize / 2);
+    EXPECT_TRUE(Near(centre, Color32(100, 50, 200))) << Describe(centre);
 }
