@@ -18,7 +18,6 @@
 #include "Vector4.h"
 #include "Window.h"
 
-GAPI* GAPI::sCurrent = nullptr;
 
 const char* gAttributeNames[5] = { "vPos", "vNormal", "vColor", "vUV1", "vUV2" };
 

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <string>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -197,4 +198,25 @@ TEST_F(WindowGLTest, DestroyLeavesNoWindow)
     Window::Destroy();
     EXPECT_EQ(Window::Get(), nullptr);
     EXPECT_STREQ(Window::GetTitle(), "");
+}
+
+TEST_F(WindowGLTest, VideoInfoIsLoggedThroughSdl)
+{
+    Window::Create("Test");
+    ASSERT_NE(Window::Get(), nullptr);
+    std::string log;
+    SDL_LogOutputFunction savedFunction = nullptr;
+    void* savedData = nullptr;
+    SDL_LogGetOutputFunction(&savedFunction, &savedData);
+    SDL_LogSetOutputFunction([](void* data, int, SDL_LogPriority, const char* message) {
+        *static_cast<std::string*>(data) += message;
+    }, &log);
+    Window::DumpVideoInfo(Window::Get());
+    SDL_LogSetOutputFunction(savedFunction, savedData);
+
+    EXPECT_NE(log.find("Driver 0: "), std::string::npos);
+    EXPECT_NE(log.find("Current Driver: x11"), std::string::npos) << log;
+    EXPECT_NE(log.find("Display 0: "), std::string::npos);
+    EXPECT_NE(log.find("  Current Display Mode: ("), std::string::npos);
+    EXPECT_NE(log.find("Current Display Index: 0"), std::string::npos);
 }

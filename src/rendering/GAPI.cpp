@@ -1,0 +1,3 @@
+#include "GAPI.h"
+
+GAPI* GAPI::sCurrent = nullptr;
