@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+
+#include "Vector2.h"
+
+class TextInput;
+
+// One snapshot of keyboard and mouse per frame, so that every reader sees the same
+// frame-stable state; the mouse lock (relative mode); the active text input.
+class InputManager
+{
+public:
+    // The platform calls behind the snapshot. SDL by default; tests put in their own.
+    struct Platform
+    {
+        void (*pumpEvents)();
+        // Buttons and position in window pixels, origin top-left.
+        uint32_t (*getMouseState)(int* x, int* y);
+        // Motion since the last call; either output may be null.
+        uint32_t (*getRelativeMouseState)(int* x, int* y);
+        void (*setRelativeMouseMode)(bool enabled);
+        // Moves the pointer inside the focused window.
+        void (*warpMouse)(int x, int y);
+        void (*captureMouse)(bool enabled);
+    };
+    static const Platform kSDLPlatform;
+
+    InputManager() = default;
+    ~InputManager();
+    InputManager(const InputManager&) = delete;
+    InputManager& operator=(const InputManager&) = delete;
+
+    // Takes SDL's live keyboard array.
+    void Init();
+    // Takes the given live keyboard array (one byte per scancode) and platform calls.
+    void Init(const uint8_t* keyboardState, int numKeys, const Platform& platform);
+
+    // Called once per frame, before the event queue is drained.
+    void Update();
+
+    bool IsKeyPressed(int scancode) const { return InRange(scancode) && mKeyboardState[scancode] == 1; }
+    bool IsKeyLeadingEdge(int scancode) const
+    {
+        return InRange(scancode) && mKeyboardState[scancode] == 1 && mPrevKeyboardState[scancode] == 0;
+    }
+    bool IsKeyTrailingEdge(int scancode) const
+    {
+        return InRange(scancode) && mKeyboardState[scancode] == 0 && mPrevKeyboardState[scancode] == 1;
+    }
+    bool IsAnyKeyPressed() const;
+    bool IsAnyKeyLeadingEdge() const;
+
+    // Masks: 1 left, 2 middle, 4 right.
+    bool IsMouseButtonPressed(uint32_t mask) const { return (mMouseButtonState & mask) != 0; }
+    bool IsMouseButtonLeadingEdge(uint32_t mask) const
+    {
+        return (mMouseButtonState & mask) != 0 && (mPrevMouseButtonState & mask) == 0;
+    }
+    bool IsMouseButtonTrailingEdge(uint32_t mask) const
+    {
+        return (mMouseButtonState & mask) == 0 && (mPrevMouseButtonState & mask) != 0;
+    }
+    bool IsAnyMouseButtonPressed() const { return (mMouseButtonState & 7) != 0; }
+
+    // Window pixels, origin bottom-left.
+    const Vector2& GetMousePosition() const { return mMousePosition; }
+    const Vector2& GetMouseDelta() const { return mMouseDelta; }
+    const Vector2& GetMouseWheelDelta() const { return mMouseWheelDelta; }
+    // Written by the engine from this frame's wheel events.
+    void SetMouseWheelDelta(const Vector2& delta) { mMouseWheelDelta = delta; }
+
+    // Both take effect at the next Update.
+    void LockMouse() { mLockMouseRequested = true; }
+    void UnlockMouse() { mLockMouseRequested = false; }
+    // A requested lock counts as a lock.
+    bool IsMouseLocked() const { return mMouseLocked || mLockMouseRequested; }
+
+    void StartTextInput(TextInput* textInput);
+    void StopTextInput();
+    TextInput* GetTextInput() const { return mTextInput; }
+
+private:
+    Platform mPlatform = kSDLPlatform;
+
+    int mNumKeys = 0;
+    const uint8_t* mSDLKeyboardState = nullptr;
+    const uint8_t* mKeyboardState = nullptr;
+    uint8_t* mPrevKeyboardState = nullptr;
+
+    uint32_t mMouseButtonState = 0;
+    uint32_t mPrevMouseButtonState = 0;
+    Vector2 mMousePosition;
+    Vector2 mMouseDelta;
+    Vector2 mMouseWheelDelta;
+
+    bool mMouseLocked = false;
+    bool mLockMouseRequested = false;
+    Vector2 mLockedMousePosition;
+
+    TextInput* mTextInput = nullptr;
+
+    bool InRange(int scancode) const { return scancode >= 0 && scancode < mNumKeys && mKeyboardState != nullptr; }
+};
+
+extern InputManager gInputManager;
