@@ -42,3 +42,17 @@ void AudioManager::RestoreAudioState(AudioSaveState& state)
     // TODO: unpause each handle's channel. The state keeps its copies until it is saved into again.
     mPlayingSounds.insert(mPlayingSounds.end(), state.playingSounds.begin(), state.playingSounds.end());
 }
+
+bool AudioManager::Initialize()
+{
+    return true;
+}
+
+void AudioManager::Shutdown()
+{
+    mPaused = false;
+}
+
+void AudioManager::Update(float)
+{
+}

@@ -16,6 +16,21 @@ struct AudioSaveState
 class AudioManager
 {
 public:
+    // TODO: start the sound system (32 channels, the "SFX", "VO", "Ambient" and "Music"
+    // groups, the sound preferences); false when it cannot start. Nothing starts yet.
+    bool Initialize();
+    // Releases the sound system; harmless when it never started.
+    void Shutdown();
+
+    // Suspends and resumes the mixer and every playing channel on focus changes.
+    // TODO: the mixer; for now only the paused state.
+    void Pause() { mPaused = true; }
+    void Resume() { mPaused = false; }
+    bool IsPaused() const { return mPaused; }
+
+    // TODO: fades, finished sounds and their callbacks, with the unscaled frame time.
+    void Update(float deltaTime);
+
     // Pauses the playing sounds of the chosen categories and moves them into the state.
     void SaveAudioState(bool sfx, bool vo, bool ambientAndMusic, AudioSaveState& state);
 
@@ -25,6 +40,9 @@ public:
     // Every sound started and not yet seen finished; order not kept.
     // TODO: filled by Play once sounds play.
     std::vector<PlayingSoundHandle> mPlayingSounds;
+
+private:
+    bool mPaused = false;
 };
 
 extern AudioManager gAudioManager;

@@ -1,25 +1,540 @@
 #include "SaveManager.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include <SDL.h>
+
+#include "ActionManager.h"
 #include "Config.h"
+#include "Corvel.h"
 #include "FileSystem.h"
+#include "GameProgress.h"
+#include "GameTimers.h"
+#include "InputManager.h"
+#include "InventoryManager.h"
+#include "Kelvane.h"
+#include "LayerManager.h"
+#include "LocationManager.h"
 #include "Paths.h"
+#include "PersistState.h"
+#include "ProgressBar.h"
+#include "RQ3UI.h"
+#include "Renderer.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "SheepManager.h"
+#include "StringUtil.h"
+#include "Texture.h"
 
 SaveManager gSaveManager;
 
+namespace
+{
+    const char* kPrefsFileName = "Prefs.ini";
+
+    // The save's number from its file name: the name without extension, less its first
+    // four characters, read as strtol reads a base-10 number.
+    int32_t SaveNumberFromFileName(const std::string& fileName)
+    {
+        std::string stem = fileName;
+        size_t dot = stem.find_last_of('.');
+        if(dot != std::string::npos)
+        {
+            stem.resize(dot);
+        }
+        stem = stem.size() > 4 ? stem.substr(4) : std::string();
+        long number = std::strtol(stem.c_str(), nullptr, 10);
+        return static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
+    }
+
+    uint64_t BytesLeft(PersistState& ps, const std::string& path)
+    {
+        BinaryReader* reader = ps.GetBinaryReader();
+        uint64_t size = File::Size(path);
+        uint64_t position = reader != nullptr ? reader->GetPosition() : 0;
+        return position <= size ? size - position : 0;
+    }
+
+    // The engine's block; without an engine object, the same layout with default values.
+    void PersistEngine(PersistState& ps)
+    {
+        if(Kelvane::sInstance != nullptr)
+        {
+            Kelvane::sInstance->OnPersist(ps);
+            return;
+        }
+        uint32_t frameNumber = 0;
+        float timeMultiplier = 1.0f;
+        bool demoMode = false;
+        ps.Xfer("mFrameNumber", frameNumber);
+        ps.Xfer("mTimeMultiplier", timeMultiplier);
+        ps.Xfer("mDemoMode", demoMode);
+    }
+}
+
 SaveManager::SaveManager() = default;
 
-SaveManager::~SaveManager() = default;
+SaveManager::~SaveManager()
+{
+    if(mInitialized)
+    {
+        SavePrefs();
+    }
+}
+
+void SaveManager::Init()
+{
+    if(mInitialized)
+    {
+        return;
+    }
+    mInitialized = true;
+
+    uint32_t size = 0;
+    const std::string prefsPath = Paths::GetUserDataPath(kPrefsFileName);
+    unsigned char* bytes = prefsPath.empty() ? nullptr : File::ReadIntoBuffer(prefsPath, size);
+    mPrefs = std::make_unique<Config>(kPrefsFileName, AssetScope::Manual);
+    mPrefs->Load(bytes, size);
+    delete[] bytes;
+
+    mPrefs->Set("App", "Run Count", mPrefs->GetInt("App", "Run Count", 0) + 1);
+    SavePrefs();
+
+    if(mSaves.empty())
+    {
+        RescanSaveDirectory();
+    }
+}
 
 Config* SaveManager::GetPrefs()
 {
-    if(mPrefs == nullptr)
-    {
-        // A missing file gives empty preferences: every key takes its reader's default.
-        mPrefs = std::make_unique<Config>("Prefs.ini", AssetScope::Manual);
-        uint32_t size = 0;
-        unsigned char* bytes = File::ReadIntoBuffer(Paths::GetUserDataPath("Prefs.ini"), size);
-        mPrefs->Load(bytes, size);
-        delete[] bytes;
-    }
+    Init();
     return mPrefs.get();
+}
+
+void SaveManager::SavePrefs()
+{
+    Init();
+    const std::string prefsPath = Paths::GetUserDataPath(kPrefsFileName);
+    if(!prefsPath.empty())
+    {
+        mPrefs->Save(prefsPath);
+    }
+}
+
+int SaveManager::GetRunCount()
+{
+    return GetPrefs()->GetInt("App", "Run Count", 0);
+}
+
+void SaveManager::Save(const std::string& description, int32_t index, bool quickSave)
+{
+    Init();
+    mPendingSaveDescription = description;
+    mPendingSaveIndex = index;
+    mPendingSaveIsQuick = quickSave;
+}
+
+void SaveManager::Load(const std::string& saveNameOrPath)
+{
+    Init();
+    for(const SaveSummary& save : mSaves)
+    {
+        if(StringUtil::EqualsIgnoreCase(save.persistHeader.userDescription, saveNameOrPath))
+        {
+            mPendingLoadPath = save.filePath;
+            return;
+        }
+    }
+
+    // Anything else names a file of the save folder, by name or by a path into that folder.
+    const std::string folder = GetSaveFolder();
+    namespace fs = std::filesystem;
+    const fs::path asked = fs::path(saveNameOrPath).lexically_normal();
+    const std::string fileName = asked.filename().string();
+    const bool bareName = saveNameOrPath.find('/') == std::string::npos;
+    const bool insideFolder = !folder.empty() &&
+        (bareName || asked.parent_path() == fs::path(folder).lexically_normal());
+    if(!insideFolder || fileName.empty() || fileName == "." || fileName == "..")
+    {
+        std::printf("Can't load \"%s\": save games load only from the \"Save Games\" folder.\n", saveNameOrPath.c_str());
+        return;
+    }
+    mPendingLoadPath = Path::Combine({ folder, fileName });
+}
+
+const std::vector<SaveSummary>& SaveManager::GetSaves()
+{
+    Init();
+    if(mSaves.empty())
+    {
+        RescanSaveDirectory();
+    }
+    return mSaves;
+}
+
+std::string SaveManager::GetSaveFolder()
+{
+    return Paths::GetUserDataPath("Save Games");
+}
+
+bool SaveManager::ReadHeaders(PersistState& ps, const std::string& path, SaveFileHeader& header, PersistHeader& persistHeader)
+{
+    header.OnPersist(ps);
+    BinaryReader* reader = ps.GetBinaryReader();
+    if(reader == nullptr || !reader->OK() || !header.IsValid())
+    {
+        std::printf("Not a save game of this engine: %s\n", path.c_str());
+        return false;
+    }
+    ps.SetSaveVersion(header.saveVersion);
+    persistHeader.OnPersist(ps);
+    if(!reader->OK() || reader->GetPosition() > File::Size(path))
+    {
+        std::printf("Save file is damaged: %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void SaveManager::RescanSaveDirectory()
+{
+    mSaves.clear();
+    mNextSaveNumber = 1;
+    const std::string folder = GetSaveFolder();
+    if(folder.empty())
+    {
+        return;
+    }
+    for(const std::string& fileName : Directory::List(folder, "rq3"))
+    {
+        // Numbered files count even when unreadable, so no new save overwrites them.
+        const int32_t number = SaveNumberFromFileName(fileName);
+        if(number >= mNextSaveNumber && number < INT32_MAX)
+        {
+            mNextSaveNumber = number + 1;
+        }
+
+        SaveSummary summary;
+        summary.filePath = Path::Combine({ folder, fileName });
+        PersistState ps(summary.filePath.c_str(), PersistFormat::Binary, PersistMode::Load);
+        if(!ReadHeaders(ps, summary.filePath, summary.header, summary.persistHeader))
+        {
+            continue;
+        }
+        summary.isQuickSave = StringUtil::EqualsIgnoreCase(fileName, mQuickSaveFileName);
+        mSaves.push_back(std::move(summary));
+    }
+    std::sort(mSaves.begin(), mSaves.end(), &SaveManager::SortSaves);
+}
+
+bool SaveManager::SortSaves(const SaveSummary& a, const SaveSummary& b)
+{
+    const SaveFileHeader& x = a.header;
+    const SaveFileHeader& y = b.header;
+    const uint16_t xs[] = { x.year, x.month, x.day, x.hour, x.minute, x.second, x.milliseconds };
+    const uint16_t ys[] = { y.year, y.month, y.day, y.hour, y.minute, y.second, y.milliseconds };
+    for(size_t i = 0; i < 7; ++i)
+    {
+        if(xs[i] != ys[i])
+        {
+            return xs[i] < ys[i];
+        }
+    }
+    return a.filePath > b.filePath;
+}
+
+void SaveManager::HandleQuickSaveQuickLoad()
+{
+    if(gActionManager.IsActionPlaying() || gActionManager.IsActionBarShowing())
+    {
+        return;
+    }
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F5))
+    {
+        if(gLayerManager.IsTopLayer("SceneLayer"))
+        {
+            int32_t index = -1;
+            for(size_t i = 0; i < mSaves.size(); ++i)
+            {
+                if(mSaves[i].isQuickSave)
+                {
+                    index = static_cast<int32_t>(i);
+                    break;
+                }
+            }
+            Save("(Quick Save)", index, true);
+        }
+    }
+    else if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F6))
+    {
+        for(const SaveSummary& save : mSaves)
+        {
+            if(save.isQuickSave)
+            {
+                Load(save.filePath);
+                break;
+            }
+        }
+    }
+}
+
+void SaveManager::HandlePendingSavesAndLoads()
+{
+    if(!mPendingSaveDescription.empty())
+    {
+        if(IsLoading())
+        {
+            std::printf("Can't save while a save game is loading.\n");
+        }
+        else
+        {
+            gRQ3UI.ShowSaveProgressBar()->ShowFakeProgress(0.25f);
+            SaveInternal(mPendingSaveDescription);
+        }
+        mPendingSaveDescription.clear();
+    }
+    if(!mPendingLoadPath.empty())
+    {
+        const std::string path = mPendingLoadPath;
+        mPendingLoadPath.clear();
+        if(IsLoading())
+        {
+            std::printf("Can't load %s while another save game is loading.\n", path.c_str());
+        }
+        else if(!File::Exists(path))
+        {
+            std::printf("Can't load %s: the file does not exist.\n", path.c_str());
+        }
+        else
+        {
+            gRQ3UI.HideAllScreens();
+            gRQ3UI.ShowLoadProgressBar()->ShowFakeProgress(0.25f);
+            LoadInternal(path);
+        }
+    }
+}
+
+void SaveManager::MakeThumbnail(Texture& screenshot)
+{
+    const uint32_t width = screenshot.GetWidth();
+    const uint32_t height = screenshot.GetHeight();
+    uint32_t unit = height / 3;
+    // A window narrower than 4:3: the largest 4:3 part that fits.
+    if(4 * unit > width)
+    {
+        unit = width / 4;
+    }
+    if(unit == 0)
+    {
+        return;
+    }
+    screenshot.Crop(4 * unit, 3 * unit, true);
+    screenshot.Resize(160, 120);
+}
+
+void SaveManager::OnPersist(PersistState& ps)
+{
+    PersistEngine(ps);
+    gLocationManager.OnPersist(ps);
+    gInventoryManager.OnPersist(ps);
+    gGameProgress.OnPersist(ps);
+    gActionManager.OnPersist(ps);
+    if(ps.GetSaveVersion() > 2)
+    {
+        GameTimers::OnPersist(ps);
+    }
+    gRQ3UI.GetCorvel()->OnPersist(ps);
+}
+
+bool SaveManager::SaveInternal(const std::string& description)
+{
+    SavePrefs();
+
+    const std::string folder = GetSaveFolder();
+    if(folder.empty() || !Directory::CreateAll(folder))
+    {
+        std::printf("Failed to save; could not create \"Save Games\" folder!\n");
+        return false;
+    }
+
+    const bool overwrite = mPendingSaveIndex >= 0 && static_cast<size_t>(mPendingSaveIndex) < mSaves.size();
+    std::string fileName;
+    if(mPendingSaveIsQuick)
+    {
+        fileName = mQuickSaveFileName;
+    }
+    else if(overwrite)
+    {
+        fileName = Path::GetFileName(mSaves[mPendingSaveIndex].filePath);
+    }
+    else
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "save%04i.rq3", static_cast<int>(mNextSaveNumber));
+        fileName = name;
+    }
+    const std::string path = Path::Combine({ folder, fileName });
+    // Written beside the target and moved over it only when complete, so a failed save
+    // never damages the save it was meant to replace.
+    const std::string tempPath = path + ".tmp";
+
+    SaveSummary summary;
+    summary.filePath = path;
+    summary.header = SaveFileHeader::MakeForSave();
+    summary.persistHeader.userDescription = description;
+    summary.persistHeader.location = gLocationManager.GetLocation();
+    summary.persistHeader.timeblock = gGameProgress.GetTimeblock().ToString();
+    summary.persistHeader.score = gGameProgress.GetScore();
+    summary.persistHeader.maxScore = gGameProgress.GetMaxScore();
+
+    Texture* screenshot = gRenderer.TakeScreenshotToTexture();
+    if(screenshot != nullptr)
+    {
+        MakeThumbnail(*screenshot);
+        summary.persistHeader.thumbnail.reset(screenshot);
+    }
+
+    bool written = false;
+    {
+        PersistState ps(tempPath.c_str(), PersistFormat::Binary, PersistMode::Save);
+        summary.header.OnPersist(ps);
+        summary.persistHeader.OnPersist(ps);
+        ps.SetSaveVersion(summary.header.saveVersion);
+        OnPersist(ps);
+        if(Scene* scene = gSceneManager.GetScene())
+        {
+            scene->OnPersist(ps);
+            gSheepManager.OnPersist(ps);
+        }
+        BinaryWriter* writer = ps.GetBinaryWriter();
+        written = writer != nullptr && writer->OK();
+    }
+    std::error_code error;
+    if(written)
+    {
+        std::filesystem::rename(tempPath, path, error);
+        written = !error;
+    }
+    if(!written)
+    {
+        std::filesystem::remove(tempPath, error);
+        std::printf("Failed to save to file %s.\n", path.c_str());
+        return false;
+    }
+    std::printf("Saved to file %s.\n", path.c_str());
+
+    if(overwrite)
+    {
+        SaveSummary& listed = mSaves[mPendingSaveIndex];
+        summary.isQuickSave = listed.isQuickSave;
+        listed = std::move(summary);
+    }
+    else
+    {
+        summary.isQuickSave = mPendingSaveIsQuick;
+        mSaves.push_back(std::move(summary));
+        if(!mPendingSaveIsQuick)
+        {
+            ++mNextSaveNumber;
+        }
+    }
+    std::sort(mSaves.begin(), mSaves.end(), &SaveManager::SortSaves);
+    return true;
+}
+
+void SaveManager::LoadInternal(const std::string& path)
+{
+    auto state = std::make_unique<PersistState>(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+    SaveFileHeader header;
+    PersistHeader persistHeader;
+    if(!ReadHeaders(*state, path, header, persistHeader))
+    {
+        std::printf("Can't load %s.\n", path.c_str());
+        return;
+    }
+
+    // Try the managers' block before anything changes: the state as it is now is kept
+    // aside, the block is read, and the kept state comes back. A damaged body is thus
+    // refused while the current game goes on untouched.
+    BinaryReader* reader = state->GetBinaryReader();
+    const uint32_t bodyPosition = reader->GetPosition();
+    const std::string keptPath = Path::Combine({ GetSaveFolder(), "load-check.tmp" });
+    bool kept = false;
+    {
+        PersistState keep(keptPath.c_str(), PersistFormat::Binary, PersistMode::Save);
+        keep.SetSaveVersion(kSaveVersion);
+        OnPersist(keep);
+        kept = keep.GetBinaryWriter()->OK();
+    }
+    bool bodyReadable = false;
+    if(kept)
+    {
+        OnPersist(*state);
+        bodyReadable = reader->OK() && reader->GetPosition() <= File::Size(path);
+        PersistState restore(keptPath.c_str(), PersistFormat::Binary, PersistMode::Load);
+        restore.SetSaveVersion(kSaveVersion);
+        OnPersist(restore);
+    }
+    std::error_code error;
+    std::filesystem::remove(keptPath, error);
+    if(!bodyReadable)
+    {
+        std::printf("Can't load %s: %s.\n", path.c_str(), kept ? "the file is damaged" : "could not keep the current state");
+        return;
+    }
+    reader->Seek(bodyPosition);
+
+    mLoadState = std::move(state);
+    mLoadPath = path;
+    gSceneManager.UnloadScene([this]() { OnLoadSceneUnloaded(); });
+}
+
+void SaveManager::OnLoadSceneUnloaded()
+{
+    if(mLoadState == nullptr)
+    {
+        return;
+    }
+    OnPersist(*mLoadState);
+    if(gGameProgress.IsChangingTimeblock())
+    {
+        gGameProgress.StartTimeblock(gGameProgress.GetTimeblock(), true, nullptr);
+        FinishLoad();
+        return;
+    }
+    gSceneManager.LoadScene(gLocationManager.GetLocation(), [this]() { OnLoadSceneLoaded(); }, false);
+}
+
+void SaveManager::OnLoadSceneLoaded()
+{
+    if(mLoadState == nullptr)
+    {
+        return;
+    }
+    if(Scene* scene = gSceneManager.GetScene())
+    {
+        scene->OnPersist(*mLoadState);
+        gSheepManager.OnPersist(*mLoadState);
+        if(mLoadState->GetSaveVersion() < 4)
+        {
+            scene->Enter();
+        }
+    }
+    if(!mLoadState->GetBinaryReader()->OK())
+    {
+        std::printf("Save file %s was damaged after the game state; the scene may be incomplete.\n", mLoadPath.c_str());
+    }
+    FinishLoad();
+}
+
+void SaveManager::FinishLoad()
+{
+    mLoadState.reset();
+    std::printf("Loaded save file %s.\n", mLoadPath.c_str());
+    mLoadPath.clear();
 }

@@ -1,23 +1,98 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "SaveSummary.h"
 
 class Config;
+class PersistState;
+class Texture;
 
-// Saves, loads and the player's preferences.
-// TODO: read "Prefs.ini" in the constructor, count the run and write the file back;
-// SavePrefs; the save list, quick save and load, and the queued saves and loads.
+// The player's preferences ("Prefs.ini"), the list of save games in "Save Games" of the
+// per-user folder, and the one queued save and load that the frame loop runs between
+// frames, with the quick save and quick load keys.
+//
+// Reading the preferences, counting the run and scanning the save folder happen once, on
+// first use of any member (the program does that at the top of main), not while globals are
+// constructed: the per-user folder depends on SDL and the environment, which are not
+// settled then.
 class SaveManager
 {
 public:
     SaveManager();
+    // Writes the preferences when they were read.
     ~SaveManager();
+    SaveManager(const SaveManager&) = delete;
+    SaveManager& operator=(const SaveManager&) = delete;
 
-    // The preferences ("Prefs.ini" of the per-user folder), read on first use; every
-    // subsystem reads and changes its own keys here.
+    // Reads "Prefs.ini", counts this run, writes the file back and scans the save folder;
+    // does nothing after the first time.
+    void Init();
+
     Config* GetPrefs();
+    void SavePrefs();
+    // "Run Count" of [App], counting the current run.
+    int GetRunCount();
+
+    // Queues a save (replacing a queued one); index -1 writes a new file, a valid position
+    // of the save list overwrites that save. An empty description drops the queued save.
+    void Save(const std::string& description, int32_t index = -1, bool quickSave = false);
+    // Queues a load by a listed save's description (ignoring case), else by file name or
+    // path inside the save folder; anything outside that folder is refused.
+    void Load(const std::string& saveNameOrPath);
+
+    // Sorted oldest first; scans the folder again while the list is empty.
+    const std::vector<SaveSummary>& GetSaves();
+    void RescanSaveDirectory();
+
+    // F5 and F6; once per frame.
+    void HandleQuickSaveQuickLoad();
+    // The queued save, then the queued load; once per frame.
+    void HandlePendingSavesAndLoads();
+
+    // The managers' block of a save body.
+    void OnPersist(PersistState& ps);
+
+    // A load is under way (it spans the scene unload and load).
+    bool IsLoading() const { return mLoadState != nullptr; }
+    bool HasPendingSave() const { return !mPendingSaveDescription.empty(); }
+    const std::string& GetPendingLoadPath() const { return mPendingLoadPath; }
+    int32_t GetNextSaveNumber() const { return mNextSaveNumber; }
+
+    // "Save Games" of the per-user folder; empty without a per-user folder.
+    static std::string GetSaveFolder();
+
+    // The thumbnail of a screenshot: its central 4:3 part (clamped to the screenshot) at 160 by 120.
+    static void MakeThumbnail(Texture& screenshot);
+
+    // The order of the save list: oldest time stamp first, equal stamps larger path first.
+    static bool SortSaves(const SaveSummary& a, const SaveSummary& b);
+
+    static const int32_t kSaveVersion = 4;
 
 private:
+    const std::string mQuickSaveFileName = "fastsave.rq3";
     std::unique_ptr<Config> mPrefs;
+    std::string mPendingSaveDescription;
+    int32_t mPendingSaveIndex = -1;
+    std::string mPendingLoadPath;
+    bool mPendingSaveIsQuick = false;
+    std::vector<SaveSummary> mSaves;
+    int32_t mNextSaveNumber = 1;
+    std::unique_ptr<PersistState> mLoadState;
+    std::string mLoadPath;
+    bool mInitialized = false;
+
+    bool SaveInternal(const std::string& description);
+    void LoadInternal(const std::string& path);
+    void OnLoadSceneUnloaded();
+    void OnLoadSceneLoaded();
+    void FinishLoad();
+
+    // Reads both header blocks; false (with a message) for a file that is not a save of ours.
+    static bool ReadHeaders(PersistState& ps, const std::string& path, SaveFileHeader& header, PersistHeader& persistHeader);
 };
 
 extern SaveManager gSaveManager;

@@ -1,16 +1,29 @@
 #pragma once
 #include <string>
 
+class PersistState;
+
 // Locations, the current location code and visit counts.
-// TODO: the full class also keeps the last location, changes location
-// (SetLocation), counts visits per actor and time block and persists its state.
+// TODO: the full class also reads "Locations.txt", keeps the last location, counts visits
+// per actor and time block and changes the scene with a location change.
 class LocationManager
 {
 public:
-    // TODO: changed by SetLocation once that exists.
+    // TODO: read the location table.
+    void Init();
+    // Performs a pending location change.
+    void Update();
+
     const std::string& GetLocation() const { return mLocation; }
+    // A code equal to the current one, without regard to case, changes nothing.
+    // TODO: the change waits for the next Update and loads the location's scene.
+    void SetLocation(const std::string& location);
+
+    // TODO: also the last location and the visit counts.
+    void OnPersist(PersistState& ps);
 
 private:
+    // What log headers show before the first location is set.
     std::string mLocation = "non";
 };
 

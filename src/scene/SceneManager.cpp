@@ -1,6 +1,9 @@
 #include "SceneManager.h"
 
 #include "Actor.h"
+#include "AssetManager.h"
+#include "Loader.h"
+#include "Scene.h"
 
 SceneManager gSceneManager;
 
@@ -12,6 +15,11 @@ void SceneManager::AddActor(Actor* actor)
 
 void SceneManager::Update(float deltaTime)
 {
+    // The loader thread builds the new scene's actors meanwhile.
+    if(mLoading)
+    {
+        return;
+    }
     // The pass covers the actors listed when it begins. Entries are only ever appended
     // while it runs, so the first n stay in place; copying them lets the loader thread
     // append without the main thread holding the lock through every update.
@@ -59,6 +67,12 @@ void SceneManager::DeleteDestroyedActors()
 
 void SceneManager::Shutdown()
 {
+    delete mScene;
+    mScene = nullptr;
+    mLoadRequested = false;
+    mLoadDone = nullptr;
+    mUnloadRequested = false;
+    mUnloadDone = nullptr;
     std::vector<Actor*> actors;
     {
         std::lock_guard<std::mutex> lock(mActorsMutex);
@@ -74,4 +88,82 @@ std::vector<Actor*> SceneManager::GetActors() const
 {
     std::lock_guard<std::mutex> lock(mActorsMutex);
     return mActors;
+}
+
+void SceneManager::LoadScene(const std::string& location, const std::function<void()>& done, bool enter)
+{
+    mLoadRequested = true;
+    mLoadLocation = location;
+    mLoadDone = done;
+    mLoadEnter = enter;
+}
+
+void SceneManager::UnloadScene(const std::function<void()>& done)
+{
+    mUnloadRequested = true;
+    mUnloadDone = done;
+}
+
+void SceneManager::UnloadCurrentScene()
+{
+    delete mScene;
+    mScene = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mActorsMutex);
+        for(Actor* actor : mActors)
+        {
+            if(actor->IsDestroyOnLoad())
+            {
+                actor->Destroy();
+            }
+        }
+    }
+    DeleteDestroyedActors();
+    gAssetManager.UnloadAssets(AssetScope::Scene);
+}
+
+void SceneManager::UpdateLoading()
+{
+    if(mLoading)
+    {
+        return;
+    }
+    if(mUnloadRequested)
+    {
+        mUnloadRequested = false;
+        std::function<void()> done = std::move(mUnloadDone);
+        mUnloadDone = nullptr;
+        UnloadCurrentScene();
+        if(done)
+        {
+            done();
+        }
+    }
+    // An unload's completion may itself have asked for a load; it starts here too.
+    if(mLoadRequested)
+    {
+        mLoadRequested = false;
+        UnloadCurrentScene();
+
+        Scene* scene = new Scene(mLoadLocation);
+        std::function<void()> done = std::move(mLoadDone);
+        mLoadDone = nullptr;
+        const bool enter = mLoadEnter;
+        mLoading = true;
+        Loader::AddLoadingTask();
+        Loader::sLoadingTasks.AddTask([scene]() { scene->Load(); }, [this, scene, done, enter]() {
+            mScene = scene;
+            scene->Init();
+            if(enter)
+            {
+                scene->Enter();
+            }
+            mLoading = false;
+            if(done)
+            {
+                done();
+            }
+            Loader::RemoveLoadingTask();
+        });
+    }
 }

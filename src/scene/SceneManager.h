@@ -1,13 +1,15 @@
 #pragma once
+#include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class Actor;
+class Scene;
 
-// Keeps every live actor of the program and drives their frame update.
-// TODO: scene loading and unloading (LoadScene, UnloadScene, UpdateLoading, IsLoading,
-// GetScene), the current scene's update ahead of the actor pass, no pass or deletion while
-// a load is pending, and unloading the scene in Shutdown.
+// Keeps every live actor of the program, drives their frame update, and loads and
+// unloads the scene between frames.
+// TODO: the current scene's own update (triggers, game timers) ahead of the actor pass.
 class SceneManager
 {
 public:
@@ -26,8 +28,21 @@ public:
     // and deletes them.
     void DeleteDestroyedActors();
 
-    // Deletes every remaining actor, in list order, and empties the list.
+    // Unloads the current scene, then deletes every remaining actor, in list order, and
+    // empties the list.
     void Shutdown();
+
+    // Records a load of the location's scene; the next UpdateLoading unloads the current
+    // scene and loads the new one on the background loader; on the main thread the scene
+    // is then initialised, entered when asked, and done runs once.
+    void LoadScene(const std::string& location, const std::function<void()>& done, bool enter);
+    // Records an unload (replacing a pending one); done runs once, also without a scene.
+    void UnloadScene(const std::function<void()>& done);
+    // Performs the pending unload and starts the pending load, when no load runs.
+    void UpdateLoading();
+    // From the start of a background load until the scene is initialised (and entered).
+    bool IsLoading() const { return mLoading; }
+    Scene* GetScene() const { return mScene; }
 
     // A copy of the list, in creation order.
     std::vector<Actor*> GetActors() const;
@@ -39,6 +54,20 @@ private:
 
     // The actors of the current pass; kept to reuse its storage.
     std::vector<Actor*> mPassActors;
+
+    Scene* mScene = nullptr;
+    bool mLoading = false;
+
+    bool mLoadRequested = false;
+    std::string mLoadLocation;
+    std::function<void()> mLoadDone;
+    bool mLoadEnter = false;
+
+    bool mUnloadRequested = false;
+    std::function<void()> mUnloadDone;
+
+    // Deletes the scene, destroys the actors that go with a scene and frees scene assets.
+    void UnloadCurrentScene();
 };
 
 extern SceneManager gSceneManager;

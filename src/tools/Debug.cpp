@@ -1,8 +1,53 @@
 #include "Debug.h"
 
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "AssetManager.h"
+#include "Config.h"
+#include "InputManager.h"
+
 bool Debug::sRenderActorTransformAxes = false;
 bool Debug::sRenderRectTransformRects = false;
 std::vector<DrawCommand> Debug::sDrawCommands;
+FlagSet Debug::sDebugFlags;
+
+void Debug::Init()
+{
+    Config* config = gAssetManager.LoadConfig("RQ3.ini");
+    if(config == nullptr)
+    {
+        return;
+    }
+    if(config->GetBool("Debug", "Kelvane AlwaysActive", false))
+    {
+        sDebugFlags.Set("Kelvane AlwaysActive");
+    }
+}
+
+void Debug::Update(float deltaTime)
+{
+    for(DrawCommand& command : sDrawCommands)
+    {
+        command.lifetime -= deltaTime;
+    }
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F1))
+    {
+        sRenderActorTransformAxes = !sRenderActorTransformAxes;
+    }
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F3))
+    {
+        sRenderRectTransformRects = !sRenderRectTransformRects;
+    }
+}
+
+void Debug::Render()
+{
+    sDrawCommands.erase(std::remove_if(sDrawCommands.begin(), sDrawCommands.end(),
+                                       [](const DrawCommand& command) { return command.lifetime <= 0.0f; }),
+                        sDrawCommands.end());
+}
 
 void Debug::DrawLine(const Vector3& from, const Vector3& to, const Color32& color, float lifetime)
 {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Color32.h"
+#include "FlagSet.h"
 #include "Matrix4.h"
 #include "Rect.h"
 #include "Vector3.h"
@@ -19,12 +20,22 @@ struct DrawCommand
 };
 
 // Debug drawing and the developer switches.
-// TODO: Init (flags from "RQ3.ini"), Update (lifetimes, F1 to F3), Render (draw and expire
-// the queued commands), the debug flag set, the remaining shapes (rect, rect in XZ, box,
+// TODO: Render (draw the queued commands), the remaining shapes (rect, rect in XZ, box,
 // plane, triangle, sphere) and the F2 submesh switch.
 class Debug
 {
 public:
+    // Reads [Debug] of "RQ3.ini": "Kelvane AlwaysActive".
+    static void Init();
+    // Counts lifetimes down; F1 and F3 toggle their switches.
+    static void Update(float deltaTime);
+    // Drops the commands whose lifetime has run out, after the frame drew them.
+    // TODO: draw the commands first.
+    static void Render();
+
+    // The developer debug flags.
+    static FlagSet sDebugFlags;
+
     // F1: every updated actor queues its transform axes.
     static bool sRenderActorTransformAxes;
     // F3: every updated RectTransform queues its screen outline and pivot axes.

@@ -1,0 +1,7 @@
+#include "CharacterManager.h"
+
+CharacterManager gCharacterManager;
+
+void CharacterManager::Init()
+{
+}

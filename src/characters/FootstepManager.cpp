@@ -1,0 +1,7 @@
+#include "FootstepManager.h"
+
+FootstepManager gFootstepManager;
+
+void FootstepManager::Init()
+{
+}

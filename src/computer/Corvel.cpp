@@ -1,0 +1,5 @@
+#include "Corvel.h"
+
+void Corvel::OnPersist(PersistState&)
+{
+}

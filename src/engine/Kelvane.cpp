@@ -1,0 +1,492 @@
+#include "Kelvane.h"
+
+#include <cstdio>
+
+#include <SDL.h>
+
+#include "ActionManager.h"
+#include "AssetManager.h"
+#include "AudioManager.h"
+#include "CharacterManager.h"
+#include "Config.h"
+#include "ConsoleUI.h"
+#include "CursorManager.h"
+#include "Debug.h"
+#include "FileSystem.h"
+#include "FootstepManager.h"
+#include "GameProgress.h"
+#include "InputManager.h"
+#include "InventoryManager.h"
+#include "Loader.h"
+#include "Localizer.h"
+#include "LocationManager.h"
+#include "Paths.h"
+#include "PersistState.h"
+#include "RQ3UI.h"
+#include "Renderer.h"
+#include "Sample.h"
+#include "SaveManager.h"
+#include "SceneManager.h"
+#include "TextInput.h"
+#include "ThreadPool.h"
+#include "ThreadUtil.h"
+#include "Timeblock.h"
+#include "Timers.h"
+#include "Tools.h"
+#include "UICanvas.h"
+#include "VerbManager.h"
+#include "VideoPlayer.h"
+#include "Window.h"
+
+Kelvane* Kelvane::sInstance = nullptr;
+
+namespace
+{
+    const char* kGameTitle = "Rowan Quade 3";
+    const char* kDemoBarn = "Rq3demo.brn";
+    const char* kGameBarns[] = {
+        "ambient.brn", "common.brn", "core.brn", "day1.brn", "day2.brn", "day3.brn", "day23.brn", "day123.brn"
+    };
+    const BarnSearchPriority kGameBarnPriority = 1;
+    const BarnSearchPriority kOverrideBarnPriority = 2;
+
+    const int kFpsSampleCount = 60;
+    float sFpsDataSet[kFpsSampleCount] = { };
+    unsigned int sFpsDataSetIndex = 0;
+
+    int SDLShowMessageBox(const char* title, const char* message)
+    {
+        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr);
+    }
+
+    // Splits at every ';': an empty piece between two separators counts, a separator at
+    // the very end adds none, nothing is trimmed.
+    std::vector<std::string> SplitBarnList(const std::string& text)
+    {
+        std::vector<std::string> pieces;
+        size_t start = 0;
+        while(start < text.size())
+        {
+            size_t end = text.find(';', start);
+            if(end == std::string::npos)
+            {
+                end = text.size();
+            }
+            pieces.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return pieces;
+    }
+}
+
+int (*Kelvane::sShowMessageBox)(const char* title, const char* message) = &SDLShowMessageBox;
+
+Kelvane::Kelvane()
+{
+    sInstance = this;
+}
+
+Kelvane::~Kelvane()
+{
+    if(sInstance == this)
+    {
+        sInstance = nullptr;
+    }
+}
+
+void Kelvane::ShowErrorMessage(const std::string& message)
+{
+    if(sShowMessageBox == nullptr || sShowMessageBox(kGameTitle, message.c_str()) != 0)
+    {
+        std::printf("%s\n", message.c_str());
+    }
+}
+
+bool Kelvane::RunSteps(const std::vector<Step>& steps)
+{
+    for(const Step& step : steps)
+    {
+        if(!step.run())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Kelvane::Initialize()
+{
+    Sample sample("Kelvane::Initialize");
+    return RunSteps(MakeInitializeSteps());
+}
+
+std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
+{
+    return {
+        { "ThreadUtil", [] { ThreadUtil::Init(); return true; } },
+        { "ThreadPool", [] { ThreadPool::Init(4); return true; } },
+        // Without these folders nothing can be found or kept; the program cannot go on.
+        { "Paths", [] {
+            if(Paths::GetDataPath().empty() || Paths::GetUserDataPath().empty())
+            {
+                ShowErrorMessage("Could not find the game's folders (the program's folder and the per-user folder for "
+                                 "preferences, save games and screenshots).\n\nMake sure the home directory is available.");
+                return false;
+            }
+            return true;
+        } },
+        { "AssetManager", [] { gAssetManager.Init(); return true; } },
+        { "Barns", [this] { return LoadBarns(); } },
+        { "Tools", [] { Tools::Init(); return true; } },
+        { "Renderer", [] { return gRenderer.Initialize(); } },
+        { "Audio", [] { return gAudioManager.Initialize(); } },
+        { "Input", [] { gInputManager.Init(); return true; } },
+        { "Cursors", [] { gCursorManager.Init(); gCursorManager.UseLoadCursor(); return true; } },
+        { "Localizer", [] { gLocalizer.Load("STRINGS.TXT", ""); return true; } },
+        { "VerbManager", [] { gVerbManager.Init(); return true; } },
+        { "CharacterManager", [] { gCharacterManager.Init(); return true; } },
+        { "FootstepManager", [] { gFootstepManager.Init(); return true; } },
+        { "GameProgress", [] { gGameProgress.Init(); return true; } },
+        { "InventoryManager", [] { gInventoryManager.Init(); return true; } },
+        { "LocationManager", [] { gLocationManager.Init(); return true; } },
+        { "ActionManager", [] { gActionManager.Init(); return true; } },
+        // Owned by the scene manager's actor list; survives scene loads.
+        { "ConsoleUI", [] { (new ConsoleUI(false))->SetIsDestroyOnLoad(false); return true; } },
+        { "Debug", [] { Debug::Init(); return true; } },
+        { "AlwaysActive", [this] { mAlwaysActive = Debug::sDebugFlags.Get("Kelvane AlwaysActive"); return true; } },
+        { "Title", [this] {
+            if(mDemoMode)
+            {
+                ShowTitleScreen();
+            }
+            else
+            {
+                ShowOpeningMovies();
+            }
+            return true;
+        } },
+    };
+}
+
+bool Kelvane::LoadBarns()
+{
+    mDemoMode = gAssetManager.LoadBarn(kDemoBarn, kGameBarnPriority);
+    if(mDemoMode)
+    {
+        return true;
+    }
+
+    for(const char* barn : kGameBarns)
+    {
+        bool loaded = false;
+        {
+            Sample sample(barn);
+            loaded = gAssetManager.LoadBarn(barn, kGameBarnPriority);
+        }
+        if(!loaded)
+        {
+            const std::string path = Paths::GetDataPath(Path::Combine({ "Data", barn }));
+            ShowErrorMessage("Could not load barn " + path + ".\n\nMake sure Data directory is populated before running the game.");
+            return false;
+        }
+    }
+
+    gAssetManager.LoadBarn("override.brn", kOverrideBarnPriority);
+
+    if(Config* config = gAssetManager.LoadConfig("RQ3.ini"))
+    {
+        for(const std::string& barn : SplitBarnList(config->GetString("Custom Barns", "")))
+        {
+            std::printf("Load barn %s\n", barn.c_str());
+            gAssetManager.LoadBarn(barn, kOverrideBarnPriority);
+        }
+    }
+    return true;
+}
+
+void Kelvane::ShowOpeningMovies()
+{
+    gRQ3UI.GetVideoPlayer()->Play("Halvern.avi", true, true, [this]() {
+        if(gSaveManager.GetRunCount() <= 1)
+        {
+            gRQ3UI.GetVideoPlayer()->Play("intro.bik", true, true, [this]() { ShowTitleScreen(); });
+        }
+        else
+        {
+            ShowTitleScreen();
+        }
+    });
+}
+
+void Kelvane::ShowTitleScreen()
+{
+    Loader::DoAfterLoading([]() { gRQ3UI.ShowTitleScreen(); });
+}
+
+void Kelvane::StartGame() const
+{
+    gGameProgress.SetTimeblock(Timeblock(mDemoMode ? "212P" : "110A"));
+    const std::string firstScene = mDemoMode ? "CSE" : "R25";
+    gRQ3UI.ShowTimeblockScreen(gGameProgress.GetTimeblock(), 5.0f, false, [firstScene]() {
+        gSceneManager.LoadScene(firstScene, nullptr, true);
+    });
+}
+
+void Kelvane::Run()
+{
+    mRunning = true;
+    while(mRunning)
+    {
+        ProcessInput();
+        if(!mFocused && !mAlwaysActive)
+        {
+            continue;
+        }
+        Update();
+        if(!gSceneManager.IsLoading())
+        {
+            GenerateOutputs();
+        }
+        gSceneManager.UpdateLoading();
+        gSaveManager.HandleQuickSaveQuickLoad();
+        gSaveManager.HandlePendingSavesAndLoads();
+        if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F11))
+        {
+            gRenderer.TakeScreenshotToFile();
+        }
+        ++mFrameNumber;
+        if(mFrameCallback)
+        {
+            mFrameCallback(*this);
+        }
+    }
+}
+
+void Kelvane::GenerateOutputs()
+{
+    gRenderer.Clear();
+    gRenderer.Render();
+    Tools::Render();
+    gRenderer.Present();
+}
+
+void Kelvane::ProcessInput()
+{
+    gInputManager.Update();
+    if(!Tools::EatingKeyboardInputs() && !gInputManager.IsMouseLocked() &&
+       (!gActionManager.IsActionPlaying() || mAllowInteractDuringActions) && Loader::sLoadingCount <= 0)
+    {
+        UICanvas::UpdateMouseInput();
+    }
+
+    SDL_Event event;
+    while(SDL_PollEvent(&event))
+    {
+        HandleEvent(event);
+    }
+
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F4))
+    {
+        mRunning = false;
+    }
+}
+
+void Kelvane::HandleEvent(const SDL_Event& event)
+{
+    Tools::ProcessEvent(event);
+    switch(event.type)
+    {
+    case SDL_QUIT:
+        gRQ3UI.ShowQuitPopup();
+        break;
+
+    case SDL_WINDOWEVENT:
+        if(event.window.event == SDL_WINDOWEVENT_MOVED)
+        {
+            Window::OnPositionChanged();
+        }
+        else if(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        {
+            mFocused = true;
+            if(!mAlwaysActive)
+            {
+                gAudioManager.Resume();
+            }
+        }
+        else if(event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        {
+            mFocused = false;
+            if(!mAlwaysActive)
+            {
+                gAudioManager.Pause();
+            }
+        }
+        break;
+
+    case SDL_KEYDOWN:
+    {
+        if(Tools::EatingKeyboardInputs())
+        {
+            break;
+        }
+        TextInput* textInput = gInputManager.GetTextInput();
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+        if(key == SDLK_RETURN && alt)
+        {
+            Window::ToggleFullscreen();
+            if(Window::GetFullscreenMode() != 1)
+            {
+                gRenderer.ChangeResolution(Window::GetResolution());
+            }
+            break;
+        }
+        if(textInput == nullptr)
+        {
+            break;
+        }
+        switch(key)
+        {
+        case SDLK_BACKSPACE: textInput->DeletePrev(); break;
+        case SDLK_DELETE: textInput->DeleteNext(); break;
+        case SDLK_LEFT: textInput->MoveCursorBack(); break;
+        case SDLK_RIGHT: textInput->MoveCursorForward(); break;
+        case SDLK_HOME: textInput->MoveCursorToStart(); break;
+        case SDLK_END: textInput->MoveCursorToEnd(); break;
+        case SDLK_c:
+            if(ctrl)
+            {
+                SDL_SetClipboardText(textInput->GetText().c_str());
+            }
+            break;
+        case SDLK_x:
+            if(ctrl)
+            {
+                SDL_SetClipboardText(textInput->GetText().c_str());
+                textInput->SetText("");
+            }
+            break;
+        case SDLK_v:
+            if(ctrl && SDL_HasClipboardText())
+            {
+                char* text = SDL_GetClipboardText();
+                if(text != nullptr)
+                {
+                    textInput->Insert(std::string(text));
+                }
+                SDL_free(text);
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+
+    case SDL_TEXTINPUT:
+        if(!Tools::EatingKeyboardInputs() && gInputManager.GetTextInput() != nullptr)
+        {
+            gInputManager.GetTextInput()->Insert(std::string(event.text.text));
+        }
+        break;
+
+    case SDL_MOUSEWHEEL:
+        gInputManager.SetMouseWheelDelta(Vector2(static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)));
+        break;
+
+    default:
+        break;
+    }
+}
+
+float Kelvane::AddFpsSample(float deltaTime)
+{
+    sFpsDataSet[sFpsDataSetIndex] = deltaTime > 0.0f ? 1.0f / deltaTime : 0.0f;
+    float weighted = 0.0f;
+    int index = static_cast<int>(sFpsDataSetIndex);
+    for(int weight = kFpsSampleCount; weight >= 1; --weight)
+    {
+        weighted += sFpsDataSet[index] * static_cast<float>(weight);
+        index = index == 0 ? kFpsSampleCount - 1 : index - 1;
+    }
+    sFpsDataSetIndex = (sFpsDataSetIndex + 1) % kFpsSampleCount;
+    return weighted / 1830.0f;
+}
+
+void Kelvane::ResetFpsSamples()
+{
+    for(float& sample : sFpsDataSet)
+    {
+        sample = 0.0f;
+    }
+    sFpsDataSetIndex = 0;
+}
+
+void Kelvane::Update()
+{
+    const float deltaTime = mDeltaTimer.GetDeltaTimeWithFpsThrottle(60, 0.05f);
+
+    char title[64];
+    std::snprintf(title, sizeof(title), "Rowan Quade 3 (%.2f FPS)", AddFpsSample(deltaTime));
+    Window::SetTitle(title);
+
+    if(Loader::sLoadingCount <= 0)
+    {
+        UpdateGameWorld(deltaTime * mTimeMultiplier);
+        gActionManager.PerformPendingActionSkip();
+    }
+
+    if(Loader::sLoadingCount > 0)
+    {
+        gCursorManager.UseLoadCursor();
+    }
+    else if(gActionManager.IsActionPlaying() && !mAllowInteractDuringActions)
+    {
+        gCursorManager.UseWaitCursor();
+    }
+    else if(gCursorManager.IsWaitCursorActive())
+    {
+        gCursorManager.UseDefaultCursor(0);
+    }
+
+    gLocationManager.Update();
+    gAudioManager.Update(deltaTime);
+    gCursorManager.Update(deltaTime);
+    Debug::Update(deltaTime);
+    Tools::Update();
+
+    ThreadUtil::RunFunctionsOnMainThread();
+}
+
+void Kelvane::UpdateGameWorld(float deltaTime)
+{
+    gSceneManager.Update(deltaTime);
+    Timers::Update(deltaTime);
+}
+
+void Kelvane::OnPersist(PersistState& ps)
+{
+    ps.Xfer("mFrameNumber", mFrameNumber);
+    ps.Xfer("mTimeMultiplier", mTimeMultiplier);
+    ps.Xfer("mDemoMode", mDemoMode);
+}
+
+void Kelvane::Shutdown()
+{
+    RunSteps(MakeShutdownSteps());
+}
+
+std::vector<Kelvane::Step> Kelvane::MakeShutdownSteps()
+{
+    return {
+        { "ThreadPool", [] { ThreadPool::Shutdown(); return true; } },
+        { "Loader", [] { Loader::Shutdown(); return true; } },
+        { "SceneManager", [] { gSceneManager.Shutdown(); return true; } },
+        { "AssetManager", [] { gAssetManager.Shutdown(); return true; } },
+        { "Renderer", [] { gRenderer.Shutdown(); return true; } },
+        { "Tools", [] { Tools::Shutdown(); return true; } },
+        { "Audio", [] { gAudioManager.Shutdown(); return true; } },
+        { "SDL", [] { SDL_Quit(); return true; } },
+    };
+}

@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DeltaTimer.h"
+
+class PersistState;
+union SDL_Event;
+
+// The engine object: starts every service in order, runs the frame loop and shuts
+// everything down in order. One instance, made by main.
+class Kelvane
+{
+public:
+    // One named step of start-up or shutdown; start-up stops at the first step that fails.
+    struct Step
+    {
+        const char* name;
+        std::function<bool()> run;
+    };
+
+    static Kelvane* sInstance;
+
+    Kelvane();
+    ~Kelvane();
+    Kelvane(const Kelvane&) = delete;
+    Kelvane& operator=(const Kelvane&) = delete;
+
+    // False stops the program before the frame loop.
+    bool Initialize();
+    void Run();
+    // Stops every service; also right after a failed start-up.
+    void Shutdown();
+
+    // The steps, in order, that Initialize and Shutdown run.
+    std::vector<Step> MakeInitializeSteps();
+    std::vector<Step> MakeShutdownSteps();
+    // Runs steps in order until one returns false; true when all ran.
+    static bool RunSteps(const std::vector<Step>& steps);
+
+    // Loads the demo archive or else the game archives, "override.brn" and the custom
+    // archives; false, after the error message box, when a game archive is missing.
+    bool LoadBarns();
+
+    // The loop ends after the current frame.
+    void Quit() { mRunning = false; }
+
+    void StartGame() const;
+    void ShowOpeningMovies();
+    void ShowTitleScreen();
+
+    void ProcessInput();
+    // One window-system event, as the input pump handles it.
+    void HandleEvent(const SDL_Event& event);
+    void Update();
+    void UpdateGameWorld(float deltaTime);
+    void GenerateOutputs();
+
+    void OnPersist(PersistState& ps);
+
+    uint32_t GetFrameNumber() const { return mFrameNumber; }
+    float GetTimeMultiplier() const { return mTimeMultiplier; }
+    void SetTimeMultiplier(float multiplier) { mTimeMultiplier = multiplier; }
+    bool IsDemoMode() const { return mDemoMode; }
+    void SetAllowInteractDuringActions(bool allow) { mAllowInteractDuringActions = allow; }
+    bool IsFocused() const { return mFocused; }
+    bool IsRunning() const { return mRunning; }
+
+    // Called after every full frame (tests and the frame hook of main).
+    void SetFrameCallback(const std::function<void(Kelvane&)>& callback) { mFrameCallback = callback; }
+
+    // The frame-rate figure of the window title: 1/deltaTime into a ring of the last 60
+    // frames, averaged with weights 60 (newest) down to 1.
+    static float AddFpsSample(float deltaTime);
+    static void ResetFpsSamples();
+
+    // Shows an error message box titled "Rowan Quade 3"; when no box can be shown the
+    // text goes to standard output, so it is never lost.
+    static void ShowErrorMessage(const std::string& message);
+    // How the box is shown; tests put in a recorder. Returns 0 when the box was shown.
+    static int (*sShowMessageBox)(const char* title, const char* message);
+
+private:
+    bool mRunning = false;
+    uint32_t mFrameNumber = 0;
+    DeltaTimer mDeltaTimer;
+    float mTimeMultiplier = 1.0f;
+    bool mDemoMode = false;
+    bool mAllowInteractDuringActions = false;
+    bool mFocused = true;
+    bool mAlwaysActive = false;
+    std::function<void(Kelvane&)> mFrameCallback;
+};

@@ -1,0 +1,5 @@
+#include "GameTimers.h"
+
+void GameTimers::OnPersist(PersistState&)
+{
+}

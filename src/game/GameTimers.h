@@ -1,0 +1,11 @@
+#pragma once
+
+class PersistState;
+
+// Timers that scripts set on nouns and verbs.
+// TODO: the timers themselves, counted down by the scene, and their saved state.
+class GameTimers
+{
+public:
+    static void OnPersist(PersistState& ps);
+};

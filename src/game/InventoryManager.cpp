@@ -1,0 +1,11 @@
+#include "InventoryManager.h"
+
+InventoryManager gInventoryManager;
+
+void InventoryManager::Init()
+{
+}
+
+void InventoryManager::OnPersist(PersistState&)
+{
+}

@@ -1,0 +1,7 @@
+#include "VerbManager.h"
+
+VerbManager gVerbManager;
+
+void VerbManager::Init()
+{
+}

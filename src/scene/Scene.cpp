@@ -1,0 +1,18 @@
+#include "Scene.h"
+
+void Scene::Load()
+{
+}
+
+void Scene::Init()
+{
+}
+
+void Scene::Enter()
+{
+    mEntered = true;
+}
+
+void Scene::OnPersist(PersistState&)
+{
+}

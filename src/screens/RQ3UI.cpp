@@ -1,0 +1,68 @@
+#include "RQ3UI.h"
+
+#include "Corvel.h"
+#include "ProgressBar.h"
+#include "VideoPlayer.h"
+
+RQ3UI gRQ3UI;
+
+RQ3UI::RQ3UI() = default;
+RQ3UI::~RQ3UI() = default;
+
+void RQ3UI::ShowTitleScreen()
+{
+}
+
+void RQ3UI::ShowTimeblockScreen(const Timeblock&, float, bool, const std::function<void()>& done)
+{
+    if(done)
+    {
+        done();
+    }
+}
+
+void RQ3UI::ShowQuitPopup()
+{
+}
+
+void RQ3UI::HideAllScreens()
+{
+}
+
+ProgressBar* RQ3UI::ShowSaveProgressBar()
+{
+    if(mProgressBar == nullptr)
+    {
+        mProgressBar = std::make_unique<ProgressBar>();
+    }
+    mProgressBar->Show(ProgressBar::Type::Save);
+    return mProgressBar.get();
+}
+
+ProgressBar* RQ3UI::ShowLoadProgressBar()
+{
+    if(mProgressBar == nullptr)
+    {
+        mProgressBar = std::make_unique<ProgressBar>();
+    }
+    mProgressBar->Show(ProgressBar::Type::Load);
+    return mProgressBar.get();
+}
+
+VideoPlayer* RQ3UI::GetVideoPlayer()
+{
+    if(mVideoPlayer == nullptr)
+    {
+        mVideoPlayer = std::make_unique<VideoPlayer>();
+    }
+    return mVideoPlayer.get();
+}
+
+Corvel* RQ3UI::GetCorvel()
+{
+    if(mCorvel == nullptr)
+    {
+        mCorvel = std::make_unique<Corvel>();
+    }
+    return mCorvel.get();
+}

@@ -1,0 +1,7 @@
+#include "ConsoleUI.h"
+
+ConsoleUI::ConsoleUI(bool mini) :
+    Actor("Console"),
+    mMini(mini)
+{
+}

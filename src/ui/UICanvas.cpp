@@ -1,0 +1,5 @@
+#include "UICanvas.h"
+
+void UICanvas::UpdateMouseInput()
+{
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+// A root of interface widgets drawn in order.
+// TODO: the canvas itself with its widgets, draw order and pointer delivery.
+class UICanvas
+{
+public:
+    // TODO: deliver this frame's pointer enter, exit, press and release to the topmost
+    // receiving widget under the mouse; there are no widgets yet.
+    static void UpdateMouseInput();
+};
