@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "BinaryWriter.h"
 #include "Config.h"
 #include "Corvel.h"
 #include "FileSystem.h"
@@ -49,14 +50,6 @@ namespace
         stem = stem.size() > 4 ? stem.substr(4) : std::string();
         long number = std::strtol(stem.c_str(), nullptr, 10);
         return static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
-    }
-
-    uint64_t BytesLeft(PersistState& ps, const std::string& path)
-    {
-        BinaryReader* reader = ps.GetBinaryReader();
-        uint64_t size = File::Size(path);
-        uint64_t position = reader != nullptr ? reader->GetPosition() : 0;
-        return position <= size ? size - position : 0;
     }
 
     // The engine's block; without an engine object, the same layout with default values.

@@ -1,3 +1,7 @@
 #include "SheepManager.h"
 
 SheepManager gSheepManager;
+
+void SheepManager::OnPersist(PersistState&)
+{
+}

@@ -1,0 +1,456 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "AssetManager.h"
+#include "AudioManager.h"
+#include "BarnWriter.h"
+#include "Config.h"
+#include "Debug.h"
+#include "GameProgress.h"
+#include "InputManager.h"
+#include "Kelvane.h"
+#include "Paths.h"
+#include "SaveManager.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "TestGameFolder.h"
+#include "TestSupport.h"
+#include "TextInput.h"
+#include "ThreadUtil.h"
+
+namespace
+{
+    const std::vector<std::string> kInitializeOrder = {
+        "ThreadUtil", "ThreadPool", "Paths", "AssetManager", "Barns", "Tools", "Renderer", "Audio", "Input",
+        "Cursors", "Localizer", "VerbManager", "CharacterManager", "FootstepManager", "GameProgress",
+        "InventoryManager", "LocationManager", "ActionManager", "ConsoleUI", "Debug", "AlwaysActive", "Title",
+    };
+    const std::vector<std::string> kShutdownOrder = {
+        "ThreadPool", "Loader", "SceneManager", "AssetManager", "Renderer", "Tools", "Audio", "SDL",
+    };
+    const char* kGameBarns[] = {
+        "ambient.brn", "common.brn", "core.brn", "day1.brn", "day2.brn", "day3.brn", "day23.brn", "day123.brn"
+    };
+
+    std::vector<std::string> Names(const std::vector<Kelvane::Step>& steps)
+    {
+        std::vector<std::string> names;
+        for(const Kelvane::Step& step : steps)
+        {
+            names.push_back(step.name);
+        }
+        return names;
+    }
+
+    // The message boxes the engine asked for.
+    std::vector<std::pair<std::string, std::string>> sMessageBoxes;
+    int RecordMessageBox(const char* title, const char* message)
+    {
+        sMessageBoxes.emplace_back(title, message);
+        return 0;
+    }
+
+    class MessageBoxRecorder
+    {
+    public:
+        MessageBoxRecorder() { sMessageBoxes.clear(); Kelvane::sShowMessageBox = &RecordMessageBox; }
+        ~MessageBoxRecorder() { Kelvane::sShowMessageBox = mPrevious; }
+    private:
+        int (*mPrevious)(const char*, const char*) = Kelvane::sShowMessageBox;
+    };
+
+    void WriteBarn(const TestGameFolder& folder, const std::string& name)
+    {
+        BarnWriter writer;
+        writer.Add(name + ".TXT", "contents of " + name);
+        folder.WriteBarn("Data/" + name, writer);
+    }
+
+    SDL_Event KeyDown(SDL_Keycode key, uint16_t mod = KMOD_NONE)
+    {
+        SDL_Event event = { };
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        return event;
+    }
+
+    SDL_Event WindowEvent(uint8_t what)
+    {
+        SDL_Event event = { };
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        return event;
+    }
+}
+
+TEST(Kelvane, StartupAndShutdownOrder)
+{
+    Kelvane engine;
+    EXPECT_EQ(Names(engine.MakeInitializeSteps()), kInitializeOrder);
+    EXPECT_EQ(Names(engine.MakeShutdownSteps()), kShutdownOrder);
+}
+
+TEST(Kelvane, StartupStopsAtTheFirstFailingStep)
+{
+    // Recording fakes in place of every service.
+    struct Case { const char* failing; };
+    const Case cases[] = { { "Barns" }, { "Renderer" }, { "Audio" }, { nullptr } };
+    for(const Case& c : cases)
+    {
+        Kelvane engine;
+        std::vector<std::string> ran;
+        std::vector<Kelvane::Step> steps = engine.MakeInitializeSteps();
+        for(Kelvane::Step& step : steps)
+        {
+            const std::string name = step.name;
+            const bool fails = c.failing != nullptr && name == c.failing;
+            step.run = [&ran, name, fails] { ran.push_back(name); return !fails; };
+        }
+        const bool result = Kelvane::RunSteps(steps);
+        EXPECT_EQ(result, c.failing == nullptr);
+        std::vector<std::string> expected;
+        for(const std::string& name : kInitializeOrder)
+        {
+            expected.push_back(name);
+            if(c.failing != nullptr && name == c.failing)
+            {
+                break;
+            }
+        }
+        EXPECT_EQ(ran, expected) << (c.failing ? c.failing : "none");
+    }
+}
+
+TEST(Kelvane, DemoArchiveSkipsEveryOtherArchive)
+{
+    TestGameFolder folder;
+    WriteBarn(folder, "Rq3demo.brn");
+    for(const char* barn : kGameBarns)
+    {
+        WriteBarn(folder, barn);
+    }
+    WriteBarn(folder, "override.brn");
+    folder.Write("RQ3.ini", "[Barns]\nCustom Barns=custom.brn\n");
+    WriteBarn(folder, "custom.brn");
+    folder.InitAssets();
+
+    Kelvane engine;
+    MessageBoxRecorder boxes;
+    StdoutCapture capture;
+    EXPECT_TRUE(engine.LoadBarns());
+    const std::string output = capture.Stop();
+    EXPECT_TRUE(engine.IsDemoMode());
+    EXPECT_NE(gAssetManager.GetBarn("Rq3demo.brn"), nullptr);
+    EXPECT_EQ(gAssetManager.GetBarn("Rq3demo.brn")->GetSearchPriority(), 1);
+    for(const char* barn : { "ambient.brn", "day123.brn", "override.brn", "custom.brn" })
+    {
+        EXPECT_EQ(gAssetManager.GetBarn(barn), nullptr) << barn;
+    }
+    EXPECT_EQ(output.find("Load barn"), std::string::npos);
+    EXPECT_TRUE(sMessageBoxes.empty());
+}
+
+TEST(Kelvane, MissingGameArchiveStopsWithTheMessageBox)
+{
+    TestGameFolder folder;
+    for(const char* barn : { "ambient.brn", "common.brn", "core.brn", "day1.brn", "day3.brn" })
+    {
+        WriteBarn(folder, barn);
+    }
+    folder.InitAssets();
+
+    Kelvane engine;
+    MessageBoxRecorder boxes;
+    StdoutCapture capture;
+    EXPECT_FALSE(engine.LoadBarns());
+    capture.Stop();
+    EXPECT_FALSE(engine.IsDemoMode());
+    for(const char* barn : { "ambient.brn", "common.brn", "core.brn", "day1.brn" })
+    {
+        EXPECT_NE(gAssetManager.GetBarn(barn), nullptr) << barn;
+    }
+    // Nothing after the missing one is tried.
+    EXPECT_EQ(gAssetManager.GetBarn("day3.brn"), nullptr);
+    ASSERT_EQ(sMessageBoxes.size(), 1u);
+    EXPECT_EQ(sMessageBoxes[0].first, "Rowan Quade 3");
+    EXPECT_EQ(sMessageBoxes[0].second, "Could not load barn " + Paths::GetDataPath() +
+              "/Data/day2.brn.\n\nMake sure Data directory is populated before running the game.");
+}
+
+TEST(Kelvane, MessageThatCannotBeShownGoesToStandardOutput)
+{
+    int (*previous)(const char*, const char*) = Kelvane::sShowMessageBox;
+    Kelvane::sShowMessageBox = [](const char*, const char*) { return -1; };
+    StdoutCapture capture;
+    Kelvane::ShowErrorMessage("Something is missing.");
+    const std::string output = capture.Stop();
+    Kelvane::sShowMessageBox = previous;
+    EXPECT_EQ(output, "Something is missing.\n");
+}
+
+TEST(Kelvane, OverrideAndCustomArchives)
+{
+    struct Case { std::string value; std::vector<std::string> tried; };
+    const Case cases[] = {
+        { "a.brn;;b.brn", { "a.brn", "", "b.brn" } },
+        { "a.brn;", { "a.brn" } },
+        { "", { } },
+    };
+    for(const Case& c : cases)
+    {
+        TestGameFolder folder;
+        for(const char* barn : kGameBarns)
+        {
+            WriteBarn(folder, barn);
+        }
+        WriteBarn(folder, "override.brn");
+        WriteBarn(folder, "a.brn");
+        WriteBarn(folder, "b.brn");
+        folder.Write("RQ3.ini", "[Barns]\nCustom Barns=" + c.value + "\n");
+        folder.InitAssets();
+
+        Kelvane engine;
+        MessageBoxRecorder boxes;
+        StdoutCapture capture;
+        EXPECT_TRUE(engine.LoadBarns());
+        const std::string output = capture.Stop();
+        std::string expected;
+        for(const std::string& name : c.tried)
+        {
+            expected += "Load barn " + name + "\n";
+        }
+        std::string printed;
+        for(size_t at = output.find("Load barn "); at != std::string::npos; at = output.find("Load barn ", at + 1))
+        {
+            printed += output.substr(at, output.find('\n', at) + 1 - at);
+        }
+        EXPECT_EQ(printed, expected) << c.value;
+        ASSERT_NE(gAssetManager.GetBarn("override.brn"), nullptr);
+        EXPECT_EQ(gAssetManager.GetBarn("override.brn")->GetSearchPriority(), 2);
+        EXPECT_EQ(gAssetManager.GetBarn("ambient.brn")->GetSearchPriority(), 1);
+        if(!c.tried.empty() && c.tried[0] == "a.brn")
+        {
+            ASSERT_NE(gAssetManager.GetBarn("a.brn"), nullptr);
+            EXPECT_EQ(gAssetManager.GetBarn("a.brn")->GetSearchPriority(), 2);
+        }
+        EXPECT_TRUE(sMessageBoxes.empty());
+    }
+}
+
+TEST(Kelvane, NewGameSetsTheFirstTimeblockAndLoadsTheFirstScene)
+{
+    ThreadUtil::Init();
+    struct Case { bool demo; const char* timeblock; const char* scene; };
+    for(const Case& c : { Case { true, "212P", "CSE" }, Case { false, "110A", "R25" } })
+    {
+        TestGameFolder folder;
+        if(c.demo)
+        {
+            WriteBarn(folder, "Rq3demo.brn");
+        }
+        else
+        {
+            for(const char* barn : kGameBarns)
+            {
+                WriteBarn(folder, barn);
+            }
+        }
+        folder.InitAssets();
+        Kelvane engine;
+        MessageBoxRecorder boxes;
+        StdoutCapture capture;
+        engine.LoadBarns();
+        engine.StartGame();
+        EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock(c.timeblock));
+        // The card's completion asked for the scene; it loads between frames.
+        for(int frame = 0; frame < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++frame)
+        {
+            gSceneManager.UpdateLoading();
+            ThreadUtil::RunFunctionsOnMainThread();
+            SDL_Delay(1);
+        }
+        capture.Stop();
+        ASSERT_NE(gSceneManager.GetScene(), nullptr);
+        EXPECT_EQ(gSceneManager.GetScene()->GetLocation(), c.scene);
+        EXPECT_TRUE(gSceneManager.GetScene()->IsEntered());
+        gSceneManager.UnloadScene(nullptr);
+        gSceneManager.UpdateLoading();
+    }
+}
+
+TEST(Kelvane, OpeningMoviesPlayTheIntroOnlyOnEarlyRuns)
+{
+    for(int runCount : { 1, 2 })
+    {
+        gSaveManager.GetPrefs()->Set("App", "Run Count", runCount);
+        Kelvane engine;
+        StdoutCapture capture;
+        engine.ShowOpeningMovies();
+        const std::string output = capture.Stop();
+        EXPECT_NE(output.find("PlayMovie: trying to play Halvern.avi"), std::string::npos) << output;
+        EXPECT_EQ(output.find("PlayMovie: trying to play intro.bik") != std::string::npos, runCount <= 1) << output;
+    }
+}
+
+TEST(Kelvane, TextFieldEditingKeysAndClipboard)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    Kelvane engine;
+    TextInput input;
+    gInputManager.StartTextInput(&input);
+    input.SetText("hello");
+
+    struct Case { SDL_Event event; std::string text; int cursor; };
+    SDL_Event typed = { };
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof(typed.text.text), "%s", "XY");
+    const Case cases[] = {
+        { KeyDown(SDLK_HOME), "hello", 0 },
+        { KeyDown(SDLK_RIGHT), "hello", 1 },
+        { KeyDown(SDLK_DELETE), "hllo", 1 },
+        { KeyDown(SDLK_BACKSPACE), "llo", 0 },
+        { typed, "XYllo", 2 },
+        { KeyDown(SDLK_END), "XYllo", -1 },
+        { KeyDown(SDLK_LEFT), "XYllo", 4 },
+        // Without Ctrl, c and x are not editing keys (the letters come as text events).
+        { KeyDown(SDLK_x), "XYllo", 4 },
+        // Alt+Enter toggles full screen, never the text.
+        { KeyDown(SDLK_RETURN, KMOD_LALT), "XYllo", 4 },
+        { KeyDown(SDLK_c, KMOD_LCTRL), "XYllo", 4 },
+        { KeyDown(SDLK_x, KMOD_RCTRL), "", -1 },
+        { KeyDown(SDLK_v, KMOD_LCTRL), "XYllo", -1 },
+        { KeyDown(SDLK_v, KMOD_RCTRL), "XYlloXYllo", -1 },
+    };
+    for(const Case& c : cases)
+    {
+        engine.HandleEvent(c.event);
+        EXPECT_EQ(input.GetText(), c.text) << c.event.key.keysym.sym;
+        EXPECT_EQ(input.GetCursorPos(), c.cursor) << c.event.key.keysym.sym;
+    }
+    char* clipboard = SDL_GetClipboardText();
+    EXPECT_STREQ(clipboard, "XYllo");
+    SDL_free(clipboard);
+
+    // Without an active field the keys do nothing.
+    gInputManager.StopTextInput();
+    engine.HandleEvent(KeyDown(SDLK_BACKSPACE));
+    engine.HandleEvent(typed);
+    EXPECT_EQ(input.GetText(), "XYlloXYllo");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(Kelvane, FocusPausesAudioUnlessAlwaysActive)
+{
+    for(bool alwaysActive : { false, true })
+    {
+        if(alwaysActive)
+        {
+            Debug::sDebugFlags.Set("Kelvane AlwaysActive");
+        }
+        Kelvane engine;
+        for(Kelvane::Step& step : engine.MakeInitializeSteps())
+        {
+            if(std::string(step.name) == "AlwaysActive")
+            {
+                step.run();
+            }
+        }
+        engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        EXPECT_FALSE(engine.IsFocused());
+        EXPECT_EQ(gAudioManager.IsPaused(), !alwaysActive);
+        engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        EXPECT_TRUE(engine.IsFocused());
+        EXPECT_FALSE(gAudioManager.IsPaused());
+        Debug::sDebugFlags.Clear("Kelvane AlwaysActive");
+    }
+}
+
+TEST(Kelvane, WheelKeepsTheLastEventOfTheFrame)
+{
+    Kelvane engine;
+    SDL_Event wheel = { };
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.x = 1;
+    wheel.wheel.y = 3;
+    engine.HandleEvent(wheel);
+    wheel.wheel.x = 0;
+    wheel.wheel.y = -2;
+    engine.HandleEvent(wheel);
+    EXPECT_EQ(gInputManager.GetMouseWheelDelta(), Vector2(0.0f, -2.0f));
+}
+
+TEST(Kelvane, FrameRateRing)
+{
+    Kelvane::ResetFpsSamples();
+    // The ring starts with zeros: the first frame at 60 counts with weight 60 only.
+    EXPECT_NEAR(Kelvane::AddFpsSample(1.0f / 60.0f), 60.0f * 60.0f / 1830.0f, 1e-3f);
+    for(int i = 1; i < 58; ++i)
+    {
+        Kelvane::AddFpsSample(1.0f / 60.0f);
+    }
+    // 59 samples: only the oldest slot, weight 1, is still zero.
+    EXPECT_NEAR(Kelvane::AddFpsSample(1.0f / 60.0f), 60.0f * 1829.0f / 1830.0f, 1e-3f);
+    EXPECT_NEAR(Kelvane::AddFpsSample(1.0f / 60.0f), 60.0f, 1e-3f);
+    EXPECT_NEAR(Kelvane::AddFpsSample(1.0f / 60.0f), 60.0f, 1e-3f);
+
+    // A capped 0.05 s frame adds 20, weighted as the newest.
+    Kelvane::ResetFpsSamples();
+    EXPECT_NEAR(Kelvane::AddFpsSample(0.05f), 20.0f * 60.0f / 1830.0f, 1e-4f);
+    EXPECT_NEAR(Kelvane::AddFpsSample(0.05f), 20.0f * (60.0f + 59.0f) / 1830.0f, 1e-4f);
+    Kelvane::ResetFpsSamples();
+}
+
+namespace
+{
+    // Keys for the frame-loop test: F4 goes down at a chosen pump.
+    std::vector<uint8_t> sLoopKeys(SDL_NUM_SCANCODES, 0);
+    int sLoopPumps = 0;
+    int sLoopF4AtPump = 0;
+}
+
+TEST(Kelvane, FrameLoopSkipsEverythingWithoutFocusAndEndsOnF4)
+{
+    InputManager::Platform platform = InputManager::kSDLPlatform;
+    platform.pumpEvents = [] {
+        ++sLoopPumps;
+        sLoopKeys[SDL_SCANCODE_F4] = sLoopPumps >= sLoopF4AtPump ? 1 : 0;
+    };
+    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
+    platform.captureMouse = [](bool) {};
+    std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
+    gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
+
+    Kelvane engine;
+    int callbacks = 0;
+    engine.SetFrameCallback([&callbacks](Kelvane&) { ++callbacks; });
+
+    // Without focus the loop only pumps input: no frame is counted.
+    engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    sLoopPumps = 0;
+    sLoopF4AtPump = 5;
+    engine.Run();
+    EXPECT_EQ(sLoopPumps, 5);
+    EXPECT_EQ(engine.GetFrameNumber(), 0u);
+    EXPECT_EQ(callbacks, 0);
+
+    // With focus, the frame in which F4 goes down still completes.
+    engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
+    gInputManager.Update();
+    sLoopPumps = 0;
+    sLoopF4AtPump = 3;
+    engine.Run();
+    EXPECT_EQ(sLoopPumps, 3);
+    EXPECT_EQ(engine.GetFrameNumber(), 3u);
+    EXPECT_EQ(callbacks, 3);
+    EXPECT_FALSE(engine.IsRunning());
+
+    gInputManager.Init(nullptr, 0, platform);
+}

@@ -1,0 +1,592 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+
+#include "Config.h"
+#include "FileSystem.h"
+#include "GameProgress.h"
+#include "InputManager.h"
+#include "Kelvane.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "LocationManager.h"
+#include "Paths.h"
+#include "PersistState.h"
+#include "SaveManager.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "TestSupport.h"
+#include "Texture.h"
+#include "ThreadUtil.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+    // Little-endian bytes as the save format lays them out.
+    struct Bytes
+    {
+        std::string data;
+        Bytes& Raw(const std::string& text, size_t width)
+        {
+            std::string field = text;
+            field.resize(width, '\0');
+            data += field;
+            return *this;
+        }
+        Bytes& I32(int32_t value) { return Raw(std::string(reinterpret_cast<const char*>(&value), 4), 4); }
+        Bytes& U16(uint16_t value) { return Raw(std::string(reinterpret_cast<const char*>(&value), 2), 2); }
+        Bytes& F32(float value) { return Raw(std::string(reinterpret_cast<const char*>(&value), 4), 4); }
+        Bytes& Bool(bool value) { data += static_cast<char>(value ? 1 : 0); return *this; }
+        Bytes& Str(const std::string& text) { I32(static_cast<int32_t>(text.size())); data += text; return *this; }
+    };
+
+    std::string SaveFolder() { return Paths::GetUserDataPath("Save Games"); }
+    std::string SavePath(const std::string& name) { return SaveFolder() + "/" + name; }
+
+    void WriteBytes(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Every save test starts with no saves and no preferences in the per-user folder,
+    // and with the story state of a known game.
+    class SaveManagerTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ThreadUtil::Init();
+            Clean();
+            gLocationManager.SetLocation("R25");
+            gGameProgress.SetTimeblock(Timeblock("110A"));
+            gGameProgress.SetScore(5);
+        }
+
+        void TearDown() override
+        {
+            gSceneManager.UnloadScene(nullptr);
+            gSceneManager.UpdateLoading();
+            Clean();
+        }
+
+        static void Clean()
+        {
+            std::error_code error;
+            fs::remove_all(SaveFolder(), error);
+            fs::remove(Paths::GetUserDataPath("Prefs.ini"), error);
+        }
+
+        // One frame's save and load step, quietly.
+        static std::string RunPending(SaveManager& manager)
+        {
+            StdoutCapture capture;
+            manager.HandlePendingSavesAndLoads();
+            return capture.Stop();
+        }
+
+        // Frames until the load that spans the scene unload and load has finished.
+        static std::string FinishLoad(SaveManager& manager)
+        {
+            StdoutCapture capture;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while(manager.IsLoading() && std::chrono::steady_clock::now() < deadline)
+            {
+                gSceneManager.UpdateLoading();
+                ThreadUtil::RunFunctionsOnMainThread();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return capture.Stop();
+        }
+
+        static std::string SaveNow(SaveManager& manager, const std::string& description, int32_t index = -1, bool quick = false)
+        {
+            manager.Save(description, index, quick);
+            return RunPending(manager);
+        }
+
+        Kelvane engine;
+    };
+}
+
+TEST_F(SaveManagerTest, PreferencesCountEveryRun)
+{
+    {
+        SaveManager first;
+        EXPECT_EQ(first.GetRunCount(), 1);
+        const std::string text = ReadFileBytes(Paths::GetUserDataPath("Prefs.ini"));
+        EXPECT_NE(text.find("[App]"), std::string::npos) << text;
+        EXPECT_NE(text.find("Run Count = 1"), std::string::npos) << text;
+        // A preference changed later reaches the file when the program ends.
+        first.GetPrefs()->Set("Engine", "Screen Width", 800);
+    }
+    SaveManager second;
+    EXPECT_EQ(second.GetRunCount(), 2);
+    EXPECT_EQ(second.GetPrefs()->GetInt("Engine", "Screen Width", 0), 800);
+}
+
+TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
+{
+    SaveManager manager;
+    gGameProgress.SetTimeblock(Timeblock("212P"));
+    engine.SetTimeMultiplier(2.0f);
+    const std::string output = SaveNow(manager, "Golden");
+    const std::string path = SavePath("save0001.rq3");
+    EXPECT_NE(output.find("Saved to file " + path + ".\n"), std::string::npos) << output;
+
+    const std::string file = ReadFileBytes(path);
+    ASSERT_GE(file.size(), 230u);
+    const SaveFileHeader& header = manager.GetSaves().at(0).header;
+
+    Bytes expected;
+    expected.Raw("RQ3!", 4).Raw("SAVE", 4).I32(4).I32(232).I32(65536).I32(1).Str("Production").I32(0).I32(0).I32(1);
+    expected.U16(header.year).U16(header.month).U16(header.dayOfWeek).U16(header.day)
+            .U16(header.hour).U16(header.minute).U16(header.second).U16(0);
+    expected.Raw("UNKNOWN-MACHINE", 32).Raw("UNKNOWN-USER", 32).Raw(header.copyrightText, 100);
+    ASSERT_EQ(expected.data.size(), 230u);
+    // The second block: no renderer runs here, so no thumbnail.
+    expected.I32(1).Str("Golden").Str("R25").Str("212P").I32(5).I32(0).I32(1).I32(0);
+    // The body: engine, location, inventory (nothing yet), game progress (time block,
+    // last time block, score, time-block change), actions, timers, computer (nothing yet);
+    // no scene is current, so no scene or script state.
+    expected.I32(0).F32(2.0f).Bool(false);
+    expected.Str("R25");
+    expected.I32(2).I32(12).I32(1).I32(10).I32(5).Bool(false);
+    EXPECT_EQ(file, expected.data);
+
+    // The time stamp is today's, and the notice is plain text that fits its field.
+    EXPECT_GE(header.year, 2024);
+    EXPECT_TRUE(header.month >= 1 && header.month <= 12);
+    EXPECT_EQ(header.copyrightText[99], '\0');
+    EXPECT_GT(std::strlen(header.copyrightText), 0u);
+}
+
+TEST_F(SaveManagerTest, SaveAndLoadRoundTripThroughTheSceneLoad)
+{
+    SaveManager manager;
+    gLocationManager.SetLocation("CSE");
+    gGameProgress.SetTimeblock(Timeblock("212P"));
+    gGameProgress.SetScore(12);
+    engine.SetTimeMultiplier(0.5f);
+    SaveNow(manager, "Before the storm");
+
+    gLocationManager.SetLocation("R25");
+    gGameProgress.SetTimeblock(Timeblock("303P"));
+    gGameProgress.SetScore(99);
+    engine.SetTimeMultiplier(1.0f);
+
+    // A description in another letter case names the listed save.
+    manager.Load("BEFORE THE STORM");
+    EXPECT_EQ(manager.GetPendingLoadPath(), SavePath("save0001.rq3"));
+    RunPending(manager);
+    ASSERT_TRUE(manager.IsLoading());
+    // Nothing is restored until the current scene is gone.
+    EXPECT_EQ(gLocationManager.GetLocation(), "R25");
+
+    const std::string output = FinishLoad(manager);
+    EXPECT_FALSE(manager.IsLoading());
+    EXPECT_NE(output.find("Loaded save file " + SavePath("save0001.rq3") + ".\n"), std::string::npos) << output;
+    EXPECT_EQ(gLocationManager.GetLocation(), "CSE");
+    EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock("212P"));
+    EXPECT_EQ(gGameProgress.GetScore(), 12);
+    EXPECT_EQ(engine.GetTimeMultiplier(), 0.5f);
+    // The saved location's scene is loaded but not entered: its saved state stands in.
+    ASSERT_NE(gSceneManager.GetScene(), nullptr);
+    EXPECT_EQ(gSceneManager.GetScene()->GetLocation(), "CSE");
+    EXPECT_FALSE(gSceneManager.GetScene()->IsEntered());
+}
+
+TEST_F(SaveManagerTest, OlderSavesEnterTheScene)
+{
+    SaveManager manager;
+    SaveNow(manager, "Old");
+    // Save version 3 in the first block.
+    std::string file = ReadFileBytes(SavePath("save0001.rq3"));
+    const int32_t version = 3;
+    std::memcpy(&file[8], &version, 4);
+    WriteBytes(SavePath("save0001.rq3"), file);
+
+    manager.Load("save0001.rq3");
+    RunPending(manager);
+    FinishLoad(manager);
+    ASSERT_NE(gSceneManager.GetScene(), nullptr);
+    EXPECT_TRUE(gSceneManager.GetScene()->IsEntered());
+}
+
+TEST_F(SaveManagerTest, NumberingSkipsTheQuickSaveAndCountsEveryFile)
+{
+    SaveManager writer;
+    SaveNow(writer, "One");
+    const std::string save = ReadFileBytes(SavePath("save0001.rq3"));
+    WriteBytes(SavePath("save0007.rq3"), save);
+    WriteBytes(SavePath("fastsave.rq3"), save);
+    WriteBytes(SavePath("save0020.rq3"), "not a save game at all");
+    WriteBytes(SavePath("save0030.txt"), save);
+
+    SaveManager manager;
+    StdoutCapture quiet;
+    manager.RescanSaveDirectory();
+    const std::string output = quiet.Stop();
+    // The foreign file is left out of the list but its number is never reused.
+    EXPECT_EQ(manager.GetSaves().size(), 3u);
+    EXPECT_EQ(manager.GetNextSaveNumber(), 21);
+    EXPECT_NE(output.find("save0020.rq3"), std::string::npos) << output;
+    int quickSaves = 0;
+    for(const SaveSummary& summary : manager.GetSaves())
+    {
+        quickSaves += summary.isQuickSave ? 1 : 0;
+        EXPECT_EQ(summary.isQuickSave, Path::GetFileName(summary.filePath) == "fastsave.rq3");
+    }
+    EXPECT_EQ(quickSaves, 1);
+
+    SaveNow(manager, "Next");
+    EXPECT_TRUE(File::Exists(SavePath("save0021.rq3")));
+    EXPECT_EQ(manager.GetNextSaveNumber(), 22);
+}
+
+TEST_F(SaveManagerTest, OverwriteAndQuickSaveKeepTheirFiles)
+{
+    SaveManager manager;
+    SaveNow(manager, "First");
+    SaveNow(manager, "Second");
+    ASSERT_EQ(manager.GetSaves().size(), 2u);
+
+    // Overwriting keeps the file name and the numbering; the list is sorted again.
+    int32_t firstIndex = manager.GetSaves()[0].persistHeader.userDescription == "First" ? 0 : 1;
+    SaveNow(manager, "First again", firstIndex);
+    ASSERT_EQ(manager.GetSaves().size(), 2u);
+    EXPECT_EQ(manager.GetNextSaveNumber(), 3);
+    bool found = false;
+    for(const SaveSummary& summary : manager.GetSaves())
+    {
+        if(summary.persistHeader.userDescription == "First again")
+        {
+            found = true;
+            EXPECT_EQ(Path::GetFileName(summary.filePath), "save0001.rq3");
+        }
+    }
+    EXPECT_TRUE(found);
+
+    SaveNow(manager, "(Quick Save)", -1, true);
+    ASSERT_EQ(manager.GetSaves().size(), 3u);
+    EXPECT_EQ(manager.GetNextSaveNumber(), 3);
+    int32_t quickIndex = -1;
+    for(size_t i = 0; i < manager.GetSaves().size(); ++i)
+    {
+        if(manager.GetSaves()[i].isQuickSave)
+        {
+            quickIndex = static_cast<int32_t>(i);
+            EXPECT_EQ(Path::GetFileName(manager.GetSaves()[i].filePath), "fastsave.rq3");
+        }
+    }
+    ASSERT_GE(quickIndex, 0);
+    SaveNow(manager, "(Quick Save)", quickIndex, true);
+    EXPECT_EQ(manager.GetSaves().size(), 3u);
+    EXPECT_EQ(Directory::List(SaveFolder(), "rq3").size(), 3u);
+}
+
+TEST_F(SaveManagerTest, SortOrder)
+{
+    auto make = [](uint16_t year, uint16_t minute, uint16_t dayOfWeek, const std::string& path) {
+        SaveSummary summary;
+        summary.header.year = year;
+        summary.header.minute = minute;
+        summary.header.dayOfWeek = dayOfWeek;
+        summary.filePath = path;
+        return summary;
+    };
+    struct Case { SaveSummary a; SaveSummary b; bool aFirst; };
+    Case cases[] = {
+        { make(2024, 5, 0, "a"), make(2025, 0, 0, "b"), true },
+        { make(2025, 5, 0, "a"), make(2025, 4, 0, "b"), false },
+        // Day of week plays no part; equal stamps put the larger path first.
+        { make(2025, 5, 6, "save0001.rq3"), make(2025, 5, 0, "save0002.rq3"), false },
+        { make(2025, 5, 0, "save0002.rq3"), make(2025, 5, 0, "save0001.rq3"), true },
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(SaveManager::SortSaves(c.a, c.b), c.aFirst) << c.a.filePath << " " << c.b.filePath;
+    }
+}
+
+TEST_F(SaveManagerTest, DamagedAndForeignFilesAreRefusedWithoutChangingState)
+{
+    SaveManager manager;
+    SaveNow(manager, "Good");
+    const std::string good = ReadFileBytes(SavePath("save0001.rq3"));
+    ASSERT_GT(good.size(), 260u);
+
+    std::string badVersion = good;
+    const int32_t version = 9;
+    std::memcpy(&badVersion[8], &version, 4);
+    std::string hugeThumbnail = good;
+    // Thumbnail-size sits right before the body: 230 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + 4 + the three strings.
+    const size_t thumbnailSizeAt = 230 + 4 + (4 + 4) + (4 + 3) + (4 + 4) + 12;
+    const uint32_t huge = 0xFFFFFFF0u;
+    std::memcpy(&hugeThumbnail[thumbnailSizeAt], &huge, 4);
+    std::string hugeString = good;
+    // The length of the location string in the body claims far more than the file holds.
+    const uint32_t hugeLength = 0x7FFFFFFFu;
+    std::memcpy(&hugeString[thumbnailSizeAt + 4 + 9], &hugeLength, 4);
+
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        { "foreign", std::string(400, 'x') },
+        { "empty", std::string() },
+        { "other product", "XXXX" + good.substr(4) },
+        { "bad version", badVersion },
+        { "cut in header", good.substr(0, 100) },
+        { "cut in body", good.substr(0, good.size() - 3) },
+        { "huge thumbnail", hugeThumbnail },
+        { "huge string", hugeString },
+    };
+
+    gLocationManager.SetLocation("LIVE");
+    gGameProgress.SetScore(42);
+    for(const Case& c : cases)
+    {
+        WriteBytes(SavePath("bad.rq3"), c.bytes);
+        manager.Load("bad.rq3");
+        const std::string output = RunPending(manager);
+        EXPECT_FALSE(manager.IsLoading()) << c.name;
+        EXPECT_NE(output.find("Can't load"), std::string::npos) << c.name << ": " << output;
+        EXPECT_EQ(gLocationManager.GetLocation(), "LIVE") << c.name;
+        EXPECT_EQ(gGameProgress.GetScore(), 42) << c.name;
+        EXPECT_EQ(gSceneManager.GetScene(), nullptr) << c.name;
+        EXPECT_TRUE(manager.GetPendingLoadPath().empty()) << c.name;
+    }
+    // Scanning reads headers alone: a file whose headers are damaged is left out.
+    WriteBytes(SavePath("bad.rq3"), good.substr(0, 100));
+    StdoutCapture quiet;
+    manager.RescanSaveDirectory();
+    quiet.Stop();
+    EXPECT_EQ(manager.GetSaves().size(), 1u);
+}
+
+TEST_F(SaveManagerTest, LoadsResolveOnlyInsideTheSaveFolder)
+{
+    SaveManager manager;
+    SaveNow(manager, "Good");
+    const std::string outside[] = {
+        "../Prefs.ini", "/etc/passwd", SaveFolder() + "/../Prefs.ini", "Save Games/../../x.rq3", "..", "sub/save0001.rq3",
+    };
+    for(const std::string& name : outside)
+    {
+        StdoutCapture capture;
+        manager.Load(name);
+        const std::string output = capture.Stop();
+        EXPECT_TRUE(manager.GetPendingLoadPath().empty()) << name;
+        EXPECT_NE(output.find("only from the \"Save Games\" folder"), std::string::npos) << output;
+    }
+    manager.Load("save0001.rq3");
+    EXPECT_EQ(manager.GetPendingLoadPath(), SavePath("save0001.rq3"));
+    manager.Load(SavePath("save0001.rq3"));
+    EXPECT_EQ(manager.GetPendingLoadPath(), SavePath("save0001.rq3"));
+}
+
+TEST_F(SaveManagerTest, MissingFileIsReportedOnceAndDropped)
+{
+    SaveManager manager;
+    manager.Load("save0042.rq3");
+    std::string output = RunPending(manager);
+    EXPECT_NE(output.find("does not exist"), std::string::npos) << output;
+    EXPECT_TRUE(manager.GetPendingLoadPath().empty());
+    output = RunPending(manager);
+    EXPECT_EQ(output, "");
+}
+
+TEST_F(SaveManagerTest, SecondLoadWhileLoadingIsRefused)
+{
+    SaveManager manager;
+    SaveNow(manager, "One");
+    manager.Load("One");
+    RunPending(manager);
+    ASSERT_TRUE(manager.IsLoading());
+    manager.Load("One");
+    manager.Save("Two");
+    const std::string output = RunPending(manager);
+    EXPECT_NE(output.find("Can't save while a save game is loading"), std::string::npos) << output;
+    EXPECT_NE(output.find("while another save game is loading"), std::string::npos) << output;
+    EXPECT_FALSE(manager.HasPendingSave());
+    FinishLoad(manager);
+    EXPECT_EQ(manager.GetSaves().size(), 1u);
+}
+
+TEST_F(SaveManagerTest, SaveThatCannotBeWrittenIsReportedAsFailed)
+{
+    SaveManager manager;
+    // A folder where the file should go: nothing can be written there.
+    fs::create_directories(SavePath("save0001.rq3.tmp"));
+    std::string output = SaveNow(manager, "Blocked");
+    EXPECT_NE(output.find("Failed to save to file"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Saved to file"), std::string::npos) << output;
+    EXPECT_TRUE(manager.GetSaves().empty());
+    EXPECT_EQ(manager.GetNextSaveNumber(), 1);
+    EXPECT_FALSE(File::Exists(SavePath("save0001.rq3")));
+
+    // The "Save Games" folder itself cannot be made.
+    Clean();
+    WriteBytes(SaveFolder(), "a file in the way");
+    output = SaveNow(manager, "Blocked");
+    EXPECT_NE(output.find("Failed to save; could not create \"Save Games\" folder!\n"), std::string::npos) << output;
+    EXPECT_TRUE(manager.GetSaves().empty());
+    std::error_code error;
+    fs::remove(SaveFolder(), error);
+}
+
+TEST_F(SaveManagerTest, QuickKeys)
+{
+    std::vector<uint8_t> keys(SDL_NUM_SCANCODES, 0);
+    std::vector<uint8_t> next = keys;
+    static std::vector<uint8_t>* sLive = nullptr;
+    static std::vector<uint8_t>* sNext = nullptr;
+    sLive = &keys;
+    sNext = &next;
+    InputManager::Platform platform = InputManager::kSDLPlatform;
+    platform.pumpEvents = [] { *sLive = *sNext; };
+    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
+    platform.captureMouse = [](bool) {};
+    gInputManager.Init(keys.data(), static_cast<int>(keys.size()), platform);
+    auto frame = [&](std::initializer_list<SDL_Scancode> down) {
+        std::fill(next.begin(), next.end(), 0);
+        for(SDL_Scancode key : down) { next[key] = 1; }
+        gInputManager.Update();
+    };
+
+    SaveManager manager;
+    Layer sceneLayer("SceneLayer");
+    Layer pauseLayer("PauseLayer");
+
+    // F5 without the scene on top does nothing.
+    frame({ SDL_SCANCODE_F5 });
+    manager.HandleQuickSaveQuickLoad();
+    EXPECT_FALSE(manager.HasPendingSave());
+
+    gLayerManager.PushLayer(&sceneLayer);
+    frame({});
+    frame({ SDL_SCANCODE_F5 });
+    manager.HandleQuickSaveQuickLoad();
+    EXPECT_TRUE(manager.HasPendingSave());
+    RunPending(manager);
+    ASSERT_EQ(manager.GetSaves().size(), 1u);
+    EXPECT_TRUE(manager.GetSaves()[0].isQuickSave);
+    EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "(Quick Save)");
+
+    // Held, it does not repeat; F5 and F6 together only save.
+    frame({ SDL_SCANCODE_F5 });
+    manager.HandleQuickSaveQuickLoad();
+    EXPECT_FALSE(manager.HasPendingSave());
+    frame({});
+    frame({ SDL_SCANCODE_F5, SDL_SCANCODE_F6 });
+    manager.HandleQuickSaveQuickLoad();
+    EXPECT_TRUE(manager.HasPendingSave());
+    EXPECT_TRUE(manager.GetPendingLoadPath().empty());
+    RunPending(manager);
+    EXPECT_EQ(manager.GetSaves().size(), 1u);
+
+    // F6 loads the quick save from any screen.
+    gLayerManager.PushLayer(&pauseLayer);
+    frame({});
+    frame({ SDL_SCANCODE_F6 });
+    manager.HandleQuickSaveQuickLoad();
+    EXPECT_EQ(manager.GetPendingLoadPath(), SavePath("fastsave.rq3"));
+
+    gLayerManager.PopLayer(&pauseLayer);
+    gLayerManager.PopLayer(&sceneLayer);
+    frame({});
+    gInputManager.Init(nullptr, 0, platform);
+}
+
+TEST_F(SaveManagerTest, ThumbnailRoundTripsAsPng)
+{
+    PersistHeader written;
+    written.userDescription = "Picture";
+    written.thumbnail = std::make_unique<Texture>(160, 120, Texture::Format::RGB);
+    for(uint32_t y = 0; y < 120; ++y)
+    {
+        for(uint32_t x = 0; x < 160; ++x)
+        {
+            written.thumbnail->SetPixelColor(x, y, Color32(static_cast<int>(x), static_cast<int>(y), 7));
+        }
+    }
+    fs::create_directories(SaveFolder());
+    const std::string path = SavePath("header.bin");
+    {
+        PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+        written.OnPersist(ps);
+        int32_t marker = 1234;
+        ps.Xfer("marker", marker);
+    }
+    PersistHeader read;
+    PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+    read.OnPersist(ps);
+    int32_t marker = 0;
+    ps.Xfer("marker", marker);
+    EXPECT_EQ(marker, 1234);
+    EXPECT_EQ(read.userDescription, "Picture");
+    ASSERT_NE(read.thumbnail, nullptr);
+    EXPECT_EQ(read.thumbnail->GetWidth(), 160u);
+    EXPECT_EQ(read.thumbnail->GetHeight(), 120u);
+    EXPECT_EQ(read.thumbnail->GetPixelColor(3, 100), Color32(3, 100, 7));
+    EXPECT_EQ(read.thumbnail->GetPixelColor(159, 0), Color32(159, 0, 7));
+
+    // Damaged image bytes are stepped over by their stated size: the stream stays on the body.
+    std::string bytes = ReadFileBytes(path);
+    const size_t pngAt = bytes.find("\x89PNG");
+    ASSERT_NE(pngAt, std::string::npos);
+    bytes[pngAt + 30] ^= 0x55;
+    bytes[pngAt + 40] ^= 0x55;
+    WriteBytes(path, bytes);
+    PersistHeader damaged;
+    PersistState again(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+    {
+        StdoutCapture quiet;
+        damaged.OnPersist(again);
+    }
+    marker = 0;
+    again.Xfer("marker", marker);
+    EXPECT_EQ(marker, 1234);
+}
+
+TEST_F(SaveManagerTest, ThumbnailCropIsCentredAndClamped)
+{
+    struct Case { uint32_t width; uint32_t height; };
+    // Wider than 4:3, exactly 4:3, and narrower than 4:3.
+    const Case cases[] = { { 1920, 1080 }, { 640, 480 }, { 300, 480 } };
+    for(const Case& c : cases)
+    {
+        // Red outside the central 4:3 part, green inside.
+        uint32_t unit = c.height / 3;
+        if(4 * unit > c.width) { unit = c.width / 4; }
+        const uint32_t cropWidth = 4 * unit;
+        const uint32_t cropHeight = 3 * unit;
+        Texture screenshot(c.width, c.height, Color32(255, 0, 0), Texture::Format::RGB);
+        const uint32_t left = c.width / 2 - cropWidth / 2;
+        const uint32_t top = c.height / 2 - cropHeight / 2;
+        for(uint32_t y = top; y < top + cropHeight; ++y)
+        {
+            for(uint32_t x = left; x < left + cropWidth; ++x)
+            {
+                screenshot.SetPixelColor(x, y, Color32(0, 255, 0));
+            }
+        }
+        SaveManager::MakeThumbnail(screenshot);
+        EXPECT_EQ(screenshot.GetWidth(), 160u) << c.width;
+        EXPECT_EQ(screenshot.GetHeight(), 120u) << c.width;
+        for(uint32_t y : { 0u, 60u, 119u })
+        {
+            for(uint32_t x : { 0u, 80u, 159u })
+            {
+                EXPECT_EQ(screenshot.GetPixelColor(x, y), Color32(0, 255, 0)) << c.width << "x" << c.height << " at " << x << "," << y;
+            }
+        }
+    }
+}
