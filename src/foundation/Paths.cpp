@@ -14,10 +14,24 @@ namespace
 
     // Function-local statics: these are asked for during static initialisation
     // (the save manager), so they must not depend on this file's init order.
+    // They are also asked for during static destruction (the save manager writes
+    // the preferences at exit), so they are never destroyed.
     std::mutex& CacheMutex()
     {
-        static std::mutex mutex;
-        return mutex;
+        static std::mutex* mutex = new std::mutex;
+        return *mutex;
+    }
+
+    std::string& DataPathCache()
+    {
+        static std::string* cache = new std::string;
+        return *cache;
+    }
+
+    std::string& UserDataPathCache()
+    {
+        static std::string* cache = new std::string;
+        return *cache;
     }
 
     // Takes ownership of SDL's string. A null answer leaves the cache empty, so
@@ -40,7 +54,7 @@ namespace
 
 std::string Paths::GetDataPath()
 {
-    static std::string cache;
+    std::string& cache = DataPathCache();
     std::lock_guard<std::mutex> lock(CacheMutex());
     if(!cache.empty()) { return cache; }
     return FillCache(cache, SDL_GetBasePath(), "game data");
@@ -56,7 +70,7 @@ std::string Paths::GetDataPath(const std::string& relativePath)
 
 std::string Paths::GetUserDataPath()
 {
-    static std::string cache;
+    std::string& cache = UserDataPathCache();
     std::lock_guard<std::mutex> lock(CacheMutex());
     if(!cache.empty()) { return cache; }
     return FillCache(cache, SDL_GetPrefPath(kOrganization, kApplication), "per-user");
