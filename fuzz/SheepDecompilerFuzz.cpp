@@ -46,7 +46,7 @@ namespace
         std::vector<uint8_t> imports;
         Name(imports, "Foo");
         imports.insert(imports.end(), { 0, 2, 1, 3 });
-        blocks.push_back(Component("SysImports", 0, {}, imports, 1));
+        blocks.push_back(Component("SysImports", 0, { 0 }, imports, 1));
         const std::vector<uint8_t> strings = { 'a', 0, 'b', '"', 'c', 0 };
         blocks.push_back(Component("StringConsts", 6, { 0, 2 }, strings, 2));
         std::vector<uint8_t> variables;
@@ -56,7 +56,7 @@ namespace
         Name(variables, "s$");
         Int32(variables, 3);
         Int32(variables, 0);
-        blocks.push_back(Component("Variables", 0, {}, variables, 2));
+        blocks.push_back(Component("Variables", 0, { 0, 0 }, variables, 2));
         std::vector<uint8_t> functions;
         for(const auto& function : { std::make_pair("A$", 0), std::make_pair("B$", 7) })
         {
@@ -64,7 +64,7 @@ namespace
             functions.insert(functions.end(), { 0, 0 });
             Int32(functions, function.second);
         }
-        blocks.push_back(Component("Functions", 0, {}, functions, 2));
+        blocks.push_back(Component("Functions", 0, { 0, 0 }, functions, 2));
         std::vector<uint8_t> codeBytes;
         Int32(codeBytes, 0);
         codeBytes.insert(codeBytes.end(), code, code + size);
