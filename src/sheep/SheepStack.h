@@ -4,6 +4,8 @@
 
 #include "SheepValue.h"
 
+class PersistState;
+
 // The value stack of one Sheep thread. Pushes beyond the limit and pops below
 // the bottom change nothing; the machine checks depths before it executes an
 // instruction and ends a thread whose code would go past either end.
@@ -73,6 +75,11 @@ public:
     // The entry at an absolute index from the bottom; the caller checks the index.
     SheepValue& At(int index) { return mStack[index]; }
     const SheepValue& At(int index) const { return mStack[index]; }
+
+    // Saves the entries from the bottom up, or loads them. A load keeps at most
+    // kMaxSize entries and reads past the rest; false when the saved stack held more
+    // than that or an entry of an unknown type.
+    bool OnPersist(PersistState& state);
 
     // Empties the stack and lets go of any text its entries kept alive.
     void Clear()

@@ -1,15 +1,17 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "SheepInstance.h"
+#include "SheepScript.h"
 #include "SheepThread.h"
 #include "NotifyLink.h"
 #include "Value.h"
 
-class SheepScript;
+class PersistState;
 struct SysFuncImport;
 
 // Runs compiled Sheep code as cooperative threads on the main thread.
@@ -52,6 +54,10 @@ public:
     SheepThread* GetIdleThread();
     NotifyLink* GetNotifyLink();
 
+    // Saves the threads that are blocked in a wait block, or restores saved ones and
+    // starts each again at the beginning of its wait block.
+    void OnPersist(PersistState& state);
+
     SheepThread* GetCurrentThread() const { return mCurrentThread; }
     void SetExecError() { mExecError = true; }
 
@@ -70,6 +76,12 @@ public:
     bool mExecError = false;
 
 private:
+    // Restores one saved thread record; false when the record is skipped.
+    bool LoadThread(PersistState& state, SheepStack& stack);
+
+    // Scripts that a load brought back outside the asset caches; they live as long as the machine.
+    std::vector<std::unique_ptr<SheepScript>> mRestoredScripts;
+
     // Runs instructions of the thread until it ends, blocks or yields.
     void RunInstructions(SheepThread* thread);
 
