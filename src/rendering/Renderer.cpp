@@ -1,96 +1,370 @@
 #include "Renderer.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 
-#include "Color32.h"
+#include "Actor.h"
+#include "AssetManager.h"
+#include "BSP.h"
+#include "Camera.h"
+#include "Config.h"
 #include "Debug.h"
 #include "GAPI_OpenGL.h"
+#include "Material.h"
+#include "Mesh.h"
+#include "MeshDefinition.h"
+#include "MeshRenderer.h"
 #include "Paths.h"
+#include "RenderTransforms.h"
+#include "RectTransform.h"
+#include "Sample.h"
+#include "SaveManager.h"
+#include "SceneManager.h"
 #include "SequentialFilePathGenerator.h"
+#include "Shader.h"
+#include "Skybox.h"
+#include "Submesh.h"
 #include "Texture.h"
 
 Renderer gRenderer;
 
+Mesh* line = nullptr;
+Mesh* axes = nullptr;
+Mesh* quad = nullptr;
+Mesh* uiQuad = nullptr;
+
+namespace
+{
+    float line_vertices[] = {
+        0.0f, 0.0f, 0.0f,
+        1.0f, 1.0f, 1.0f
+    };
+    float line_colors[] = {
+        1.0f, 1.0f, 1.0f, 1.0f,
+        1.0f, 1.0f, 1.0f, 1.0f
+    };
+
+    float axis_vertices[] = {
+        0.0f, 0.0f, 0.0f, 5.0f, 0.0f, 0.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 0.0f,
+        0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 5.0f
+    };
+    float axis_colors[] = {
+        1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f,
+        0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f,
+        0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f
+    };
+
+    float quad_vertices[] = {
+        -0.5f, 0.5f, 0.0f,
+        0.5f, 0.5f, 0.0f,
+        0.5f, -0.5f, 0.0f,
+        -0.5f, -0.5f, 0.0f
+    };
+    float quad_uvs[] = {
+        0.0f, 0.0f,
+        1.0f, 0.0f,
+        1.0f, 1.0f,
+        0.0f, 1.0f
+    };
+
+    float ui_quad_vertices[] = {
+        0.0f, 1.0f, 0.0f,
+        1.0f, 1.0f, 0.0f,
+        1.0f, 0.0f, 0.0f,
+        0.0f, 0.0f, 0.0f
+    };
+    float ui_quad_uvs[] = {
+        0.0f, 0.0f,
+        1.0f, 0.0f,
+        1.0f, 1.0f,
+        0.0f, 1.0f
+    };
+
+    unsigned short quad_indices[] = { 0, 1, 2, 2, 3, 0 };
+
+    // One static submesh over constant tables, which the mesh never frees.
+    Mesh* MakeBuiltInMesh(unsigned int vertexCount, float* positions, const VertexAttribute& second, float* secondData,
+                          unsigned short* indices, unsigned int indexCount, RenderMode mode)
+    {
+        MeshDefinition definition(MeshUsage::Static, vertexCount);
+        definition.vertexDefinition.layout = VertexDefinition::Layout::Packed;
+        definition.ownsData = false;
+        definition.AddVertexData(VertexAttribute::Position, positions);
+        definition.AddVertexData(second, secondData);
+        if(indices != nullptr)
+        {
+            definition.SetIndexData(indexCount, indices);
+        }
+        Mesh* mesh = new Mesh();
+        Submesh* submesh = mesh->AddSubmesh(definition);
+        submesh->SetRenderMode(mode);
+        return mesh;
+    }
+
+    const char* kPrefsSection = "Engine\\Hardware";
+    const char* kMipmapKey = "Mip Mapping";
+    const char* kTrilinearKey = "Trilinear Filtering";
+
+    // Every UI widget of an actor and its descendants lays itself out again.
+    void MarkHierarchyDirty(Actor* actor)
+    {
+        // TODO: call SetDirty on every UIWidget of the actor and its descendants once
+        // widgets exist; for now the transforms alone are marked.
+        actor->GetTransform()->SetDirty();
+    }
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() = default;
+
 bool Renderer::Initialize()
 {
+    Sample sample("Renderer::Initialize");
+
     Window::Create("Rowan Quade 3");
     if(Window::Get() == nullptr)
     {
+        std::printf("Failed to create game window!\n");
         return false;
     }
-    mGAPI = new GAPI_OpenGL();
-    GAPI::sCurrent = mGAPI;
-    if(!mGAPI->Init())
+
+    if(GAPI::sCurrent != nullptr)
+    {
+        // The built-in meshes' buffers belong to the old back end's context.
+        DestroyBuiltInMeshes();
+        GAPI::sCurrent->Shutdown();
+        delete GAPI::sCurrent;
+        GAPI::sCurrent = nullptr;
+    }
+    GAPI::sCurrent = new GAPI_OpenGL();
+    if(!GAPI::sCurrent->Init())
     {
         Shutdown();
         return false;
     }
+
     const Window::Resolution& resolution = Window::GetResolution();
-    mGAPI->SetViewport(0, 0, resolution.width, resolution.height);
+    GAPI::sCurrent->SetViewport(0, 0, resolution.width, resolution.height);
+    GAPI::sCurrent->SetViewSpaceHandedness(GAPI::Handedness::LeftHand);
+    GAPI::sCurrent->SetPolygonWindingOrder(GAPI::WindingOrder::Clockwise);
+
+    Shader* textureShader = gAssetManager.LoadShader("Texture", "Uber", { "FEATURE_TEXTURING" });
+    if(textureShader == nullptr)
+    {
+        return false;
+    }
+    Material::sDefaultShader = textureShader;
+
+    // Their users look them up by name and cope when one is missing.
+    gAssetManager.LoadShader("LightmapTexture", "Uber", { "FEATURE_TEXTURING", "FEATURE_LIGHTMAPS" });
+    gAssetManager.LoadShader("LitTexture", "Uber", { "FEATURE_TEXTURING", "FEATURE_LIGHTING" });
+    gAssetManager.LoadShader("Skybox", "Uber", { "FEATURE_SKYBOX" });
+    gAssetManager.LoadShader("TextColorReplace", "Uber", { "FEATURE_TEXTURING", "FEATURE_COLOR_REPLACE" });
+    gAssetManager.LoadShader("PointsAsCircles", "Uber", { "FEATURE_TEXTURING", "FEATURE_DRAW_POINTS_AS_CIRCLES" });
+
+    DestroyBuiltInMeshes();
+    CreateBuiltInMeshes();
+
+    Render();
+
+    Config* prefs = gSaveManager.GetPrefs();
+    mUseMipmaps = prefs->GetBool(kPrefsSection, kMipmapKey, true);
+    mUseTrilinearFiltering = prefs->GetBool(kPrefsSection, kTrilinearKey, true);
     return true;
 }
 
 void Renderer::Shutdown()
 {
-    if(mGAPI != nullptr)
+    if(GAPI::sCurrent != nullptr)
     {
-        mGAPI->Shutdown();
-        if(GAPI::sCurrent == mGAPI)
-        {
-            GAPI::sCurrent = nullptr;
-        }
-        delete mGAPI;
-        mGAPI = nullptr;
+        // Their buffers are released while the context still exists.
+        DestroyBuiltInMeshes();
+        GAPI::sCurrent->Shutdown();
+        delete GAPI::sCurrent;
+        GAPI::sCurrent = nullptr;
     }
     Window::Destroy();
 }
 
+void Renderer::CreateBuiltInMeshes()
+{
+    line = MakeBuiltInMesh(2, line_vertices, VertexAttribute::Color, line_colors, nullptr, 0, RenderMode::Lines);
+    axes = MakeBuiltInMesh(6, axis_vertices, VertexAttribute::Color, axis_colors, nullptr, 0, RenderMode::Lines);
+    quad = MakeBuiltInMesh(4, quad_vertices, VertexAttribute::UV1, quad_uvs, quad_indices, 6, RenderMode::Triangles);
+    uiQuad = MakeBuiltInMesh(4, ui_quad_vertices, VertexAttribute::UV1, ui_quad_uvs, quad_indices, 6, RenderMode::Triangles);
+}
+
+void Renderer::DestroyBuiltInMeshes()
+{
+    for(Mesh** mesh : { &line, &axes, &quad, &uiQuad })
+    {
+        delete *mesh;
+        *mesh = nullptr;
+    }
+}
+
 void Renderer::Clear()
 {
-    if(mGAPI != nullptr)
+    if(GAPI::sCurrent == nullptr)
     {
-        mGAPI->Clear(Color32::Black);
+        return;
     }
+    GAPI::sCurrent->SetBlendEnabled(false);
+    GAPI::sCurrent->SetDepthWriteEnabled(true);
+    GAPI::sCurrent->SetDepthTestEnabled(true);
+    GAPI::sCurrent->Clear(Color32::Black);
 }
 
 void Renderer::Render()
 {
+    GAPI* gapi = GAPI::sCurrent;
+    if(gapi == nullptr)
+    {
+        return;
+    }
+
+    Matrix4 viewMatrix;
+    Matrix4 projectionMatrix;
+    if(mCamera != nullptr)
+    {
+        projectionMatrix = mCamera->GetProjectionMatrix();
+        viewMatrix = mCamera->GetLookAtMatrix();
+
+        gapi->SetDepthWriteEnabled(false);
+        if(mSkybox != nullptr)
+        {
+            Material::SetViewMatrix(mCamera->GetLookAtMatrixNoTranslate());
+            Material::SetProjMatrix(projectionMatrix);
+            mSkybox->Render();
+        }
+
+        // Opaque pass.
+        gapi->SetDepthWriteEnabled(true);
+        Material::UseAlphaTest(true);
+        gapi->SetPolygonCullMode(GAPI::CullMode::Back);
+        Material::SetViewMatrix(viewMatrix);
+        Material::SetProjMatrix(projectionMatrix);
+        if(mBSP != nullptr)
+        {
+            Transform* cameraTransform = mCamera->GetOwner() != nullptr ? mCamera->GetOwner()->GetTransform() : nullptr;
+            Vector3 cameraPosition;
+            Vector3 cameraForward = Vector3::UnitZ;
+            if(cameraTransform != nullptr)
+            {
+                cameraPosition = cameraTransform->GetLocalPosition();
+                cameraForward = cameraTransform->GetLocalRotation().Rotate(Vector3::UnitZ);
+            }
+            mBSP->RenderOpaque(cameraPosition, cameraForward);
+        }
+        for(MeshRenderer* meshRenderer : mMeshRenderers)
+        {
+            meshRenderer->Render(true, false);
+        }
+
+        // Translucent pass, unsorted.
+        Material::UseAlphaTest(false);
+        gapi->SetPolygonCullMode(GAPI::CullMode::None);
+        gapi->SetBlendEnabled(true);
+        gapi->SetDepthWriteEnabled(false);
+        gapi->SetDepthTestEnabled(true);
+        gapi->SetBlendMode(GAPI::BlendMode::Multiply);
+        if(mBSP != nullptr)
+        {
+            mBSP->RenderTranslucent();
+        }
+        for(MeshRenderer* meshRenderer : mMeshRenderers)
+        {
+            meshRenderer->Render(false, true);
+        }
+    }
+
+    // UI pass.
+    gapi->SetBlendEnabled(true);
+    gapi->SetDepthWriteEnabled(false);
+    gapi->SetDepthTestEnabled(false);
+    gapi->SetBlendMode(GAPI::BlendMode::AlphaBlend);
+    const Window::Resolution& resolution = Window::GetResolution();
+    Material::SetViewMatrix(Matrix4::Identity);
+    Material::SetProjMatrix(RenderTransforms::MakeOrthoBottomLeft(static_cast<float>(resolution.width),
+                                                                  static_cast<float>(resolution.height)));
+    // TODO: UICanvas::RenderCanvases() draws every active canvas in ascending draw order
+    // once the UI framework has canvases.
+
+    // Debug pass.
+    gapi->SetBlendEnabled(false);
+    gapi->SetDepthTestEnabled(!Debug::sDebugFlags.Get("DrawDebugShapesOverGeometry"));
+    if(mCamera != nullptr)
+    {
+        Material::SetViewMatrix(viewMatrix);
+        Material::SetProjMatrix(projectionMatrix);
+    }
     Debug::Render();
 }
 
 void Renderer::Present()
 {
-    if(mGAPI != nullptr)
+    if(GAPI::sCurrent != nullptr)
     {
-        mGAPI->Present();
+        GAPI::sCurrent->Present();
+    }
+}
+
+void Renderer::AddMeshRenderer(MeshRenderer* meshRenderer)
+{
+    mMeshRenderers.push_back(meshRenderer);
+}
+
+void Renderer::RemoveMeshRenderer(MeshRenderer* meshRenderer)
+{
+    auto it = std::find(mMeshRenderers.begin(), mMeshRenderers.end(), meshRenderer);
+    if(it != mMeshRenderers.end())
+    {
+        mMeshRenderers.erase(it);
+    }
+}
+
+void Renderer::SetUseMipmaps(bool useMipmaps)
+{
+    mUseMipmaps = useMipmaps;
+    gSaveManager.GetPrefs()->Set(kPrefsSection, kMipmapKey, useMipmaps);
+    std::lock_guard<std::mutex> lock(gAssetManager.mTextureCache.mMutex);
+    for(auto& entry : gAssetManager.mTextureCache.mCache)
+    {
+        if(entry.second->GetFilterMode() != Texture::FilterMode::Point)
+        {
+            entry.second->SetMipmaps(useMipmaps);
+        }
+    }
+}
+
+void Renderer::SetUseTrilinearFiltering(bool useTrilinearFiltering)
+{
+    mUseTrilinearFiltering = useTrilinearFiltering;
+    gSaveManager.GetPrefs()->Set(kPrefsSection, kTrilinearKey, useTrilinearFiltering);
+    const Texture::FilterMode mode = useTrilinearFiltering ? Texture::FilterMode::Trilinear : Texture::FilterMode::Bilinear;
+    std::lock_guard<std::mutex> lock(gAssetManager.mTextureCache.mMutex);
+    for(auto& entry : gAssetManager.mTextureCache.mCache)
+    {
+        if(entry.second->GetFilterMode() != Texture::FilterMode::Point)
+        {
+            entry.second->SetFilterMode(mode);
+        }
     }
 }
 
 Texture* Renderer::TakeScreenshotToTexture() const
 {
     const Window::Resolution& resolution = Window::GetResolution();
-    if(mGAPI == nullptr || resolution.width == 0 || resolution.height == 0)
+    if(GAPI::sCurrent == nullptr || resolution.width == 0 || resolution.height == 0)
     {
         return nullptr;
     }
-    const uint32_t width = resolution.width;
-    const uint32_t height = resolution.height;
-    unsigned char* rgba = new unsigned char[size_t(width) * height * 4];
-    mGAPI->GetScreenPixels(width, height, rgba);
-
-    // The back end gives RGBA bottom row first; the texture wants RGB top row first.
-    Texture* texture = new Texture(width, height, Texture::Format::RGB);
-    unsigned char* rgb = texture->GetPixelData();
-    for(uint32_t y = 0; y < height; ++y)
-    {
-        const unsigned char* source = rgba + size_t(height - 1 - y) * width * 4;
-        unsigned char* destination = rgb + size_t(y) * width * 3;
-        for(uint32_t x = 0; x < width; ++x)
-        {
-            std::memcpy(destination + x * 3, source + x * 4, 3);
-        }
-    }
-    delete[] rgba;
+    Texture* texture = new Texture(resolution.width, resolution.height, Texture::Format::RGBA);
+    GAPI::sCurrent->GetScreenPixels(resolution.width, resolution.height, texture->GetPixelData());
+    // The back end reads the bottom row first.
+    texture->FlipVertically();
     return texture;
 }
 
@@ -101,20 +375,35 @@ void Renderer::TakeScreenshotToFile() const
     {
         return;
     }
-    const std::string folder = Paths::GetUserDataPath("Screenshots");
-    if(!folder.empty())
+    if(mScreenshotPaths == nullptr)
     {
-        SequentialFilePathGenerator generator(folder, "screenshot_%03d.png");
-        const std::string path = generator.GenerateFilePath(true);
-        screenshot->WriteToFile(path);
+        const std::string folder = Paths::GetUserDataPath("Screenshots");
+        if(!folder.empty())
+        {
+            mScreenshotPaths = std::make_unique<SequentialFilePathGenerator>(folder, "screenshot_%03d.png");
+        }
+    }
+    if(mScreenshotPaths != nullptr)
+    {
+        screenshot->WriteToFile(mScreenshotPaths->GenerateFilePath(true));
     }
     delete screenshot;
 }
 
 void Renderer::ChangeResolution(const Window::Resolution& resolution)
 {
-    if(mGAPI != nullptr)
+    Window::SetResolution(resolution);
+    if(GAPI::sCurrent != nullptr)
     {
-        mGAPI->SetViewport(0, 0, resolution.width, resolution.height);
+        GAPI::sCurrent->SetViewport(0, 0, resolution.width, resolution.height);
+    }
+    for(Actor* actor : gSceneManager.GetActors())
+    {
+        Transform* transform = actor->GetTransform();
+        if(transform != nullptr && transform->GetParent() == nullptr &&
+           transform->GetTypeInfo().IsTypeOf(RectTransform::sTypeInfo.GetTypeId()))
+        {
+            MarkHierarchyDirty(actor);
+        }
     }
 }

@@ -6,8 +6,14 @@
 
 #include "AssetManager.h"
 #include "Config.h"
+#include "GAPI.h"
 #include "InputManager.h"
+#include "Material.h"
+#include "Mesh.h"
+#include "Renderer.h"
+#include "Shader.h"
 
+bool Debug::sRenderSubmeshLocalAxes = false;
 bool Debug::sRenderActorTransformAxes = false;
 bool Debug::sRenderRectTransformRects = false;
 std::vector<DrawCommand> Debug::sDrawCommands;
@@ -44,6 +50,31 @@ void Debug::Update(float deltaTime)
 
 void Debug::Render()
 {
+    Shader* colorShader = nullptr;
+    if(GAPI::sCurrent != nullptr)
+    {
+        colorShader = gAssetManager.GetShader("Color");
+        if(colorShader == nullptr)
+        {
+            colorShader = gAssetManager.LoadShader("Color", "Uber", { });
+        }
+    }
+    if(colorShader != nullptr)
+    {
+        Material material(colorShader);
+        material.SetFloat("gDiscardColorTolerance", -1.0f);
+        for(const DrawCommand& command : sDrawCommands)
+        {
+            if(command.mesh == nullptr)
+            {
+                continue;
+            }
+            material.SetColor("uColor", command.color);
+            material.Activate(command.transform);
+            command.mesh->Render();
+        }
+    }
+
     sDrawCommands.erase(std::remove_if(sDrawCommands.begin(), sDrawCommands.end(),
                                        [](const DrawCommand& command) { return command.lifetime <= 0.0f; }),
                         sDrawCommands.end());
@@ -53,6 +84,7 @@ void Debug::DrawLine(const Vector3& from, const Vector3& to, const Color32& colo
 {
     // The shared line runs from (0, 0, 0) to (1, 1, 1).
     DrawCommand command;
+    command.mesh = line;
     command.transform = Matrix4::MakeTranslate(from) * Matrix4::MakeScale(to - from);
     command.color = color;
     command.lifetime = lifetime;
@@ -67,6 +99,7 @@ void Debug::DrawAxes(const Vector3& position, float lifetime)
 void Debug::DrawAxes(const Matrix4& transform, float lifetime)
 {
     DrawCommand command;
+    command.mesh = axes;
     command.transform = transform;
     command.color = Color32::White;
     command.lifetime = lifetime;
@@ -86,4 +119,25 @@ void Debug::DrawScreenRect(const Rect& rect, const Color32& color)
     DrawLine(corner1, q, color, 0.0f);
     DrawLine(q, corner2, color, 0.0f);
     DrawLine(corner2, p, color, 0.0f);
+}
+
+void Debug::DrawAABB(const AABB& aabb, const Color32& color, float lifetime, const Matrix4* transform)
+{
+    Vector3 corners[8];
+    for(int i = 0; i < 8; ++i)
+    {
+        Vector3 corner((i & 1) ? aabb.max.x : aabb.min.x, (i & 2) ? aabb.max.y : aabb.min.y, (i & 4) ? aabb.max.z : aabb.min.z);
+        corners[i] = transform != nullptr ? transform->TransformPoint(corner) : corner;
+    }
+    // Corners are numbered by bits x = 1, y = 2, z = 4; an edge joins two that differ in one bit.
+    for(int i = 0; i < 8; ++i)
+    {
+        for(int bit = 1; bit < 8; bit <<= 1)
+        {
+            if((i & bit) == 0)
+            {
+                DrawLine(corners[i], corners[i | bit], color, lifetime);
+            }
+        }
+    }
 }

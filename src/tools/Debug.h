@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "AABB.h"
 #include "Color32.h"
 #include "FlagSet.h"
 #include "Matrix4.h"
@@ -12,7 +13,8 @@ class Mesh;
 // One queued debug shape: a shared mesh drawn with a transform and colour for a lifetime.
 struct DrawCommand
 {
-    // TODO: the renderer's shared line and axes meshes; null until the renderer builds them.
+    // The renderer's shared line or axes mesh; null (nothing drawn) before the renderer
+    // has built them.
     Mesh* mesh = nullptr;
     Matrix4 transform;
     Color32 color;
@@ -20,8 +22,8 @@ struct DrawCommand
 };
 
 // Debug drawing and the developer switches.
-// TODO: Render (draw the queued commands), the remaining shapes (rect, rect in XZ, box,
-// plane, triangle, sphere) and the F2 submesh switch.
+// TODO: the remaining shapes (rect, rect in XZ, box, plane, triangle, sphere) and the F2
+// key that toggles the submesh axes.
 class Debug
 {
 public:
@@ -29,13 +31,15 @@ public:
     static void Init();
     // Counts lifetimes down; F1 and F3 toggle their switches.
     static void Update(float deltaTime);
-    // Drops the commands whose lifetime has run out, after the frame drew them.
-    // TODO: draw the commands first.
+    // Draws every queued shape with the "Color" variant of the "Uber" shader (loaded on
+    // first use), then drops those whose lifetime has run out.
     static void Render();
 
     // The developer debug flags.
     static FlagSet sDebugFlags;
 
+    // F2: mesh renderers queue the axes of every submesh they draw.
+    static bool sRenderSubmeshLocalAxes;
     // F1: every updated actor queues its transform axes.
     static bool sRenderActorTransformAxes;
     // F3: every updated RectTransform queues its screen outline and pivot axes.
@@ -47,6 +51,8 @@ public:
     static void DrawLine(const Vector3& from, const Vector3& to, const Color32& color, float lifetime);
     static void DrawAxes(const Vector3& position, float lifetime);
     static void DrawAxes(const Matrix4& transform, float lifetime);
+    // The 12 edges of a box, carried through the transform when one is given.
+    static void DrawAABB(const AABB& aabb, const Color32& color, float lifetime, const Matrix4* transform);
 
     // Outline of a rectangle in window pixels (origin bottom-left) for one frame.
     static void DrawScreenRect(const Rect& rect, const Color32& color);
