@@ -45,10 +45,11 @@ void main()
     fSkyDirection = vPos;
 
 #ifdef FEATURE_SKYBOX
-    // The view carries no translation here; the sky sits on the far plane, which is
-    // depth -1 with reversed depth.
+    // The view carries no translation here; the sky sits just in front of the far plane
+    // (depth -1 with reversed depth): exactly on it, it would equal the cleared depth and
+    // fail the greater-than depth test.
     vec4 clipPos = gProjMatrix * gViewMatrix * vec4(vPos, 1.0);
-    gl_Position = vec4(clipPos.xy, -clipPos.w, clipPos.w);
+    gl_Position = vec4(clipPos.xy, -clipPos.w * 0.9999, clipPos.w);
 #else
     gl_Position = gWorldToProjMatrix * worldPos;
 #endif

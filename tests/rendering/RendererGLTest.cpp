@@ -1,0 +1,299 @@
+#include <cmath>
+#include <cstdlib>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "imgui.h"
+
+#include "Actor.h"
+#include "AssetManager.h"
+#include "Camera.h"
+#include "Config.h"
+#include "GAPI.h"
+#include "ImageWriters.h"
+#include "Material.h"
+#include "Mesh.h"
+#include "MeshRenderer.h"
+#include "Model.h"
+#include "ModelWriter.h"
+#include "Renderer.h"
+#include "SaveManager.h"
+#include "SceneManager.h"
+#include "Shader.h"
+#include "Skybox.h"
+#include "Submesh.h"
+#include "TestGameFolder.h"
+#include "TestSupport.h"
+#include "Texture.h"
+#include "ThreadUtil.h"
+#include "Tools.h"
+#include "Window.h"
+
+namespace
+{
+constexpr int kSize = 64;
+
+// A 24-bit image from red, green, blue per pixel, top row first.
+std::vector<uint8_t> Bmp24(uint32_t width, uint32_t height, const std::vector<Color32>& pixels)
+{
+    BmpImage image;
+    image.width = width;
+    image.height = height;
+    for(const Color32& c : pixels)
+    {
+        image.pixels.insert(image.pixels.end(), { c.GetB(), c.GetG(), c.GetR() });
+    }
+    return WriteBmp(image);
+}
+
+std::vector<uint8_t> Solid(const Color32& color)
+{
+    return Bmp24(2, 2, { color, color, color, color });
+}
+
+bool Near(const Color32& a, const Color32& b)
+{
+    return std::abs(a.GetR() - b.GetR()) <= 3 && std::abs(a.GetG() - b.GetG()) <= 3 && std::abs(a.GetB() - b.GetB()) <= 3;
+}
+
+std::string Describe(const Color32& c)
+{
+    return "(" + std::to_string(c.GetR()) + ", " + std::to_string(c.GetG()) + ", " + std::to_string(c.GetB()) + ")";
+}
+
+// The whole engine renderer on a real window under Xvfb (Mesa's software rasteriser), with
+// the repository's "Uber" shader in a temporary game folder.
+class RendererGLTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe
+        // reads back what was presented.
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
+        ThreadUtil::Init();
+        Tools::Init();
+        ImGui::GetIO().IniFilename = nullptr;
+        gSceneManager.Shutdown();
+        mSavedResolution = Window::currentResolution;
+
+        mFolder.Write("Assets/Uber.glsl", ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl"));
+        const Color32 yellow = Color32::Yellow;
+        std::vector<uint8_t> quadrants = Bmp24(4, 4, {
+            Color32::Red, Color32::Red, Color32::Green, Color32::Green,
+            Color32::Red, Color32::Red, Color32::Green, Color32::Green,
+            Color32::Blue, Color32::Blue, yellow, yellow,
+            Color32::Blue, Color32::Blue, yellow, yellow });
+        mFolder.Dir().Write("Assets/QUADS.BMP", quadrants.data(), quadrants.size());
+        const std::pair<const char*, Color32> sides[] = {
+            { "SKY_L", Color32(200, 0, 0) }, { "SKY_R", Color32(0, 200, 0) }, { "SKY_B", Color32(0, 0, 200) },
+            { "SKY_F", Color32(200, 200, 0) }, { "SKY_D", Color32(0, 200, 200) }, { "SKY_U", Color32(200, 0, 200) } };
+        for(const auto& [name, color] : sides)
+        {
+            std::vector<uint8_t> side = Solid(color);
+            mFolder.Dir().Write(std::string("Assets/") + name + ".BMP", side.data(), side.size());
+        }
+        mFolder.InitAssets();
+
+        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+        gSaveManager.GetPrefs()->Set("Engine", "Screen Width", kSize);
+        gSaveManager.GetPrefs()->Set("Engine", "Screen Height", kSize);
+    }
+
+    void TearDown() override
+    {
+        gSceneManager.Shutdown();
+        gRenderer.SetSkybox(nullptr);
+        // GPU objects of cached assets go while the context is still there.
+        gAssetManager.Shutdown();
+        gRenderer.Shutdown();
+        delete GAPI::sCurrent;
+        GAPI::sCurrent = nullptr;
+        Material::sDefaultShader = nullptr;
+        Window::currentResolution = mSavedResolution;
+        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+    }
+
+    // Reading the front buffer sees nothing until the X server has mapped the window.
+    static void WaitUntilExposed()
+    {
+        const uint32_t start = SDL_GetTicks();
+        while(SDL_GetTicks() - start < 2000)
+        {
+            SDL_Event event;
+            while(SDL_PollEvent(&event))
+            {
+                if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                {
+                    return;
+                }
+            }
+            SDL_Delay(5);
+        }
+    }
+
+    bool Start()
+    {
+        if(!gRenderer.Initialize())
+        {
+            return false;
+        }
+        WaitUntilExposed();
+        return true;
+    }
+
+    // One frame as the engine loop draws it, read back top row first.
+    std::unique_ptr<Texture> DrawFrame()
+    {
+        gRenderer.Clear();
+        gRenderer.Render();
+        gRenderer.Present();
+        return std::unique_ptr<Texture>(gRenderer.TakeScreenshotToTexture());
+    }
+
+    static Actor* MakeCamera(const Quaternion& rotation)
+    {
+        Actor* actor = new Actor();
+        actor->AddComponent<Camera>();
+        actor->GetTransform()->SetRotation(rotation);
+        return actor;
+    }
+
+    TestGameFolder mFolder;
+    Window::Resolution mSavedResolution;
+};
+}
+
+TEST_F(RendererGLTest, InitializeCompilesTheVariantsAndBuildsTheSharedMeshes)
+{
+    gSaveManager.GetPrefs()->Set("Engine\\Hardware", "Mip Mapping", false);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Window::GetResolution().width, static_cast<uint32_t>(kSize));
+    for(const char* name : { "Texture", "LightmapTexture", "LitTexture", "Skybox", "TextColorReplace", "PointsAsCircles" })
+    {
+        EXPECT_NE(gAssetManager.GetShader(name), nullptr) << name;
+    }
+    EXPECT_EQ(Material::sDefaultShader, gAssetManager.GetShader("Texture"));
+    EXPECT_FALSE(gRenderer.GetUseMipmaps());
+    EXPECT_TRUE(gRenderer.GetUseTrilinearFiltering());
+
+    struct Expected
+    {
+        Mesh* mesh;
+        unsigned int vertices;
+        unsigned int indices;
+        RenderMode mode;
+    };
+    for(const Expected& e : { Expected { line, 2, 0, RenderMode::Lines }, Expected { axes, 6, 0, RenderMode::Lines },
+                              Expected { quad, 4, 6, RenderMode::Triangles }, Expected { uiQuad, 4, 6, RenderMode::Triangles } })
+    {
+        ASSERT_NE(e.mesh, nullptr);
+        ASSERT_EQ(e.mesh->GetSubmeshCount(), 1u);
+        EXPECT_EQ(e.mesh->GetSubmesh(0)->GetVertexCount(), e.vertices);
+        EXPECT_EQ(e.mesh->GetSubmesh(0)->GetIndexCount(), e.indices);
+        EXPECT_EQ(e.mesh->GetSubmesh(0)->GetRenderMode(), e.mode);
+    }
+    EXPECT_EQ(line->GetSubmesh(0)->GetVertexPosition(1), Vector3(1, 1, 1));
+    EXPECT_EQ(axes->GetSubmesh(0)->GetVertexPosition(3), Vector3(0, 5, 0));
+    EXPECT_EQ(quad->GetSubmesh(0)->GetVertexPosition(0), Vector3(-0.5f, 0.5f, 0));
+    EXPECT_EQ(quad->GetSubmesh(0)->GetVertexUV(2), Vector2(1, 1));
+    EXPECT_EQ(uiQuad->GetSubmesh(0)->GetVertexPosition(3), Vector3(0, 0, 0));
+    EXPECT_EQ(uiQuad->GetSubmesh(0)->GetVertexUV(0), Vector2(0, 0));
+}
+
+TEST_F(RendererGLTest, StartFailsWithoutTheUberShader)
+{
+    std::filesystem::remove(mFolder.Path("Assets/Uber.glsl"));
+    StdoutCapture quiet;
+    EXPECT_FALSE(gRenderer.Initialize());
+    quiet.Stop();
+    EXPECT_EQ(Material::sDefaultShader, nullptr);
+}
+
+TEST_F(RendererGLTest, TexturedModelShowsItsTexelsWhereTheCameraLooks)
+{
+    ASSERT_TRUE(Start());
+    ModelWriter writer;
+    ModelWriter::Mesh mesh;
+    mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
+    ModelWriter::FitBox(mesh);
+    writer.meshes.push_back(mesh);
+    Model model("SIGN.MOD", AssetScope::Manual);
+    std::vector<uint8_t> bytes = writer.Build();
+    model.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+
+    MakeCamera(Quaternion::Identity);
+    Actor* sign = new Actor();
+    sign->AddComponent<MeshRenderer>()->SetModel(&model);
+
+    std::unique_ptr<Texture> frame = DrawFrame();
+    // The square spans about 22 pixels either side of the centre; rows count from the top.
+    const int c = kSize / 2;
+    const std::vector<std::tuple<int, int, Color32>> samples = {
+        { c - 10, c - 10, Color32::Red }, { c + 10, c - 10, Color32::Green },
+        { c - 10, c + 10, Color32::Blue }, { c + 10, c + 10, Color32::Yellow },
+        { 2, 2, Color32::Black }, { kSize - 3, kSize - 3, Color32::Black },
+    };
+    for(const auto& [x, y, color] : samples)
+    {
+        Color32 pixel = frame->GetPixelColor(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        EXPECT_TRUE(Near(pixel, color)) << x << ", " << y << ": " << Describe(pixel);
+    }
+
+    // Hiding the submesh leaves the frame black.
+    sign->GetComponent<MeshRenderer>()->SetVisibility(0, 0, false);
+    frame = DrawFrame();
+    Color32 hidden = frame->GetPixelColor(c - 10, c - 10);
+    EXPECT_TRUE(Near(hidden, Color32::Black)) << Describe(hidden);
+}
+
+TEST_F(RendererGLTest, SkyboxShowsTheSideTheCameraFaces)
+{
+    ASSERT_TRUE(Start());
+    SkyboxTextures textures;
+    textures.left = gAssetManager.LoadTexture("SKY_L", AssetScope::Scene);
+    textures.right = gAssetManager.LoadTexture("SKY_R", AssetScope::Scene);
+    textures.back = gAssetManager.LoadTexture("SKY_B", AssetScope::Scene);
+    textures.front = gAssetManager.LoadTexture("SKY_F", AssetScope::Scene);
+    textures.down = gAssetManager.LoadTexture("SKY_D", AssetScope::Scene);
+    textures.up = gAssetManager.LoadTexture("SKY_U", AssetScope::Scene);
+    Skybox sky(textures);
+    gRenderer.SetSkybox(&sky);
+    Actor* camera = MakeCamera(Quaternion::Identity);
+
+    const float halfTurn = 3.14159265f;
+    // Front is the +Z face, back -Z, right +X, left -X, up +Y, down -Y.
+    const std::vector<std::pair<Quaternion, Color32>> views = {
+        { Quaternion::Identity, Color32(200, 200, 0) },
+        { Quaternion(Vector3::UnitY, halfTurn), Color32(0, 0, 200) },
+        { Quaternion(Vector3::UnitY, halfTurn / 2), Color32(0, 200, 0) },
+        { Quaternion(Vector3::UnitY, -halfTurn / 2), Color32(200, 0, 0) },
+        { Quaternion(Vector3(1, 0, 0), -halfTurn / 2), Color32(200, 0, 200) },
+        { Quaternion(Vector3(1, 0, 0), halfTurn / 2), Color32(0, 200, 200) },
+    };
+    for(const auto& [rotation, color] : views)
+    {
+        camera->GetTransform()->SetRotation(rotation);
+        std::unique_ptr<Texture> frame = DrawFrame();
+        Color32 centre = frame->GetPixelColor(kSize / 2, kSize / 2);
+        EXPECT_TRUE(Near(centre, color)) << Describe(centre) << " instead of " << Describe(color);
+    }
+
+    // The sky stays behind the scene: a model in front of it covers it.
+    camera->GetTransform()->SetRotation(Quaternion::Identity);
+    ModelWriter writer;
+    ModelWriter::Mesh mesh;
+    mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
+    ModelWriter::FitBox(mesh);
+    writer.meshes.push_back(mesh);
+    Model model("SIGN.MOD", AssetScope::Manual);
+    std::vector<uint8_t> bytes = writer.Build();
+    model.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    Actor* sign = new Actor();
+    sign->AddComponent<MeshRenderer>()->SetModel(&model);
+    std::unique_ptr<Texture> frame = DrawFrame();
+    EXPECT_TRUE(Near(frame->GetPixelColor(kSize / 2 - 10, kSize / 2 - 10), Color32::Red));
+    EXPECT_TRUE(Near(frame->GetPixelColor(2, 2), Color32(200, 200, 0)));
+    gSceneManager.Shutdown();
+}
