@@ -138,7 +138,8 @@ namespace
 
     double sSheepLoopSeconds = 0.0;
 
-    void RunScript(benchmark::State& state, SheepScript& script)
+    // Returns the seconds one run of the script took, on average.
+    double RunScript(benchmark::State& state, SheepScript& script)
     {
         SheepVM& vm = gSheepManager.vm;
         uint64_t instructions = 0;
@@ -153,7 +154,7 @@ namespace
         }
         state.counters["instructions/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
         state.counters["instructions"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kAvgIterations);
-        if(state.iterations() > 0) { sSheepLoopSeconds = seconds / static_cast<double>(state.iterations()); }
+        return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0.0;
     }
 }
 
@@ -162,7 +163,7 @@ static void BM_SheepTightLoop(benchmark::State& state)
     std::vector<uint8_t> image = BuildImage({}, LoopCode(kLoopCount, nullptr));
     SheepScript script("BENCH.SHP", AssetScope::Manual);
     script.Load(image.data(), static_cast<unsigned>(image.size()));
-    RunScript(state, script);
+    sSheepLoopSeconds = RunScript(state, script);
     state.counters["loops/s"] = benchmark::Counter(static_cast<double>(kLoopCount) * state.iterations(),
                                                    benchmark::Counter::kIsRate);
 }

@@ -127,8 +127,9 @@ namespace
                 return Value(std::string(buffer));
             }
             default:
+                // Only string entries carry text.
                 std::printf("Warning: converting unexpected SheepValue type to string.\n");
-                return Value(std::string(entry.GetTextOrEmpty()));
+                return Value(std::string());
             }
         default:
             std::printf("Invalid arg type: %d\n", declaredType);

@@ -28,7 +28,7 @@ struct SheepValue
     // a payload of 1 (so branches see it as "not zero"), without text 0.
     uint32_t bits = 0;
 
-    // String text, not owned; null when the value holds none.
+    // String text, not owned; null when the value holds none. Read only while the type is string.
     const char* text = nullptr;
 
     // Keeps text alive that belongs to nobody else (strings returned by system
@@ -58,8 +58,11 @@ struct SheepValue
         ClearText();
     }
 
-    // Writes the payload bits with a new type code, dropping any text.
-    void SetBits(int32_t newType, uint32_t newBits) { type = newType; bits = newBits; ClearText(); }
+    // Writes the payload bits with a number type code (int or float). The text
+    // fields are left as they are: they mean something only while the type is
+    // string, and leaving them makes the machine's hot path cheaper; whatever they
+    // refer to stays alive through textOwner until the entry next holds a string.
+    void SetBits(int32_t newType, uint32_t newBits) { type = newType; bits = newBits; }
 
     // The text of a value: an int in decimal, a float as "%f", string text (empty without any).
     std::string GetString() const
