@@ -1,0 +1,261 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "Actor.h"
+#include "AssetManager.h"
+#include "Camera.h"
+#include "Config.h"
+#include "GAPI.h"
+#include "MeshRenderer.h"
+#include "Model.h"
+#include "RaycastHit.h"
+#include "Ray.h"
+#include "Renderer.h"
+#include "SaveManager.h"
+#include "SceneManager.h"
+#include "ThreadUtil.h"
+#include "Tools.h"
+
+// A scene of 200 models of 1024 triangles each, drawn by the engine's frame renderer and
+// hit by ray casts as the scene's click test does. Drawing runs on whatever OpenGL the
+// display offers: under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 that is Mesa's software
+// rasteriser, so frame times are relative figures.
+
+namespace
+{
+constexpr int kModelCount = 200;
+constexpr int kColumns = 20;
+// 16 x 32 quads of two triangles: 1024 triangles over 17 x 33 vertices.
+constexpr int kQuadsX = 16;
+constexpr int kQuadsY = 32;
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); }
+void PutU32(std::vector<uint8_t>& out, uint32_t v) { for(int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); }
+void PutF(std::vector<uint8_t>& out, float f) { uint32_t v; std::memcpy(&v, &f, 4); PutU32(out, v); }
+void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+// A MOD file of one mesh with one group: a wavy sheet 8 units wide and 16 high facing -Z.
+std::vector<uint8_t> MakeSheetModFile()
+{
+    const int columns = kQuadsX + 1;
+    const int rows = kQuadsY + 1;
+    const int vertexCount = columns * rows;
+    const int faceCount = kQuadsX * kQuadsY * 2;
+    std::vector<uint8_t> out;
+    PutTag(out, "LDOM");
+    out.insert(out.end(), 4, 0);
+    PutU32(out, 1);
+    out.insert(out.end(), 36, 0);
+
+    PutTag(out, "HSEM");
+    for(float f : { 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f })
+    {
+        PutF(out, f);
+    }
+    PutU32(out, 1);
+    for(float f : { -4.f, -8.f, -0.5f, 4.f, 8.f, 0.5f })
+    {
+        PutF(out, f);
+    }
+
+    PutTag(out, "PRGM");
+    out.insert(out.end(), 32, 0);
+    PutU32(out, 0xFF8080C0);
+    PutU32(out, 0);
+    PutU32(out, vertexCount);
+    PutU32(out, faceCount);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    for(int y = 0; y < rows; ++y)
+    {
+        for(int x = 0; x < columns; ++x)
+        {
+            PutF(out, -4.0f + 8.0f * x / kQuadsX);
+            PutF(out, 8.0f - 16.0f * y / kQuadsY);
+            PutF(out, ((x + y) % 2) * 0.5f - 0.25f);
+        }
+    }
+    for(int i = 0; i < vertexCount; ++i)
+    {
+        PutF(out, 0.0f);
+        PutF(out, 0.0f);
+        PutF(out, -1.0f);
+    }
+    for(int y = 0; y < rows; ++y)
+    {
+        for(int x = 0; x < columns; ++x)
+        {
+            PutF(out, float(x) / kQuadsX);
+            PutF(out, float(y) / kQuadsY - 1.0f);
+        }
+    }
+    for(int y = 0; y < kQuadsY; ++y)
+    {
+        for(int x = 0; x < kQuadsX; ++x)
+        {
+            const uint16_t a = uint16_t(y * columns + x);
+            const uint16_t b = uint16_t(a + 1);
+            const uint16_t c = uint16_t(a + columns + 1);
+            const uint16_t d = uint16_t(a + columns);
+            for(uint16_t index : { a, b, c, uint16_t(0), c, d, a, uint16_t(0) })
+            {
+                PutU16(out, index);
+            }
+        }
+    }
+    PutTag(out, "XDOM");
+    return out;
+}
+
+struct BenchScene
+{
+    std::unique_ptr<Model> model;
+    std::vector<MeshRenderer*> renderers;
+    Actor* camera = nullptr;
+};
+
+// The 200 props stand in a 20 x 10 grid 120 units in front of a camera at the origin.
+BenchScene& GetScene()
+{
+    static BenchScene scene = [] {
+        BenchScene s;
+        ThreadUtil::Init();
+        s.model = std::make_unique<Model>("SHEET.MOD", AssetScope::Manual);
+        std::vector<uint8_t> bytes = MakeSheetModFile();
+        s.model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        for(int i = 0; i < kModelCount; ++i)
+        {
+            Actor* actor = new Actor();
+            actor->GetTransform()->SetPosition(Vector3(-95.0f + 10.0f * (i % kColumns), -85.0f + 18.0f * (i / kColumns), 120.0f));
+            MeshRenderer* renderer = actor->AddComponent<MeshRenderer>();
+            renderer->SetModel(s.model.get());
+            s.renderers.push_back(renderer);
+        }
+        return s;
+    }();
+    return scene;
+}
+
+// The renderer on a real window, once per run; false without a display or the shader text.
+bool StartRenderer()
+{
+    static int started = -1;
+    if(started >= 0)
+    {
+        return started == 1;
+    }
+    started = 0;
+    // Keep the run's preferences out of the real per-user folder.
+    setenv("XDG_DATA_HOME", "/tmp/kelvane-model-bench", 1);
+    ThreadUtil::Init();
+    Tools::Init();
+    char* basePath = SDL_GetBasePath();
+    const std::string base = basePath != nullptr ? basePath : "";
+    SDL_free(basePath);
+    gAssetManager.AddSearchPath("Assets");
+    gAssetManager.AddSearchPath(base + "../../Assets");
+    gAssetManager.AddSearchPath(base + "../Assets");
+    gSaveManager.GetPrefs()->Set("Engine", "Screen Width", 640);
+    gSaveManager.GetPrefs()->Set("Engine", "Screen Height", 480);
+    if(!gRenderer.Initialize())
+    {
+        return false;
+    }
+    started = 1;
+    return true;
+}
+}
+
+// One frame of the whole scene: clear, every pass, present. Mesa's software rasteriser
+// does the work inside these calls, so the time is the frame time.
+static void BM_FrameOf200Models1kTriangles(benchmark::State& state)
+{
+    if(!StartRenderer())
+    {
+        state.SkipWithError("no display, OpenGL context or Uber.glsl");
+        return;
+    }
+    BenchScene& scene = GetScene();
+    if(scene.camera == nullptr)
+    {
+        scene.camera = new Actor();
+        scene.camera->AddComponent<Camera>();
+    }
+    // The first frame creates every buffer and is not timed.
+    gRenderer.Clear();
+    gRenderer.Render();
+    gRenderer.Present();
+    for(auto _ : state)
+    {
+        gRenderer.Clear();
+        gRenderer.Render();
+        gRenderer.Present();
+    }
+    state.counters["triangles"] = benchmark::Counter(double(kModelCount) * kQuadsX * kQuadsY * 2);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FrameOf200Models1kTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One ray against every model, nearest hit kept, as a scene click does. Rays go from the
+// camera toward random points of the grid; items are rays.
+static void BM_RaycastAgainst200Models(benchmark::State& state)
+{
+    BenchScene& scene = GetScene();
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> x(-100.0f, 100.0f);
+    std::uniform_real_distribution<float> y(-95.0f, 95.0f);
+    std::vector<Ray> rays;
+    for(int i = 0; i < 256; ++i)
+    {
+        Vector3 direction(x(rng), y(rng), 120.0f);
+        direction.Normalize();
+        rays.emplace_back(Vector3::Zero, direction);
+    }
+    size_t next = 0;
+    int hits = 0;
+    for(auto _ : state)
+    {
+        const Ray& ray = rays[next++ & 255];
+        float nearest = std::numeric_limits<float>::max();
+        for(MeshRenderer* renderer : scene.renderers)
+        {
+            RaycastHit hit;
+            if(renderer->Raycast(ray, hit) && hit.distance < nearest)
+            {
+                nearest = hit.distance;
+            }
+        }
+        hits += nearest < std::numeric_limits<float>::max();
+        benchmark::DoNotOptimize(nearest);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["hit%"] = benchmark::Counter(100.0 * hits / double(state.iterations()));
+}
+BENCHMARK(BM_RaycastAgainst200Models)->Unit(benchmark::kMicrosecond);
+
+// One ray against one model that it hits: the triangle walk inside the box.
+static void BM_RaycastOneModel1kTriangles(benchmark::State& state)
+{
+    BenchScene& scene = GetScene();
+    MeshRenderer* renderer = scene.renderers[0];
+    const Vector3 target = renderer->GetOwner()->GetTransform()->GetLocalPosition() + Vector3(0.3f, 0.7f, 0.0f);
+    Vector3 direction = target;
+    direction.Normalize();
+    const Ray ray(Vector3::Zero, direction);
+    for(auto _ : state)
+    {
+        RaycastHit hit;
+        benchmark::DoNotOptimize(renderer->Raycast(ray, hit));
+        benchmark::DoNotOptimize(hit.distance);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RaycastOneModel1kTriangles)->Unit(benchmark::kMicrosecond);
