@@ -48,7 +48,9 @@ void main()
     // The view carries no translation here; the sky sits just in front of the far plane
     // (depth -1 with reversed depth): exactly on it, it would equal the cleared depth and
     // fail the greater-than depth test.
-    vec4 clipPos = gProjMatrix * gViewMatrix * vec4(vPos, 1.0);
+    // The object matrix turns the sky by its azimuth; the cube map is looked up in the
+    // cube's own frame, as the sky's ray casts read its masks.
+    vec4 clipPos = gProjMatrix * gViewMatrix * gObjectToWorldMatrix * vec4(vPos, 1.0);
     gl_Position = vec4(clipPos.xy, -clipPos.w * 0.9999, clipPos.w);
 #else
     gl_Position = gWorldToProjMatrix * worldPos;

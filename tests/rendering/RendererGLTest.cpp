@@ -14,6 +14,7 @@
 #include "ImageWriters.h"
 #include "Material.h"
 #include "Mesh.h"
+#include "Ray.h"
 #include "MeshRenderer.h"
 #include "Model.h"
 #include "ModelWriter.h"
@@ -50,6 +51,19 @@ std::vector<uint8_t> Bmp24(uint32_t width, uint32_t height, const std::vector<Co
 std::vector<uint8_t> Solid(const Color32& color)
 {
     return Bmp24(2, 2, { color, color, color, color });
+}
+
+// An 8-bit palette mask whose every texel holds the same index.
+std::vector<uint8_t> UniformMask(uint8_t index)
+{
+    BmpImage image;
+    image.width = 4;
+    image.height = 4;
+    image.bitsPerPixel = 8;
+    image.colorsUsed = 256;
+    image.palette.assign(256 * 4, 0);
+    image.pixels.assign(16, index);
+    return WriteBmp(image);
 }
 
 bool Near(const Color32& a, const Color32& b)
@@ -89,10 +103,15 @@ protected:
         const std::pair<const char*, Color32> sides[] = {
             { "SKY_L", Color32(200, 0, 0) }, { "SKY_R", Color32(0, 200, 0) }, { "SKY_B", Color32(0, 0, 200) },
             { "SKY_F", Color32(200, 200, 0) }, { "SKY_D", Color32(0, 200, 200) }, { "SKY_U", Color32(200, 0, 200) } };
+        uint8_t maskIndex = 10;
         for(const auto& [name, color] : sides)
         {
             std::vector<uint8_t> side = Solid(color);
             mFolder.Dir().Write(std::string("Assets/") + name + ".BMP", side.data(), side.size());
+            // Masks: left 10, right 20, back 30, front 40, down 50, up 60.
+            std::vector<uint8_t> mask = UniformMask(maskIndex);
+            mFolder.Dir().Write(std::string("Assets/") + name + "_MASK.BMP", mask.data(), mask.size());
+            maskIndex = static_cast<uint8_t>(maskIndex + 10);
         }
         mFolder.InitAssets();
 
@@ -246,6 +265,48 @@ TEST_F(RendererGLTest, TexturedModelShowsItsTexelsWhereTheCameraLooks)
     frame = DrawFrame();
     Color32 hidden = frame->GetPixelColor(c - 10, c - 10);
     EXPECT_TRUE(Near(hidden, Color32::Black)) << Describe(hidden);
+}
+
+namespace
+{
+SkyboxTextures LoadSkySides()
+{
+    SkyboxTextures textures;
+    textures.left = gAssetManager.LoadTexture("SKY_L", AssetScope::Scene);
+    textures.right = gAssetManager.LoadTexture("SKY_R", AssetScope::Scene);
+    textures.back = gAssetManager.LoadTexture("SKY_B", AssetScope::Scene);
+    textures.front = gAssetManager.LoadTexture("SKY_F", AssetScope::Scene);
+    textures.down = gAssetManager.LoadTexture("SKY_D", AssetScope::Scene);
+    textures.up = gAssetManager.LoadTexture("SKY_U", AssetScope::Scene);
+    return textures;
+}
+}
+
+// A turned sky shows, straight ahead, the side whose mask a click straight ahead reads.
+// Checked on the X faces, where the drawn faces and the mask faces name the same side.
+TEST_F(RendererGLTest, TurnedSkyShowsTheSideItsRayCastsRead)
+{
+    ASSERT_TRUE(Start());
+    Skybox sky(LoadSkySides());
+    sky.SetTransform(Matrix4::MakeRotateY(1.5707964f));
+    gRenderer.SetSkybox(&sky);
+    Actor* camera = MakeCamera(Quaternion::Identity);
+    const Color32 colors[2] = { Color32(200, 0, 0), Color32(0, 200, 0) };
+    int seen = 0;
+    // After a quarter turn of the sky, the camera's +Z and -Z views meet its X faces.
+    for(float heading : { 0.0f, 3.14159265f })
+    {
+        const Quaternion rotation(Vector3::UnitY, heading);
+        camera->GetTransform()->SetRotation(rotation);
+        std::unique_ptr<Texture> frame = DrawFrame();
+        const int index = sky.Raycast(Ray(Vector3::Zero, rotation.Rotate(Vector3::UnitZ)));
+        ASSERT_TRUE(index == 10 || index == 20) << heading << ": " << index;
+        const int side = index / 10 - 1;
+        seen |= 1 << side;
+        Color32 centre = frame->GetPixelColor(kSize / 2, kSize / 2);
+        EXPECT_TRUE(Near(centre, colors[side])) << heading << ": " << Describe(centre) << " instead of " << Describe(colors[side]);
+    }
+    EXPECT_EQ(seen, 0x3);
 }
 
 TEST_F(RendererGLTest, SkyboxShowsTheSideTheCameraFaces)
