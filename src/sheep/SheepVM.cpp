@@ -247,6 +247,7 @@ void SheepVM::ContinueExecution(SheepThread* thread)
     SheepThread* previousThread = mCurrentThread;
     mCurrentThread = thread;
     ++thread->mPassDepth;
+    ++mPassNesting;
 
     if(!thread->mRunning)
     {
@@ -260,12 +261,22 @@ void SheepVM::ContinueExecution(SheepThread* thread)
         LogMachine(thread, " released at line -1");
     }
 
-    RunInstructions(thread);
+    if(mPassNesting > kMaxPassNesting)
+    {
+        // Scripts that start themselves through system functions would otherwise
+        // nest passes until the native stack runs out.
+        Fault(thread, "passes nested too deeply", thread->mCodeOffset);
+    }
+    else
+    {
+        RunInstructions(thread);
+    }
 
     if(thread->mRunning)
     {
         LogMachine(thread, thread->mInWaitBlock ? " is blocked at line -1" : " is in some weird unexpected state!");
         --thread->mPassDepth;
+        --mPassNesting;
         mCurrentThread = previousThread;
         return;
     }
@@ -280,6 +291,7 @@ void SheepVM::ContinueExecution(SheepThread* thread)
         callback();
     }
     --thread->mPassDepth;
+    --mPassNesting;
     mCurrentThread = previousThread;
 }
 

@@ -92,6 +92,10 @@ private:
     void DetachNotifyLinks(SheepThread* thread);
     void LogMachine(SheepThread* thread, const char* suffix);
 
+    // Passes in progress on the call stack, and how many may nest.
+    static constexpr int kMaxPassNesting = 200;
+    int mPassNesting = 0;
+
     uint64_t mStepLimit = 0;
     uint64_t mInstructionCount = 0;
 };

@@ -134,6 +134,16 @@ namespace
     }
     RegFunc1(TestSetTag, SheepVoid, SheepString, false, false);
 
+    // Starts the running thread's function again, as a script calling itself would.
+    Value TestRecurse(const Value&)
+    {
+        SheepThread* thread = gSheepManager.vm.GetCurrentThread();
+        ++gSheepTestCalls.noArgCalls;
+        gSheepManager.vm.Execute(thread->mInstance->mScript, thread->mFunctionName, nullptr, thread->mTag);
+        return Value(0);
+    }
+    RegFunc0(TestRecurse, SheepVoid, false, false);
+
     Value TestDevOnly(const Value&)
     {
         return Value(42);

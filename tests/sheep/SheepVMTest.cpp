@@ -387,3 +387,20 @@ TEST_F(SheepVMTest, StopLeavesThreadsStartedByItsCallbacks)
     vm->StopExecution("VMTest");
     EXPECT_FALSE(vm->IsThreadRunning(yId));
 }
+
+TEST_F(SheepVMTest, SelfStartingScriptsStopNesting)
+{
+    SheepAssembler a;
+    int recurse = a.AddImport("TestRecurse", SheepVoid, {});
+    a.Function("X$").Call(recurse).Op(I::Pop).Op(I::ReturnV);
+    std::unique_ptr<SheepScript> script = Script(a, "LOOP.SHP");
+    StdoutCapture capture;
+    uint64_t id = vm->Execute(script.get(), nullptr, "VMTest");
+    std::string output = capture.Stop();
+    const std::string fault = "Sheep LOOP:X$ stopped: passes nested too deeply";
+    size_t at = output.find(fault);
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(output.find(fault, at + 1), std::string::npos);
+    EXPECT_EQ(gSheepTestCalls.noArgCalls, 200);
+    EXPECT_FALSE(vm->IsThreadRunning(id));
+}
