@@ -15,7 +15,7 @@ namespace
 {
     std::string KelvaneCommand(const TempDir& dir, const std::string& environment)
     {
-        return "cd " + ShellQuote(dir.Str()) + " && env " + environment + " XDG_DATA_HOME=" +
+        return "cd " + ShellQuote(dir.Str()) + " && env " + environment + " " + KeepGLDriverLoadedEnvironment() + " XDG_DATA_HOME=" +
                ShellQuote((dir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null 2>/dev/null";
     }
 

@@ -160,3 +160,31 @@ CommandResult RunCommand(const std::string& commandLine)
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+std::string KeepGLDriverLoadedEnvironment()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool leakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    constexpr bool leakChecked = true;
+#else
+    constexpr bool leakChecked = false;
+#endif
+#else
+    constexpr bool leakChecked = false;
+#endif
+    if(!leakChecked)
+    {
+        return std::string();
+    }
+    std::string preload;
+    for(const char* library : { "/usr/lib/x86_64-linux-gnu/libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so" })
+    {
+        if(fs::exists(library))
+        {
+            preload += (preload.empty() ? "" : ":") + std::string(library);
+        }
+    }
+    return preload.empty() ? std::string() : "LD_PRELOAD=" + preload;
+}

@@ -87,3 +87,9 @@ CommandResult RunCommand(const std::string& commandLine);
 
 // Quotes text for a POSIX shell.
 std::string ShellQuote(const std::string& text);
+
+// Environment assignments (possibly empty) for a child process that opens an OpenGL
+// window in a leak-checked build: SDL unloads the GL driver at exit, after which the
+// leak checker can no longer name (and so excuse) the driver's own allocations.
+// Preloading the driver keeps it mapped until the check has run.
+std::string KeepGLDriverLoadedEnvironment();
