@@ -25,6 +25,7 @@
 #include "Skybox.h"
 #include "Submesh.h"
 #include "Texture.h"
+#include "UICanvas.h"
 
 Renderer gRenderer;
 
@@ -289,8 +290,7 @@ void Renderer::Render()
     Material::SetViewMatrix(Matrix4::Identity);
     Material::SetProjMatrix(RenderTransforms::MakeOrthoBottomLeft(static_cast<float>(resolution.width),
                                                                   static_cast<float>(resolution.height)));
-    // TODO: UICanvas::RenderCanvases() draws every active canvas in ascending draw order
-    // once the UI framework has canvases.
+    UICanvas::RenderCanvases();
 
     // Debug pass.
     gapi->SetBlendEnabled(false);

@@ -3,3 +3,7 @@
 void UICanvas::UpdateMouseInput()
 {
 }
+
+void UICanvas::RenderCanvases()
+{
+}

@@ -10,6 +10,7 @@
 #include "AssetManager.h"
 #include "Camera.h"
 #include "Config.h"
+#include "Debug.h"
 #include "GAPI.h"
 #include "ImageWriters.h"
 #include "Material.h"
@@ -357,4 +358,46 @@ TEST_F(RendererGLTest, SkyboxShowsTheSideTheCameraFaces)
     EXPECT_TRUE(Near(frame->GetPixelColor(kSize / 2 - 10, kSize / 2 - 10), Color32::Red));
     EXPECT_TRUE(Near(frame->GetPixelColor(2, 2), Color32(200, 200, 0)));
     gSceneManager.Shutdown();
+}
+
+TEST_F(RendererGLTest, DebugLinesHideBehindGeometryUnlessDrawnOver)
+{
+    ASSERT_TRUE(Start());
+    ModelWriter writer;
+    ModelWriter::Mesh mesh;
+    mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
+    ModelWriter::FitBox(mesh);
+    writer.meshes.push_back(mesh);
+    Model model("SIGN.MOD", AssetScope::Manual);
+    std::vector<uint8_t> bytes = writer.Build();
+    model.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    MakeCamera(Quaternion::Identity);
+    (new Actor())->AddComponent<MeshRenderer>()->SetModel(&model);
+
+    // A cyan line behind the square, a little above the centre, wider than the view.
+    auto cyanInColumn = [](const Texture& frame, uint32_t x) {
+        for(uint32_t y = kSize / 2 - 8; y < kSize / 2; ++y)
+        {
+            if(Near(frame.GetPixelColor(x, y), Color32::Cyan))
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    for(bool over : { false, true })
+    {
+        Debug::sDebugFlags = FlagSet();
+        if(over)
+        {
+            Debug::sDebugFlags.Set("DrawDebugShapesOverGeometry");
+        }
+        Debug::DrawLine(Vector3(-80.0f, 5.0f, 80.0f), Vector3(80.0f, 5.0f, 80.0f), Color32::Cyan, 0.0f);
+        std::unique_ptr<Texture> frame = DrawFrame();
+        EXPECT_TRUE(cyanInColumn(*frame, 2)) << over;
+        EXPECT_EQ(cyanInColumn(*frame, kSize / 2 - 10), over) << over;
+        // A line of lifetime 0 is drawn for one frame only.
+        EXPECT_TRUE(Debug::sDrawCommands.empty());
+    }
+    Debug::sDebugFlags = FlagSet();
 }
