@@ -1,20 +1,899 @@
 #include "BSP.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "AssetManager.h"
+#include "BinaryReader.h"
+#include "BSPActor.h"
+#include "BSPLightmap.h"
+#include "Collisions.h"
+#include "Debug.h"
+#include "Heading.h"
+#include "PersistState.h"
+#include "RaycastHit.h"
+#include "RaycastTool.h"
+#include "ReportManager.h"
+#include "StringUtil.h"
+#include "Texture.h"
+#include "Triangle.h"
+
 TYPEINFO_INIT(BSP, Asset, 0);
 
 void BSP::InitTypeInfo()
 {
 }
 
-void BSP::Load(uint8_t*, uint32_t)
+namespace
 {
-    // TODO: the parser arrives with its subsystem; until then the asset stays empty.
+constexpr uint32_t kHeaderSize = 52;
+constexpr uint32_t kNameSize = 32;
+constexpr uint32_t kSurfaceSize = 60;
+constexpr uint32_t kNodeSize = 16;
+constexpr uint32_t kPolygonSize = 8;
+constexpr uint32_t kPlaneSize = 16;
+constexpr uint32_t kVertexSize = 12;
+constexpr uint32_t kUVSize = 8;
+constexpr uint32_t kIndexSize = 2;
+// Centre, radius, 12 ignored bytes and the two counts.
+constexpr uint32_t kExtrasFixedSize = 36;
+
+// The surface that the game's RC3 scene must not draw.
+constexpr size_t kRC3HiddenSurface = 582;
+
+constexpr float kFloorRayHeight = 10000.0f;
 }
 
-void BSP::RenderOpaque(const Vector3&, const Vector3&)
+BSP::~BSP() = default;
+
+void BSP::Load(uint8_t* data, uint32_t size)
 {
+    ParseFromData(data, size);
 }
 
-void BSP::RenderTranslucent()
+void BSP::Clear()
 {
+    mHeaderValue = 0;
+    mNodes.clear();
+    mPlanes.clear();
+    mPolygons.clear();
+    mSurfaces.clear();
+    mObjectNames.clear();
+    mVertices.clear();
+    mUVs.clear();
+    mIndices.clear();
+    mAmbientLights.clear();
+    mFloorObjectIndex = -1;
+    mBvhNodes.clear();
+    mBvhPolygons.clear();
+}
+
+bool BSP::ParseFromData(const uint8_t* data, uint32_t size)
+{
+    Clear();
+    BinaryReader reader(data, size);
+
+    char tag[4] = {};
+    reader.Read(tag, 4);
+    if(std::string(tag, 4) != "NECS")
+    {
+        // The characters as read, whatever they are; never used as a format.
+        std::printf("BSP file does not have SCEN identifier! Instead has %.4s\n", tag);
+        return false;
+    }
+
+    reader.Skip(8);
+    const uint32_t headerValue = reader.ReadUInt();
+    const uint32_t objectCount = reader.ReadUInt();
+    const uint32_t vertexCount = reader.ReadUInt();
+    const uint32_t uvCount = reader.ReadUInt();
+    const uint32_t indexCount = reader.ReadUInt();
+    const uint32_t skippedCount = reader.ReadUInt();
+    const uint32_t surfaceCount = reader.ReadUInt();
+    const uint32_t planeCount = reader.ReadUInt();
+    const uint32_t nodeCount = reader.ReadUInt();
+    const uint32_t polygonCount = reader.ReadUInt();
+
+    // The counts come from the file: the blocks they describe must fit in the data
+    // before anything is allocated for them.
+    const uint64_t blocksSize = uint64_t(objectCount) * kNameSize + uint64_t(surfaceCount) * kSurfaceSize +
+                                uint64_t(nodeCount) * kNodeSize + uint64_t(polygonCount) * kPolygonSize +
+                                uint64_t(planeCount) * kPlaneSize + uint64_t(vertexCount) * kVertexSize +
+                                uint64_t(uvCount) * kUVSize + uint64_t(indexCount) * kIndexSize +
+                                uint64_t(skippedCount) * kIndexSize + uint64_t(nodeCount) * kNodeSize;
+    if(!reader.OK() || kHeaderSize + blocksSize > size)
+    {
+        std::printf("BSP file %s is truncated: its counts need %llu bytes, it has %u.\n", mName.c_str(),
+                    static_cast<unsigned long long>(kHeaderSize + blocksSize), size);
+        return false;
+    }
+
+    std::vector<std::string> objectNames(objectCount);
+    for(std::string& name : objectNames)
+    {
+        reader.ReadString(kNameSize, name);
+    }
+
+    std::vector<BSPSurface> surfaces(surfaceCount);
+    std::vector<std::string> textureNames(surfaceCount);
+    for(uint32_t i = 0; i < surfaceCount; ++i)
+    {
+        BSPSurface& surface = surfaces[i];
+        surface.objectIndex = reader.ReadUInt();
+        reader.ReadString(kNameSize, textureNames[i]);
+        surface.lightmapOffset = reader.ReadVector2();
+        surface.lightmapScale = reader.ReadVector2();
+        reader.ReadFloat();
+        surface.flags = reader.ReadUInt();
+        if(surface.objectIndex >= objectCount)
+        {
+            std::printf("BSP file %s: surface %u names object %u, but there are %u objects.\n", mName.c_str(), i,
+                        surface.objectIndex, objectCount);
+            return false;
+        }
+    }
+
+    std::vector<BSPNode> nodes(nodeCount);
+    for(BSPNode& node : nodes)
+    {
+        for(uint16_t& value : node.values)
+        {
+            value = reader.ReadUShort();
+        }
+        reader.ReadUShort();
+    }
+
+    std::vector<BSPPolygon> polygons(polygonCount);
+    for(BSPPolygon& polygon : polygons)
+    {
+        polygon.vertexIndex = reader.ReadUShort();
+        reader.ReadUShort();
+        polygon.vertexCount = reader.ReadUShort();
+        polygon.surfaceIndex = reader.ReadUShort();
+    }
+
+    std::vector<Plane> planes(planeCount);
+    for(Plane& plane : planes)
+    {
+        plane.normal = reader.ReadVector3();
+        plane.distance = reader.ReadFloat();
+    }
+
+    std::vector<Vector3> vertices(vertexCount);
+    for(Vector3& vertex : vertices)
+    {
+        vertex = reader.ReadVector3();
+    }
+    std::vector<Vector2> uvs(uvCount);
+    for(Vector2& uv : uvs)
+    {
+        uv = reader.ReadVector2();
+    }
+    std::vector<uint16_t> indices(indexCount);
+    for(uint16_t& index : indices)
+    {
+        index = reader.ReadUShort();
+    }
+    reader.Skip(skippedCount * kIndexSize);
+    reader.Skip(nodeCount * kNodeSize);
+    if(!reader.OK())
+    {
+        std::printf("BSP file %s is truncated.\n", mName.c_str());
+        return false;
+    }
+
+    // Every polygon, index and texture coordinate is used to address the other lists.
+    if(uvCount < vertexCount)
+    {
+        std::printf("BSP file %s has %u texture coordinates for %u vertices.\n", mName.c_str(), uvCount,
+                    vertexCount);
+        return false;
+    }
+    for(uint32_t i = 0; i < indexCount; ++i)
+    {
+        if(indices[i] >= vertexCount)
+        {
+            std::printf("BSP file %s: index %u names vertex %u, but there are %u vertices.\n", mName.c_str(), i,
+                        indices[i], vertexCount);
+            return false;
+        }
+    }
+    for(uint32_t i = 0; i < polygonCount; ++i)
+    {
+        const BSPPolygon& polygon = polygons[i];
+        if(polygon.surfaceIndex >= surfaceCount)
+        {
+            std::printf("BSP file %s: polygon %u names surface %u, but there are %u surfaces.\n", mName.c_str(), i,
+                        polygon.surfaceIndex, surfaceCount);
+            return false;
+        }
+        if(uint32_t(polygon.vertexIndex) + polygon.vertexCount > indexCount)
+        {
+            std::printf("BSP file %s: polygon %u uses indices %u to %u, but there are %u indices.\n", mName.c_str(),
+                        i, polygon.vertexIndex, uint32_t(polygon.vertexIndex) + polygon.vertexCount, indexCount);
+            return false;
+        }
+    }
+
+    // Surface extras: only their centres and radii are used, as ambient lights.
+    std::vector<BSPAmbientLight> ambientLights;
+    if(reader.GetPosition() < size)
+    {
+        for(uint32_t i = 0; i < surfaceCount; ++i)
+        {
+            if(size - reader.GetPosition() < kExtrasFixedSize)
+            {
+                std::printf("BSP file %s: the extra data of surface %u is truncated.\n", mName.c_str(), i);
+                return false;
+            }
+            const Vector3 center = reader.ReadVector3();
+            const float radius = reader.ReadFloat();
+            reader.Skip(12);
+            const uint32_t countM = reader.ReadUInt();
+            const uint32_t countN = reader.ReadUInt();
+            const uint64_t skip = uint64_t(countM) * 2 + uint64_t(countN) * 6;
+            if(skip > size - reader.GetPosition())
+            {
+                std::printf("BSP file %s: the extra data of surface %u is truncated.\n", mName.c_str(), i);
+                return false;
+            }
+            reader.Skip(static_cast<uint32_t>(skip));
+            if(radius > 0.0f)
+            {
+                BSPAmbientLight light;
+                light.surfaceIndex = static_cast<int32_t>(i);
+                light.position = center;
+                light.radius = radius;
+                ambientLights.push_back(light);
+            }
+        }
+    }
+
+    // Everything fits together: keep it.
+    mHeaderValue = headerValue;
+    mObjectNames = std::move(objectNames);
+    mNodes = std::move(nodes);
+    mPlanes = std::move(planes);
+    mVertices = std::move(vertices);
+    mUVs = std::move(uvs);
+    mIndices = std::move(indices);
+    mAmbientLights = std::move(ambientLights);
+    for(const BSPPolygon& polygon : polygons)
+    {
+        surfaces[polygon.surfaceIndex].polygons.push_back(polygon);
+    }
+    mPolygons = std::move(polygons);
+    for(uint32_t i = 0; i < surfaceCount; ++i)
+    {
+        surfaces[i].texture = gAssetManager.LoadSceneTexture(textureNames[i], mScope);
+    }
+    mSurfaces = std::move(surfaces);
+
+    if(mName.rfind("RC3", 0) == 0 && mSurfaces.size() > kRC3HiddenSurface)
+    {
+        mSurfaces[kRC3HiddenSurface].visible = false;
+    }
+
+    BuildBvh();
+    return true;
+}
+
+int BSP::GetObjectIndex(const std::string& name) const
+{
+    for(size_t i = 0; i < mObjectNames.size(); ++i)
+    {
+        if(StringUtil::EqualsIgnoreCase(mObjectNames[i], name))
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool BSP::IsVisible(const std::string& name) const
+{
+    const int objectIndex = GetObjectIndex(name);
+    if(objectIndex < 0)
+    {
+        return false;
+    }
+    for(const BSPSurface& surface : mSurfaces)
+    {
+        if(surface.objectIndex == static_cast<uint32_t>(objectIndex))
+        {
+            return surface.visible;
+        }
+    }
+    return false;
+}
+
+void BSP::SetVisible(const std::string& name, bool visible)
+{
+    const int objectIndex = GetObjectIndex(name);
+    for(BSPSurface& surface : mSurfaces)
+    {
+        if(objectIndex >= 0 && surface.objectIndex == static_cast<uint32_t>(objectIndex))
+        {
+            surface.visible = visible;
+        }
+    }
+}
+
+void BSP::SetTexture(const std::string& name, Texture* texture)
+{
+    const int objectIndex = GetObjectIndex(name);
+    for(BSPSurface& surface : mSurfaces)
+    {
+        if(objectIndex >= 0 && surface.objectIndex == static_cast<uint32_t>(objectIndex))
+        {
+            surface.texture = texture;
+        }
+    }
+}
+
+void BSP::SetHitTest(const std::string& name, bool hitTest)
+{
+    const int objectIndex = GetObjectIndex(name);
+    for(BSPSurface& surface : mSurfaces)
+    {
+        if(objectIndex >= 0 && surface.objectIndex == static_cast<uint32_t>(objectIndex))
+        {
+            surface.hitTest = hitTest;
+        }
+    }
+}
+
+Vector3 BSP::GetPosition(const std::string& name) const
+{
+    const int objectIndex = GetObjectIndex(name);
+    if(objectIndex < 0)
+    {
+        return Vector3::Zero;
+    }
+    Vector3 sum;
+    uint64_t count = 0;
+    for(const BSPSurface& surface : mSurfaces)
+    {
+        if(surface.objectIndex != static_cast<uint32_t>(objectIndex))
+        {
+            continue;
+        }
+        for(const BSPPolygon& polygon : surface.polygons)
+        {
+            for(uint32_t k = 0; k < polygon.vertexCount; ++k)
+            {
+                sum += mVertices[mIndices[polygon.vertexIndex + k]];
+                ++count;
+            }
+        }
+    }
+    // An object without corners has no position to average.
+    if(count == 0)
+    {
+        return Vector3::Zero;
+    }
+    return sum / static_cast<float>(count);
+}
+
+void BSP::SetFloorObjectName(const std::string& name)
+{
+    mFloorObjectIndex = GetObjectIndex(name);
+    for(BSPSurface& surface : mSurfaces)
+    {
+        if(mFloorObjectIndex >= 0 && surface.objectIndex == static_cast<uint32_t>(mFloorObjectIndex))
+        {
+            surface.walkHitTest = true;
+        }
+    }
+}
+
+bool BSP::RaycastPolygon(const Ray& ray, const BSPPolygon* polygon, RaycastHit& hit) const
+{
+    if(polygon == nullptr || polygon->vertexCount < 3 || polygon->surfaceIndex >= mSurfaces.size() ||
+       uint32_t(polygon->vertexIndex) + polygon->vertexCount > mIndices.size())
+    {
+        return false;
+    }
+    const BSPSurface& surface = mSurfaces[polygon->surfaceIndex];
+    const uint16_t* corners = mIndices.data() + polygon->vertexIndex;
+    const Vector3& p0 = mVertices[corners[0]];
+    for(uint32_t i = 1; i + 1 < polygon->vertexCount; ++i)
+    {
+        const Vector3& p1 = mVertices[corners[i]];
+        const Vector3& p2 = mVertices[corners[i + 1]];
+        const Vector3 normal = Triangle::GetNormal(p0, p1, p2, true, true);
+        // Back faces let the ray through.
+        if(Vector3::Dot(ray.direction, normal) >= 0.0f)
+        {
+            continue;
+        }
+        float t = 0.0f;
+        float w1 = 0.0f;
+        float w2 = 0.0f;
+        if(!Intersect::TestRayTriangle(ray, p0, p1, p2, t, w1, w2))
+        {
+            continue;
+        }
+        hit.distance = t;
+
+        const Texture* texture = surface.texture;
+        if(!surface.hitTest || texture == nullptr || texture->GetRenderType() == Texture::RenderType::Opaque)
+        {
+            return true;
+        }
+        const uint32_t width = texture->GetWidth();
+        const uint32_t height = texture->GetHeight();
+        if(width == 0 || height == 0)
+        {
+            return true;
+        }
+        const Vector2& t0 = mUVs[corners[0]];
+        const Vector2& t1 = mUVs[corners[i]];
+        const Vector2& t2 = mUVs[corners[i + 1]];
+        const float s = (1.0f - w1 - w2) * t0.x + w1 * t1.x + w2 * t2.x;
+        const float v = (1.0f - w1 - w2) * t0.y + w1 * t1.y + w2 * t2.y;
+        const float fx = std::trunc(s * static_cast<float>(width));
+        const float fy = std::trunc((1.0f + v) * static_cast<float>(height));
+        // Coordinates outside the texture repeat, as they do when it is drawn.
+        if(!std::isfinite(fx) || !std::isfinite(fy))
+        {
+            return true;
+        }
+        const double wrappedX = std::fmod(static_cast<double>(fx), static_cast<double>(width));
+        const double wrappedY = std::fmod(static_cast<double>(fy), static_cast<double>(height));
+        const uint32_t x = static_cast<uint32_t>(wrappedX < 0.0 ? wrappedX + width : wrappedX);
+        const uint32_t y = static_cast<uint32_t>(wrappedY < 0.0 ? wrappedY + height : wrappedY);
+        if(texture->GetPixelColor(x, y) != Color32::Magenta)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BSP::PolygonCounts(const BSPPolygon& polygon, bool includeWalkSurfaces) const
+{
+    const BSPSurface& surface = mSurfaces[polygon.surfaceIndex];
+    return surface.interactive || (includeWalkSurfaces && surface.walkHitTest);
+}
+
+bool BSP::RaycastNearestIn(const Ray& ray, RaycastHit& hit, bool includeWalkSurfaces,
+                           const std::vector<uint32_t>* candidates) const
+{
+    hit.distance = std::numeric_limits<float>::max();
+    const size_t total = candidates != nullptr ? candidates->size() : mPolygons.size();
+    const std::string* nearestName = nullptr;
+    for(size_t c = 0; c < total; ++c)
+    {
+        const BSPPolygon& polygon = mPolygons[candidates != nullptr ? (*candidates)[c] : c];
+        if(!PolygonCounts(polygon, includeWalkSurfaces))
+        {
+            continue;
+        }
+        RaycastHit polygonHit;
+        if(!RaycastPolygon(ray, &polygon, polygonHit))
+        {
+            continue;
+        }
+        polygonHit.name = mObjectNames[mSurfaces[polygon.surfaceIndex].objectIndex];
+        RaycastTool::LogRaycastHit(polygonHit);
+        if(polygonHit.distance < hit.distance)
+        {
+            hit.distance = polygonHit.distance;
+            nearestName = &mObjectNames[mSurfaces[polygon.surfaceIndex].objectIndex];
+        }
+    }
+    if(nearestName == nullptr)
+    {
+        return false;
+    }
+    hit.name = *nearestName;
+    return true;
+}
+
+bool BSP::RaycastNearest(const Ray& ray, RaycastHit& hit, bool includeWalkSurfaces) const
+{
+    thread_local std::vector<uint32_t> candidates;
+    CollectCandidates(ray, candidates);
+    return RaycastNearestIn(ray, hit, includeWalkSurfaces, &candidates);
+}
+
+bool BSP::RaycastNearestAllPolygons(const Ray& ray, RaycastHit& hit, bool includeWalkSurfaces) const
+{
+    return RaycastNearestIn(ray, hit, includeWalkSurfaces, nullptr);
+}
+
+bool BSP::GetFloorInfo(const Vector3& position, float& height, Texture*& floorTexture) const
+{
+    height = 0.0f;
+    floorTexture = nullptr;
+    if(mFloorObjectIndex < 0)
+    {
+        return false;
+    }
+    const Ray ray(Vector3(position.x, kFloorRayHeight, position.z), -Vector3::UnitY);
+    thread_local std::vector<uint32_t> candidates;
+    CollectCandidates(ray, candidates);
+
+    float best = std::numeric_limits<float>::max();
+    bool found = false;
+    for(uint32_t polygonIndex : candidates)
+    {
+        const BSPPolygon& polygon = mPolygons[polygonIndex];
+        const BSPSurface& surface = mSurfaces[polygon.surfaceIndex];
+        if(surface.objectIndex != static_cast<uint32_t>(mFloorObjectIndex) || polygon.vertexCount < 3)
+        {
+            continue;
+        }
+        const uint16_t* corners = mIndices.data() + polygon.vertexIndex;
+        for(uint32_t i = 1; i + 1 < polygon.vertexCount; ++i)
+        {
+            float t = 0.0f;
+            if(Intersect::TestRayTriangle(ray, mVertices[corners[0]], mVertices[corners[i]],
+                                          mVertices[corners[i + 1]], t) &&
+               t < best)
+            {
+                best = t;
+                height = (ray.origin + ray.direction * t).y;
+                floorTexture = surface.texture;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+void BSP::ApplyLightmap(const BSPLightmap& lightmap)
+{
+    const std::vector<Texture*>& textures = lightmap.GetLightmapTextures();
+    for(size_t i = 0; i < mSurfaces.size(); ++i)
+    {
+        // A lightmap with fewer textures than surfaces leaves the rest unlit.
+        mSurfaces[i].lightmapTexture = i < textures.size() ? textures[i] : nullptr;
+    }
+    for(BSPAmbientLight& light : mAmbientLights)
+    {
+        if(light.surfaceIndex < 0 || static_cast<size_t>(light.surfaceIndex) >= mSurfaces.size())
+        {
+            continue;
+        }
+        const Texture* texture = mSurfaces[light.surfaceIndex].lightmapTexture;
+        if(texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0)
+        {
+            continue;
+        }
+        float red = 0.0f;
+        float green = 0.0f;
+        float blue = 0.0f;
+        for(uint32_t x = 0; x < texture->GetWidth(); ++x)
+        {
+            for(uint32_t y = 0; y < texture->GetHeight(); ++y)
+            {
+                const Color32 color = texture->GetPixelColor(x, y);
+                red += color.GetR();
+                green += color.GetG();
+                blue += color.GetB();
+            }
+        }
+        const float texels = static_cast<float>(texture->GetWidth()) * static_cast<float>(texture->GetHeight());
+        light.color = Color32(static_cast<int>(red / texels), static_cast<int>(green / texels),
+                              static_cast<int>(blue / texels), 255);
+    }
+}
+
+Color32 BSP::CalculateAmbientLightColor(const Vector3& position) const
+{
+    Color32 result = Color32::Black;
+    for(const BSPAmbientLight& light : mAmbientLights)
+    {
+        const float distanceSq = (light.position - position).GetLengthSq();
+        const float radiusSq = light.radius * light.radius;
+        if(distanceSq <= radiusSq)
+        {
+            result += Color32::Lerp(light.color, Color32::Black, distanceSq / radiusSq);
+        }
+    }
+    return result;
+}
+
+void BSP::DebugDrawAmbientLights(const Vector3& position) const
+{
+    for(const BSPAmbientLight& light : mAmbientLights)
+    {
+        const float distanceSq = (light.position - position).GetLengthSq();
+        if(distanceSq <= light.radius * light.radius)
+        {
+            Debug::DrawSphere(light.position, light.radius, light.color, 0.0f, nullptr);
+        }
+    }
+}
+
+BSPActor* BSP::CreateBSPActor(const std::string& name)
+{
+    const int objectIndex = GetObjectIndex(name);
+    if(objectIndex < 0)
+    {
+        char text[512];
+        std::snprintf(text, sizeof(text), "Error: scene '%s' does not have a scene model of name '%s'", "",
+                      name.c_str());
+        gReportManager.Log("Error", text);
+        return nullptr;
+    }
+
+    BSPActor* actor = new BSPActor(this, name);
+    AABB box;
+    bool boxStarted = false;
+    Vector3 normalSum;
+    uint32_t polygonCount = 0;
+    for(size_t s = 0; s < mSurfaces.size(); ++s)
+    {
+        if(mSurfaces[s].objectIndex != static_cast<uint32_t>(objectIndex))
+        {
+            continue;
+        }
+        actor->mSurfaces.push_back(&mSurfaces[s]);
+        for(BSPPolygon& polygon : mPolygons)
+        {
+            if(polygon.surfaceIndex != s)
+            {
+                continue;
+            }
+            ++polygonCount;
+            actor->mPolygons.push_back(&polygon);
+            const uint16_t* corners = mIndices.data() + polygon.vertexIndex;
+            for(uint32_t k = 0; k < polygon.vertexCount; ++k)
+            {
+                const Vector3& corner = mVertices[corners[k]];
+                if(!boxStarted)
+                {
+                    box = AABB(corner, corner);
+                    boxStarted = true;
+                }
+                else
+                {
+                    box.GrowToContain(corner);
+                }
+            }
+            if(polygon.vertexCount > 2)
+            {
+                normalSum += Triangle::GetNormal(mVertices[corners[0]], mVertices[corners[1]],
+                                                 mVertices[corners[2]], true, true);
+            }
+        }
+    }
+    actor->mAABB = box;
+    if(polygonCount > 0 && normalSum != Vector3::Zero)
+    {
+        actor->SetHeading(Heading::FromDirection(normalSum / static_cast<float>(polygonCount)));
+    }
+    actor->GetTransform()->SetPosition(GetPosition(name));
+    return actor;
+}
+
+void BSPSurface::OnPersist(PersistState& state)
+{
+    state.Xfer("", texture);
+    state.Xfer("visible", visible);
+    state.Xfer("interactive", interactive);
+    state.Xfer("hitTest", hitTest);
+    state.Xfer("walkHitTest", walkHitTest);
+}
+
+void BSP::OnPersist(PersistState& state)
+{
+    if(state.GetFormat() != PersistFormat::Binary)
+    {
+        return;
+    }
+    uint64_t count = mSurfaces.size();
+    state.Xfer("surfaceCount", count);
+    if(state.IsSaving())
+    {
+        for(BSPSurface& surface : mSurfaces)
+        {
+            surface.OnPersist(state);
+        }
+        return;
+    }
+
+    BinaryReader* reader = state.GetBinaryReader();
+    for(uint64_t i = 0; i < count && reader != nullptr && reader->OK(); ++i)
+    {
+        if(i < mSurfaces.size())
+        {
+            mSurfaces[i].OnPersist(state);
+            continue;
+        }
+        // Records beyond this scene's surfaces are read past: growing the list would move
+        // the surfaces that actors point at, and the new ones would have no polygons.
+        std::string textureName;
+        int32_t scope = 0;
+        bool flag = false;
+        state.Xfer("", textureName);
+        state.Xfer("", scope);
+        state.Xfer("visible", flag);
+        state.Xfer("interactive", flag);
+        state.Xfer("hitTest", flag);
+        state.Xfer("walkHitTest", flag);
+    }
+}
+
+// Polygon boxes are widened a little, so that a ray that the triangle test counts as a
+// hit on an edge is never turned away by rounding in the box test.
+static AABB PolygonBox(const std::vector<Vector3>& vertices, const uint16_t* corners, uint32_t count)
+{
+    AABB box(vertices[corners[0]], vertices[corners[0]]);
+    for(uint32_t k = 1; k < count; ++k)
+    {
+        box.GrowToContain(vertices[corners[k]]);
+    }
+    const float largest = std::max({ std::fabs(box.min.x), std::fabs(box.min.y), std::fabs(box.min.z),
+                                     std::fabs(box.max.x), std::fabs(box.max.y), std::fabs(box.max.z) });
+    const float margin = 1e-4f * (1.0f + largest);
+    box.min -= Vector3(margin, margin, margin);
+    box.max += Vector3(margin, margin, margin);
+    return box;
+}
+
+static AABB Merge(const AABB& a, const AABB& b)
+{
+    return AABB(Vector3(std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)),
+                Vector3(std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)));
+}
+
+void BSP::BuildBvh()
+{
+    mBvhNodes.clear();
+    mBvhPolygons.clear();
+    std::vector<AABB> boxes(mPolygons.size());
+    std::vector<Vector3> centers(mPolygons.size());
+    for(uint32_t i = 0; i < mPolygons.size(); ++i)
+    {
+        // Fewer than three corners can never be hit.
+        if(mPolygons[i].vertexCount < 3)
+        {
+            continue;
+        }
+        boxes[i] = PolygonBox(mVertices, mIndices.data() + mPolygons[i].vertexIndex, mPolygons[i].vertexCount);
+        centers[i] = (boxes[i].min + boxes[i].max) * 0.5f;
+        mBvhPolygons.push_back(i);
+    }
+    if(mBvhPolygons.empty())
+    {
+        return;
+    }
+
+    constexpr uint32_t kLeafSize = 4;
+    struct Pending
+    {
+        uint32_t node;
+        uint32_t first;
+        uint32_t count;
+    };
+    std::vector<Pending> stack;
+    mBvhNodes.reserve(2 * mBvhPolygons.size() / kLeafSize + 1);
+    mBvhNodes.emplace_back();
+    stack.push_back({ 0, 0, static_cast<uint32_t>(mBvhPolygons.size()) });
+    while(!stack.empty())
+    {
+        const Pending item = stack.back();
+        stack.pop_back();
+
+        AABB box = boxes[mBvhPolygons[item.first]];
+        AABB centerBox(centers[mBvhPolygons[item.first]], centers[mBvhPolygons[item.first]]);
+        for(uint32_t k = item.first + 1; k < item.first + item.count; ++k)
+        {
+            box = Merge(box, boxes[mBvhPolygons[k]]);
+            centerBox.GrowToContain(centers[mBvhPolygons[k]]);
+        }
+        mBvhNodes[item.node].box = box;
+        if(item.count <= kLeafSize)
+        {
+            mBvhNodes[item.node].first = item.first;
+            mBvhNodes[item.node].count = item.count;
+            continue;
+        }
+
+        // Median split along the longest axis of the centres.
+        const Vector3 extent = centerBox.max - centerBox.min;
+        int axis = 0;
+        if(extent.y > extent.x && extent.y >= extent.z)
+        {
+            axis = 1;
+        }
+        else if(extent.z > extent.x && extent.z > extent.y)
+        {
+            axis = 2;
+        }
+        auto key = [&](uint32_t polygon) {
+            const Vector3& c = centers[polygon];
+            return axis == 0 ? c.x : (axis == 1 ? c.y : c.z);
+        };
+        const uint32_t half = item.count / 2;
+        auto begin = mBvhPolygons.begin() + item.first;
+        std::nth_element(begin, begin + half, begin + item.count,
+                         [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+
+        // The two children side by side; the node keeps the index of the first.
+        const uint32_t left = static_cast<uint32_t>(mBvhNodes.size());
+        mBvhNodes.emplace_back();
+        const uint32_t right = static_cast<uint32_t>(mBvhNodes.size());
+        mBvhNodes.emplace_back();
+        mBvhNodes[item.node].first = left;
+        mBvhNodes[item.node].count = 0;
+        stack.push_back({ right, item.first + half, item.count - half });
+        stack.push_back({ left, item.first, half });
+    }
+}
+
+// Slab test from the ray's origin onwards; a direction component of zero keeps the
+// ray inside that slab only when its origin is.
+static bool RayOverlapsBox(const Vector3& origin, const Vector3& inverse, const bool zero[3], const AABB& box)
+{
+    float tMin = 0.0f;
+    float tMax = std::numeric_limits<float>::infinity();
+    const float o[3] = { origin.x, origin.y, origin.z };
+    const float inv[3] = { inverse.x, inverse.y, inverse.z };
+    const float lo[3] = { box.min.x, box.min.y, box.min.z };
+    const float hi[3] = { box.max.x, box.max.y, box.max.z };
+    for(int axis = 0; axis < 3; ++axis)
+    {
+        if(zero[axis])
+        {
+            if(o[axis] < lo[axis] || o[axis] > hi[axis])
+            {
+                return false;
+            }
+            continue;
+        }
+        float t1 = (lo[axis] - o[axis]) * inv[axis];
+        float t2 = (hi[axis] - o[axis]) * inv[axis];
+        if(t1 > t2)
+        {
+            std::swap(t1, t2);
+        }
+        tMin = std::max(tMin, t1);
+        tMax = std::min(tMax, t2);
+        if(tMin > tMax)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BSP::CollectCandidates(const Ray& ray, std::vector<uint32_t>& out) const
+{
+    out.clear();
+    if(mBvhNodes.empty())
+    {
+        return;
+    }
+    const bool zero[3] = { ray.direction.x == 0.0f, ray.direction.y == 0.0f, ray.direction.z == 0.0f };
+    const Vector3 inverse(zero[0] ? 0.0f : 1.0f / ray.direction.x, zero[1] ? 0.0f : 1.0f / ray.direction.y,
+                          zero[2] ? 0.0f : 1.0f / ray.direction.z);
+    uint32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while(top > 0)
+    {
+        const BvhNode& node = mBvhNodes[stack[--top]];
+        if(!RayOverlapsBox(ray.origin, inverse, zero, node.box))
+        {
+            continue;
+        }
+        if(node.count > 0)
+        {
+            out.insert(out.end(), mBvhPolygons.begin() + node.first, mBvhPolygons.begin() + node.first + node.count);
+        }
+        else
+        {
+            stack[top++] = node.first;
+            stack[top++] = node.first + 1;
+        }
+    }
+    // The nearest-hit rules (ties, log order) follow file order.
+    std::sort(out.begin(), out.end());
 }

@@ -1,6 +1,7 @@
 #include "Debug.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <SDL.h>
 
@@ -138,6 +139,32 @@ void Debug::DrawAABB(const AABB& aabb, const Color32& color, float lifetime, con
             {
                 DrawLine(corners[i], corners[i | bit], color, lifetime);
             }
+        }
+    }
+}
+
+void Debug::DrawSphere(const Vector3& center, float radius, const Color32& color, float lifetime,
+                       const Matrix4* transform)
+{
+    constexpr int kSegments = 16;
+    constexpr float kStep = 6.28318530718f / kSegments;
+    for(int plane = 0; plane < 3; ++plane)
+    {
+        for(int i = 0; i < kSegments; ++i)
+        {
+            Vector3 points[2];
+            for(int k = 0; k < 2; ++k)
+            {
+                const float a = std::cos((i + k) * kStep) * radius;
+                const float b = std::sin((i + k) * kStep) * radius;
+                const Vector3 offset = plane == 0 ? Vector3(a, b, 0.0f) : (plane == 1 ? Vector3(a, 0.0f, b) : Vector3(0.0f, a, b));
+                points[k] = center + offset;
+                if(transform != nullptr)
+                {
+                    points[k] = transform->TransformPoint(points[k]);
+                }
+            }
+            DrawLine(points[0], points[1], color, lifetime);
         }
     }
 }

@@ -22,7 +22,7 @@ struct DrawCommand
 };
 
 // Debug drawing and the developer switches.
-// TODO: the remaining shapes (rect, rect in XZ, box, plane, triangle, sphere) and the F2
+// TODO: the remaining shapes (rect, rect in XZ, box, plane, triangle) and the F2
 // key that toggles the submesh axes.
 class Debug
 {
@@ -53,6 +53,9 @@ public:
     static void DrawAxes(const Matrix4& transform, float lifetime);
     // The 12 edges of a box, carried through the transform when one is given.
     static void DrawAABB(const AABB& aabb, const Color32& color, float lifetime, const Matrix4* transform);
+    // Three great circles of the sphere, carried through the transform when one is given.
+    static void DrawSphere(const Vector3& center, float radius, const Color32& color, float lifetime,
+                           const Matrix4* transform);
 
     // Outline of a rectangle in window pixels (origin bottom-left) for one frame.
     static void DrawScreenRect(const Rect& rect, const Color32& color);

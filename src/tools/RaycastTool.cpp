@@ -1,0 +1,7 @@
+#include "RaycastTool.h"
+
+#include "RaycastHit.h"
+
+void RaycastTool::LogRaycastHit(const RaycastHit&)
+{
+}
