@@ -15,10 +15,12 @@
 #include "PersistState.h"
 #include "RaycastHit.h"
 #include "RaycastTool.h"
+#include "Shader.h"
 #include "ReportManager.h"
 #include "StringUtil.h"
 #include "Texture.h"
 #include "Triangle.h"
+#include "Vector4.h"
 
 TYPEINFO_INIT(BSP, Asset, 0);
 
@@ -51,6 +53,8 @@ BSP::~BSP() = default;
 void BSP::Load(uint8_t* data, uint32_t size)
 {
     ParseFromData(data, size);
+    // Compiled by the renderer at start-up.
+    mMaterial.SetShader(gAssetManager.GetShader("LightmapTexture"));
 }
 
 void BSP::Clear()
@@ -68,6 +72,7 @@ void BSP::Clear()
     mFloorObjectIndex = -1;
     mBvhNodes.clear();
     mBvhPolygons.clear();
+    mVertexArray = VertexArray();
 }
 
 bool BSP::ParseFromData(const uint8_t* data, uint32_t size)
@@ -275,6 +280,18 @@ bool BSP::ParseFromData(const uint8_t* data, uint32_t size)
     {
         mSurfaces[kRC3HiddenSurface].visible = false;
     }
+
+    // The geometry is uploaded as it is kept. The surfaces' texture coordinates also
+    // address their lightmaps (scaled and offset per surface), which the shader reads
+    // from the second set.
+    MeshDefinition definition(MeshUsage::Static, vertexCount);
+    definition.vertexDefinition.layout = VertexDefinition::Layout::Packed;
+    definition.AddVertexData(VertexAttribute::Position, mVertices.data());
+    definition.AddVertexData(VertexAttribute::UV1, mUVs.data());
+    definition.AddVertexData(VertexAttribute::UV2, mUVs.data());
+    definition.SetIndexData(indexCount, mIndices.data());
+    definition.ownsData = false;
+    mVertexArray = VertexArray(definition);
 
     BuildBvh();
     return true;
@@ -543,6 +560,71 @@ bool BSP::GetFloorInfo(const Vector3& position, float& height, Texture*& floorTe
         }
     }
     return found;
+}
+
+void BSPSurface::Activate(const Material& material)
+{
+    if(texture != nullptr)
+    {
+        texture->Activate(0);
+    }
+    else
+    {
+        Texture::Deactivate(0);
+    }
+    float multiplier = 2.0f;
+    if((flags & (kBSPSurfaceUnlit | kBSPSurfaceTranslucent)) != 0)
+    {
+        Texture::White.Activate(1);
+        multiplier = 1.0f;
+    }
+    else if(lightmapTexture != nullptr)
+    {
+        lightmapTexture->Activate(1);
+    }
+    Shader* shader = material.GetShader();
+    if(shader != nullptr)
+    {
+        shader->SetUniformFloat("uLightmapMultiplier", multiplier);
+        shader->SetUniformVector4("uLightmapScaleOffset",
+                                  Vector4(lightmapScale.x, lightmapScale.y, lightmapOffset.x, lightmapOffset.y));
+    }
+}
+
+void BSP::RenderSurfaces(bool translucent)
+{
+    // Without its shader the material draws nothing, and neither do the surfaces.
+    if(mMaterial.GetShader() == nullptr)
+    {
+        return;
+    }
+    mMaterial.Activate(Matrix4::Identity);
+    for(BSPSurface& surface : mSurfaces)
+    {
+        if(!surface.visible || ((surface.flags & kBSPSurfaceTranslucent) != 0) != translucent)
+        {
+            continue;
+        }
+        surface.Activate(mMaterial);
+        for(const BSPPolygon& polygon : surface.polygons)
+        {
+            if(polygon.vertexCount < 3)
+            {
+                continue;
+            }
+            mVertexArray.DrawTriangleFans(polygon.vertexIndex, polygon.vertexCount);
+        }
+    }
+}
+
+void BSP::RenderOpaque(const Vector3&, const Vector3&)
+{
+    RenderSurfaces(false);
+}
+
+void BSP::RenderTranslucent()
+{
+    RenderSurfaces(true);
 }
 
 void BSP::ApplyLightmap(const BSPLightmap& lightmap)

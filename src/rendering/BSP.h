@@ -6,10 +6,12 @@
 #include "AABB.h"
 #include "Asset.h"
 #include "Color32.h"
+#include "Material.h"
 #include "Plane.h"
 #include "Ray.h"
 #include "Vector2.h"
 #include "Vector3.h"
+#include "VertexArray.h"
 
 class BinaryReader;
 class BSPActor;
@@ -51,6 +53,10 @@ struct BSPSurface
 
     // Copies of this surface's polygons, in file order.
     std::vector<BSPPolygon> polygons;
+
+    // Binds the diffuse texture (unit 0) and the lightmap (unit 1) and sets the
+    // lightmap uniforms on the material's shader.
+    void Activate(const Material& material);
 
     // Texture name and scope, then the four flags.
     void OnPersist(PersistState& state);
@@ -108,6 +114,11 @@ public:
     // Height and texture of the floor object straight below (or above) the point.
     bool GetFloorInfo(const Vector3& position, float& height, Texture*& floorTexture) const;
 
+    // Visible surfaces without, or with, the translucent flag. The camera does not change
+    // what is drawn or its order; the pass's render state is the renderer's.
+    void RenderOpaque(const Vector3& cameraPosition, const Vector3& cameraDirection);
+    void RenderTranslucent();
+
     void ApplyLightmap(const BSPLightmap& lightmap);
     Color32 CalculateAmbientLightColor(const Vector3& position) const;
     void DebugDrawAmbientLights(const Vector3& position) const;
@@ -129,6 +140,8 @@ public:
     const std::vector<Vector2>& GetUVs() const { return mUVs; }
     const std::vector<uint16_t>& GetIndices() const { return mIndices; }
     const std::vector<BSPAmbientLight>& GetAmbientLights() const { return mAmbientLights; }
+    const Material& GetMaterial() const { return mMaterial; }
+    const VertexArray& GetVertexArray() const { return mVertexArray; }
 
 private:
     // A bounding-volume hierarchy over the polygons, so that a ray looks only at the
@@ -148,6 +161,7 @@ private:
     bool PolygonCounts(const BSPPolygon& polygon, bool includeWalkSurfaces) const;
     bool RaycastNearestIn(const Ray& ray, RaycastHit& hit, bool includeWalkSurfaces,
                           const std::vector<uint32_t>* candidates) const;
+    void RenderSurfaces(bool translucent);
     void Clear();
 
     uint32_t mHeaderValue = 0;
@@ -160,6 +174,10 @@ private:
     std::vector<Vector2> mUVs;
     std::vector<uint16_t> mIndices;
     std::vector<BSPAmbientLight> mAmbientLights;
+    // Points at the lists above (never frees them); its GPU buffers appear at the first draw.
+    VertexArray mVertexArray;
+    // Shader "LightmapTexture", shared by every surface.
+    Material mMaterial;
     int32_t mFloorObjectIndex = -1;
 
     std::vector<BvhNode> mBvhNodes;
