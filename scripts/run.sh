@@ -6,5 +6,7 @@ JOBS=${JOBS:-$(nproc)}
 
 bash scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
-cmake --build build/release -j "$JOBS" --target kelvane
-exec build/release/bin/kelvane
+cmake --build build/release -j "$JOBS" --target kelvane sample_game
+# The engine finds its data in the working folder: the sample game's folder.
+cd build/release/game
+exec ../bin/kelvane

@@ -88,8 +88,9 @@ void SaveManager::Init()
     mInitialized = true;
 
     uint32_t size = 0;
-    const std::string prefsPath = Paths::GetUserDataPath(kPrefsFileName);
-    unsigned char* bytes = prefsPath.empty() ? nullptr : File::ReadIntoBuffer(prefsPath, size);
+    // Kept: the destructor writes the file at exit, when the folder cache may be gone.
+    mPrefsPath = Paths::GetUserDataPath(kPrefsFileName);
+    unsigned char* bytes = mPrefsPath.empty() ? nullptr : File::ReadIntoBuffer(mPrefsPath, size);
     mPrefs = std::make_unique<Config>(kPrefsFileName, AssetScope::Manual);
     mPrefs->Load(bytes, size);
     delete[] bytes;
@@ -112,10 +113,9 @@ Config* SaveManager::GetPrefs()
 void SaveManager::SavePrefs()
 {
     Init();
-    const std::string prefsPath = Paths::GetUserDataPath(kPrefsFileName);
-    if(!prefsPath.empty())
+    if(!mPrefsPath.empty())
     {
-        mPrefs->Save(prefsPath);
+        mPrefs->Save(mPrefsPath);
     }
 }
 

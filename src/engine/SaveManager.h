@@ -75,6 +75,7 @@ public:
 private:
     const std::string mQuickSaveFileName = "fastsave.rq3";
     std::unique_ptr<Config> mPrefs;
+    std::string mPrefsPath;
     std::string mPendingSaveDescription;
     int32_t mPendingSaveIndex = -1;
     std::string mPendingLoadPath;

@@ -300,8 +300,20 @@ TEST(Kelvane, OpeningMoviesPlayTheIntroOnlyOnEarlyRuns)
 
 TEST(Kelvane, TextFieldEditingKeysAndClipboard)
 {
+    // SDL's own clipboard, without a display.
+    const char* previousDriver = std::getenv("SDL_VIDEODRIVER");
+    const std::string previous = previousDriver != nullptr ? previousDriver : "";
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if(previousDriver != nullptr)
+    {
+        setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    ASSERT_TRUE(started) << SDL_GetError();
     Kelvane engine;
     TextInput input;
     gInputManager.StartTextInput(&input);

@@ -13,10 +13,12 @@ namespace fs = std::filesystem;
 // The real executable, started in a temporary folder with its own per-user folder.
 namespace
 {
-    std::string KelvaneCommand(const TempDir& dir, const std::string& environment)
+    // Standard error joins the output where a failure should show why.
+    std::string KelvaneCommand(const TempDir& dir, const std::string& environment, bool withErrors = false)
     {
-        return "cd " + ShellQuote(dir.Str()) + " && env " + environment + " " + KeepGLDriverLoadedEnvironment() + " XDG_DATA_HOME=" +
-               ShellQuote((dir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null 2>/dev/null";
+        return "cd " + ShellQuote(dir.Str()) + " && env " + environment + " " + KeepGLDriverLoadedEnvironment() +
+               " XDG_DATA_HOME=" + ShellQuote((dir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) +
+               " </dev/null" + (withErrors ? " 2>&1" : " 2>/dev/null");
     }
 
     fs::path UserFolder(const TempDir& dir)
@@ -54,7 +56,7 @@ TEST(Main, DemoArchiveRunsFramesAndWritesAScreenshot)
     }
     TempDir dir;
     ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
-    CommandResult result = RunCommand(KelvaneCommand(dir, "LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy KELVANE_TEST_FRAMES=30"));
+    CommandResult result = RunCommand(KelvaneCommand(dir, "-u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy KELVANE_TEST_FRAMES=30", true));
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.find("Could not load barn"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("[Kelvane::Initialize]"), std::string::npos) << result.output;
