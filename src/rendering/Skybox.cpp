@@ -147,6 +147,7 @@ void Skybox::CreateMeshAndCubemap()
 
     if(GAPI::sCurrent == nullptr)
     {
+        // Made on the first draw with a back end.
         return;
     }
     GAPI::CubemapParams params;
@@ -162,11 +163,15 @@ void Skybox::CreateMeshAndCubemap()
 
 void Skybox::Render()
 {
+    if(GAPI::sCurrent == nullptr)
+    {
+        return;
+    }
     if(mMesh == nullptr)
     {
         CreateMeshAndCubemap();
     }
-    if(mMaterial.GetShader() == nullptr || GAPI::sCurrent == nullptr)
+    if(mMaterial.GetShader() == nullptr)
     {
         return;
     }
