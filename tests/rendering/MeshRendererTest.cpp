@@ -53,6 +53,7 @@ protected:
         const Color32 clear(0, 0, 0, 0);
         mFolder.Write("Assets/LEAF.BMP", Bmp32(2, 2, { clear, Color32::Red, clear, Color32::Green }));
         mFolder.Write("Assets/WALL.BMP", Bmp32(2, 2, { Color32::Blue, Color32::Red, Color32::Blue, Color32::Green }));
+        mFolder.Write("OUTSIDE.BMP", Bmp32(2, 2, { Color32::Blue, Color32::Red, Color32::Blue, Color32::Green }));
     }
 
     MeshRenderer* MakeRenderer(Actor** ownerOut = nullptr)
@@ -174,6 +175,8 @@ TEST_F(MeshRendererTest, MaterialsTakeTheSubmeshTextureAndColour)
     mesh.groups.push_back(ModelWriter::MakeQuadGroup(1.0f, 0.0f, "WALL"));
     mesh.groups.push_back(ModelWriter::MakeQuadGroup(1.0f, 0.0f));
     mesh.groups.push_back(ModelWriter::MakeQuadGroup(1.0f, 0.0f, "MISSING"));
+    // Texture names come from the file: they never reach outside the asset folders.
+    mesh.groups.push_back(ModelWriter::MakeQuadGroup(1.0f, 0.0f, "../OUTSIDE"));
     mesh.groups[0].color = 0x00102030;
     writer.meshes.push_back(mesh);
     auto model = ParseModel(writer, "PROP.MOD");
@@ -181,7 +184,8 @@ TEST_F(MeshRendererTest, MaterialsTakeTheSubmeshTextureAndColour)
     Actor* owner = nullptr;
     MeshRenderer* renderer = MakeRenderer(&owner);
     renderer->SetModel(model.get());
-    ASSERT_EQ(renderer->GetMaterials().size(), 3u);
+    ASSERT_EQ(renderer->GetMaterials().size(), 4u);
+    EXPECT_EQ(renderer->GetMaterial(3)->GetTexture("uDiffuse"), nullptr);
 
     Texture* wall = renderer->GetMaterial(0)->GetTexture("uDiffuse");
     ASSERT_NE(wall, nullptr);
