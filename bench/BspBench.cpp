@@ -1,14 +1,27 @@
 // Ray casts against a scene geometry of 50k polygons: the bounding-volume hierarchy
-// that RaycastNearest walks, against the baseline that tests every polygon.
+// that RaycastNearest walks, against the baseline that tests every polygon; and the frame
+// time of that scene through the frame renderer. Drawing runs on whatever OpenGL the
+// display offers: under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 that is Mesa's software
+// rasteriser, so frame times are relative figures.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <vector>
 
+#include <SDL.h>
+
+#include "Actor.h"
+#include "AssetManager.h"
 #include "BSP.h"
 #include "BspWriter.h"
+#include "Camera.h"
+#include "Config.h"
 #include "RaycastHit.h"
+#include "Renderer.h"
+#include "SaveManager.h"
+#include "ThreadUtil.h"
+#include "Tools.h"
 
 namespace
 {
@@ -19,7 +32,7 @@ constexpr int kPolygonCount = 50000;
 // entries k to k + 2.
 // The strips are 1000 patches of 50 triangles scattered through a 200-unit cube, in
 // 64 objects.
-std::unique_ptr<BSP> MakeScene()
+std::vector<uint8_t> MakeSceneFile()
 {
     BspFile file;
     for(int object = 0; object < 64; ++object)
@@ -52,7 +65,12 @@ std::unique_ptr<BSP> MakeScene()
             file.polygons.push_back(polygon);
         }
     }
-    const std::vector<uint8_t> bytes = WriteBsp(file);
+    return WriteBsp(file);
+}
+
+std::unique_ptr<BSP> MakeScene()
+{
+    const std::vector<uint8_t> bytes = MakeSceneFile();
     auto bsp = std::make_unique<BSP>("BENCH.BSP", AssetScope::Manual);
     bsp->ParseFromData(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return bsp;
@@ -134,3 +152,68 @@ static void BM_ParseBsp(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ParseBsp)->Unit(benchmark::kMillisecond);
+
+// The renderer on a real window, once per run; false without a display or the shader text.
+static bool StartRenderer()
+{
+    static int started = -1;
+    if(started >= 0)
+    {
+        return started == 1;
+    }
+    started = 0;
+    // Keep the run's preferences out of the real per-user folder.
+    setenv("XDG_DATA_HOME", "/tmp/kelvane-bsp-bench", 1);
+    ThreadUtil::Init();
+    Tools::Init();
+    char* basePath = SDL_GetBasePath();
+    const std::string base = basePath != nullptr ? basePath : "";
+    SDL_free(basePath);
+    gAssetManager.AddSearchPath("Assets");
+    gAssetManager.AddSearchPath(base + "../../Assets");
+    gAssetManager.AddSearchPath(base + "../Assets");
+    gSaveManager.GetPrefs()->Set("Engine", "Screen Width", 640);
+    gSaveManager.GetPrefs()->Set("Engine", "Screen Height", 480);
+    if(!gRenderer.Initialize())
+    {
+        return false;
+    }
+    started = 1;
+    return true;
+}
+
+// One frame of the 50k-polygon scene seen from its middle: clear, every pass, present.
+static void BM_FrameOfBsp50k(benchmark::State& state)
+{
+    if(!StartRenderer())
+    {
+        state.SkipWithError("no display, OpenGL context or Uber.glsl");
+        return;
+    }
+    static std::unique_ptr<BSP> bsp;
+    static Actor* camera = nullptr;
+    if(bsp == nullptr)
+    {
+        const std::vector<uint8_t> bytes = MakeSceneFile();
+        bsp = std::make_unique<BSP>("BENCH.BSP", AssetScope::Manual);
+        std::vector<uint8_t> copy = bytes;
+        bsp->Load(copy.data(), static_cast<uint32_t>(copy.size()));
+        camera = new Actor();
+        camera->AddComponent<Camera>();
+    }
+    gRenderer.SetBSP(bsp.get());
+    // The first frame uploads the geometry and is not timed.
+    gRenderer.Clear();
+    gRenderer.Render();
+    gRenderer.Present();
+    for(auto _ : state)
+    {
+        gRenderer.Clear();
+        gRenderer.Render();
+        gRenderer.Present();
+    }
+    gRenderer.SetBSP(nullptr);
+    state.counters["polygons"] = static_cast<double>(bsp->GetPolygons().size());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FrameOfBsp50k)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -222,16 +222,18 @@ bool BSP::ParseFromData(const uint8_t* data, uint32_t size)
         }
     }
 
-    // Surface extras: only their centres and radii are used, as ambient lights.
+    // Surface extras: only their centres and radii are used, as ambient lights. They are
+    // optional, and loose files come with a terminating zero byte: a tail too short for
+    // one record is no extras at all. Damaged extras cost the lights, not the geometry.
     std::vector<BSPAmbientLight> ambientLights;
-    if(reader.GetPosition() < size)
+    if(size - reader.GetPosition() >= kExtrasFixedSize)
     {
         for(uint32_t i = 0; i < surfaceCount; ++i)
         {
             if(size - reader.GetPosition() < kExtrasFixedSize)
             {
                 std::printf("BSP file %s: the extra data of surface %u is truncated.\n", mName.c_str(), i);
-                return false;
+                break;
             }
             const Vector3 center = reader.ReadVector3();
             const float radius = reader.ReadFloat();
@@ -242,7 +244,7 @@ bool BSP::ParseFromData(const uint8_t* data, uint32_t size)
             if(skip > size - reader.GetPosition())
             {
                 std::printf("BSP file %s: the extra data of surface %u is truncated.\n", mName.c_str(), i);
-                return false;
+                break;
             }
             reader.Skip(static_cast<uint32_t>(skip));
             if(radius > 0.0f)

@@ -9,6 +9,7 @@
 #include "BSP.h"
 #include "BSPLightmap.h"
 #include "BSPTestSupport.h"
+#include "Debug.h"
 #include "PersistState.h"
 #include "RaycastHit.h"
 #include "SceneManager.h"
@@ -236,7 +237,7 @@ TEST_F(BSPTest, FilesWhoseCountsOrIndicesDoNotFitAreRefused)
           "is truncated" },
         { "every count huge", [](BspFile&, std::vector<uint8_t>& b) { for(uint32_t o = 16; o < 52; o += 4) { PutU32At(b, o, 0xFFFFFFFF); } },
           "is truncated" },
-        { "cut in the index block", [](BspFile&, std::vector<uint8_t>& b) { b.resize(b.size() - 40); }, "" },
+        { "cut in the index block", [](BspFile&, std::vector<uint8_t>& b) { b.resize(b.size() - 82 - 22 - 8); }, "is truncated" },
         { "header only", [](BspFile&, std::vector<uint8_t>& b) { b.resize(30); }, "truncated" },
         { "surface names a missing object", [](BspFile& f, std::vector<uint8_t>& b) { f.surfaces[0].objectIndex = 2; b = WriteBsp(f); },
           "surface 0 names object 2, but there are 2 objects" },
@@ -248,13 +249,6 @@ TEST_F(BSPTest, FilesWhoseCountsOrIndicesDoNotFitAreRefused)
           "index 3 names vertex 11, but there are 11 vertices" },
         { "fewer texture coordinates than vertices", [](BspFile& f, std::vector<uint8_t>& b) { f.uvs.pop_back(); b = WriteBsp(f); },
           "10 texture coordinates for 11 vertices" },
-        { "extras record cut short", [](BspFile&, std::vector<uint8_t>& b) { b.resize(b.size() - 20); }, "extra data of surface 1" },
-        { "extras counts past the end", [](BspFile& f, std::vector<uint8_t>& b) {
-              f.extras.resize(1);
-              b = WriteBsp(f);
-              // Surface 0's M count, then a lone byte so that the extras are present.
-              PutU32At(b, static_cast<uint32_t>(b.size()) - 8, 0x7FFFFFFF);
-          }, "extra data of surface" },
     };
     for(const Case& c : cases)
     {
@@ -272,6 +266,60 @@ TEST_F(BSPTest, FilesWhoseCountsOrIndicesDoNotFitAreRefused)
         RaycastHit hit;
         EXPECT_FALSE(bsp->RaycastNearest(Ray(Vector3(0.5f, 0.5f, 0), Vector3::UnitZ), hit, true)) << c.what;
     }
+}
+
+TEST_F(BSPTest, DamagedSurfaceExtrasCostTheLightsNotTheGeometry)
+{
+    struct Case
+    {
+        const char* what;
+        size_t cut;
+        bool damageCounts;
+        size_t lights;
+        const char* message;
+    };
+    // The full file's extras: surface 0's record (no light) is 36 bytes, surface 1's
+    // (a light) 36 + 4 + 6 bytes.
+    const Case cases[] = {
+        { "second record cut short", 20, false, 0, "the extra data of surface 1 is truncated" },
+        { "second record missing", 46, false, 0, "the extra data of surface 1 is truncated" },
+        { "counts past the end", 0, true, 0, "the extra data of surface 0 is truncated" },
+    };
+    for(const Case& c : cases)
+    {
+        BspFile file = FullFile();
+        std::vector<uint8_t> bytes = WriteBsp(file);
+        bytes.resize(bytes.size() - c.cut);
+        if(c.damageCounts)
+        {
+            // Surface 0's M count.
+            const uint32_t extrasStart = static_cast<uint32_t>(bytes.size()) - 36 - 46;
+            PutU32At(bytes, extrasStart + 28, 0x7FFFFFFF);
+        }
+        StdoutCapture capture;
+        bool ok = false;
+        std::unique_ptr<BSP> bsp = Parse(bytes, "TEST.BSP", &ok);
+        const std::string printed = capture.Stop();
+        EXPECT_TRUE(ok) << c.what;
+        EXPECT_NE(printed.find(c.message), std::string::npos) << c.what << ": " << printed;
+        EXPECT_EQ(bsp->GetSurfaces().size(), 2u) << c.what;
+        EXPECT_EQ(bsp->GetPolygons().size(), 3u) << c.what;
+        EXPECT_EQ(bsp->GetAmbientLights().size(), c.lights) << c.what;
+    }
+
+    // A tail shorter than one record, such as the zero byte after a loose file, is no
+    // extras at all, silently.
+    BspFile file = FullFile();
+    file.extras.clear();
+    std::vector<uint8_t> bytes = WriteBsp(file);
+    bytes.push_back(0);
+    StdoutCapture capture;
+    bool ok = false;
+    std::unique_ptr<BSP> bsp = Parse(bytes, "TEST.BSP", &ok);
+    EXPECT_EQ(capture.Stop(), "");
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(bsp->GetAmbientLights().empty());
+    EXPECT_EQ(bsp->GetSurfaces().size(), 2u);
 }
 
 TEST_F(BSPTest, OneSurfaceOfTheRC3SceneIsHidden)
@@ -851,4 +899,33 @@ TEST_F(BSPTest, SavesWithMoreOrFewerSurfacesLoadSafely)
         untouched->OnPersist(state);
     }
     EXPECT_EQ(untouched->GetSurfaces().size(), 2u);
+}
+
+TEST_F(BSPTest, DebugSpheresForTheLightsThatReachAPoint)
+{
+    BspFile file;
+    file.AddObjectSurface("a", "");
+    file.AddObjectSurface("b", "");
+    file.extras.resize(2);
+    file.extras[0].radius = 2.0f;
+    file.extras[1].radius = 3.0f;
+    file.extras[1].center[0] = 10.0f;
+    std::unique_ptr<BSP> bsp = Parse(WriteBsp(file));
+    Debug::sDrawCommands.clear();
+
+    bsp->DebugDrawAmbientLights(Vector3(5, 0, 0));
+    EXPECT_TRUE(Debug::sDrawCommands.empty());
+
+    // Only light 0 reaches the point: three circles of 16 segments, in its colour, for one frame.
+    bsp->DebugDrawAmbientLights(Vector3(0, 2, 0));
+    ASSERT_EQ(Debug::sDrawCommands.size(), 48u);
+    for(const DrawCommand& command : Debug::sDrawCommands)
+    {
+        EXPECT_EQ(command.color, Color32::Black);
+        EXPECT_EQ(command.lifetime, 0.0f);
+        // Every segment starts on the sphere around light 0.
+        const Vector3 start = command.transform.TransformPoint(Vector3::Zero);
+        EXPECT_NEAR(start.GetLength(), 2.0f, 1e-4f);
+    }
+    Debug::sDrawCommands.clear();
 }

@@ -1,0 +1,224 @@
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "imgui.h"
+
+#include "Actor.h"
+#include "AssetManager.h"
+#include "BSP.h"
+#include "BSPLightmap.h"
+#include "BSPTestSupport.h"
+#include "Camera.h"
+#include "Config.h"
+#include "GAPI.h"
+#include "Material.h"
+#include "MeshRenderer.h"
+#include "Model.h"
+#include "ModelWriter.h"
+#include "Renderer.h"
+#include "SaveManager.h"
+#include "SceneManager.h"
+#include "Skybox.h"
+#include "TestGameFolder.h"
+#include "TestSupport.h"
+#include "Texture.h"
+#include "ThreadUtil.h"
+#include "Tools.h"
+#include "Window.h"
+
+using namespace BspTest;
+
+namespace
+{
+constexpr int kSize = 64;
+
+bool Close(const Color32& a, const Color32& b)
+{
+    return std::abs(a.GetR() - b.GetR()) <= 3 && std::abs(a.GetG() - b.GetG()) <= 3 && std::abs(a.GetB() - b.GetB()) <= 3;
+}
+
+std::string Text(const Color32& c)
+{
+    return "(" + std::to_string(c.GetR()) + ", " + std::to_string(c.GetG()) + ", " + std::to_string(c.GetB()) + ")";
+}
+
+void WriteImage(const TestGameFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    folder.Dir().Write("Assets/" + name, bytes.data(), bytes.size());
+}
+
+// The engine's frame renderer on a real window under Xvfb (Mesa's software rasteriser),
+// drawing a whole scene: sky, lightmapped scene geometry, a model and a translucent
+// surface of the geometry.
+class SceneFrameGLTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe
+        // reads back what was presented.
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
+        ThreadUtil::Init();
+        Tools::Init();
+        ImGui::GetIO().IniFilename = nullptr;
+        gSceneManager.Shutdown();
+        mSavedResolution = Window::currentResolution;
+        mFolder.Write("Assets/Uber.glsl", ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl"));
+        mFolder.InitAssets();
+        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+        gSaveManager.GetPrefs()->Set("Engine", "Screen Width", kSize);
+        gSaveManager.GetPrefs()->Set("Engine", "Screen Height", kSize);
+    }
+
+    void TearDown() override
+    {
+        gSceneManager.Shutdown();
+        gRenderer.SetSkybox(nullptr);
+        gRenderer.SetBSP(nullptr);
+        gAssetManager.Shutdown();
+        gRenderer.Shutdown();
+        delete GAPI::sCurrent;
+        GAPI::sCurrent = nullptr;
+        Material::sDefaultShader = nullptr;
+        Window::currentResolution = mSavedResolution;
+        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+    }
+
+    static void WaitUntilExposed()
+    {
+        const uint32_t start = SDL_GetTicks();
+        while(SDL_GetTicks() - start < 2000)
+        {
+            SDL_Event event;
+            while(SDL_PollEvent(&event))
+            {
+                if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                {
+                    return;
+                }
+            }
+            SDL_Delay(5);
+        }
+    }
+
+    std::unique_ptr<Texture> DrawFrame()
+    {
+        gRenderer.Clear();
+        gRenderer.Render();
+        gRenderer.Present();
+        return std::unique_ptr<Texture>(gRenderer.TakeScreenshotToTexture());
+    }
+
+    TestGameFolder mFolder;
+    Window::Resolution mSavedResolution;
+};
+}
+
+TEST_F(SceneFrameGLTest, SkyGeometryModelAndTranslucentSurfaceInPassOrder)
+{
+    const Color32 skyColor(160, 160, 0);
+    for(const char* side : { "SKY_L", "SKY_R", "SKY_B", "SKY_F", "SKY_D", "SKY_U" })
+    {
+        WriteImage(mFolder, std::string(side) + ".BMP", Bmp24(2, 2, { skyColor, skyColor, skyColor, skyColor }));
+    }
+    // Quarters of two by two texels, so that filtering keeps their middles pure.
+    const Color32 y = Color32::Yellow;
+    WriteImage(mFolder, "QUADS.BMP", Bmp24(4, 4, {
+        Color32::Red, Color32::Red, Color32::Green, Color32::Green,
+        Color32::Red, Color32::Red, Color32::Green, Color32::Green,
+        Color32::Blue, Color32::Blue, y, y,
+        Color32::Blue, Color32::Blue, y, y }));
+    WriteImage(mFolder, "WALL.BMP", Bmp24(1, 1, { Color32(100, 100, 100) }));
+    WriteImage(mFolder, "GLASS.BMP", Bmp24(1, 1, { Color32(128, 128, 255) }));
+
+    // Seen from the origin looking along +Z: an opaque wall over the lower left quarter
+    // of the view in front of the model, and glass over the upper right quarter in front
+    // of everything.
+    BspFile file;
+    const uint16_t wall = file.AddObjectSurface("wall", "WALL");
+    const uint16_t glass = file.AddObjectSurface("glass", "GLASS", kBSPSurfaceTranslucent);
+    file.AddPolygon(wall, QuadFacingViewer(-100, -100, 0, 0, 20));
+    file.AddPolygon(glass, QuadFacingViewer(0, 0, 100, 100, 10));
+    WriteImage(mFolder, "ROOM.BSP", WriteBsp(file));
+    const std::vector<uint8_t> light = Bmp24(1, 1, { Color32(128, 64, 255) });
+    WriteImage(mFolder, "ROOM.MUL", WriteMul({ light, light }));
+
+    ASSERT_TRUE(gRenderer.Initialize());
+    WaitUntilExposed();
+
+    SkyboxTextures sides;
+    sides.left = gAssetManager.LoadTexture("SKY_L", AssetScope::Scene);
+    sides.right = gAssetManager.LoadTexture("SKY_R", AssetScope::Scene);
+    sides.back = gAssetManager.LoadTexture("SKY_B", AssetScope::Scene);
+    sides.front = gAssetManager.LoadTexture("SKY_F", AssetScope::Scene);
+    sides.down = gAssetManager.LoadTexture("SKY_D", AssetScope::Scene);
+    sides.up = gAssetManager.LoadTexture("SKY_U", AssetScope::Scene);
+    Skybox sky(sides);
+    gRenderer.SetSkybox(&sky);
+
+    BSP* bsp = gAssetManager.LoadBSP("ROOM", AssetScope::Scene);
+    BSPLightmap* lightmap = gAssetManager.LoadBSPLightmap("ROOM", AssetScope::Scene);
+    ASSERT_NE(bsp, nullptr);
+    ASSERT_NE(lightmap, nullptr);
+    ASSERT_EQ(bsp->GetSurfaces().size(), 2u);
+    bsp->ApplyLightmap(*lightmap);
+    gRenderer.SetBSP(bsp);
+
+    // A model quad at distance 50 spanning the middle of the view, its texture's quarters
+    // red, green, blue and yellow as seen.
+    ModelWriter writer;
+    ModelWriter::Mesh mesh;
+    mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
+    ModelWriter::FitBox(mesh);
+    writer.meshes.push_back(mesh);
+    Model model("SIGN.MOD", AssetScope::Manual);
+    std::vector<uint8_t> bytes = writer.Build();
+    model.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    Actor* sign = new Actor();
+    sign->AddComponent<MeshRenderer>()->SetModel(&model);
+
+    Actor* camera = new Actor();
+    camera->AddComponent<Camera>();
+
+    std::unique_ptr<Texture> frame = DrawFrame();
+    ASSERT_NE(frame, nullptr);
+    const int c = kSize / 2;
+    // Rows count from the top.
+    struct Sample
+    {
+        int x;
+        int y;
+        Color32 expected;
+        const char* what;
+    };
+    const Sample samples[] = {
+        // Sky where nothing stands in front of it.
+        { 2, 2, skyColor, "sky" },
+        { kSize - 3, kSize - 3, skyColor, "sky" },
+        // The model over the sky.
+        { c - 10, c - 10, Color32::Red, "model" },
+        { c + 10, c + 10, Color32::Yellow, "model" },
+        // Lightmapped wall in front of the model: 100 x lightmap x 2.
+        { c - 10, c + 10, Color32(100, 50, 200), "wall over model" },
+        { 2, kSize - 3, Color32(100, 50, 200), "wall over sky" },
+        // Glass multiplies what was drawn before it: the model and the sky.
+        { c + 10, c - 10, Color32(0, 128, 0), "glass over model" },
+        { kSize - 3, 2, Color32(80, 80, 0), "glass over sky" },
+    };
+    for(const Sample& s : samples)
+    {
+        const Color32 pixel = frame->GetPixelColor(static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y));
+        EXPECT_TRUE(Close(pixel, s.expected)) << s.what << " at " << s.x << ", " << s.y << ": " << Text(pixel)
+                                              << " instead of " << Text(s.expected);
+    }
+
+    // Hiding the wall through its object shows the model's blue quarter behind it.
+    bsp->SetVisible("wall", false);
+    frame = DrawFrame();
+    const Color32 behind = frame->GetPixelColor(c - 10, c + 10);
+    EXPECT_TRUE(Close(behind, Color32::Blue)) << Text(behind);
+}
