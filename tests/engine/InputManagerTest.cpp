@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include "InputManager.h"
+#include "Tools.h"
+#include "imgui.h"
 #include "Window.h"
 
 namespace
@@ -184,4 +186,48 @@ TEST(InputManager, UpdateBeforeInitIsHarmless)
     input.Update();
     EXPECT_FALSE(input.IsAnyKeyPressed());
     EXPECT_FALSE(input.IsKeyPressed(0));
+}
+
+TEST_F(InputManagerTest, DeveloperToolsFreezeKeyboardAndClearMouse)
+{
+    const bool hadContext = ImGui::GetCurrentContext() != nullptr;
+    Tools::Init();
+    gFake.nextKeys[SDL_SCANCODE_A] = 1;
+    gFake.buttons = SDL_BUTTON_LMASK;
+    gFake.x = 30;
+    gFake.y = 40;
+    input.Update();
+    ASSERT_TRUE(input.IsKeyLeadingEdge(SDL_SCANCODE_A));
+    input.Update();
+
+    // The tools take keyboard and mouse: keys read as they were, without edges.
+    Tools::sActive = true;
+    ImGui::GetIO().WantCaptureKeyboard = true;
+    ImGui::GetIO().WantCaptureMouse = true;
+    gFake.nextKeys[SDL_SCANCODE_A] = 0;
+    gFake.nextKeys[SDL_SCANCODE_B] = 1;
+    input.Update();
+    EXPECT_TRUE(input.IsKeyPressed(SDL_SCANCODE_A));
+    EXPECT_FALSE(input.IsKeyPressed(SDL_SCANCODE_B));
+    EXPECT_FALSE(input.IsAnyKeyLeadingEdge());
+    EXPECT_FALSE(input.IsKeyTrailingEdge(SDL_SCANCODE_A));
+    EXPECT_FALSE(input.IsAnyMouseButtonPressed());
+    EXPECT_FALSE(input.IsMouseButtonTrailingEdge(SDL_BUTTON_LMASK));
+    EXPECT_EQ(input.GetMousePosition(), Vector2(0.0f, 0.0f));
+    EXPECT_EQ(input.GetMouseDelta(), Vector2(0.0f, 0.0f));
+
+    // Released: the live state returns, with the delta measured from (0, 0).
+    Tools::sActive = false;
+    input.Update();
+    EXPECT_TRUE(input.IsKeyPressed(SDL_SCANCODE_B));
+    EXPECT_FALSE(input.IsKeyPressed(SDL_SCANCODE_A));
+    EXPECT_EQ(input.GetMousePosition(), Vector2(30.0f, 440.0f));
+    EXPECT_EQ(input.GetMouseDelta(), Vector2(30.0f, 440.0f));
+
+    ImGui::GetIO().WantCaptureKeyboard = false;
+    ImGui::GetIO().WantCaptureMouse = false;
+    if(!hadContext)
+    {
+        Tools::Shutdown();
+    }
 }

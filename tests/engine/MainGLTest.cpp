@@ -48,6 +48,19 @@ TEST(Main, EmptyFolderShowsTheMissingArchiveMessageAndExits)
     EXPECT_NE(ReadFileBytes(prefs).find("Run Count = 2"), std::string::npos) << ReadFileBytes(prefs);
 }
 
+TEST(Main, NoPerUserFolderIsAFatalStartupError)
+{
+    TempDir dir;
+    // Without HOME or XDG_DATA_HOME, SDL gives no per-user folder.
+    CommandResult result = RunCommand("cd " + ShellQuote(dir.Str()) + " && env -u DISPLAY -u HOME -u XDG_DATA_HOME "
+                                      "SDL_VIDEODRIVER=dummy " + ShellQuote(KELVANE_BINARY) + " </dev/null 2>/dev/null");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.output.find("Could not find the game's folders"), std::string::npos) << result.output;
+    // Start-up stopped there: no archive was looked for.
+    EXPECT_EQ(result.output.find("Could not load barn"), std::string::npos) << result.output;
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
 TEST(Main, DemoArchiveRunsFramesAndWritesAScreenshot)
 {
     if(std::getenv("DISPLAY") == nullptr)
