@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <SDL.h>
+
+#include "Actor.h"
+#include "Loader.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "TestSupport.h"
+#include "ThreadUtil.h"
+
+namespace
+{
+    class CountingActor : public Actor
+    {
+    public:
+        explicit CountingActor(int* updates) : mUpdates(updates) { }
+    protected:
+        void OnUpdate(float) override { ++*mUpdates; }
+    private:
+        int* mUpdates;
+    };
+
+    bool Listed(Actor* actor)
+    {
+        std::vector<Actor*> actors = gSceneManager.GetActors();
+        return std::find(actors.begin(), actors.end(), actor) != actors.end();
+    }
+
+    // Runs loading steps until the background load has finished and its end step ran.
+    void FinishLoading()
+    {
+        for(int i = 0; i < 10000 && (gSceneManager.IsLoading() || Loader::IsLoading()); ++i)
+        {
+            gSceneManager.UpdateLoading();
+            ThreadUtil::RunFunctionsOnMainThread();
+            SDL_Delay(1);
+        }
+    }
+}
+
+TEST(SceneLoading, UnloadDestroysSceneActorsAndCallsDoneOnce)
+{
+    ThreadUtil::Init();
+    int updates = 0;
+    Actor* sceneActor = new CountingActor(&updates);
+    Actor* keeper = new CountingActor(&updates);
+    keeper->SetIsDestroyOnLoad(false);
+
+    int done = 0;
+    gSceneManager.UnloadScene([&done] { done += 10; });
+    // A newer request replaces the pending one.
+    gSceneManager.UnloadScene([&done] { ++done; });
+    EXPECT_EQ(done, 0);
+    gSceneManager.UpdateLoading();
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(Listed(sceneActor));
+    EXPECT_TRUE(Listed(keeper));
+    gSceneManager.UpdateLoading();
+    EXPECT_EQ(done, 1);
+    keeper->Destroy();
+    gSceneManager.DeleteDestroyedActors();
+}
+
+TEST(SceneLoading, LoadRunsInTheBackgroundAndHoldsTheActorPass)
+{
+    ThreadUtil::Init();
+    int updates = 0;
+    Actor* keeper = new CountingActor(&updates);
+    keeper->SetIsDestroyOnLoad(false);
+
+    int done = 0;
+    StdoutCapture quiet;
+    gSceneManager.LoadScene("CSE", [&done] { ++done; }, false);
+    EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+    gSceneManager.UpdateLoading();
+    EXPECT_TRUE(gSceneManager.IsLoading());
+    EXPECT_TRUE(Loader::IsLoading());
+    // No actor updates while the loader thread builds the scene.
+    gSceneManager.Update(0.1f);
+    EXPECT_EQ(updates, 0);
+
+    FinishLoading();
+    quiet.Stop();
+    EXPECT_FALSE(gSceneManager.IsLoading());
+    EXPECT_EQ(done, 1);
+    ASSERT_NE(gSceneManager.GetScene(), nullptr);
+    EXPECT_EQ(gSceneManager.GetScene()->GetLocation(), "CSE");
+    EXPECT_FALSE(gSceneManager.GetScene()->IsEntered());
+    gSceneManager.Update(0.1f);
+    EXPECT_EQ(updates, 1);
+
+    // A second load replaces the scene and, when asked, enters it.
+    StdoutCapture quietAgain;
+    gSceneManager.LoadScene("R25", nullptr, true);
+    gSceneManager.UpdateLoading();
+    FinishLoading();
+    quietAgain.Stop();
+    ASSERT_NE(gSceneManager.GetScene(), nullptr);
+    EXPECT_EQ(gSceneManager.GetScene()->GetLocation(), "R25");
+    EXPECT_TRUE(gSceneManager.GetScene()->IsEntered());
+    EXPECT_TRUE(Listed(keeper));
+
+    gSceneManager.UnloadScene(nullptr);
+    gSceneManager.UpdateLoading();
+    EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+    keeper->Destroy();
+    gSceneManager.DeleteDestroyedActors();
+}
