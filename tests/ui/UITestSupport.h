@@ -26,3 +26,93 @@ inline Font* LoadMonoFont(const TestGameFolder& game, const std::string& name, c
               { { "font", characters } });
     return gAssetManager.LoadFont(name, AssetScope::Global);
 }
+
+#include "Actor.h"
+#include "InputManager.h"
+#include "RectTransform.h"
+#include "SceneManager.h"
+#include "UICanvas.h"
+#include "UIWidget.h"
+#include "Window.h"
+
+// The mouse as tests set it: window pixels with y up, SDL button mask.
+struct FakeMouse
+{
+    int x = 0;
+    int y = 0;
+    uint32_t buttons = 0;
+};
+inline FakeMouse gFakeMouse;
+inline uint32_t gFakeWindowHeight = 480;
+
+inline const InputManager::Platform kFakeMousePlatform = {
+    [] { },
+    [](int* x, int* y) -> uint32_t {
+        if(x) { *x = gFakeMouse.x; }
+        // The platform reports y from the top.
+        if(y) { *y = static_cast<int>(gFakeWindowHeight) - gFakeMouse.y; }
+        return gFakeMouse.buttons;
+    },
+    [](int* x, int* y) -> uint32_t { if(x) { *x = 0; } if(y) { *y = 0; } return gFakeMouse.buttons; },
+    [](bool) { },
+    [](int, int) { },
+    [](bool) { },
+};
+
+// A window size without a window, the input manager on a fake mouse, and every actor
+// deleted afterwards.
+class UITest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mSavedResolution = Window::currentResolution;
+        SetResolution(640, 480);
+        gFakeMouse = FakeMouse();
+        gInputManager.Init(nullptr, 0, kFakeMousePlatform);
+    }
+
+    void TearDown() override
+    {
+        gSceneManager.Shutdown();
+        Window::currentResolution = mSavedResolution;
+        EXPECT_TRUE(UICanvas::GetCanvases().empty());
+        EXPECT_EQ(UICanvas::GetMouseOverWidget(), nullptr);
+    }
+
+    static void SetResolution(uint32_t width, uint32_t height)
+    {
+        Window::currentResolution = { width, height };
+        gFakeWindowHeight = height;
+    }
+
+    // Moves the mouse (y up) with the given buttons and takes the frame's input.
+    static void Mouse(int x, int y, uint32_t buttons = 0)
+    {
+        gFakeMouse.x = x;
+        gFakeMouse.y = y;
+        gFakeMouse.buttons = buttons;
+        gInputManager.Update();
+    }
+
+    // A root actor with a RectTransform and a canvas.
+    static UICanvas* MakeCanvas(const std::string& name, int drawOrder)
+    {
+        Actor* actor = new Actor(name, TransformType::RectTransform);
+        return actor->AddComponent<UICanvas>(drawOrder);
+    }
+
+    // A child actor of the parent at (x, y) from the parent's bottom-left corner.
+    static Actor* MakeChild(const std::string& name, Actor* parent, float x, float y, float width, float height)
+    {
+        Actor* actor = new Actor(name, TransformType::RectTransform);
+        actor->GetTransform()->SetParent(parent->GetTransform());
+        RectTransform* rect = static_cast<RectTransform*>(actor->GetTransform());
+        rect->SetAnchor(AnchorPreset::BottomLeft, true);
+        rect->SetAnchoredPosition(x, y);
+        rect->SetSizeDelta(width, height);
+        return actor;
+    }
+
+    Window::Resolution mSavedResolution;
+};

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+
+#include "Actor.h"
+#include "Color32.h"
+#include "RectTransform.h"
+
+class Component;
+class UICanvas;
+
+// Helpers that build canvases and widget actors, and the UI scale formula.
+namespace UI
+{
+    // Window pixels per UI unit at the current window height: 1 below the minimum height,
+    // else height / 480 (at least 1) plus the bias, at least 1, whole with pixelPerfect.
+    float GetScaleFactor(float minimumHeight, bool pixelPerfect, float bias);
+
+    // A canvas on the actor; under a parent actor it stretches over the parent. Unless the
+    // colour is clear, a full-size image of that colour that takes the mouse lies under
+    // every other widget of the canvas.
+    UICanvas* AddCanvas(Actor* actor, int drawOrder, const Color32& color);
+    UICanvas* CreateCanvas(const std::string& name, Actor* parent, int drawOrder, const Color32& color);
+    UICanvas* CreateCanvas(const std::string& name, Component* parent, int drawOrder, const Color32& color);
+
+    // A new actor with a RectTransform under the parent (required), carrying a new T.
+    template<typename T>
+    T* CreateWidgetActor(const std::string& name, Actor* parent)
+    {
+        Actor* actor = new Actor(name, TransformType::RectTransform);
+        if(parent != nullptr)
+        {
+            actor->GetTransform()->SetParent(parent->GetTransform());
+        }
+        return actor->AddComponent<T>();
+    }
+}
