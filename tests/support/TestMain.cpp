@@ -1,7 +1,22 @@
 #include <cstdlib>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+
+namespace
+{
+    // SDL unloads the GL driver when video shuts down; the leak checker at exit
+    // then cannot name (and so excuse) the driver's own allocations. Opening the
+    // driver once with RTLD_NODELETE keeps it mapped for the whole run.
+    void KeepGLDriverMapped()
+    {
+        for(const char* library : { "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so" })
+        {
+            dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        }
+    }
+}
 
 int main(int argc, char** argv)
 {
@@ -9,6 +24,7 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     static TempDir userFolder;
     setenv("XDG_DATA_HOME", userFolder.Str().c_str(), 1);
+    KeepGLDriverMapped();
 
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
