@@ -14,6 +14,9 @@
 #include "GameProgress.h"
 #include "InputManager.h"
 #include "Kelvane.h"
+#include "CursorManager.h"
+#include "Loader.h"
+#include "Timers.h"
 #include "Paths.h"
 #include "SaveManager.h"
 #include "Scene.h"
@@ -465,4 +468,37 @@ TEST(Kelvane, FrameLoopSkipsEverythingWithoutFocusAndEndsOnF4)
     EXPECT_FALSE(engine.IsRunning());
 
     gInputManager.Init(nullptr, 0, platform);
+}
+
+TEST(Kelvane, LoadingHoldsTheWorldAndShowsTheLoadCursor)
+{
+    ThreadUtil::Init();
+    Kelvane engine;
+    bool fired = false;
+    Timers::AddTimerSeconds(0.001f, [&fired] { fired = true; }, &fired);
+
+    // While anything loads: no world time, the load cursor.
+    Loader::AddLoadingTask();
+    {
+        StdoutCapture quiet;
+        engine.Update();
+    }
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(gCursorManager.IsWaitCursorActive());
+
+    // A multiplier of 0 gives the world no time either.
+    {
+        StdoutCapture quiet;
+        Loader::RemoveLoadingTask();
+    }
+    engine.SetTimeMultiplier(0.0f);
+    engine.Update();
+    EXPECT_FALSE(fired);
+    // The wait cursor still showing gives way to the default one.
+    EXPECT_FALSE(gCursorManager.IsWaitCursorActive());
+
+    engine.SetTimeMultiplier(1.0f);
+    engine.Update();
+    EXPECT_TRUE(fired);
+    Timers::CancelTimers(&fired);
 }

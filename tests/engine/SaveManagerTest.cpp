@@ -590,3 +590,26 @@ TEST_F(SaveManagerTest, ThumbnailCropIsCentredAndClamped)
         }
     }
 }
+
+TEST_F(SaveManagerTest, SaveDuringATimeblockChangeStartsTheTimeblock)
+{
+    SaveManager manager;
+    gGameProgress.SetTimeblock(Timeblock("202P"));
+    SaveNow(manager, "Changing");
+    // Without a scene the body ends with game progress, whose last value is the
+    // time-block change flag (actions, timers and the computer add nothing yet).
+    std::string file = ReadFileBytes(SavePath("save0001.rq3"));
+    ASSERT_EQ(file.back(), '\0');
+    file.back() = '\1';
+    WriteBytes(SavePath("save0001.rq3"), file);
+
+    gGameProgress.SetTimeblock(Timeblock("110A"));
+    manager.Load("Changing");
+    RunPending(manager);
+    const std::string output = FinishLoad(manager);
+    EXPECT_NE(output.find("Loaded save file"), std::string::npos) << output;
+    // The time block started again; no scene was loaded.
+    EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock("202P"));
+    EXPECT_FALSE(gGameProgress.IsChangingTimeblock());
+    EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+}
