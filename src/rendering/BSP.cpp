@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <unordered_map>
 
 #include "AssetManager.h"
 #include "BinaryReader.h"
@@ -48,7 +49,13 @@ constexpr size_t kRC3HiddenSurface = 582;
 constexpr float kFloorRayHeight = 10000.0f;
 }
 
-BSP::~BSP() = default;
+BSP::~BSP()
+{
+    for(Texture* texture : mOwnedTextures)
+    {
+        delete texture;
+    }
+}
 
 void BSP::Load(uint8_t* data, uint32_t size)
 {
@@ -73,6 +80,11 @@ void BSP::Clear()
     mBvhNodes.clear();
     mBvhPolygons.clear();
     mVertexArray = VertexArray();
+    for(Texture* texture : mOwnedTextures)
+    {
+        delete texture;
+    }
+    mOwnedTextures.clear();
 }
 
 bool BSP::ParseFromData(const uint8_t* data, uint32_t size)
@@ -272,9 +284,27 @@ bool BSP::ParseFromData(const uint8_t* data, uint32_t size)
         surfaces[polygon.surfaceIndex].polygons.push_back(polygon);
     }
     mPolygons = std::move(polygons);
+    // Textures load at the BSP's scope. Uncached (manual) textures belong to this BSP,
+    // one per name, so that none is loaded twice or left behind.
+    std::unordered_map<std::string, Texture*, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> manual;
     for(uint32_t i = 0; i < surfaceCount; ++i)
     {
-        surfaces[i].texture = gAssetManager.LoadSceneTexture(textureNames[i], mScope);
+        if(mScope != AssetScope::Manual)
+        {
+            surfaces[i].texture = gAssetManager.LoadSceneTexture(textureNames[i], mScope);
+            continue;
+        }
+        auto it = manual.find(textureNames[i]);
+        if(it == manual.end())
+        {
+            Texture* texture = gAssetManager.LoadSceneTexture(textureNames[i], mScope);
+            if(texture != nullptr)
+            {
+                mOwnedTextures.push_back(texture);
+            }
+            it = manual.emplace(textureNames[i], texture).first;
+        }
+        surfaces[i].texture = it->second;
     }
     mSurfaces = std::move(surfaces);
 

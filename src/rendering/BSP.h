@@ -85,6 +85,8 @@ public:
     BSP() = default;
     BSP(const std::string& name, AssetScope scope) : Asset(name, scope) { }
     ~BSP() override;
+    BSP(const BSP&) = delete;
+    BSP& operator=(const BSP&) = delete;
 
     // Parses the file and takes the cached "LightmapTexture" shader. Does not keep the buffer.
     void Load(uint8_t* data, uint32_t size);
@@ -179,6 +181,9 @@ private:
     // Shader "LightmapTexture", shared by every surface.
     Material mMaterial;
     int32_t mFloorObjectIndex = -1;
+
+    // Surface textures of a manual-scope BSP, which no cache holds.
+    std::vector<Texture*> mOwnedTextures;
 
     std::vector<BvhNode> mBvhNodes;
     std::vector<uint32_t> mBvhPolygons;
