@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <SDL.h>
+
+#include "Config.h"
+#include "Cursor.h"
+#include "CursorManager.h"
+#include "SaveManager.h"
+#include "Texture.h"
+#include "UITestSupport.h"
+
+namespace
+{
+    class CursorTest : public UITest
+    {
+    protected:
+        void SetUp() override
+        {
+            UITest::SetUp();
+            // Colour cursors need a real video driver (X under Xvfb); started once per run.
+            static const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if(!videoStarted)
+            {
+                GTEST_SKIP() << "no video driver for colour cursors: " << SDL_GetError();
+            }
+            mGame = std::make_unique<TestGameFolder>();
+            mGame->InitAssets();
+        }
+
+        void TearDown() override
+        {
+            if(gSaveManager.GetPrefs() != nullptr)
+            {
+                gSaveManager.GetPrefs()->Set("UI", "Scale UIs at High Resolutions", true);
+            }
+            mGame.reset();
+            UITest::TearDown();
+        }
+
+        // "Assets/<name>.BMP" with frameCount frames of frameWidth x height, and its ".CUR" text.
+        void WriteCursor(const std::string& name, int frameCount, int frameWidth, int height, const std::string& text,
+                         bool withAlpha = true)
+        {
+            const std::vector<uint8_t> bmp = WriteBmp(MakeCursorBitmap(frameCount, frameWidth, height,
+                { Color32::Red, Color32::Green, Color32::Blue, Color32::Magenta }, withAlpha));
+            mGame->Dir().Write("Assets/" + name + ".BMP", bmp.data(), bmp.size());
+            mGame->Write("Assets/" + name + ".CUR", text);
+        }
+
+        Cursor* Load(const std::string& name)
+        {
+            return gAssetManager.LoadCursor(name, AssetScope::Global);
+        }
+
+        static size_t ShownFrame(const Cursor* cursor)
+        {
+            const std::vector<SDL_Cursor*>& frames = cursor->GetCursorFrames();
+            for(size_t i = 0; i < frames.size(); ++i)
+            {
+                if(frames[i] == SDL_GetCursor())
+                {
+                    return i;
+                }
+            }
+            return 99;
+        }
+
+        std::unique_ptr<TestGameFolder> mGame;
+    };
+}
+
+TEST_F(CursorTest, FramesAndCentreHotspot)
+{
+    WriteCursor("C_FOUR", 4, 16, 16, "hotspot = center\r\nframe count = 4\r\nframe rate = 10\r\n");
+    Cursor* cursor = Load("C_FOUR");
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(cursor->GetTexture(), nullptr);
+    EXPECT_EQ(cursor->GetTexture()->GetWidth(), 64u);
+    EXPECT_EQ(cursor->GetFrameCount(), 4);
+    EXPECT_EQ(cursor->GetHotspot(), Vector2(8.0f, 8.0f));
+    EXPECT_FLOAT_EQ(cursor->GetFramesPerSecond(), 10.0f);
+    EXPECT_FLOAT_EQ(cursor->GetScale(), 1.0f);
+    ASSERT_EQ(cursor->GetCursorFrames().size(), 4u);
+    for(SDL_Cursor* frame : cursor->GetCursorFrames())
+    {
+        EXPECT_NE(frame, nullptr);
+    }
+    EXPECT_EQ(cursor->GetScaledHotspot(), Vector2(8.0f, 8.0f));
+}
+
+TEST_F(CursorTest, KeysInAnyCase)
+{
+    struct Case { std::string text; Vector2 hotspot; int frames; float rate; };
+    const Case cases[] = {
+        { "HOTSPOT = {3, 5}\r\nFrame Count = 2\r\n", Vector2(3, 5), 2, 0.0f },
+        { "hotspot = CENTER\r\nframe count = 0\r\nbogus = 1\r\n", Vector2(16, 8), 1, 0.0f },
+        { "frame count = -2, frame rate = 12\r\n", Vector2(0, 0), 1, 12.0f },
+        { "", Vector2(0, 0), 1, 0.0f },
+    };
+    int i = 0;
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::string name = "C_KEYS" + std::to_string(i++);
+        WriteCursor(name, 2, 16, 16, c.text);
+        StdoutCapture capture;
+        Cursor* cursor = Load(name);
+        const std::string output = capture.Stop();
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(cursor->GetHotspot(), c.hotspot);
+        EXPECT_EQ(cursor->GetFrameCount(), c.frames);
+        EXPECT_FLOAT_EQ(cursor->GetFramesPerSecond(), c.rate);
+        EXPECT_EQ(cursor->GetCursorFrames().size(), static_cast<size_t>(c.frames));
+    }
+}
+
+TEST_F(CursorTest, MissingTextureIsReported)
+{
+    mGame->Write("Assets/C_NONE.CUR", "frame count = 2\r\n");
+    StdoutCapture capture;
+    Cursor* cursor = Load("C_NONE");
+    const std::string output = capture.Stop();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(output, "Create cursor C_NONE.CUR failed: couldn't load texture.\n");
+    EXPECT_TRUE(cursor->GetCursorFrames().empty());
+    // Without frames, showing and animating it touch nothing.
+    cursor->Activate(true);
+    cursor->Update(1.0f);
+    EXPECT_TRUE(cursor->GetCursorFrames().empty());
+}
+
+TEST_F(CursorTest, HotspotOutsideTheFrameIsReportedPerFrame)
+{
+    WriteCursor("C_BADHOT", 2, 16, 16, "hotspot = {40, 2}\r\nframe count = 2\r\n");
+    StdoutCapture capture;
+    Cursor* cursor = Load("C_BADHOT");
+    const std::string output = capture.Stop();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_NE(output.find("Create cursor C_BADHOT.CUR failed: couldn't create cursor frame 0 ("), std::string::npos) << output;
+    EXPECT_NE(output.find("Create cursor C_BADHOT.CUR failed: couldn't create cursor frame 1 ("), std::string::npos) << output;
+    ASSERT_EQ(cursor->GetCursorFrames().size(), 2u);
+    EXPECT_EQ(cursor->GetCursorFrames()[0], nullptr);
+    cursor->Activate(true);
+    cursor->Update(0.5f);
+}
+
+TEST_F(CursorTest, FramesFollowTheWindowHeight)
+{
+    SetResolution(1920, 1440);
+    // Cursors scale even when screens are not scaled.
+    gSaveManager.GetPrefs()->Set("UI", "Scale UIs at High Resolutions", false);
+    WriteCursor("C_SCALED", 4, 16, 16, "hotspot = {5, 7}\r\nframe count = 4\r\n", false);
+    Cursor* cursor = Load("C_SCALED");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_FLOAT_EQ(cursor->GetScale(), 3.0f);
+    EXPECT_EQ(cursor->GetScaledHotspot(), Vector2(15.0f, 21.0f));
+    ASSERT_EQ(cursor->GetCursorFrames().size(), 4u);
+    EXPECT_NE(cursor->GetCursorFrames()[3], nullptr);
+    EXPECT_FALSE(cursor->RecreateCursorFramesIfNeeded());
+
+    cursor->Activate(false);
+    EXPECT_EQ(ShownFrame(cursor), 0u);
+    // The window shrinks: the next update remakes the frames and shows the current one again.
+    SetResolution(640, 480);
+    cursor->Update(0.1f);
+    EXPECT_FLOAT_EQ(cursor->GetScale(), 1.0f);
+    EXPECT_EQ(cursor->GetScaledHotspot(), Vector2(5.0f, 7.0f));
+    EXPECT_EQ(ShownFrame(cursor), 0u);
+}
+
+TEST_F(CursorTest, Animation)
+{
+    WriteCursor("C_ANIM", 4, 16, 16, "frame count = 4\r\nframe rate = 10\r\n");
+    Cursor* cursor = Load("C_ANIM");
+    ASSERT_NE(cursor, nullptr);
+    cursor->Activate(true);
+    EXPECT_EQ(ShownFrame(cursor), 0u);
+
+    // t = 3.5, then 7.0 - 4 = 3.0, then 6.5 - 4 = 2.5.
+    const float times[] = { 3.5f, 3.0f, 2.5f };
+    const size_t frames[] = { 3, 3, 2 };
+    for(int i = 0; i < 3; ++i)
+    {
+        cursor->Update(0.35f);
+        EXPECT_NEAR(cursor->GetFrameTime(), times[i], 1e-5f);
+        EXPECT_EQ(ShownFrame(cursor), frames[i]);
+    }
+
+    cursor->Activate(false);
+    EXPECT_EQ(ShownFrame(cursor), 0u);
+    cursor->Update(0.35f);
+    EXPECT_FLOAT_EQ(cursor->GetFrameTime(), 0.0f);
+    EXPECT_FALSE(cursor->IsAnimating());
+}
+
+TEST_F(CursorTest, OddFrameRatesStayInsideTheFrames)
+{
+    WriteCursor("C_NEG", 4, 16, 16, "frame count = 4\r\nframe rate = -10\r\n");
+    Cursor* cursor = Load("C_NEG");
+    ASSERT_NE(cursor, nullptr);
+    cursor->Activate(true);
+    cursor->Update(0.15f);
+    EXPECT_NEAR(cursor->GetFrameTime(), 2.5f, 1e-5f);
+    EXPECT_EQ(ShownFrame(cursor), 2u);
+
+    WriteCursor("C_FAST", 4, 16, 16, "frame count = 4\r\nframe rate = 2000000000\r\n");
+    Cursor* fast = Load("C_FAST");
+    ASSERT_NE(fast, nullptr);
+    fast->Activate(true);
+    const float steps[] = { 1e30f, 3600.0f, std::nanf(""), INFINITY };
+    for(float step : steps)
+    {
+        fast->Update(step);
+        EXPECT_GE(fast->GetFrameTime(), 0.0f);
+        EXPECT_LT(fast->GetFrameTime(), 4.0f);
+        EXPECT_LT(ShownFrame(fast), 4u);
+    }
+}
+
+namespace
+{
+    class CursorManagerTest : public CursorTest
+    {
+    protected:
+        void SetUp() override
+        {
+            CursorTest::SetUp();
+            if(IsSkipped())
+            {
+                return;
+            }
+            for(const char* name : { "C_POINT", "C_ZOOM", "C_ZOOM_2", "C_WAIT" })
+            {
+                WriteCursor(name, 2, 16, 16, "frame count = 2\r\nframe rate = 4\r\n");
+            }
+            WriteCursor("C_CUSTOM", 2, 16, 16, "frame count = 2\r\nframe rate = 4\r\n");
+            gCursorManager.Init();
+            ASSERT_NE(gCursorManager.GetDefaultCursor(), nullptr);
+            ASSERT_NE(gCursorManager.GetWaitCursor(), nullptr);
+            mCustom = Load("C_CUSTOM");
+            gCursorManager.Update(0.0f);
+        }
+
+        void TearDown() override
+        {
+            CursorTest::TearDown();
+            // The asset manager's shutdown deleted every cursor; none is held any more.
+            EXPECT_EQ(gCursorManager.GetActiveCursor(), nullptr);
+            EXPECT_EQ(gCursorManager.GetDefaultCursor(), nullptr);
+        }
+
+        Cursor* mCustom = nullptr;
+    };
+}
+
+TEST_F(CursorManagerTest, InitLoadsTheFourCursors)
+{
+    EXPECT_EQ(gCursorManager.GetDefaultCursor()->GetName(), "C_POINT.CUR");
+    EXPECT_EQ(gCursorManager.GetHighlightCursor()->GetName(), "C_ZOOM.CUR");
+    EXPECT_EQ(gCursorManager.GetHighlightAltCursor()->GetName(), "C_ZOOM_2.CUR");
+    EXPECT_EQ(gCursorManager.GetWaitCursor()->GetName(), "C_WAIT.CUR");
+    EXPECT_EQ(gCursorManager.GetActiveCursor(), nullptr);
+}
+
+TEST_F(CursorManagerTest, PriorityRule)
+{
+    Cursor* point = gCursorManager.GetDefaultCursor();
+    Cursor* wait = gCursorManager.GetWaitCursor();
+    struct Request { Cursor* cursor; int priority; };
+    struct Case { std::vector<Request> requests; bool waitCall; Cursor* shown; };
+    const Case cases[] = {
+        // Equal priorities: the later request wins.
+        { { { point, 0 }, { mCustom, 0 } }, false, mCustom },
+        { { { mCustom, 5 }, { point, 0 } }, false, mCustom },
+        // The wait cursor (priority 100) loses to 200 and beats 100.
+        { { { point, 200 } }, true, point },
+        { { { mCustom, 100 } }, true, wait },
+        { { { mCustom, 99 } }, true, wait },
+    };
+    int i = 0;
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(i++);
+        for(const Request& r : c.requests)
+        {
+            gCursorManager.SetDesiredCursor(r.cursor, r.priority, true);
+        }
+        if(c.waitCall)
+        {
+            gCursorManager.UseWaitCursor();
+        }
+        gCursorManager.Update(0.0f);
+        EXPECT_EQ(gCursorManager.GetActiveCursor(), c.shown);
+        EXPECT_EQ(gCursorManager.GetDesiredCursor(), nullptr);
+        EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), -1);
+    }
+    EXPECT_TRUE(gCursorManager.IsWaitCursorActive());
+    // A frame without requests keeps the cursor.
+    gCursorManager.Update(0.0f);
+    EXPECT_EQ(gCursorManager.GetActiveCursor(), wait);
+}
+
+TEST_F(CursorManagerTest, SameCursorEveryFrameKeepsAnimating)
+{
+    for(int frame = 0; frame < 3; ++frame)
+    {
+        gCursorManager.UseCustomCursor(mCustom, 0);
+        gCursorManager.Update(0.1f);
+    }
+    // Activated once, then animated: 3 x 0.1 s at 4 frames per second.
+    EXPECT_NEAR(mCustom->GetFrameTime(), 1.2f, 1e-5f);
+    EXPECT_EQ(ShownFrame(mCustom), 1u);
+
+    // Requested still, then animated again: each change re-activates it from frame 0.
+    gCursorManager.SetDesiredCursor(mCustom, 0, false);
+    gCursorManager.Update(0.1f);
+    EXPECT_FLOAT_EQ(mCustom->GetFrameTime(), 0.0f);
+    EXPECT_FALSE(mCustom->IsAnimating());
+    gCursorManager.UseCustomCursor(mCustom, 0);
+    gCursorManager.Update(0.1f);
+    EXPECT_NEAR(mCustom->GetFrameTime(), 0.4f, 1e-5f);
+    EXPECT_TRUE(mCustom->IsAnimating());
+}
+
+TEST_F(CursorManagerTest, LoadAndWaitCursors)
+{
+    gCursorManager.UseLoadCursor();
+    gCursorManager.Update(0.1f);
+    EXPECT_TRUE(gCursorManager.IsWaitCursorActive());
+    EXPECT_TRUE(gCursorManager.GetWaitCursor()->IsAnimating());
+    gCursorManager.UseWaitCursor();
+    gCursorManager.Update(0.1f);
+    EXPECT_FALSE(gCursorManager.GetWaitCursor()->IsAnimating());
+    EXPECT_FLOAT_EQ(gCursorManager.GetWaitCursor()->GetFrameTime(), 0.0f);
+    gCursorManager.UseDefaultCursor(0);
+    gCursorManager.Update(0.1f);
+    EXPECT_FALSE(gCursorManager.IsWaitCursorActive());
+    EXPECT_EQ(ShownFrame(gCursorManager.GetDefaultCursor()), 0u);
+}
+
+TEST_F(CursorManagerTest, HighlightCursorsTakeTurns)
+{
+    Cursor* zoom = gCursorManager.GetHighlightCursor();
+    Cursor* zoom2 = gCursorManager.GetHighlightAltCursor();
+    Cursor* expected[] = { zoom, zoom2, zoom, zoom2 };
+    for(Cursor* cursor : expected)
+    {
+        gCursorManager.UseHighlightCursor(0);
+        gCursorManager.Update(0.0f);
+        EXPECT_EQ(gCursorManager.GetActiveCursor(), cursor);
+    }
+    // The red highlight is always the highlight cursor itself.
+    gCursorManager.UseRedHighlightCursor(0);
+    gCursorManager.Update(0.0f);
+    EXPECT_EQ(gCursorManager.GetActiveCursor(), zoom);
+    gCursorManager.UseRedHighlightCursor(0);
+    gCursorManager.Update(0.0f);
+    EXPECT_EQ(gCursorManager.GetActiveCursor(), zoom);
+}
+
+TEST_F(CursorManagerTest, DeletedCursorIsForgotten)
+{
+    gCursorManager.UseCustomCursor(mCustom, 0);
+    gCursorManager.Update(0.0f);
+    ASSERT_EQ(gCursorManager.GetActiveCursor(), mCustom);
+    gCursorManager.UseCustomCursor(mCustom, 0);
+    gAssetManager.mCursorCache.Unload(AssetScope::Global);
+    EXPECT_EQ(gCursorManager.GetActiveCursor(), nullptr);
+    EXPECT_EQ(gCursorManager.GetDesiredCursor(), nullptr);
+    gCursorManager.Update(0.1f);
+}
+
+TEST_F(CursorManagerTest, MissingCursorRequestDoesNotBlockLaterFrames)
+{
+    gCursorManager.SetDesiredCursor(nullptr, 100, true);
+    gCursorManager.Update(0.0f);
+    gCursorManager.UseDefaultCursor(0);
+    gCursorManager.Update(0.0f);
+    EXPECT_EQ(gCursorManager.GetActiveCursor(), gCursorManager.GetDefaultCursor());
+}
