@@ -15,6 +15,7 @@
 #include "InputManager.h"
 #include "Kelvane.h"
 #include "CursorManager.h"
+#include "FontWriter.h"
 #include "Loader.h"
 #include "Timers.h"
 #include "Paths.h"
@@ -473,6 +474,19 @@ TEST(Kelvane, FrameLoopSkipsEverythingWithoutFocusAndEndsOnF4)
 TEST(Kelvane, LoadingHoldsTheWorldAndShowsTheLoadCursor)
 {
     ThreadUtil::Init();
+    // Real cursors to switch between (frames may fail without a video driver; the switch does not).
+    TestGameFolder game;
+    for(const char* name : { "C_POINT", "C_WAIT" })
+    {
+        const std::vector<uint8_t> bmp = WriteBmp(MakeCursorBitmap(1, 8, 8, { Color32::White }, true));
+        game.Dir().Write(std::string("Assets/") + name + ".BMP", bmp.data(), bmp.size());
+        game.Write(std::string("Assets/") + name + ".CUR", "hotspot = {0, 0}\r\n");
+    }
+    game.InitAssets();
+    {
+        StdoutCapture quiet;
+        gCursorManager.Init();
+    }
     Kelvane engine;
     bool fired = false;
     Timers::AddTimerSeconds(0.001f, [&fired] { fired = true; }, &fired);
