@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Texture.h"
+#include "UICanvas.h"
+#include "UIImage.h"
 #include "Window.h"
 
 float UI::GetScaleFactor(float minimumHeight, bool pixelPerfect, float bias)
@@ -20,4 +23,43 @@ float UI::GetScaleFactor(float minimumHeight, bool pixelPerfect, float bias)
         scale = std::trunc(scale);
     }
     return scale;
+}
+
+UICanvas* UI::AddCanvas(Actor* actor, int drawOrder, const Color32& color)
+{
+    if(actor == nullptr)
+    {
+        return nullptr;
+    }
+    UICanvas* canvas = actor->AddComponent<UICanvas>(drawOrder);
+    Transform* parent = actor->GetTransform() != nullptr ? actor->GetTransform()->GetParent() : nullptr;
+    if(parent != nullptr && parent->GetOwner() != nullptr && canvas->GetRectTransform() != nullptr)
+    {
+        canvas->GetRectTransform()->SetAnchor(AnchorPreset::CenterStretch, true);
+        canvas->GetRectTransform()->SetSizeDelta(0.0f, 0.0f);
+    }
+    if(color != Color32::Clear)
+    {
+        // The canvas's first widget: under everything, and it keeps the mouse from the canvases below.
+        UIImage* background = actor->AddComponent<UIImage>();
+        background->SetTexture(&Texture::White, false);
+        background->SetColor(color);
+        background->SetReceivesInput(true);
+    }
+    return canvas;
+}
+
+UICanvas* UI::CreateCanvas(const std::string& name, Actor* parent, int drawOrder, const Color32& color)
+{
+    Actor* actor = new Actor(name, TransformType::RectTransform);
+    if(parent != nullptr)
+    {
+        actor->GetTransform()->SetParent(parent->GetTransform());
+    }
+    return AddCanvas(actor, drawOrder, color);
+}
+
+UICanvas* UI::CreateCanvas(const std::string& name, Component* parent, int drawOrder, const Color32& color)
+{
+    return CreateCanvas(name, parent != nullptr ? parent->GetOwner() : nullptr, drawOrder, color);
 }
