@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "SheepAssembler.h"
 #include "SheepInstruction.h"
 #include "SheepManager.h"
 #include "SheepScript.h"
@@ -21,107 +21,21 @@ namespace
     constexpr int kLoopCount = 10000000;
     constexpr int kCallLoopCount = 1000000;
 
-    void Int32(std::vector<uint8_t>& bytes, int32_t value)
-    {
-        uint32_t v;
-        std::memcpy(&v, &value, 4);
-        for(int i = 0; i < 4; ++i) { bytes.push_back(static_cast<uint8_t>(v >> (8 * i))); }
-    }
+    using I = SheepInstruction;
 
-    void Name(std::vector<uint8_t>& bytes, const std::string& name)
+    // A script with one int variable i$ = 0 and one function X$ at 0:
+    // i$ = i$ + 1 while i$ < count; `body` adds code (and imports) inside the loop.
+    std::vector<uint8_t> LoopImage(int count, void (*body)(SheepAssembler&))
     {
-        bytes.push_back(static_cast<uint8_t>(name.size()));
-        bytes.push_back(0);
-        bytes.insert(bytes.end(), name.begin(), name.end());
-        bytes.push_back(0);
-    }
-
-    void Op(std::vector<uint8_t>& code, SheepInstruction op) { code.push_back(static_cast<uint8_t>(op)); }
-    void Op(std::vector<uint8_t>& code, SheepInstruction op, int32_t operand)
-    {
-        code.push_back(static_cast<uint8_t>(op));
-        Int32(code, operand);
-    }
-
-    struct ImportDecl
-    {
-        std::string name;
-        char returnType;
-        std::vector<char> args;
-    };
-
-    // A compiled image with one int variable i$ = 0, one function X$ at 0, the imports and the code.
-    std::vector<uint8_t> BuildImage(const std::vector<ImportDecl>& imports, const std::vector<uint8_t>& code)
-    {
-        auto component = [](const char* label, int32_t dataSize, int32_t count, const std::vector<uint8_t>& entries) {
-            std::vector<uint8_t> block(12, 0);
-            std::memcpy(block.data(), label, std::strlen(label));
-            block.insert(block.end(), 8, 0);
-            Int32(block, dataSize);
-            Int32(block, count);
-            for(int32_t i = 0; i < count; ++i) { Int32(block, 0); }
-            block.insert(block.end(), entries.begin(), entries.end());
-            return block;
-        };
-        std::vector<uint8_t> importEntries;
-        for(const ImportDecl& import : imports)
-        {
-            Name(importEntries, import.name);
-            importEntries.push_back(static_cast<uint8_t>(import.returnType));
-            importEntries.push_back(static_cast<uint8_t>(import.args.size()));
-            for(char a : import.args) { importEntries.push_back(static_cast<uint8_t>(a)); }
-        }
-        std::vector<uint8_t> variableEntries;
-        Name(variableEntries, "i$");
-        Int32(variableEntries, SheepInt);
-        Int32(variableEntries, 0);
-        std::vector<uint8_t> functionEntries;
-        Name(functionEntries, "X$");
-        functionEntries.push_back(0);
-        functionEntries.push_back(0);
-        Int32(functionEntries, 0);
-
-        std::vector<std::vector<uint8_t>> blocks = {
-            component("SysImports", 0, static_cast<int32_t>(imports.size()), importEntries),
-            component("Variables", 0, 1, variableEntries),
-            component("Functions", 0, 1, functionEntries),
-            component("Code", static_cast<int32_t>(code.size()), 1, code),
-        };
-        std::vector<uint8_t> image = { 'R', 'Q', '3', 'S', 'h', 'e', 'e', 'p' };
-        Int32(image, 0);
-        Int32(image, 28 + 4 * static_cast<int32_t>(blocks.size()));
-        Int32(image, 0);
-        Int32(image, 0);
-        Int32(image, static_cast<int32_t>(blocks.size()));
-        int32_t offset = 0;
-        for(const auto& block : blocks)
-        {
-            Int32(image, offset);
-            offset += static_cast<int32_t>(block.size());
-        }
-        for(const auto& block : blocks) { image.insert(image.end(), block.begin(), block.end()); }
-        return image;
-    }
-
-    // i$ = i$ + 1 while i$ < count; `body` emits extra code inside the loop.
-    std::vector<uint8_t> LoopCode(int count, void (*body)(std::vector<uint8_t>&))
-    {
-        using I = SheepInstruction;
-        std::vector<uint8_t> code;
-        const int top = 0;
-        Op(code, I::LoadI, 0);
-        Op(code, I::PushI, 1);
-        Op(code, I::AddI);
-        Op(code, I::StoreI, 0);
-        if(body != nullptr) { body(code); }
-        Op(code, I::LoadI, 0);
-        Op(code, I::PushI, count);
-        Op(code, I::IsLessI);
-        const int end = static_cast<int>(code.size()) + 5 + 5;
-        Op(code, I::BranchIfZero, end);
-        Op(code, I::Branch, top);
-        Op(code, I::ReturnV);
-        return code;
+        SheepAssembler script;
+        const int i = script.AddIntVariable("i$", 0);
+        script.Function("X$").Label("top");
+        script.Op(I::LoadI, i).PushI(1).Op(I::AddI).Op(I::StoreI, i);
+        if(body != nullptr) { body(script); }
+        script.Op(I::LoadI, i).PushI(count).Op(I::IsLessI);
+        script.Jump(I::BranchIfZero, "end").Jump(I::Branch, "top");
+        script.Label("end").Op(I::ReturnV);
+        return script.BuildImage();
     }
 
     Value BenchAdd(const Value& a, const Value& b)
@@ -160,7 +74,7 @@ namespace
 
 static void BM_SheepTightLoop(benchmark::State& state)
 {
-    std::vector<uint8_t> image = BuildImage({}, LoopCode(kLoopCount, nullptr));
+    std::vector<uint8_t> image = LoopImage(kLoopCount, nullptr);
     SheepScript script("BENCH.SHP", AssetScope::Manual);
     script.Load(image.data(), static_cast<unsigned>(image.size()));
     sSheepLoopSeconds = RunScript(state, script);
@@ -171,21 +85,13 @@ BENCHMARK(BM_SheepTightLoop)->Unit(benchmark::kMillisecond);
 
 static void BM_SheepSystemCalls(benchmark::State& state)
 {
-    using I = SheepInstruction;
-    // Each iteration: BenchAdd(i$, 2) popped, BenchName("name") popped.
-    std::vector<uint8_t> image = BuildImage(
-        { { "BenchAdd", SheepInt, { SheepInt, SheepInt } }, { "BenchName", SheepString, { SheepString } } },
-        LoopCode(kCallLoopCount, [](std::vector<uint8_t>& code) {
-            Op(code, I::LoadI, 0);
-            Op(code, I::PushI, 2);
-            Op(code, I::PushI, 2);
-            Op(code, I::CallSysFuncI, 0);
-            Op(code, I::Pop);
-            Op(code, I::PushI, 7);
-            Op(code, I::PushI, 1);
-            Op(code, I::CallSysFuncS, 1);
-            Op(code, I::Pop);
-        }));
+    // Each iteration: BenchAdd(i$, 2) popped, BenchName(7) popped.
+    std::vector<uint8_t> image = LoopImage(kCallLoopCount, [](SheepAssembler& script) {
+        const int add = script.AddImport("BenchAdd", SheepInt, { SheepInt, SheepInt });
+        const int name = script.AddImport("BenchName", SheepString, { SheepString });
+        script.Op(I::LoadI, 0).PushI(2).Call(add).Op(I::Pop);
+        script.PushI(7).Call(name).Op(I::Pop);
+    });
     SheepScript script("BENCHCALLS.SHP", AssetScope::Manual);
     script.Load(image.data(), static_cast<unsigned>(image.size()));
     RunScript(state, script);

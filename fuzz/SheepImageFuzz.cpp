@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ReportManager.h"
+#include "SheepAssembler.h"
 #include "SheepManager.h"
 #include "SheepScript.h"
 #include "SysFuncs.h"
@@ -52,99 +53,27 @@ namespace
 
 namespace
 {
-    void Int32(std::vector<uint8_t>& bytes, int32_t value)
-    {
-        for(int i = 0; i < 4; ++i) { bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i))); }
-    }
-
-    void Name(std::vector<uint8_t>& bytes, const std::string& name)
-    {
-        bytes.push_back(static_cast<uint8_t>(name.size()));
-        bytes.push_back(0);
-        bytes.insert(bytes.end(), name.begin(), name.end());
-        bytes.push_back(0);
-    }
-
-    std::vector<uint8_t> Component(const char* label, int32_t dataSize, const std::vector<int32_t>& offsets,
-                                   const std::vector<uint8_t>& entries)
-    {
-        std::vector<uint8_t> block(12, 0);
-        for(size_t i = 0; label[i] != 0 && i < 12; ++i) { block[i] = static_cast<uint8_t>(label[i]); }
-        block.insert(block.end(), 8, 0);
-        Int32(block, dataSize);
-        Int32(block, static_cast<int32_t>(offsets.size()));
-        for(int32_t offset : offsets) { Int32(block, offset); }
-        block.insert(block.end(), entries.begin(), entries.end());
-        return block;
-    }
-
     // A well-formed image around the given code: the imports of the functions
     // above (and one nobody registered), a few string constants, one variable of
     // each type and the function X$ at offset 0.
     std::vector<uint8_t> ImageAroundCode(const uint8_t* code, size_t size)
     {
-        std::vector<uint8_t> imports;
-        auto addImport = [&](const char* name, char returnType, std::vector<char> args) {
-            Name(imports, name);
-            imports.push_back(static_cast<uint8_t>(returnType));
-            imports.push_back(static_cast<uint8_t>(args.size()));
-            for(char a : args) { imports.push_back(static_cast<uint8_t>(a)); }
-        };
-        addImport("FuzzEcho", SheepString, { SheepString });
-        addImport("FuzzSum", SheepInt, { SheepInt, SheepFloat });
-        addImport("FuzzHalf", SheepFloat, { SheepFloat });
-        addImport("FuzzWait", SheepVoid, {});
-        addImport("FuzzError", SheepVoid, {});
-        addImport("FuzzNobody", SheepInt, { SheepInt });
-
-        const std::vector<std::string> strings = { "a", "12abc", "", "2.5" };
-        std::vector<uint8_t> stringBytes;
-        std::vector<int32_t> stringOffsets;
-        for(const std::string& text : strings)
+        SheepAssembler script;
+        script.AddImport("FuzzEcho", SheepString, { SheepString });
+        script.AddImport("FuzzSum", SheepInt, { SheepInt, SheepFloat });
+        script.AddImport("FuzzHalf", SheepFloat, { SheepFloat });
+        script.AddImport("FuzzWait", SheepVoid, {});
+        script.AddImport("FuzzError", SheepVoid, {});
+        script.AddImport("FuzzNobody", SheepInt, { SheepInt });
+        for(const char* text : { "a", "12abc", "", "2.5" })
         {
-            stringOffsets.push_back(static_cast<int32_t>(stringBytes.size()));
-            stringBytes.insert(stringBytes.end(), text.begin(), text.end());
-            stringBytes.push_back(0);
+            script.AddString(text);
         }
-
-        std::vector<uint8_t> variables;
-        Name(variables, "n$");
-        Int32(variables, SheepInt);
-        Int32(variables, 0);
-        Name(variables, "f$");
-        Int32(variables, SheepFloat);
-        Int32(variables, 0);
-        Name(variables, "s$");
-        Int32(variables, SheepString);
-        Int32(variables, 0);
-
-        std::vector<uint8_t> functions;
-        Name(functions, "X$");
-        functions.push_back(0);
-        functions.push_back(0);
-        Int32(functions, 0);
-
-        const std::vector<std::vector<uint8_t>> blocks = {
-            Component("SysImports", 0, { 0, 0, 0, 0, 0, 0 }, imports),
-            Component("StringConsts", static_cast<int32_t>(stringBytes.size()), stringOffsets, stringBytes),
-            Component("Variables", 0, { 0, 0, 0 }, variables),
-            Component("Functions", 0, { 0 }, functions),
-            Component("Code", static_cast<int32_t>(size), { 0 }, std::vector<uint8_t>(code, code + size)),
-        };
-        std::vector<uint8_t> image = { 'R', 'Q', '3', 'S', 'h', 'e', 'e', 'p' };
-        Int32(image, 0);
-        Int32(image, 28 + 4 * static_cast<int32_t>(blocks.size()));
-        Int32(image, 0);
-        Int32(image, 0);
-        Int32(image, static_cast<int32_t>(blocks.size()));
-        int32_t offset = 0;
-        for(const auto& block : blocks)
-        {
-            Int32(image, offset);
-            offset += static_cast<int32_t>(block.size());
-        }
-        for(const auto& block : blocks) { image.insert(image.end(), block.begin(), block.end()); }
-        return image;
+        script.AddIntVariable("n$", 0);
+        script.AddFloatVariable("f$", 0.0f);
+        script.AddStringVariable("s$");
+        script.Function("X$").Bytes(code, size);
+        return script.BuildImage();
     }
 }
 

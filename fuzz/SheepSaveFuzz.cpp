@@ -3,7 +3,6 @@
 // stopped afterwards so the machine's pools do not grow from run to run.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "AssetCache.h"
 #include "AssetManager.h"
 #include "PersistState.h"
+#include "SheepAssembler.h"
 #include "SheepManager.h"
 #include "SheepScript.h"
 #include "SysFuncs.h"
@@ -29,59 +29,15 @@ namespace
     }
     RegFunc0(FuzzSaveWait, SheepVoid, true, false);
 
-    void Int32(std::vector<uint8_t>& bytes, int32_t value)
-    {
-        for(int i = 0; i < 4; ++i) { bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i))); }
-    }
-
-    void Name(std::vector<uint8_t>& bytes, const std::string& name)
-    {
-        bytes.push_back(static_cast<uint8_t>(name.size()));
-        bytes.push_back(0);
-        bytes.insert(bytes.end(), name.begin(), name.end());
-        bytes.push_back(0);
-    }
-
     // Code: BeginWait at offset 0, the wait, EndWait, then the int on top is stored and the thread ends.
     SheepScript* MakeScript()
     {
-        std::vector<uint8_t> imports(20, 0);
-        std::memcpy(imports.data(), "SysImports", 10);
-        Int32(imports, 0);
-        Int32(imports, 1);
-        Int32(imports, 0);
-        Name(imports, "FuzzSaveWait");
-        imports.insert(imports.end(), { 0, 0 });
-
-        std::vector<uint8_t> variables(20, 0);
-        std::memcpy(variables.data(), "Variables", 9);
-        Int32(variables, 0);
-        Int32(variables, 1);
-        Int32(variables, 0);
-        Name(variables, "x$");
-        Int32(variables, 1);
-        Int32(variables, 0);
-
-        const std::vector<uint8_t> code = { 9, 19, 0, 0, 0, 0, 2, 0, 0, 0, 0, 22, 10, 13, 0, 0, 0, 0, 11 };
-        std::vector<uint8_t> codeBlock(20, 0);
-        std::memcpy(codeBlock.data(), "Code", 4);
-        Int32(codeBlock, static_cast<int32_t>(code.size()));
-        Int32(codeBlock, 1);
-        Int32(codeBlock, 0);
-        codeBlock.insert(codeBlock.end(), code.begin(), code.end());
-
-        std::vector<uint8_t> image = { 'R', 'Q', '3', 'S', 'h', 'e', 'e', 'p' };
-        Int32(image, 0);
-        Int32(image, 40);
-        Int32(image, 0);
-        Int32(image, 0);
-        Int32(image, 3);
-        Int32(image, 0);
-        Int32(image, static_cast<int32_t>(imports.size()));
-        Int32(image, static_cast<int32_t>(imports.size() + variables.size()));
-        image.insert(image.end(), imports.begin(), imports.end());
-        image.insert(image.end(), variables.begin(), variables.end());
-        image.insert(image.end(), codeBlock.begin(), codeBlock.end());
+        using I = SheepInstruction;
+        SheepAssembler code;
+        const int wait = code.AddImport("FuzzSaveWait", SheepVoid, {});
+        code.AddIntVariable("x$", 0);
+        code.Op(I::BeginWait).Call(wait).Op(I::Pop).Op(I::EndWait).Op(I::StoreI, 0).Op(I::ReturnV);
+        const std::vector<uint8_t> image = code.BuildImage();
 
         SheepScript* script = new SheepScript("FUZZ.SHP", AssetScope::Global);
         script->Load(image.data(), static_cast<unsigned>(image.size()));

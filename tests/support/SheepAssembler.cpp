@@ -101,6 +101,12 @@ SheepAssembler& SheepAssembler::Byte(uint8_t value)
     return *this;
 }
 
+SheepAssembler& SheepAssembler::Bytes(const uint8_t* data, size_t size)
+{
+    mCode.insert(mCode.end(), data, data + size);
+    return *this;
+}
+
 SheepAssembler& SheepAssembler::PushString(const std::string& text)
 {
     Op(SheepInstruction::PushS, AddString(text));
@@ -118,7 +124,12 @@ SheepAssembler& SheepAssembler::Call(int importIndex)
 
 SheepAssembler& SheepAssembler::Function(const std::string& name)
 {
-    mFunctions.emplace_back(name, GetOffset());
+    return FunctionAt(name, GetOffset());
+}
+
+SheepAssembler& SheepAssembler::FunctionAt(const std::string& name, int32_t offset)
+{
+    mFunctions.emplace_back(name, offset);
     return *this;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -44,6 +45,8 @@ public:
     SheepAssembler& Jump(SheepInstruction op, const std::string& label);
     SheepAssembler& Label(const std::string& name);
     SheepAssembler& Byte(uint8_t value);
+    // Raw code bytes, e.g. from a fuzzer.
+    SheepAssembler& Bytes(const uint8_t* data, size_t size);
 
     // PushS of a (new or existing) string constant, then GetString.
     SheepAssembler& PushString(const std::string& text);
@@ -53,6 +56,8 @@ public:
 
     // Starts a function at the current code offset.
     SheepAssembler& Function(const std::string& name);
+    // Names a function at any code offset, also one the code does not reach.
+    SheepAssembler& FunctionAt(const std::string& name, int32_t offset);
 
     int AddImport(const std::string& name, char returnType, std::initializer_list<char> argumentTypes);
     int AddString(const std::string& text);
