@@ -12,11 +12,8 @@
 
 #include "AssetManager.h"
 #include "BarnFile.h"
+#include "BarnWriter.h"
 #include "TextAsset.h"
-
-// The archive writer of the tests, compiled in here rather than duplicated
-// (quoted includes inside it resolve next to it).
-#include "../tests/support/BarnWriter.cpp"
 
 namespace
 {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Color32.h"
+#include "DemoGame.h"
 #include "GameProgress.h"
 #include "Kelvane.h"
 #include "LocationManager.h"
@@ -18,13 +19,6 @@
 #include "SceneManager.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
-
-// The test-data writers, compiled in here (quoted includes inside them resolve next to them);
-// the demo archive takes the engine's shader text from the source tree.
-static const std::string kBenchSourceDir = std::filesystem::path(__FILE__).parent_path().parent_path().string();
-#define KELVANE_SOURCE_DIR kBenchSourceDir
-#include "../tests/support/BarnWriter.cpp"
-#include "../tests/support/DemoGame.cpp"
 
 namespace fs = std::filesystem;
 

@@ -4,58 +4,34 @@
 #include <cstdint>
 #include <vector>
 
+#include "ImageWriters.h"
 #include "PNG.h"
 #include "Texture.h"
 
 namespace
 {
-    void Put16(std::vector<uint8_t>& out, uint32_t value)
-    {
-        out.push_back(static_cast<uint8_t>(value));
-        out.push_back(static_cast<uint8_t>(value >> 8));
-    }
-
-    void Put32(std::vector<uint8_t>& out, uint32_t value)
-    {
-        Put16(out, value & 0xFFFF);
-        Put16(out, value >> 16);
-    }
-
     std::vector<uint8_t> MakeBmp(uint32_t width, uint32_t height, uint16_t bits)
     {
-        uint32_t stride = (width * bits + 31) / 32 * 4;
-        std::vector<uint8_t> out = { 'B', 'M' };
-        Put32(out, 54 + stride * height);
-        Put32(out, 0);
-        Put32(out, 54);
-        Put32(out, 40);
-        Put32(out, width);
-        Put32(out, height);
-        Put16(out, 1);
-        Put16(out, bits);
-        for(int i = 0; i < 6; ++i)
+        BmpImage image;
+        image.width = width;
+        image.height = height;
+        image.bitsPerPixel = bits;
+        image.pixels.resize(static_cast<size_t>(width) * bits / 8 * height);
+        for(uint32_t i = 0; i < image.pixels.size(); ++i)
         {
-            Put32(out, 0);
+            image.pixels[i] = static_cast<uint8_t>(i * 31 + (i >> 10));
         }
-        for(uint32_t i = 0; i < stride * height; ++i)
-        {
-            out.push_back(static_cast<uint8_t>(i * 31 + (i >> 10)));
-        }
-        return out;
+        return WriteBmp(image);
     }
 
-    std::vector<uint8_t> MakeTexture16(uint32_t width, uint32_t height)
+    std::vector<uint8_t> MakeTexture16(uint16_t width, uint16_t height)
     {
-        std::vector<uint8_t> out;
-        Put16(out, 0x3136);
-        Put16(out, 0x4D6E);
-        Put16(out, height);
-        Put16(out, width);
-        for(uint32_t i = 0; i < width * height; ++i)
+        std::vector<uint16_t> pixels(static_cast<size_t>(width) * height);
+        for(uint32_t i = 0; i < pixels.size(); ++i)
         {
-            Put16(out, (i * 2654435761u) >> 16);
+            pixels[i] = static_cast<uint16_t>((i * 2654435761u) >> 16);
         }
-        return out;
+        return WriteTexture16(width, height, pixels);
     }
 
     void Decode(benchmark::State& state, const std::vector<uint8_t>& file)

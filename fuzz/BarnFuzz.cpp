@@ -7,98 +7,22 @@
 #include <string>
 #include <unistd.h>
 
-#include <lzo/lzo1x.h>
-#include <zlib.h>
-
 #include "BarnFile.h"
+#include "BarnWriter.h"
 
 namespace
 {
-    void PutU32(std::string& out, uint32_t value)
-    {
-        for(int i = 0; i < 4; ++i)
-        {
-            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-        }
-    }
-
-    void SetU32(std::string& out, std::size_t at, uint32_t value)
-    {
-        for(int i = 0; i < 4; ++i)
-        {
-            out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-    }
-
+    // Three entries stored, zlib and LZO, and a pointer directory naming another archive.
     std::string Template()
     {
         const std::string text = "Some text that repeats, some text that repeats, some text.";
-        std::string zlibStream(compressBound(text.size()), '\0');
-        uLongf zlibLength = zlibStream.size();
-        compress2(reinterpret_cast<Bytef*>(zlibStream.data()), &zlibLength,
-                  reinterpret_cast<const Bytef*>(text.data()), text.size(), 9);
-        zlibStream.resize(zlibLength);
-        lzo_init();
-        std::string work(LZO1X_1_MEM_COMPRESS, '\0');
-        std::string lzoStream(text.size() * 2 + 64, '\0');
-        lzo_uint lzoLength = lzoStream.size();
-        lzo1x_1_compress(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                         reinterpret_cast<unsigned char*>(lzoStream.data()), &lzoLength, work.data());
-        lzoStream.resize(lzoLength);
-
-        struct Entry { std::string name; std::string stored; uint8_t type; };
-        const Entry local[] = { { "S", text, 0 }, { "Z", zlibStream, 1 }, { "L", lzoStream, 2 } };
-
-        std::string data;
-        std::string entries;
-        for(const Entry& entry : local)
-        {
-            PutU32(entries, static_cast<uint32_t>(entry.stored.size()));
-            PutU32(entries, static_cast<uint32_t>(data.size()));
-            entries.append(5, '\0');
-            entries.push_back(static_cast<char>(entry.type));
-            entries.push_back(static_cast<char>(entry.name.size()));
-            entries += entry.name + '\0';
-            if(entry.type != 0)
-            {
-                PutU32(data, static_cast<uint32_t>(text.size()));
-                PutU32(data, 0);
-            }
-            data += entry.stored;
-        }
-        std::string pointerEntry;
-        PutU32(pointerEntry, 0);
-        PutU32(pointerEntry, 0);
-        pointerEntry.append(5, '\0');
-        pointerEntry += std::string("\0\x01P\0", 4);
-
-        std::string out = "RQ3!Barn";
-        out.append(12, '\0');
-        PutU32(out, 24);
-        PutU32(out, 3);
-        const std::size_t table = out.size();
-        out.append(3 * 28, '\0');
-        const uint32_t header1 = static_cast<uint32_t>(out.size());
-        out.append(80, '\0');
-        PutU32(out, 3);
-        const uint32_t entries1 = static_cast<uint32_t>(out.size());
-        out += entries;
-        const uint32_t header2 = static_cast<uint32_t>(out.size());
-        out += std::string("other.brn").append(71, '\0');
-        PutU32(out, 1);
-        const uint32_t entries2 = static_cast<uint32_t>(out.size());
-        out += pointerEntry;
-        const uint32_t dataBase = static_cast<uint32_t>(out.size());
-        out += data;
-        SetU32(out, table, 0x44446972);
-        SetU32(out, table + 20, header1);
-        SetU32(out, table + 24, entries1);
-        SetU32(out, table + 28, 0x44446972);
-        SetU32(out, table + 48, header2);
-        SetU32(out, table + 52, entries2);
-        SetU32(out, table + 56, 0x44617461);
-        SetU32(out, table + 76, dataBase);
-        return out;
+        BarnWriter writer;
+        writer.Add("S", text, 0);
+        writer.Add("Z", text, 1);
+        writer.Add("L", text, 2);
+        writer.AddDirectory("other.brn");
+        writer.Add("P", "").offsetOverride = 0;
+        return writer.Build();
     }
 
     std::string TempPath()

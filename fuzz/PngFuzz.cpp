@@ -11,72 +11,42 @@
 #include <zlib.h>
 
 #include "BinaryReader.h"
+#include "ImageWriters.h"
 #include "PNG.h"
 #include "TextureFuzzCommon.h"
 
 namespace
 {
-    void Append(png_structp png, png_bytep bytes, png_size_t length)
-    {
-        auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-        out->insert(out->end(), bytes, bytes + length);
-    }
-
-    void NoFlush(png_structp) { }
-
-    bool WriteFrame(png_structp png, png_infop info, int colorType, int bitDepth, int interlace,
-                    png_bytep* rows, png_colorp palette, std::vector<uint8_t>* out)
-    {
-        if(setjmp(png_jmpbuf(png)))
-        {
-            return false;
-        }
-        png_set_write_fn(png, out, Append, NoFlush);
-        png_set_IHDR(png, info, 4, 4, bitDepth, colorType, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        if(colorType == PNG_COLOR_TYPE_PALETTE)
-        {
-            png_set_PLTE(png, info, palette, 4);
-            png_byte alpha[2] = { 0, 128 };
-            png_set_tRNS(png, info, alpha, 2, nullptr);
-        }
-        png_write_info(png, info);
-        png_write_image(png, rows);
-        png_write_end(png, info);
-        return true;
-    }
-
+    // A 4 x 4 image of one of five layouts.
     std::vector<uint8_t> Template(int kind)
     {
-        struct Layout { int colorType; int bitDepth; int interlace; };
+        struct Layout { int colorType; int bitDepth; bool interlaced; };
         static const Layout layouts[] = {
-            { PNG_COLOR_TYPE_RGB, 8, PNG_INTERLACE_NONE },
-            { PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_ADAM7 },
-            { PNG_COLOR_TYPE_PALETTE, 4, PNG_INTERLACE_NONE },
-            { PNG_COLOR_TYPE_GRAY, 16, PNG_INTERLACE_NONE },
-            { PNG_COLOR_TYPE_GRAY_ALPHA, 8, PNG_INTERLACE_ADAM7 },
+            { PNG_COLOR_TYPE_RGB, 8, false },
+            { PNG_COLOR_TYPE_RGBA, 8, true },
+            { PNG_COLOR_TYPE_PALETTE, 4, false },
+            { PNG_COLOR_TYPE_GRAY, 16, false },
+            { PNG_COLOR_TYPE_GRAY_ALPHA, 8, true },
         };
         const Layout& layout = layouts[kind % 5];
-        static uint8_t pixels[4 * 4 * 8];
-        for(size_t i = 0; i < sizeof(pixels); ++i)
+        PngImage image;
+        image.width = 4;
+        image.height = 4;
+        image.colorType = layout.colorType;
+        image.bitDepth = layout.bitDepth;
+        image.interlaced = layout.interlaced;
+        // Rows of 32 bytes, the most any layout needs; each reads what its own takes.
+        image.rows.resize(4 * 4 * 8);
+        for(size_t i = 0; i < image.rows.size(); ++i)
         {
-            pixels[i] = static_cast<uint8_t>(i * 37);
+            image.rows[i] = static_cast<uint8_t>(i * 37);
         }
-        png_bytep rows[4];
-        for(int r = 0; r < 4; ++r)
+        if(layout.colorType == PNG_COLOR_TYPE_PALETTE)
         {
-            rows[r] = pixels + r * 4 * 8;
+            image.palette = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+            image.paletteAlpha = { 0, 128 };
         }
-        png_color palette[4] = { { 1, 2, 3 }, { 4, 5, 6 }, { 7, 8, 9 }, { 10, 11, 12 } };
-        std::vector<uint8_t> out;
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if(!WriteFrame(png, info, layout.colorType, layout.bitDepth, layout.interlace, rows, palette, &out))
-        {
-            out.clear();
-        }
-        png_destroy_write_struct(&png, &info);
-        return out;
+        return WritePng(image);
     }
 
     void FixCrcs(std::vector<uint8_t>& file)
