@@ -43,7 +43,12 @@ namespace
         }
         if(layout.colorType == PNG_COLOR_TYPE_PALETTE)
         {
-            image.palette = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+            // Sixteen entries: every 4-bit index of the pixels names one (libpng refuses
+            // to write an index past the palette, which left this template empty).
+            for(uint8_t i = 1; i <= 16 * 3; ++i)
+            {
+                image.palette.push_back(i);
+            }
             image.paletteAlpha = { 0, 128 };
         }
         return WritePng(image);
