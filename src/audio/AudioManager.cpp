@@ -2,6 +2,16 @@
 
 AudioManager gAudioManager;
 
+void AudioManager::PlaySFX(Audio*, std::function<void()> callback)
+{
+    // TODO: start the sound (none for a null one) and keep its handle with the callback in
+    // mPlayingSounds.
+    if(callback)
+    {
+        callback();
+    }
+}
+
 void AudioManager::SaveAudioState(bool sfx, bool vo, bool ambientAndMusic, AudioSaveState& state)
 {
     state.playingSounds.clear();

@@ -1,7 +1,10 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "PlayingSoundHandle.h"
+
+class Audio;
 
 // The sounds one screen layer paused when it was pushed.
 struct AudioSaveState
@@ -30,6 +33,12 @@ public:
 
     // TODO: fades, finished sounds and their callbacks, with the unscaled frame time.
     void Update(float deltaTime);
+
+    // Plays the sound once in the effects group; the callback runs when it has ended
+    // (empty: nobody waits).
+    // TODO: play the sound on a channel of the "SFX" group and call the callback when
+    // Update sees it finish. Until sounds play, it ends at once, so waiters are never stuck.
+    void PlaySFX(Audio* audio, std::function<void()> callback);
 
     // Pauses the playing sounds of the chosen categories and moves them into the state.
     void SaveAudioState(bool sfx, bool vo, bool ambientAndMusic, AudioSaveState& state);
