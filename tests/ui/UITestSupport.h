@@ -102,7 +102,14 @@ protected:
         return actor->AddComponent<UICanvas>(drawOrder);
     }
 
+public:
     // A child actor of the parent at (x, y) from the parent's bottom-left corner.
+    static Actor* MakeChildOf(const std::string& name, Actor* parent, float x, float y, float width, float height)
+    {
+        return MakeChild(name, parent, x, y, width, height);
+    }
+
+protected:
     static Actor* MakeChild(const std::string& name, Actor* parent, float x, float y, float width, float height)
     {
         Actor* actor = new Actor(name, TransformType::RectTransform);

@@ -1,0 +1,218 @@
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "imgui.h"
+
+#include "Config.h"
+#include "GAPI.h"
+#include "Material.h"
+#include "Renderer.h"
+#include "SaveManager.h"
+#include "Texture.h"
+#include "ThreadUtil.h"
+#include "Tools.h"
+#include "UIImage.h"
+#include "UILabel.h"
+#include "UINineSlice.h"
+#include "UITestSupport.h"
+#include "UIUtil.h"
+
+namespace
+{
+    constexpr int kSize = 64;
+
+    bool Near(const Color32& a, const Color32& b)
+    {
+        return std::abs(a.GetR() - b.GetR()) <= 3 && std::abs(a.GetG() - b.GetG()) <= 3 && std::abs(a.GetB() - b.GetB()) <= 3;
+    }
+
+    // Canvases drawn by the engine's renderer on a real window under Xvfb (Mesa's software
+    // rasteriser), with the repository's "Uber" shader in a temporary game folder.
+    class UICanvasGLTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            setenv("GALLIUM_DRIVER", "softpipe", 0);
+            ThreadUtil::Init();
+            Tools::Init();
+            ImGui::GetIO().IniFilename = nullptr;
+            gSceneManager.Shutdown();
+            mSavedResolution = Window::currentResolution;
+
+            mFolder.Write("Assets/Uber.glsl", ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl"));
+            mFolder.InitAssets();
+            *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+            gSaveManager.GetPrefs()->Set("Engine", "Screen Width", kSize);
+            gSaveManager.GetPrefs()->Set("Engine", "Screen Height", kSize);
+            ASSERT_TRUE(gRenderer.Initialize());
+            WaitUntilExposed();
+            mCanvas = UI::CreateCanvas("Canvas", static_cast<Actor*>(nullptr), 0, Color32::Clear);
+        }
+
+        void TearDown() override
+        {
+            gSceneManager.Shutdown();
+            mTextures.clear();
+            gAssetManager.Shutdown();
+            gRenderer.Shutdown();
+            delete GAPI::sCurrent;
+            GAPI::sCurrent = nullptr;
+            Material::sDefaultShader = nullptr;
+            Window::currentResolution = mSavedResolution;
+            *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+        }
+
+        static void WaitUntilExposed()
+        {
+            const uint32_t start = SDL_GetTicks();
+            while(SDL_GetTicks() - start < 2000)
+            {
+                SDL_Event event;
+                while(SDL_PollEvent(&event))
+                {
+                    if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    {
+                        return;
+                    }
+                }
+                SDL_Delay(5);
+            }
+        }
+
+        // One frame as the engine draws it, read back top row first.
+        std::unique_ptr<Texture> DrawFrame()
+        {
+            gRenderer.Clear();
+            gRenderer.Render();
+            gRenderer.Present();
+            return std::unique_ptr<Texture>(gRenderer.TakeScreenshotToTexture());
+        }
+
+        // x from the left, y from the bottom.
+        static Color32 At(const Texture& frame, int x, int y)
+        {
+            return frame.GetPixelColor(static_cast<uint32_t>(x), static_cast<uint32_t>(kSize - 1 - y));
+        }
+
+        Texture* MakeTexture(uint32_t width, uint32_t height, const Color32& color)
+        {
+            mTextures.push_back(std::make_unique<Texture>(width, height, color, Texture::Format::RGBA));
+            return mTextures.back().get();
+        }
+
+        Actor* Child(const std::string& name, float x, float y, float width, float height)
+        {
+            return UITest::MakeChildOf(name, mCanvas->GetOwner(), x, y, width, height);
+        }
+
+        TestGameFolder mFolder;
+        Window::Resolution mSavedResolution;
+        UICanvas* mCanvas = nullptr;
+        std::vector<std::unique_ptr<Texture>> mTextures;
+    };
+}
+
+TEST_F(UICanvasGLTest, LabelDrawsItsGlyphs)
+{
+    Font* font = LoadMonoFont(mFolder, "MONO", "ab", 8, 10);
+    ASSERT_NE(font, nullptr);
+    UILabel* label = Child("Label", 4, 20, 56, 12)->AddComponent<UILabel>();
+    label->SetFont(font);
+    label->SetColor(Color32::Red);
+    label->SetText("ab");
+
+    std::unique_ptr<Texture> frame = DrawFrame();
+    ASSERT_NE(frame, nullptr);
+    // Two glyph boxes of 8 x 10 from (4, 20); nothing beyond them.
+    const struct { int x; int y; Color32 color; } cases[] = {
+        { 5, 21, Color32::Red }, { 11, 28, Color32::Red }, { 18, 25, Color32::Red }, { 19, 29, Color32::Red },
+        { 21, 25, Color32::Black }, { 10, 31, Color32::Black }, { 10, 18, Color32::Black }, { 2, 25, Color32::Black },
+    };
+    for(const auto& c : cases)
+    {
+        const Color32 color = At(*frame, c.x, c.y);
+        EXPECT_TRUE(Near(color, c.color)) << c.x << "," << c.y << " is " << color;
+    }
+}
+
+TEST_F(UICanvasGLTest, NineSliceBordersAndCentre)
+{
+    UINineSliceParams params;
+    params.centerTexture = MakeTexture(4, 4, Color32::Blue);
+    Texture* corner = MakeTexture(8, 8, Color32::Red);
+    params.topLeftTexture = params.topRightTexture = params.bottomLeftTexture = params.bottomRightTexture = corner;
+    params.topTexture = params.bottomTexture = MakeTexture(8, 2, Color32::Green);
+    params.leftTexture = params.rightTexture = MakeTexture(2, 8, Color32::Green);
+    Actor* actor = Child("Frame", 8, 8, 48, 48);
+    UINineSlice* slice = actor->AddComponent<UINineSlice>(params);
+    slice->GetRectTransform()->SetSizeDelta(48, 48);
+
+    std::unique_ptr<Texture> frame = DrawFrame();
+    ASSERT_NE(frame, nullptr);
+    const struct { int x; int y; Color32 color; } cases[] = {
+        { 10, 10, Color32::Red }, { 53, 53, Color32::Red }, { 53, 10, Color32::Red }, { 10, 53, Color32::Red },
+        { 32, 8, Color32::Green }, { 32, 9, Color32::Green }, { 32, 55, Color32::Green }, { 8, 32, Color32::Green },
+        { 55, 32, Color32::Green }, { 32, 11, Color32::Blue }, { 32, 32, Color32::Blue }, { 4, 4, Color32::Black },
+        { 60, 32, Color32::Black },
+    };
+    for(const auto& c : cases)
+    {
+        const Color32 color = At(*frame, c.x, c.y);
+        EXPECT_TRUE(Near(color, c.color)) << c.x << "," << c.y << " is " << color;
+    }
+}
+
+TEST_F(UICanvasGLTest, TiledThenStretchedImage)
+{
+    // Left half red, right half green.
+    Texture* halves = MakeTexture(16, 16, Color32::Red);
+    for(uint32_t y = 0; y < 16; ++y)
+    {
+        for(uint32_t x = 8; x < 16; ++x)
+        {
+            halves->SetPixelColor(x, y, Color32::Green);
+        }
+    }
+    UIImage* tiled = Child("Tiled", 0, 0, 64, 32)->AddComponent<UIImage>();
+    tiled->SetTexture(halves);
+    tiled->SetDrawMode(UIImage::DrawMode::Tiled);
+    UIImage* stretched = Child("Stretched", 0, 32, 64, 32)->AddComponent<UIImage>();
+    stretched->SetTexture(halves);
+
+    std::unique_ptr<Texture> frame = DrawFrame();
+    ASSERT_NE(frame, nullptr);
+    const struct { int x; int y; Color32 color; } cases[] = {
+        // Repeated every 16 pixels below...
+        { 4, 16, Color32::Red }, { 12, 16, Color32::Green }, { 20, 16, Color32::Red }, { 28, 16, Color32::Green },
+        { 52, 5, Color32::Red }, { 60, 5, Color32::Green },
+        // ...and stretched once above: the whole texture again.
+        { 20, 48, Color32::Red }, { 28, 48, Color32::Red }, { 40, 48, Color32::Green },
+    };
+    for(const auto& c : cases)
+    {
+        const Color32 color = At(*frame, c.x, c.y);
+        EXPECT_TRUE(Near(color, c.color)) << c.x << "," << c.y << " is " << color;
+    }
+}
+
+TEST_F(UICanvasGLTest, MaskedCanvasClipsItsWidgets)
+{
+    Actor* panel = Child("Panel", 16, 16, 32, 32);
+    UICanvas* masked = panel->AddComponent<UICanvas>(1);
+    masked->SetMasked(true);
+    UIImage* image = UI::CreateWidgetActor<UIImage>("Big", panel);
+    image->GetRectTransform()->SetAnchor(AnchorPreset::Center, true);
+    image->GetRectTransform()->SetSizeDelta(64, 64);
+    image->SetColor(Color32::Yellow);
+
+    std::unique_ptr<Texture> frame = DrawFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(Near(At(*frame, 32, 32), Color32::Yellow)) << At(*frame, 32, 32);
+    EXPECT_TRUE(Near(At(*frame, 8, 8), Color32::Black)) << At(*frame, 8, 8);
+    EXPECT_TRUE(Near(At(*frame, 50, 32), Color32::Black)) << At(*frame, 50, 32);
+}
