@@ -70,28 +70,19 @@ namespace
             gReportManager.EnableStream("SheepMachine");
         }
 
-        // Saves the script system with the given save version; returns what it printed.
-        std::string Save(int version = 4)
+        // Saves or loads the script system with the given save version; returns what it printed.
+        std::string Persist(PersistMode mode, int version)
         {
             StdoutCapture capture;
             {
-                PersistState state(savePath.c_str(), PersistFormat::Binary, PersistMode::Save);
+                PersistState state(savePath.c_str(), PersistFormat::Binary, mode);
                 state.SetSaveVersion(version);
                 gSheepManager.OnPersist(state);
             }
             return capture.Stop();
         }
-
-        std::string Load(int version = 4)
-        {
-            StdoutCapture capture;
-            {
-                PersistState state(savePath.c_str(), PersistFormat::Binary, PersistMode::Load);
-                state.SetSaveVersion(version);
-                gSheepManager.OnPersist(state);
-            }
-            return capture.Stop();
-        }
+        std::string Save(int version = 4) { return Persist(PersistMode::Save, version); }
+        std::string Load(int version = 4) { return Persist(PersistMode::Load, version); }
 
         // The running threads with the given tag.
         std::vector<SheepThread*> Running(const std::string& tag)
