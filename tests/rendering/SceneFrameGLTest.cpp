@@ -28,6 +28,9 @@
 #include "Texture.h"
 #include "ThreadUtil.h"
 #include "Tools.h"
+#include "UIImage.h"
+#include "UICanvas.h"
+#include "UIUtil.h"
 #include "Window.h"
 
 using namespace BspTest;
@@ -118,7 +121,7 @@ protected:
 };
 }
 
-TEST_F(SceneFrameGLTest, SkyGeometryModelAndTranslucentSurfaceInPassOrder)
+TEST_F(SceneFrameGLTest, SkyGeometryModelTranslucentSurfaceAndUIInPassOrder)
 {
     const Color32 skyColor(160, 160, 0);
     for(const char* side : { "SKY_L", "SKY_R", "SKY_B", "SKY_F", "SKY_D", "SKY_U" })
@@ -184,6 +187,15 @@ TEST_F(SceneFrameGLTest, SkyGeometryModelAndTranslucentSurfaceInPassOrder)
     Actor* camera = new Actor();
     camera->AddComponent<Camera>();
 
+    // UI space starts at the bottom left: the top right 4 x 4 pixels.
+    UICanvas* canvas = UI::CreateCanvas("Overlay", static_cast<Actor*>(nullptr), 0, Color32::Clear);
+    UIImage* overlay = UI::CreateWidgetActor<UIImage>("Corner", canvas->GetOwner());
+    RectTransform* overlayRect = overlay->GetRectTransform();
+    overlayRect->SetAnchor(AnchorPreset::BottomLeft, true);
+    overlayRect->SetAnchoredPosition(kSize - 4, kSize - 4);
+    overlayRect->SetSizeDelta(4, 4);
+    overlay->SetColor(Color32::Magenta);
+
     std::unique_ptr<Texture> frame = DrawFrame();
     ASSERT_NE(frame, nullptr);
     const int c = kSize / 2;
@@ -207,7 +219,10 @@ TEST_F(SceneFrameGLTest, SkyGeometryModelAndTranslucentSurfaceInPassOrder)
         { 2, kSize - 3, Color32(100, 50, 200), "wall over sky" },
         // Glass multiplies what was drawn before it: the model and the sky.
         { c + 10, c - 10, Color32(0, 128, 0), "glass over model" },
-        { kSize - 3, 2, Color32(80, 80, 0), "glass over sky" },
+        { kSize - 3, 6, Color32(80, 80, 0), "glass over sky" },
+        // The UI pass comes after the translucent one.
+        { kSize - 3, 2, Color32::Magenta, "UI over glass" },
+        { kSize - 6, 2, Color32(80, 80, 0), "glass beside the UI quad" },
     };
     for(const Sample& s : samples)
     {

@@ -16,14 +16,22 @@ namespace
             dlopen(library, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
         }
     }
+
+    // The per-user folder never points at the real one. It is made before, and
+    // removed after, every other static object: the save manager writes the
+    // preferences into it while the program exits.
+    struct TestUserFolder
+    {
+        TestUserFolder() { setenv("XDG_DATA_HOME", dir.Str().c_str(), 1); }
+        TempDir dir;
+    };
+    __attribute__((init_priority(101))) TestUserFolder sUserFolder;
 }
 
 int main(int argc, char** argv)
 {
-    // No sound card in tests; and the per-user folder never points at the real one.
+    // No sound card in tests.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    static TempDir userFolder;
-    setenv("XDG_DATA_HOME", userFolder.Str().c_str(), 1);
     KeepGLDriverMapped();
 
     testing::InitGoogleTest(&argc, argv);
