@@ -4,7 +4,7 @@
 //   FEATURE_LIGHTMAPS              lightmap "uLightmap" on the second texture coordinates
 //   FEATURE_LIGHTING               one point light plus ambient
 //   FEATURE_SKYBOX                 cube map looked up by direction, drawn at the far plane
-//   FEATURE_COLOR_REPLACE          texels take "uReplaceColor" (text)
+//   FEATURE_COLOR_REPLACE          texels of "uReplaceColor" take "uColor" (text)
 //   FEATURE_DRAW_POINTS_AS_CIRCLES round points of size "gPointSize"
 // No feature at all gives the plain colour variant.
 
@@ -118,7 +118,15 @@ void main()
         discard;
     }
 #ifdef FEATURE_COLOR_REPLACE
-    color = vec4(uReplaceColor.rgb, texel.a * color.a);
+    // Text: the bitmap's replace colour becomes the text colour; other texels keep theirs.
+    if(all(lessThanEqual(abs(texel.rgb - uReplaceColor.rgb), vec3(0.002))))
+    {
+        color = vec4(color.rgb, texel.a * color.a);
+    }
+    else
+    {
+        color = vec4(texel.rgb, texel.a * color.a);
+    }
 #else
     color *= texel;
 #endif

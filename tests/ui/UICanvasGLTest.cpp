@@ -140,6 +140,27 @@ TEST_F(UICanvasGLTest, LabelDrawsItsGlyphs)
     }
 }
 
+TEST_F(UICanvasGLTest, ColourReplacementFontTakesTheLabelColour)
+{
+    // White glyph pixels, and white at pixel (0, 1): white is the colour replaced.
+    FontBitmap bitmap = MakeMonoFontBitmap(2, 8, 10);
+    WriteFont(mFolder, "REPLACE", bitmap, { { "font", "ab" }, { "type", "color replacement" } });
+    Font* font = gAssetManager.LoadFont("REPLACE", AssetScope::Global);
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->GetReplaceColor(), Color32::White);
+    ASSERT_NE(font->GetShader(), nullptr);
+    UILabel* label = Child("Label", 4, 20, 56, 12)->AddComponent<UILabel>();
+    label->SetFont(font);
+    label->SetColor(Color32::Green);
+    label->SetText("ba");
+
+    std::unique_ptr<Texture> frame = DrawFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(Near(At(*frame, 6, 24), Color32::Green)) << At(*frame, 6, 24);
+    EXPECT_TRUE(Near(At(*frame, 18, 24), Color32::Green)) << At(*frame, 18, 24);
+    EXPECT_TRUE(Near(At(*frame, 24, 24), Color32::Black)) << At(*frame, 24, 24);
+}
+
 TEST_F(UICanvasGLTest, NineSliceBordersAndCentre)
 {
     UINineSliceParams params;
