@@ -18,6 +18,7 @@
 #include "UIImage.h"
 #include "UILabel.h"
 #include "UINineSlice.h"
+#include "UIShapes.h"
 #include "UITestSupport.h"
 #include "UIUtil.h"
 
@@ -236,4 +237,31 @@ TEST_F(UICanvasGLTest, MaskedCanvasClipsItsWidgets)
     EXPECT_TRUE(Near(At(*frame, 32, 32), Color32::Yellow)) << At(*frame, 32, 32);
     EXPECT_TRUE(Near(At(*frame, 8, 8), Color32::Black)) << At(*frame, 8, 8);
     EXPECT_TRUE(Near(At(*frame, 50, 32), Color32::Black)) << At(*frame, 50, 32);
+}
+
+TEST_F(UICanvasGLTest, ShapesDrawLinesAndDots)
+{
+    UICircles* circles = Child("Circles", 0, 0, 64, 64)->AddComponent<UICircles>();
+    circles->Add(Vector2(32, 32), 20);
+    UIPoints* points = Child("Points", 0, 0, 64, 64)->AddComponent<UIPoints>();
+    points->GetMaterial().SetColor("uColor", Color32::Red);
+    points->Add(Vector2(10, 10));
+
+    std::unique_ptr<Texture> frame = DrawFrame();
+    ASSERT_NE(frame, nullptr);
+    // Some pixel next to the top of the ring is lit; its centre is not.
+    bool ringLit = false;
+    for(int y = 50; y <= 53; ++y)
+    {
+        for(int x = 30; x <= 34; ++x)
+        {
+            ringLit = ringLit || Near(At(*frame, x, y), Color32::White);
+        }
+    }
+    EXPECT_TRUE(ringLit);
+    EXPECT_TRUE(Near(At(*frame, 32, 32), Color32::Black)) << At(*frame, 32, 32);
+    // A dot 6 pixels across, round: its centre lit, a corner of its square not.
+    EXPECT_TRUE(Near(At(*frame, 10, 10), Color32::Red)) << At(*frame, 10, 10);
+    EXPECT_TRUE(Near(At(*frame, 14, 10), Color32::Black)) << At(*frame, 14, 10);
+    EXPECT_TRUE(Near(At(*frame, 12, 12), Color32::Black) || Near(At(*frame, 13, 13), Color32::Black));
 }
