@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ReportManager.h"
 #include "SheepCompiler.h"
 #include "SysFuncs.h"
 #include "TestSupport.h"
@@ -12,8 +11,6 @@ std::vector<std::function<void()>> gCompilerTestWaits;
 
 namespace
 {
-    const char* const kStreams[2] = { "SheepCompilerError", "SheepCompilerWarning" };
-
     Value CtVoid(const Value&)
     {
         gCompilerTestLog.push_back("void");
@@ -89,31 +86,6 @@ namespace
         return Value(1);
     }
     RegFunc0(CtMixedCase, SheepInt, false, false);
-}
-
-CompilerStreamsToStdout::CompilerStreamsToStdout()
-{
-    for(int i = 0; i < 2; ++i)
-    {
-        ReportStream& stream = gReportManager.GetReportStream(kStreams[i]);
-        mOutputs[i] = stream.GetOutput();
-        mContents[i] = stream.GetContent();
-        gReportManager.ClearStreamOutput(kStreams[i]);
-        gReportManager.AddStreamOutput(kStreams[i], ReportStream::kOutputStdout);
-        gReportManager.ClearStreamContent(kStreams[i]);
-        gReportManager.AddStreamContent(kStreams[i], ReportStream::kContentText);
-    }
-}
-
-CompilerStreamsToStdout::~CompilerStreamsToStdout()
-{
-    for(int i = 0; i < 2; ++i)
-    {
-        gReportManager.ClearStreamOutput(kStreams[i]);
-        gReportManager.AddStreamOutput(kStreams[i], mOutputs[i]);
-        gReportManager.ClearStreamContent(kStreams[i]);
-        gReportManager.AddStreamContent(kStreams[i], mContents[i]);
-    }
 }
 
 CompileOutcome CompileCapturing(const std::string& source, const std::string& name)

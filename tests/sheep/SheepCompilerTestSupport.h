@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SheepScript.h"
+#include "TestSupport.h"
 
 // What the compiler test functions were called with, in call order ("int:5", "string:a" ...).
 extern std::vector<std::string> gCompilerTestLog;
@@ -13,15 +14,10 @@ extern std::vector<std::function<void()>> gCompilerTestWaits;
 
 // Routes the compiler's warning and error streams to standard output as bare
 // text for the lifetime of the object, and restores their settings afterwards.
-class CompilerStreamsToStdout
+class CompilerStreamsToStdout : public LogStreamsToStdout
 {
 public:
-    CompilerStreamsToStdout();
-    ~CompilerStreamsToStdout();
-
-private:
-    uint32_t mOutputs[2] = {};
-    uint32_t mContents[2] = {};
+    CompilerStreamsToStdout() : LogStreamsToStdout({ "SheepCompilerError", "SheepCompilerWarning" }) { }
 };
 
 // One compilation with everything it printed.

@@ -1,6 +1,5 @@
 #include "SheepTestSupport.h"
 
-#include "ReportManager.h"
 #include "SheepManager.h"
 #include "SysFuncs.h"
 
@@ -156,36 +155,4 @@ namespace
         return Value(std::string("not a number"));
     }
     RegFunc0(TestWrongType, SheepInt, false, false);
-}
-
-namespace
-{
-    const char* const kMachineStreams[] = { "SheepMachine", "Error" };
-    ReportOutput sSavedOutput[2];
-    ReportContent sSavedContent[2];
-}
-
-SheepLogToStdout::SheepLogToStdout()
-{
-    for(int i = 0; i < 2; ++i)
-    {
-        ReportStream& stream = gReportManager.GetOrCreateStream(kMachineStreams[i]);
-        sSavedOutput[i] = stream.GetOutput();
-        sSavedContent[i] = stream.GetContent();
-        gReportManager.ClearStreamOutput(kMachineStreams[i]);
-        gReportManager.AddStreamOutput(kMachineStreams[i], ReportStream::kOutputStdout);
-        gReportManager.ClearStreamContent(kMachineStreams[i]);
-        gReportManager.AddStreamContent(kMachineStreams[i], ReportStream::kContentText);
-    }
-}
-
-SheepLogToStdout::~SheepLogToStdout()
-{
-    for(int i = 0; i < 2; ++i)
-    {
-        gReportManager.ClearStreamOutput(kMachineStreams[i]);
-        gReportManager.AddStreamOutput(kMachineStreams[i], sSavedOutput[i]);
-        gReportManager.ClearStreamContent(kMachineStreams[i]);
-        gReportManager.AddStreamContent(kMachineStreams[i], sSavedContent[i]);
-    }
 }

@@ -7,6 +7,7 @@
 #include "SheepAssembler.h"
 #include "SheepScript.h"
 #include "SheepValue.h"
+#include "TestSupport.h"
 #include "Value.h"
 
 // What the test system functions saw and what they hand back.
@@ -30,9 +31,8 @@ std::unique_ptr<SheepScript> LoadImage(const std::vector<uint8_t>& image, const 
 
 // Makes the streams the machine logs to print bare text to standard output, and
 // puts their settings back afterwards.
-class SheepLogToStdout
+class SheepLogToStdout : public LogStreamsToStdout
 {
 public:
-    SheepLogToStdout();
-    ~SheepLogToStdout();
+    SheepLogToStdout() : LogStreamsToStdout({ "SheepMachine", "Error" }) { }
 };

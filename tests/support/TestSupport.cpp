@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ReportManager.h"
+
 namespace fs = std::filesystem;
 
 TempDir::TempDir()
@@ -187,4 +189,28 @@ std::string KeepGLDriverLoadedEnvironment()
         }
     }
     return preload.empty() ? std::string() : "LD_PRELOAD=" + preload;
+}
+
+LogStreamsToStdout::LogStreamsToStdout(std::vector<std::string> streams)
+{
+    for(std::string& name : streams)
+    {
+        ReportStream& stream = gReportManager.GetOrCreateStream(name);
+        mSaved.push_back({ name, stream.GetOutput(), stream.GetContent() });
+        gReportManager.ClearStreamOutput(name);
+        gReportManager.AddStreamOutput(name, ReportStream::kOutputStdout);
+        gReportManager.ClearStreamContent(name);
+        gReportManager.AddStreamContent(name, ReportStream::kContentText);
+    }
+}
+
+LogStreamsToStdout::~LogStreamsToStdout()
+{
+    for(const Saved& saved : mSaved)
+    {
+        gReportManager.ClearStreamOutput(saved.stream);
+        gReportManager.AddStreamOutput(saved.stream, saved.output);
+        gReportManager.ClearStreamContent(saved.stream);
+        gReportManager.AddStreamContent(saved.stream, saved.content);
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A folder under the system's temporary directory, removed with everything in it
 // when the object goes out of scope.
@@ -55,6 +57,26 @@ private:
     std::FILE* mFile = nullptr;
     std::string mText;
     bool mStopped = false;
+};
+
+// Sends the named log streams to standard output as bare text while it lives, then
+// puts their outputs and contents back.
+class LogStreamsToStdout
+{
+public:
+    explicit LogStreamsToStdout(std::vector<std::string> streams);
+    ~LogStreamsToStdout();
+    LogStreamsToStdout(const LogStreamsToStdout&) = delete;
+    LogStreamsToStdout& operator=(const LogStreamsToStdout&) = delete;
+
+private:
+    struct Saved
+    {
+        std::string stream;
+        uint32_t output = 0;
+        uint32_t content = 0;
+    };
+    std::vector<Saved> mSaved;
 };
 
 // Points XDG_DATA_HOME at a temporary folder, so that SDL's per-user folder
