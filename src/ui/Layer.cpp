@@ -1,10 +1,17 @@
 #include "Layer.h"
 
+#include "LayerManager.h"
+
 #include "SheepManager.h"
 
 Layer::Layer(const std::string& name) :
     mName(name)
 {
+}
+
+Layer::~Layer()
+{
+    gLayerManager.ForgetLayer(this);
 }
 
 void Layer::OverrideAudioState(bool pause)

@@ -9,7 +9,8 @@ class Layer
 {
 public:
     explicit Layer(const std::string& name);
-    virtual ~Layer() = default;
+    // A destroyed layer leaves the layer stack, so the stack never points at it.
+    virtual ~Layer();
 
     const std::string& GetName() const { return mName; }
 

@@ -14,6 +14,21 @@ LayerManager::LayerManager() :
     PushLayer(&mGlobalLayer);
 }
 
+LayerManager::~LayerManager()
+{
+    sDestroyed = true;
+    mLayerStack.clear();
+}
+
+void LayerManager::ForgetLayer(const Layer* layer)
+{
+    if(sDestroyed)
+    {
+        return;
+    }
+    std::erase(mLayerStack, layer);
+}
+
 void LayerManager::PushLayer(Layer* layer)
 {
     if(layer == nullptr)

@@ -10,6 +10,7 @@ class LayerManager
 {
 public:
     LayerManager();
+    ~LayerManager();
     LayerManager(const LayerManager&) = delete;
     LayerManager& operator=(const LayerManager&) = delete;
 
@@ -36,7 +37,14 @@ public:
     // Logs the stack, top first, to the "Dump" stream.
     void DumpLayerStack() const;
 
+    // Takes every entry of a layer that is being destroyed out of the stack, quietly
+    // and without hooks. Safe during static destruction, before or after the manager.
+    void ForgetLayer(const Layer* layer);
+
 private:
+    // Plain data, so it can still be read once the manager itself is gone.
+    static inline bool sDestroyed = false;
+
     std::vector<Layer*> mLayerStack;
     Layer mGlobalLayer;
 };

@@ -203,6 +203,26 @@ TEST_F(LayerManagerTest, RemoveLayerKeepsOrderAndCallsNoHooks)
     EXPECT_EQ(StackNames(), (std::vector<std::string>{ "GlobalLayer", "A", "C" }));
 }
 
+TEST_F(LayerManagerTest, DestroyedLayerLeavesTheStackWithoutHooks)
+{
+    std::vector<std::string> log;
+    RecordingLayer a("A", log);
+    {
+        RecordingLayer b("B", log);
+        gLayerManager.PushLayer(&b);
+        gLayerManager.PushLayer(&a);
+        gLayerManager.PushLayer(&b);
+        log.clear();
+    }
+    // Both entries of the destroyed layer are gone; the others keep their order.
+    EXPECT_EQ(StackNames(), (std::vector<std::string>{ "GlobalLayer", "A" }));
+    EXPECT_TRUE(gLayerManager.IsTopLayer(&a));
+    EXPECT_TRUE(log.empty());
+
+    gLayerManager.PopLayer(&a);
+    EXPECT_EQ(StackNames(), std::vector<std::string>{ "GlobalLayer" });
+}
+
 TEST_F(LayerManagerTest, PushingTheSameLayerTwiceAddsTwoEntries)
 {
     Layer a("A");
