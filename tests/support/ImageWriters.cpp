@@ -5,20 +5,7 @@
 
 #include <png.h>
 
-namespace
-{
-    void Put16(std::vector<uint8_t>& out, uint32_t value)
-    {
-        out.push_back(static_cast<uint8_t>(value));
-        out.push_back(static_cast<uint8_t>(value >> 8));
-    }
-
-    void Put32(std::vector<uint8_t>& out, uint32_t value)
-    {
-        Put16(out, value & 0xFFFF);
-        Put16(out, value >> 16);
-    }
-}
+#include "LittleEndian.h"
 
 std::vector<uint8_t> WriteBmp(const BmpImage& image)
 {
@@ -30,20 +17,20 @@ std::vector<uint8_t> WriteBmp(const BmpImage& image)
     std::vector<uint8_t> out;
     out.push_back('B');
     out.push_back('M');
-    Put32(out, pixelOffset + stride * image.height);
-    Put32(out, 0);
-    Put32(out, pixelOffset);
-    Put32(out, image.headerSize);
-    Put32(out, image.width);
-    Put32(out, image.height);
-    Put16(out, image.planes);
-    Put16(out, image.bitsPerPixel);
-    Put32(out, image.compression);
-    Put32(out, stride * image.height);
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, image.colorsUsed);
-    Put32(out, 0);
+    PutU32(out, pixelOffset + stride * image.height);
+    PutU32(out, 0);
+    PutU32(out, pixelOffset);
+    PutU32(out, image.headerSize);
+    PutU32(out, image.width);
+    PutU32(out, image.height);
+    PutU16(out, image.planes);
+    PutU16(out, image.bitsPerPixel);
+    PutU32(out, image.compression);
+    PutU32(out, stride * image.height);
+    PutU32(out, 2835);
+    PutU32(out, 2835);
+    PutU32(out, image.colorsUsed);
+    PutU32(out, 0);
     out.resize(14 + headerSize, 0);
     out.insert(out.end(), image.palette.begin(), image.palette.end());
     for(uint32_t r = image.height; r-- > 0;)
@@ -62,20 +49,20 @@ std::vector<uint8_t> WriteTexture16(uint16_t width, uint16_t height, const std::
                                     uint16_t secondMagic)
 {
     std::vector<uint8_t> out;
-    Put16(out, 0x3136);
-    Put16(out, secondMagic);
-    Put16(out, height);
-    Put16(out, width);
+    PutU16(out, 0x3136);
+    PutU16(out, secondMagic);
+    PutU16(out, height);
+    PutU16(out, width);
     for(uint32_t y = 0; y < height; ++y)
     {
         for(uint32_t x = 0; x < width; ++x)
         {
             size_t at = static_cast<size_t>(y) * width + x;
-            Put16(out, at < pixels.size() ? pixels[at] : 0);
+            PutU16(out, at < pixels.size() ? pixels[at] : 0);
         }
         if(width % 2 == 1)
         {
-            Put16(out, 0);
+            PutU16(out, 0);
         }
     }
     return out;

@@ -1,7 +1,8 @@
 #include "ModelWriter.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "LittleEndian.h"
 
 namespace
 {
@@ -11,27 +12,6 @@ namespace
         {
             out.push_back(i < tag.size() ? static_cast<uint8_t>(tag[i]) : 0);
         }
-    }
-
-    void PutU16(std::vector<uint8_t>& out, uint16_t value)
-    {
-        out.push_back(static_cast<uint8_t>(value));
-        out.push_back(static_cast<uint8_t>(value >> 8));
-    }
-
-    void PutU32(std::vector<uint8_t>& out, uint32_t value)
-    {
-        for(int i = 0; i < 4; ++i)
-        {
-            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-        }
-    }
-
-    void PutFloat(std::vector<uint8_t>& out, float value)
-    {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof(bits));
-        PutU32(out, bits);
     }
 
     template<size_t N>

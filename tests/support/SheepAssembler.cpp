@@ -4,21 +4,16 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "LittleEndian.h"
+
 void AppendInt32(std::vector<uint8_t>& bytes, int32_t value)
 {
-    uint32_t v;
-    std::memcpy(&v, &value, sizeof(v));
-    for(int i = 0; i < 4; ++i)
-    {
-        bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
+    PutU32(bytes, static_cast<uint32_t>(value));
 }
 
 void AppendName(std::vector<uint8_t>& bytes, const std::string& name)
 {
-    uint16_t length = static_cast<uint16_t>(name.size());
-    bytes.push_back(static_cast<uint8_t>(length & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(length >> 8));
+    PutU16(bytes, static_cast<uint16_t>(name.size()));
     bytes.insert(bytes.end(), name.begin(), name.end());
     bytes.push_back(0);
 }
