@@ -14,6 +14,7 @@
 #include "Camera.h"
 #include "Config.h"
 #include "GAPI.h"
+#include "LittleEndian.h"
 #include "MeshRenderer.h"
 #include "Model.h"
 #include "RaycastHit.h"
@@ -37,9 +38,6 @@ constexpr int kColumns = 20;
 constexpr int kQuadsX = 16;
 constexpr int kQuadsY = 32;
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); }
-void PutU32(std::vector<uint8_t>& out, uint32_t v) { for(int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); }
-void PutF(std::vector<uint8_t>& out, float f) { uint32_t v; std::memcpy(&v, &f, 4); PutU32(out, v); }
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 // A MOD file of one mesh with one group: a wavy sheet 8 units wide and 16 high facing -Z.
@@ -58,12 +56,12 @@ std::vector<uint8_t> MakeSheetModFile()
     PutTag(out, "HSEM");
     for(float f : { 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f })
     {
-        PutF(out, f);
+        PutFloat(out, f);
     }
     PutU32(out, 1);
     for(float f : { -4.f, -8.f, -0.5f, 4.f, 8.f, 0.5f })
     {
-        PutF(out, f);
+        PutFloat(out, f);
     }
 
     PutTag(out, "PRGM");
@@ -78,23 +76,23 @@ std::vector<uint8_t> MakeSheetModFile()
     {
         for(int x = 0; x < columns; ++x)
         {
-            PutF(out, -4.0f + 8.0f * x / kQuadsX);
-            PutF(out, 8.0f - 16.0f * y / kQuadsY);
-            PutF(out, ((x + y) % 2) * 0.5f - 0.25f);
+            PutFloat(out, -4.0f + 8.0f * x / kQuadsX);
+            PutFloat(out, 8.0f - 16.0f * y / kQuadsY);
+            PutFloat(out, ((x + y) % 2) * 0.5f - 0.25f);
         }
     }
     for(int i = 0; i < vertexCount; ++i)
     {
-        PutF(out, 0.0f);
-        PutF(out, 0.0f);
-        PutF(out, -1.0f);
+        PutFloat(out, 0.0f);
+        PutFloat(out, 0.0f);
+        PutFloat(out, -1.0f);
     }
     for(int y = 0; y < rows; ++y)
     {
         for(int x = 0; x < columns; ++x)
         {
-            PutF(out, float(x) / kQuadsX);
-            PutF(out, float(y) / kQuadsY - 1.0f);
+            PutFloat(out, float(x) / kQuadsX);
+            PutFloat(out, float(y) / kQuadsY - 1.0f);
         }
     }
     for(int y = 0; y < kQuadsY; ++y)

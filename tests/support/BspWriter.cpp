@@ -1,6 +1,6 @@
 #include "BspWriter.h"
 
-#include <cstring>
+#include "LittleEndian.h"
 
 namespace
 {
@@ -8,27 +8,6 @@ void PutBytes(std::vector<uint8_t>& out, const void* data, size_t size)
 {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     out.insert(out.end(), bytes, bytes + size);
-}
-
-void PutU16(std::vector<uint8_t>& out, uint16_t value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value)
-{
-    for(int i = 0; i < 4; ++i)
-    {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
-}
-
-void PutFloat(std::vector<uint8_t>& out, float value)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    PutU32(out, bits);
 }
 
 void PutFixed(std::vector<uint8_t>& out, const std::string& text, size_t length)
