@@ -25,6 +25,7 @@
 #include "Shader.h"
 #include "Skybox.h"
 #include "Submesh.h"
+#include "RendererWindowTest.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
 #include "Texture.h"
@@ -34,7 +35,6 @@
 
 namespace
 {
-constexpr int kSize = 64;
 
 // A 24-bit image from red, green, blue per pixel, top row first.
 std::vector<uint8_t> Bmp24(uint32_t width, uint32_t height, const std::vector<Color32>& pixels)
@@ -79,21 +79,12 @@ std::string Describe(const Color32& c)
 
 // The whole engine renderer on a real window under Xvfb (Mesa's software rasteriser), with
 // the repository's "Uber" shader in a temporary game folder.
-class RendererGLTest : public testing::Test
+class RendererGLTest : public RendererWindowTest
 {
 protected:
     void SetUp() override
     {
-        // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe
-        // reads back what was presented.
-        setenv("GALLIUM_DRIVER", "softpipe", 0);
-        ThreadUtil::Init();
-        Tools::Init();
-        ImGui::GetIO().IniFilename = nullptr;
-        gSceneManager.Shutdown();
-        mSavedResolution = Window::currentResolution;
-
-        mFolder.Write("Assets/Uber.glsl", ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl"));
+        RendererWindowTest::SetUp();
         const Color32 yellow = Color32::Yellow;
         std::vector<uint8_t> quadrants = Bmp24(4, 4, {
             Color32::Red, Color32::Red, Color32::Green, Color32::Green,
@@ -115,62 +106,9 @@ protected:
             maskIndex = static_cast<uint8_t>(maskIndex + 10);
         }
         mFolder.InitAssets();
-
-        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
-        gSaveManager.GetPrefs()->Set("Engine", "Screen Width", kSize);
-        gSaveManager.GetPrefs()->Set("Engine", "Screen Height", kSize);
     }
 
-    void TearDown() override
-    {
-        gSceneManager.Shutdown();
-        gRenderer.SetSkybox(nullptr);
-        // GPU objects of cached assets go while the context is still there.
-        gAssetManager.Shutdown();
-        gRenderer.Shutdown();
-        delete GAPI::sCurrent;
-        GAPI::sCurrent = nullptr;
-        Material::sDefaultShader = nullptr;
-        Window::currentResolution = mSavedResolution;
-        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
-    }
-
-    // Reading the front buffer sees nothing until the X server has mapped the window.
-    static void WaitUntilExposed()
-    {
-        const uint32_t start = SDL_GetTicks();
-        while(SDL_GetTicks() - start < 2000)
-        {
-            SDL_Event event;
-            while(SDL_PollEvent(&event))
-            {
-                if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-                {
-                    return;
-                }
-            }
-            SDL_Delay(5);
-        }
-    }
-
-    bool Start()
-    {
-        if(!gRenderer.Initialize())
-        {
-            return false;
-        }
-        WaitUntilExposed();
-        return true;
-    }
-
-    // One frame as the engine loop draws it, read back top row first.
-    std::unique_ptr<Texture> DrawFrame()
-    {
-        gRenderer.Clear();
-        gRenderer.Render();
-        gRenderer.Present();
-        return std::unique_ptr<Texture>(gRenderer.TakeScreenshotToTexture());
-    }
+    static bool Start() { return StartRenderer(); }
 
     static Actor* MakeCamera(const Quaternion& rotation)
     {
@@ -179,9 +117,6 @@ protected:
         actor->GetTransform()->SetRotation(rotation);
         return actor;
     }
-
-    TestGameFolder mFolder;
-    Window::Resolution mSavedResolution;
 };
 }
 

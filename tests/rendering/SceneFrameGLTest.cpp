@@ -23,6 +23,7 @@
 #include "SaveManager.h"
 #include "SceneManager.h"
 #include "Skybox.h"
+#include "RendererWindowTest.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
 #include "Texture.h"
@@ -37,7 +38,6 @@ using namespace BspTest;
 
 namespace
 {
-constexpr int kSize = 64;
 
 bool Close(const Color32& a, const Color32& b)
 {
@@ -57,67 +57,14 @@ void WriteImage(const TestGameFolder& folder, const std::string& name, const std
 // The engine's frame renderer on a real window under Xvfb (Mesa's software rasteriser),
 // drawing a whole scene: sky, lightmapped scene geometry, a model and a translucent
 // surface of the geometry.
-class SceneFrameGLTest : public testing::Test
+class SceneFrameGLTest : public RendererWindowTest
 {
 protected:
     void SetUp() override
     {
-        // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe
-        // reads back what was presented.
-        setenv("GALLIUM_DRIVER", "softpipe", 0);
-        ThreadUtil::Init();
-        Tools::Init();
-        ImGui::GetIO().IniFilename = nullptr;
-        gSceneManager.Shutdown();
-        mSavedResolution = Window::currentResolution;
-        mFolder.Write("Assets/Uber.glsl", ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl"));
+        RendererWindowTest::SetUp();
         mFolder.InitAssets();
-        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
-        gSaveManager.GetPrefs()->Set("Engine", "Screen Width", kSize);
-        gSaveManager.GetPrefs()->Set("Engine", "Screen Height", kSize);
     }
-
-    void TearDown() override
-    {
-        gSceneManager.Shutdown();
-        gRenderer.SetSkybox(nullptr);
-        gRenderer.SetBSP(nullptr);
-        gAssetManager.Shutdown();
-        gRenderer.Shutdown();
-        delete GAPI::sCurrent;
-        GAPI::sCurrent = nullptr;
-        Material::sDefaultShader = nullptr;
-        Window::currentResolution = mSavedResolution;
-        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
-    }
-
-    static void WaitUntilExposed()
-    {
-        const uint32_t start = SDL_GetTicks();
-        while(SDL_GetTicks() - start < 2000)
-        {
-            SDL_Event event;
-            while(SDL_PollEvent(&event))
-            {
-                if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-                {
-                    return;
-                }
-            }
-            SDL_Delay(5);
-        }
-    }
-
-    std::unique_ptr<Texture> DrawFrame()
-    {
-        gRenderer.Clear();
-        gRenderer.Render();
-        gRenderer.Present();
-        return std::unique_ptr<Texture>(gRenderer.TakeScreenshotToTexture());
-    }
-
-    TestGameFolder mFolder;
-    Window::Resolution mSavedResolution;
 };
 }
 
@@ -139,8 +86,8 @@ TEST_F(SceneFrameGLTest, SkyGeometryModelTranslucentSurfaceAndUIInPassOrder)
     WriteImage(mFolder, "GLASS.BMP", Bmp24(1, 1, { Color32(128, 128, 255) }));
 
     // Seen from the origin looking along +Z: an opaque wall over the lower left quarter
-    // of the view in front of the model, and glass over the upper right quarter in front
-    // of everything.
+    // of the view in front of the model, glass over the upper right quarter in front
+    // of everything, and a UI quad in the top right corner over the glass.
     BspFile file;
     const uint16_t wall = file.AddObjectSurface("wall", "WALL");
     const uint16_t glass = file.AddObjectSurface("glass", "GLASS", kBSPSurfaceTranslucent);
@@ -150,8 +97,7 @@ TEST_F(SceneFrameGLTest, SkyGeometryModelTranslucentSurfaceAndUIInPassOrder)
     const std::vector<uint8_t> light = Bmp24(1, 1, { Color32(128, 64, 255) });
     WriteImage(mFolder, "ROOM.MUL", WriteMul({ light, light }));
 
-    ASSERT_TRUE(gRenderer.Initialize());
-    WaitUntilExposed();
+    ASSERT_TRUE(StartRenderer());
 
     SkyboxTextures sides;
     sides.left = gAssetManager.LoadTexture("SKY_L", AssetScope::Scene);

@@ -17,13 +17,14 @@
 #include "ThreadUtil.h"
 #include "Tools.h"
 #include "UIButton.h"
+#include "RendererWindowTest.h"
 #include "UITestSupport.h"
 #include "UIToggle.h"
 #include "UIUtil.h"
 
 namespace
 {
-constexpr int kSize = 64;
+constexpr int kSize = RendererWindowTest::kSize;
 
 bool Near(const Color32& a, const Color32& b)
 {
@@ -32,25 +33,14 @@ bool Near(const Color32& a, const Color32& b)
 
 // Buttons drawn by the engine's renderer on a real window under Xvfb, with the repository's
 // "Uber" shader in a temporary game folder.
-class UIButtonGLTest : public testing::Test
+class UIButtonGLTest : public RendererWindowTest
 {
 protected:
     void SetUp() override
     {
-        setenv("GALLIUM_DRIVER", "softpipe", 0);
-        ThreadUtil::Init();
-        Tools::Init();
-        ImGui::GetIO().IniFilename = nullptr;
-        gSceneManager.Shutdown();
-        mSavedResolution = Window::currentResolution;
-
-        mFolder.Write("Assets/Uber.glsl", ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl"));
+        RendererWindowTest::SetUp();
         mFolder.InitAssets();
-        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
-        gSaveManager.GetPrefs()->Set("Engine", "Screen Width", kSize);
-        gSaveManager.GetPrefs()->Set("Engine", "Screen Height", kSize);
-        ASSERT_TRUE(gRenderer.Initialize());
-        WaitUntilExposed();
+        ASSERT_TRUE(StartRenderer());
         mCanvas = UI::CreateCanvas("Canvas", static_cast<Actor*>(nullptr), 0, Color32::Clear);
     }
 
@@ -58,39 +48,13 @@ protected:
     {
         gSceneManager.Shutdown();
         mTextures.clear();
-        gAssetManager.Shutdown();
-        gRenderer.Shutdown();
-        delete GAPI::sCurrent;
-        GAPI::sCurrent = nullptr;
-        Material::sDefaultShader = nullptr;
-        Window::currentResolution = mSavedResolution;
-        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
-    }
-
-    static void WaitUntilExposed()
-    {
-        const uint32_t start = SDL_GetTicks();
-        while(SDL_GetTicks() - start < 2000)
-        {
-            SDL_Event event;
-            while(SDL_PollEvent(&event))
-            {
-                if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-                {
-                    return;
-                }
-            }
-            SDL_Delay(5);
-        }
+        RendererWindowTest::TearDown();
     }
 
     // The colour drawn at (x, y) from the bottom-left in one frame as the engine draws it.
     Color32 DrawnAt(int x, int y)
     {
-        gRenderer.Clear();
-        gRenderer.Render();
-        gRenderer.Present();
-        std::unique_ptr<Texture> frame(gRenderer.TakeScreenshotToTexture());
+        std::unique_ptr<Texture> frame = DrawFrame();
         if(frame == nullptr)
         {
             ADD_FAILURE() << "no screenshot";
@@ -111,8 +75,6 @@ protected:
         return UITest::MakeChildOf("Button", mCanvas->GetOwner(), x, y, 100, 100)->AddComponent<T>();
     }
 
-    TestGameFolder mFolder;
-    Window::Resolution mSavedResolution;
     UICanvas* mCanvas = nullptr;
     std::vector<std::unique_ptr<Texture>> mTextures;
 };

@@ -19,12 +19,13 @@
 #include "UILabel.h"
 #include "UINineSlice.h"
 #include "UIShapes.h"
+#include "RendererWindowTest.h"
 #include "UITestSupport.h"
 #include "UIUtil.h"
 
 namespace
 {
-    constexpr int kSize = 64;
+    constexpr int kSize = RendererWindowTest::kSize;
 
     bool Near(const Color32& a, const Color32& b)
     {
@@ -33,25 +34,14 @@ namespace
 
     // Canvases drawn by the engine's renderer on a real window under Xvfb (Mesa's software
     // rasteriser), with the repository's "Uber" shader in a temporary game folder.
-    class UICanvasGLTest : public testing::Test
+    class UICanvasGLTest : public RendererWindowTest
     {
     protected:
         void SetUp() override
         {
-            setenv("GALLIUM_DRIVER", "softpipe", 0);
-            ThreadUtil::Init();
-            Tools::Init();
-            ImGui::GetIO().IniFilename = nullptr;
-            gSceneManager.Shutdown();
-            mSavedResolution = Window::currentResolution;
-
-            mFolder.Write("Assets/Uber.glsl", ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl"));
+            RendererWindowTest::SetUp();
             mFolder.InitAssets();
-            *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
-            gSaveManager.GetPrefs()->Set("Engine", "Screen Width", kSize);
-            gSaveManager.GetPrefs()->Set("Engine", "Screen Height", kSize);
-            ASSERT_TRUE(gRenderer.Initialize());
-            WaitUntilExposed();
+            ASSERT_TRUE(StartRenderer());
             mCanvas = UI::CreateCanvas("Canvas", static_cast<Actor*>(nullptr), 0, Color32::Clear);
         }
 
@@ -59,39 +49,7 @@ namespace
         {
             gSceneManager.Shutdown();
             mTextures.clear();
-            gAssetManager.Shutdown();
-            gRenderer.Shutdown();
-            delete GAPI::sCurrent;
-            GAPI::sCurrent = nullptr;
-            Material::sDefaultShader = nullptr;
-            Window::currentResolution = mSavedResolution;
-            *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
-        }
-
-        static void WaitUntilExposed()
-        {
-            const uint32_t start = SDL_GetTicks();
-            while(SDL_GetTicks() - start < 2000)
-            {
-                SDL_Event event;
-                while(SDL_PollEvent(&event))
-                {
-                    if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-                    {
-                        return;
-                    }
-                }
-                SDL_Delay(5);
-            }
-        }
-
-        // One frame as the engine draws it, read back top row first.
-        std::unique_ptr<Texture> DrawFrame()
-        {
-            gRenderer.Clear();
-            gRenderer.Render();
-            gRenderer.Present();
-            return std::unique_ptr<Texture>(gRenderer.TakeScreenshotToTexture());
+            RendererWindowTest::TearDown();
         }
 
         // x from the left, y from the bottom.
@@ -111,8 +69,6 @@ namespace
             return UITest::MakeChildOf(name, mCanvas->GetOwner(), x, y, width, height);
         }
 
-        TestGameFolder mFolder;
-        Window::Resolution mSavedResolution;
         UICanvas* mCanvas = nullptr;
         std::vector<std::unique_ptr<Texture>> mTextures;
     };

@@ -1,0 +1,107 @@
+#pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "imgui.h"
+
+#include "AssetManager.h"
+#include "Config.h"
+#include "GAPI.h"
+#include "Material.h"
+#include "Renderer.h"
+#include "SaveManager.h"
+#include "SceneManager.h"
+#include "TestGameFolder.h"
+#include "TestSupport.h"
+#include "Texture.h"
+#include "ThreadUtil.h"
+#include "Tools.h"
+#include "Window.h"
+
+// The engine's frame renderer on a real kSize x kSize window under Xvfb (Mesa's software
+// rasteriser), with the repository's "Uber" shader in a temporary game folder. A test
+// adds its own files to mFolder, calls mFolder.InitAssets() and starts the renderer.
+class RendererWindowTest : public testing::Test
+{
+public:
+    static constexpr int kSize = 64;
+
+protected:
+    void SetUp() override
+    {
+        // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe
+        // reads back what was presented.
+        setenv("GALLIUM_DRIVER", "softpipe", 0);
+        ThreadUtil::Init();
+        Tools::Init();
+        ImGui::GetIO().IniFilename = nullptr;
+        gSceneManager.Shutdown();
+        mSavedResolution = Window::currentResolution;
+
+        mFolder.Write("Assets/Uber.glsl", ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl"));
+        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+        gSaveManager.GetPrefs()->Set("Engine", "Screen Width", kSize);
+        gSaveManager.GetPrefs()->Set("Engine", "Screen Height", kSize);
+    }
+
+    void TearDown() override
+    {
+        gSceneManager.Shutdown();
+        gRenderer.SetSkybox(nullptr);
+        gRenderer.SetBSP(nullptr);
+        // GPU objects of cached assets go while the context is still there.
+        gAssetManager.Shutdown();
+        gRenderer.Shutdown();
+        delete GAPI::sCurrent;
+        GAPI::sCurrent = nullptr;
+        Material::sDefaultShader = nullptr;
+        Window::currentResolution = mSavedResolution;
+        *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+    }
+
+    // Reading the front buffer sees nothing until the X server has mapped the window.
+    static void WaitUntilExposed()
+    {
+        const uint32_t start = SDL_GetTicks();
+        while(SDL_GetTicks() - start < 2000)
+        {
+            SDL_Event event;
+            while(SDL_PollEvent(&event))
+            {
+                if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                {
+                    return;
+                }
+            }
+            SDL_Delay(5);
+        }
+    }
+
+    // Starts the renderer and waits for its window to show.
+    static bool StartRenderer()
+    {
+        if(!gRenderer.Initialize())
+        {
+            return false;
+        }
+        WaitUntilExposed();
+        return true;
+    }
+
+    // One frame as the engine loop draws it, read back top row first.
+    static std::unique_ptr<Texture> DrawFrame()
+    {
+        gRenderer.Clear();
+        gRenderer.Render();
+        gRenderer.Present();
+        return std::unique_ptr<Texture>(gRenderer.TakeScreenshotToTexture());
+    }
+
+    TestGameFolder mFolder;
+    Window::Resolution mSavedResolution;
+};
