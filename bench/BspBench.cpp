@@ -5,6 +5,8 @@
 // rasteriser, so frame times are relative figures.
 #include <benchmark/benchmark.h>
 
+#include "BenchRenderer.h"
+
 #include <memory>
 #include <random>
 #include <vector>
@@ -153,33 +155,9 @@ static void BM_ParseBsp(benchmark::State& state)
 }
 BENCHMARK(BM_ParseBsp)->Unit(benchmark::kMillisecond);
 
-// The renderer on a real window, once per run; false without a display or the shader text.
 static bool StartRenderer()
 {
-    static int started = -1;
-    if(started >= 0)
-    {
-        return started == 1;
-    }
-    started = 0;
-    // Keep the run's preferences out of the real per-user folder.
-    setenv("XDG_DATA_HOME", "/tmp/kelvane-bsp-bench", 1);
-    ThreadUtil::Init();
-    Tools::Init();
-    char* basePath = SDL_GetBasePath();
-    const std::string base = basePath != nullptr ? basePath : "";
-    SDL_free(basePath);
-    gAssetManager.AddSearchPath("Assets");
-    gAssetManager.AddSearchPath(base + "../../Assets");
-    gAssetManager.AddSearchPath(base + "../Assets");
-    gSaveManager.GetPrefs()->Set("Engine", "Screen Width", 640);
-    gSaveManager.GetPrefs()->Set("Engine", "Screen Height", 480);
-    if(!gRenderer.Initialize())
-    {
-        return false;
-    }
-    started = 1;
-    return true;
+    return StartBenchRenderer("/tmp/kelvane-bsp-bench");
 }
 
 // One frame of the 50k-polygon scene seen from its middle: clear, every pass, present.

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRenderer.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -142,33 +144,9 @@ BenchScene& GetScene()
     return scene;
 }
 
-// The renderer on a real window, once per run; false without a display or the shader text.
 bool StartRenderer()
 {
-    static int started = -1;
-    if(started >= 0)
-    {
-        return started == 1;
-    }
-    started = 0;
-    // Keep the run's preferences out of the real per-user folder.
-    setenv("XDG_DATA_HOME", "/tmp/kelvane-model-bench", 1);
-    ThreadUtil::Init();
-    Tools::Init();
-    char* basePath = SDL_GetBasePath();
-    const std::string base = basePath != nullptr ? basePath : "";
-    SDL_free(basePath);
-    gAssetManager.AddSearchPath("Assets");
-    gAssetManager.AddSearchPath(base + "../../Assets");
-    gAssetManager.AddSearchPath(base + "../Assets");
-    gSaveManager.GetPrefs()->Set("Engine", "Screen Width", 640);
-    gSaveManager.GetPrefs()->Set("Engine", "Screen Height", 480);
-    if(!gRenderer.Initialize())
-    {
-        return false;
-    }
-    started = 1;
-    return true;
+    return StartBenchRenderer("/tmp/kelvane-model-bench");
 }
 }
 
