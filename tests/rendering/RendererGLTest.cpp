@@ -169,18 +169,11 @@ TEST_F(RendererGLTest, StartFailsWithoutTheUberShader)
 TEST_F(RendererGLTest, TexturedModelShowsItsTexelsWhereTheCameraLooks)
 {
     ASSERT_TRUE(Start());
-    ModelWriter writer;
-    ModelWriter::Mesh mesh;
-    mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
-    ModelWriter::FitBox(mesh);
-    writer.meshes.push_back(mesh);
-    Model model("SIGN.MOD", AssetScope::Manual);
-    std::vector<uint8_t> bytes = writer.Build();
-    model.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    std::unique_ptr<Model> model = MakeSignModel();
 
     MakeCamera(Quaternion::Identity);
     Actor* sign = new Actor();
-    sign->AddComponent<MeshRenderer>()->SetModel(&model);
+    sign->AddComponent<MeshRenderer>()->SetModel(model.get());
 
     std::unique_ptr<Texture> frame = DrawFrame();
     // The square spans about 22 pixels either side of the centre; rows count from the top.
@@ -207,13 +200,7 @@ namespace
 {
 SkyboxTextures LoadSkySides()
 {
-    SkyboxTextures textures;
-    textures.left = gAssetManager.LoadTexture("SKY_L", AssetScope::Scene);
-    textures.right = gAssetManager.LoadTexture("SKY_R", AssetScope::Scene);
-    textures.back = gAssetManager.LoadTexture("SKY_B", AssetScope::Scene);
-    textures.front = gAssetManager.LoadTexture("SKY_F", AssetScope::Scene);
-    textures.down = gAssetManager.LoadTexture("SKY_D", AssetScope::Scene);
-    textures.up = gAssetManager.LoadTexture("SKY_U", AssetScope::Scene);
+    SkyboxTextures textures = LoadSkySides();
     return textures;
 }
 }
@@ -248,13 +235,7 @@ TEST_F(RendererGLTest, TurnedSkyShowsTheSideItsRayCastsRead)
 TEST_F(RendererGLTest, SkyboxShowsTheSideTheCameraFaces)
 {
     ASSERT_TRUE(Start());
-    SkyboxTextures textures;
-    textures.left = gAssetManager.LoadTexture("SKY_L", AssetScope::Scene);
-    textures.right = gAssetManager.LoadTexture("SKY_R", AssetScope::Scene);
-    textures.back = gAssetManager.LoadTexture("SKY_B", AssetScope::Scene);
-    textures.front = gAssetManager.LoadTexture("SKY_F", AssetScope::Scene);
-    textures.down = gAssetManager.LoadTexture("SKY_D", AssetScope::Scene);
-    textures.up = gAssetManager.LoadTexture("SKY_U", AssetScope::Scene);
+    SkyboxTextures textures = LoadSkySides();
     Skybox sky(textures);
     gRenderer.SetSkybox(&sky);
     Actor* camera = MakeCamera(Quaternion::Identity);
@@ -279,16 +260,9 @@ TEST_F(RendererGLTest, SkyboxShowsTheSideTheCameraFaces)
 
     // The sky stays behind the scene: a model in front of it covers it.
     camera->GetTransform()->SetRotation(Quaternion::Identity);
-    ModelWriter writer;
-    ModelWriter::Mesh mesh;
-    mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
-    ModelWriter::FitBox(mesh);
-    writer.meshes.push_back(mesh);
-    Model model("SIGN.MOD", AssetScope::Manual);
-    std::vector<uint8_t> bytes = writer.Build();
-    model.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    std::unique_ptr<Model> model = MakeSignModel();
     Actor* sign = new Actor();
-    sign->AddComponent<MeshRenderer>()->SetModel(&model);
+    sign->AddComponent<MeshRenderer>()->SetModel(model.get());
     std::unique_ptr<Texture> frame = DrawFrame();
     EXPECT_TRUE(Near(frame->GetPixelColor(kSize / 2 - 10, kSize / 2 - 10), Color32::Red));
     EXPECT_TRUE(Near(frame->GetPixelColor(2, 2), Color32(200, 200, 0)));
@@ -298,16 +272,9 @@ TEST_F(RendererGLTest, SkyboxShowsTheSideTheCameraFaces)
 TEST_F(RendererGLTest, DebugLinesHideBehindGeometryUnlessDrawnOver)
 {
     ASSERT_TRUE(Start());
-    ModelWriter writer;
-    ModelWriter::Mesh mesh;
-    mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
-    ModelWriter::FitBox(mesh);
-    writer.meshes.push_back(mesh);
-    Model model("SIGN.MOD", AssetScope::Manual);
-    std::vector<uint8_t> bytes = writer.Build();
-    model.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    std::unique_ptr<Model> model = MakeSignModel();
     MakeCamera(Quaternion::Identity);
-    (new Actor())->AddComponent<MeshRenderer>()->SetModel(&model);
+    (new Actor())->AddComponent<MeshRenderer>()->SetModel(model.get());
 
     // A cyan line behind the square, a little above the centre, wider than the view.
     auto cyanInColumn = [](const Texture& frame, uint32_t x) {

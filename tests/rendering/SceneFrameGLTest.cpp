@@ -99,13 +99,7 @@ TEST_F(SceneFrameGLTest, SkyGeometryModelTranslucentSurfaceAndUIInPassOrder)
 
     ASSERT_TRUE(StartRenderer());
 
-    SkyboxTextures sides;
-    sides.left = gAssetManager.LoadTexture("SKY_L", AssetScope::Scene);
-    sides.right = gAssetManager.LoadTexture("SKY_R", AssetScope::Scene);
-    sides.back = gAssetManager.LoadTexture("SKY_B", AssetScope::Scene);
-    sides.front = gAssetManager.LoadTexture("SKY_F", AssetScope::Scene);
-    sides.down = gAssetManager.LoadTexture("SKY_D", AssetScope::Scene);
-    sides.up = gAssetManager.LoadTexture("SKY_U", AssetScope::Scene);
+    SkyboxTextures sides = LoadSkySides();
     Skybox sky(sides);
     gRenderer.SetSkybox(&sky);
 
@@ -119,16 +113,9 @@ TEST_F(SceneFrameGLTest, SkyGeometryModelTranslucentSurfaceAndUIInPassOrder)
 
     // A model quad at distance 50 spanning the middle of the view, its texture's quarters
     // red, green, blue and yellow as seen.
-    ModelWriter writer;
-    ModelWriter::Mesh mesh;
-    mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
-    ModelWriter::FitBox(mesh);
-    writer.meshes.push_back(mesh);
-    Model model("SIGN.MOD", AssetScope::Manual);
-    std::vector<uint8_t> bytes = writer.Build();
-    model.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    std::unique_ptr<Model> model = MakeSignModel();
     Actor* sign = new Actor();
-    sign->AddComponent<MeshRenderer>()->SetModel(&model);
+    sign->AddComponent<MeshRenderer>()->SetModel(model.get());
 
     Actor* camera = new Actor();
     camera->AddComponent<Camera>();

@@ -13,9 +13,12 @@
 #include "Config.h"
 #include "GAPI.h"
 #include "Material.h"
+#include "Model.h"
+#include "ModelWriter.h"
 #include "Renderer.h"
 #include "SaveManager.h"
 #include "SceneManager.h"
+#include "Skybox.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
 #include "Texture.h"
@@ -100,6 +103,33 @@ protected:
         gRenderer.Render();
         gRenderer.Present();
         return std::unique_ptr<Texture>(gRenderer.TakeScreenshotToTexture());
+    }
+
+    // The six sky sides "SKY_L" ... "SKY_U" from the game folder.
+    static SkyboxTextures LoadSkySides()
+    {
+        SkyboxTextures sides;
+        sides.left = gAssetManager.LoadTexture("SKY_L", AssetScope::Scene);
+        sides.right = gAssetManager.LoadTexture("SKY_R", AssetScope::Scene);
+        sides.back = gAssetManager.LoadTexture("SKY_B", AssetScope::Scene);
+        sides.front = gAssetManager.LoadTexture("SKY_F", AssetScope::Scene);
+        sides.down = gAssetManager.LoadTexture("SKY_D", AssetScope::Scene);
+        sides.up = gAssetManager.LoadTexture("SKY_U", AssetScope::Scene);
+        return sides;
+    }
+
+    // A sign: one quad 40 units wide at distance 50 along +Z, textured "QUADS".
+    static std::unique_ptr<Model> MakeSignModel()
+    {
+        ModelWriter writer;
+        ModelWriter::Mesh mesh;
+        mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
+        ModelWriter::FitBox(mesh);
+        writer.meshes.push_back(mesh);
+        auto model = std::make_unique<Model>("SIGN.MOD", AssetScope::Manual);
+        std::vector<uint8_t> bytes = writer.Build();
+        model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        return model;
     }
 
     TestGameFolder mFolder;

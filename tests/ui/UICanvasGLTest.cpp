@@ -25,7 +25,6 @@
 
 namespace
 {
-    constexpr int kSize = RendererWindowTest::kSize;
 
     bool Near(const Color32& a, const Color32& b)
     {
