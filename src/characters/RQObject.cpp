@@ -1,5 +1,6 @@
 #include "RQObject.h"
 
+#include "MeshRenderer.h"
 #include "Quaternion.h"
 
 TYPEINFO_INIT(RQObject, Actor, 31);
@@ -35,4 +36,14 @@ AABB RQObject::GetAABB() const
 {
     Vector3 center = GetTransform() != nullptr ? GetTransform()->GetLocalPosition() : Vector3::Zero;
     return AABB::FromCenterAndSize(center, Vector3::One);
+}
+
+Vector3 RQObject::GetAudioPosition() const
+{
+    if(MeshRenderer* renderer = GetMeshRenderer())
+    {
+        AABB box = renderer->GetAABB();
+        return box.min + (box.max - box.min) * 0.5f;
+    }
+    return GetTransform() != nullptr ? GetTransform()->GetWorldPosition() : Vector3::Zero;
 }

@@ -6,11 +6,12 @@
 #include "Heading.h"
 
 class MeshRenderer;
+class VertexAnimation;
+struct VertexAnimParams;
 
 // A scene object the player can point at or that animations address by model name:
 // characters, props, named pieces of the scene geometry and plain skybox objects.
-// TODO: the vertex-animation hooks (StartAnimation, SampleAnimation, StopAnimation),
-// fixed lighting, the audio position, DumpPosition and OnPersist (transform,
+// TODO: fixed lighting, DumpPosition and OnPersist (transform,
 // active state and mesh state).
 class RQObject : public Actor
 {
@@ -30,10 +31,19 @@ public:
     virtual void SetHeading(const Heading& heading);
     Heading GetHeading() const;
 
+    // Vertex animations on any kind of scene object; a plain object has no model to move.
+    virtual void StartAnimation(VertexAnimParams& /*params*/) { }
+    virtual void SampleAnimation(VertexAnimParams& /*params*/, int /*frame*/) { }
+    virtual void StopAnimation(VertexAnimation* /*vertexAnimation*/) { }
+
     // Objects without a model have none.
     virtual MeshRenderer* GetMeshRenderer() const { return nullptr; }
     // A 1 x 1 x 1 box centred on the local position; objects with geometry give their own.
     virtual AABB GetAABB() const;
+
+    // Where sounds attached to the object play: the centre of its model's world box, or
+    // its world position without a model.
+    Vector3 GetAudioPosition() const;
 
 protected:
     std::string mNoun;
