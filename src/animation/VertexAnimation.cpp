@@ -369,10 +369,21 @@ float VertexAnimation::WrapTime(float time, int framesPerSecond) const
 
 VertexAnimationVertexPose VertexAnimation::SampleVertexPose(float time, int framesPerSecond, int mesh, int submesh) const
 {
+    VertexAnimationVertexPose result;
+    SampleVertexPose(time, framesPerSecond, mesh, submesh, result);
+    return result;
+}
+
+void VertexAnimation::SampleVertexPose(float time, int framesPerSecond, int mesh, int submesh,
+                                       VertexAnimationVertexPose& result) const
+{
     const VertexAnimationVertexPose* chain = GetVertexChain(mesh, submesh);
     if(chain == nullptr)
     {
-        return VertexAnimationVertexPose();
+        result.frameNumber = -1;
+        result.next = nullptr;
+        result.positions.clear();
+        return;
     }
     framesPerSecond = SafeRate(framesPerSecond);
     const VertexAnimationPose* from = nullptr;
@@ -382,19 +393,24 @@ VertexAnimationVertexPose VertexAnimation::SampleVertexPose(float time, int fram
     const auto* fromPose = static_cast<const VertexAnimationVertexPose*>(from);
     if(to == nullptr)
     {
-        return *fromPose;
+        result.frameNumber = fromPose->frameNumber;
+        result.next = fromPose->next;
+        result.positions = fromPose->positions;
+        return;
     }
     const auto* toPose = static_cast<const VertexAnimationVertexPose*>(to);
-    VertexAnimationVertexPose result;
     result.frameNumber = 0;
-    result.positions.resize(fromPose->positions.size());
-    for(size_t i = 0; i < fromPose->positions.size(); ++i)
+    result.next = nullptr;
+    const size_t count = fromPose->positions.size();
+    result.positions.resize(count);
+    const float s = 1.0f - t;
+    for(size_t i = 0; i < count; ++i)
     {
+        const Vector3& a = fromPose->positions[i];
         // A keyframe with fewer vertices holds the rest.
-        const Vector3& target = i < toPose->positions.size() ? toPose->positions[i] : fromPose->positions[i];
-        result.positions[i] = Vector3::Lerp(fromPose->positions[i], target, t);
+        const Vector3& b = i < toPose->positions.size() ? toPose->positions[i] : a;
+        result.positions[i] = Vector3(a.x * s + b.x * t, a.y * s + b.y * t, a.z * s + b.z * t);
     }
-    return result;
 }
 
 VertexAnimationTransformPose VertexAnimation::SampleTransformPose(float time, int framesPerSecond, int mesh) const

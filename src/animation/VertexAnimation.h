@@ -72,6 +72,8 @@ public:
 
     // Keyframes by time, interpolated between keyframes one frame apart.
     VertexAnimationVertexPose SampleVertexPose(float time, int framesPerSecond, int mesh, int submesh) const;
+    // The same into a pose the caller keeps, reusing its storage frame after frame.
+    void SampleVertexPose(float time, int framesPerSecond, int mesh, int submesh, VertexAnimationVertexPose& result) const;
     VertexAnimationTransformPose SampleTransformPose(float time, int framesPerSecond, int mesh) const;
     VertexAnimationAABBPose SampleAABBPose(float time, int framesPerSecond, int mesh) const;
     Vector3 SampleVertexPosition(float time, int framesPerSecond, int mesh, int submesh, int vertex) const;
