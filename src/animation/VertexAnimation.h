@@ -95,6 +95,8 @@ private:
     std::vector<std::unique_ptr<VertexAnimationPose>> mKeyframes;
 
     const VertexAnimationVertexPose* GetVertexChain(int mesh, int submesh) const;
-    // Time brought into the animation's length, as the samplers use it.
-    float WrapTime(float time, int framesPerSecond) const;
+    // Walks a chain by time (brought into the animation's length): the keyframe reached,
+    // and the next one with the blend factor when the two are one frame apart (else null).
+    template<typename Pose>
+    const Pose* WalkByTime(const Pose* chain, float time, int framesPerSecond, const Pose*& to, float& t) const;
 };

@@ -1,6 +1,6 @@
 #include "FaceController.h"
 
-TYPEINFO_INIT(FaceController, Component, 0);
+TYPEINFO_INIT(FaceController, Component, 6);
 
 void FaceController::InitTypeInfo()
 {
