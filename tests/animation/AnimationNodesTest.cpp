@@ -431,10 +431,11 @@ TEST_F(AnimationNodesTest, NodesDoNothingWithoutAScene)
     writer.Add("ACTIONS", { "0, PROPWAVE" });
     writer.Add("RQ3", { "0, CAMERA, HIGH", "0, MOOD, GAB, sad", "0, PLAYSOUNDTRACK, TOWN" });
     writer.Add("MVISIBILITY", { "0, PROP, off" });
-    Animation* animation = Make(writer);
+    // Unloading frees scene-scope assets, so the animation is read afterwards.
     gSceneManager.UnloadScene(nullptr);
     gSceneManager.UpdateLoading();
     ASSERT_EQ(gSceneManager.GetScene(), nullptr);
+    Animation* animation = Make(writer);
     Actor* keeper = new Actor("keeper");
     keeper->SetIsDestroyOnLoad(false);
     Animator* animator = keeper->AddComponent<Animator>();
