@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+class GameCamera;
 class PersistState;
 
 // The running scene of one location.
@@ -22,6 +23,10 @@ public:
     void Enter();
     bool IsEntered() const { return mEntered; }
 
+    // The player camera; null until the scene builds one.
+    // TODO: the scene's constructor creates the camera.
+    GameCamera* GetCamera() const { return mCamera; }
+
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.
     void OnPersist(PersistState& ps);
@@ -29,4 +34,5 @@ public:
 private:
     std::string mLocation;
     bool mEntered = false;
+    GameCamera* mCamera = nullptr;
 };
