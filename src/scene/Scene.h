@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+class Animator;
 class GameCamera;
 class PersistState;
 
@@ -26,6 +27,9 @@ public:
     // The player camera; null until the scene builds one.
     // TODO: the scene's constructor creates the camera.
     GameCamera* GetCamera() const { return mCamera; }
+    // The animator of the scene's own animations; null until the scene builds one.
+    // TODO: the scene's constructor creates it on the actor "Animator".
+    Animator* GetAnimator() const { return mAnimator; }
 
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.
@@ -35,4 +39,5 @@ private:
     std::string mLocation;
     bool mEntered = false;
     GameCamera* mCamera = nullptr;
+    Animator* mAnimator = nullptr;
 };
