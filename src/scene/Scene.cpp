@@ -1,5 +1,10 @@
 #include "Scene.h"
 
+#include "BSPActor.h"
+#include "RQActor.h"
+#include "ReportManager.h"
+#include "StringUtil.h"
+
 void Scene::Load()
 {
 }
@@ -15,4 +20,57 @@ void Scene::Enter()
 
 void Scene::OnPersist(PersistState&)
 {
+}
+
+RQObject* Scene::GetSceneObjectByModelName(const std::string& name) const
+{
+    for(RQObject* object : mObjects)
+    {
+        if(StringUtil::EqualsIgnoreCase(object->GetName(), name))
+        {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+RQActor* Scene::GetActorByNoun(const std::string& noun) const
+{
+    for(RQActor* actor : mActors)
+    {
+        if(StringUtil::EqualsIgnoreCase(actor->GetNoun(), noun))
+        {
+            return actor;
+        }
+    }
+    gReportManager.Log("Error", "Error: Who the hell is '" + noun + "'?");
+    return nullptr;
+}
+
+void Scene::SetCameraPosition(const std::string& name)
+{
+    gReportManager.Log("Error", "Error: '" + name + "' is not a valid room camera.");
+}
+
+void Scene::GlideToCameraPosition(const std::string& name, const std::function<void()>& callback)
+{
+    gReportManager.Log("Error", "Error: '" + name + "' is not a valid room camera.");
+    if(callback)
+    {
+        callback();
+    }
+}
+
+void Scene::ApplyTextureToSceneModel(const std::string&, Texture*)
+{
+}
+
+void Scene::SetSceneModelVisibility(const std::string& name, bool visible)
+{
+    RQObject* object = GetSceneObjectByModelName(name);
+    if(object != nullptr && object->GetTypeInfo().IsTypeOf(BSPActor::sTypeInfo.GetTypeId()))
+    {
+        // TODO: hit-test actors change only their visibility.
+        object->SetActive(visible);
+    }
 }

@@ -1,9 +1,15 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 class Animator;
 class GameCamera;
 class PersistState;
+class RQActor;
+class RQObject;
+class SoundtrackPlayer;
+class Texture;
 
 // The running scene of one location.
 // TODO: scene data from the init files, objects, cameras, positions, regions, triggers,
@@ -35,9 +41,37 @@ public:
     // GPS overlay, the player and every scene object, for save versions above 3.
     void OnPersist(PersistState& ps);
 
+    // Lookups compare without regard to case and give the first match, or null.
+    RQObject* GetSceneObjectByModelName(const std::string& name) const;
+    // Logs on "Error" when no character has the noun.
+    RQActor* GetActorByNoun(const std::string& noun) const;
+
+    // TODO: created in Init; null until then.
+    SoundtrackPlayer* GetSoundtrackPlayer() const { return mSoundtrackPlayer; }
+
+    // Puts the camera at the named camera position at once, or glides there.
+    // TODO: the room, cinematic and dialogue cameras of the scene data; until they exist,
+    // every name is unknown: the error is logged and a glide calls back at once.
+    void SetCameraPosition(const std::string& name);
+    void GlideToCameraPosition(const std::string& name, const std::function<void()>& callback);
+
+    // TODO: forward to the current BSP; nothing without one.
+    void ApplyTextureToSceneModel(const std::string& name, Texture* texture);
+    // A BSP actor of that name is shown (hit-test actors) or activated; otherwise the BSP's
+    // object of that name. TODO: hit-test actors and the current BSP.
+    void SetSceneModelVisibility(const std::string& name, bool visible);
+
 private:
+    // Tests fill the object lists that scene loading will fill.
+    friend class SceneTestAccess;
+
     std::string mLocation;
     bool mEntered = false;
     GameCamera* mCamera = nullptr;
     Animator* mAnimator = nullptr;
+
+    SoundtrackPlayer* mSoundtrackPlayer = nullptr;
+    // TODO: filled while the scene loads: characters, props and BSP actors.
+    std::vector<RQObject*> mObjects;
+    std::vector<RQActor*> mActors;
 };
