@@ -22,6 +22,22 @@ void Scene::OnPersist(PersistState&)
 {
 }
 
+const ScenePosition* Scene::GetPosition(const std::string& name) const
+{
+    gReportManager.Log("Error", "Error: '" + name + "' is not a valid position. Call DumpPositions() to see valid positions.");
+    return nullptr;
+}
+
+bool Scene::GetFloorInfo(const Vector3&, float&, Texture*&) const
+{
+    return false;
+}
+
+float Scene::GetFloorY(const Vector3&) const
+{
+    return 0.0f;
+}
+
 RQObject* Scene::GetSceneObjectByModelName(const std::string& name) const
 {
     for(RQObject* object : mObjects)

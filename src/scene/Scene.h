@@ -10,6 +10,8 @@ class RQActor;
 class RQObject;
 class SoundtrackPlayer;
 class Texture;
+class Vector3;
+struct ScenePosition;
 
 // The running scene of one location.
 // TODO: scene data from the init files, objects, cameras, positions, regions, triggers,
@@ -40,6 +42,15 @@ public:
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.
     void OnPersist(PersistState& ps);
+
+    // The scene data's position of that name; logs on "Error" and gives null without one.
+    // TODO: the positions of the scene data; until it exists every name is unknown.
+    const ScenePosition* GetPosition(const std::string& name) const;
+    // The floor height and texture under the point; false without scene geometry.
+    // TODO: forward to the scene data's BSP.
+    bool GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const;
+    // TODO: the BSP's floor height under the point; 0 until there is scene geometry.
+    float GetFloorY(const Vector3& position) const;
 
     // Lookups compare without regard to case and give the first match, or null.
     RQObject* GetSceneObjectByModelName(const std::string& name) const;
