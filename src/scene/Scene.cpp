@@ -1,9 +1,19 @@
 #include "Scene.h"
 
+#include "Animator.h"
 #include "BSPActor.h"
+#include "GameCamera.h"
 #include "RQActor.h"
 #include "ReportManager.h"
 #include "StringUtil.h"
+
+Scene::Scene(const std::string& location) :
+    mLocation(location)
+{
+    mCamera = new GameCamera();
+    Actor* animatorActor = new Actor("Animator");
+    mAnimator = animatorActor->AddComponent<Animator>();
+}
 
 void Scene::Load()
 {
