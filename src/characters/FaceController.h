@@ -2,10 +2,14 @@
 #include <string>
 
 #include "Component.h"
+#include "Vector2.h"
 
+class Animation;
 class Texture;
+struct CharacterConfig;
+struct FaceConfig;
 
-// The parts of a face, in the order the face controller paints them.
+// The parts of a face that can be painted.
 enum class FaceElement : int
 {
     Forehead = 0,
@@ -15,33 +19,112 @@ enum class FaceElement : int
     RightEye = 4
 };
 
-// Paints and animates a character's face.
-// TODO: compositing the face texture from its parts, eye jitter, blinking, moods and
-// expressions from the character's face configuration.
+// Any value other than Left means the right eye.
+enum class EyeType : int
+{
+    Left = 0,
+    Right = 1
+};
+
+// Paints a character's face texture from parts (mouth, eyes, eyelids, forehead), resamples
+// the eyes with a sub-pixel offset so they can jitter, blinks at random intervals and plays
+// whole-face animations (expressions, moods, blinks) on the scene's animator. Without a
+// face configuration it does nothing.
 class FaceController : public Component
 {
     TYPEINFO_SUB(FaceController, Component);
 public:
-    explicit FaceController(Actor* owner) : Component(owner) { }
-    explicit FaceController(TypeInfoNewTag) { }
+    explicit FaceController(Actor* owner);
+    // For the type record's factory: starting values, no work textures.
+    explicit FaceController(TypeInfoNewTag);
+    ~FaceController() override;
 
-    // TODO: repaint the face with the part; until faces are painted, the part is kept.
+    // Takes the face configuration's parts as the current and default ones.
+    void SetCharacterConfig(const CharacterConfig& config);
+
+    void Blink();
+    // One of the two blink animations by name (without extension).
+    void Blink(const std::string& animationName);
+    void EyeJitter();
+    void SetEyeJitterEnabled(bool enabled);
+
+    void DoExpression(const std::string& expression);
+    void SetMood(const std::string& mood);
+    void ClearMood();
+
+    // Part overrides, each repainting the face.
     void Set(FaceElement element, Texture* texture);
     void Clear(FaceElement element);
-    void SetMouth(Texture* texture) { Set(FaceElement::Mouth, texture); }
-    // TODO: start the mood's "on" animation when both of its animations exist.
-    void SetMood(const std::string& mood);
-    // TODO: play the face's expression animation.
-    void DoExpression(const std::string& expression);
+    void SetMouth(Texture* texture);
+    void ClearMouth();
+    void SetForehead(Texture* texture);
+    void ClearForehead();
+    void SetEyelids(Texture* texture);
+    void ClearEyelids();
+    void SetEye(EyeType eye, Texture* texture);
+    void ClearEye(EyeType eye);
+    void SetEyes(Texture* texture);
+    void ClearEyes();
 
-    // TODO: the current part of each element (null: its default).
-    Texture* GetPart(FaceElement element) const;
+    void RollBlinkTimer();
+    void RollEyeJitterTimer();
+
+    // Resamples the whole eye into the whole target, shifted by the offset (clamped to [-1, 1]).
+    void DownsampleEyeTexture(Texture* eye, Texture* target, const Vector2& offset);
+
+    // Paints the current parts over the face texture and uploads it.
+    void UpdateFaceTexture();
+    void UpdateEyeOnFaceTexture(Texture* eye, Texture* work, const Vector2& offset, const Vector2& bias);
+
+    // The animation Blink() starts: the first one when a roll in [0, 100] is below its
+    // percent, else the second.
+    Animation* ChooseBlinkAnimation();
+
     const std::string& GetMood() const { return mMood; }
-    // TODO: the expression last asked for, until expressions play.
-    const std::string& GetLastExpression() const { return mLastExpression; }
+    bool IsAutoBlinking() const { return mAutoBlink; }
+    float GetBlinkTimer() const { return mBlinkTimer; }
+    float GetEyeJitterTimer() const { return mEyeJitterTimer; }
+    const Vector2& GetEyeJitterOffset() const { return mEyeJitterOffset; }
+
+protected:
+    void OnUpdate(float deltaTime) override;
 
 private:
-    Texture* mParts[5] = { };
+    const CharacterConfig* mCharConfig = nullptr;
+
+    Texture* mFaceTexture = nullptr;
+    Texture* mMouth = nullptr;
+    Texture* mEyelids = nullptr;
+    Texture* mForehead = nullptr;
+    Texture* mLeftEye = nullptr;
+    Texture* mRightEye = nullptr;
+    Texture* mDefaultMouth = nullptr;
+    Texture* mDefaultEyelids = nullptr;
+    Texture* mDefaultForehead = nullptr;
+    Texture* mDefaultLeftEye = nullptr;
+    Texture* mDefaultRightEye = nullptr;
+
+    int mEyeTextureWidth = 25;
+    int mEyeTextureHeight = 26;
+    // Owned work textures the eyes are resampled into.
+    Texture* mLeftEyeTexture = nullptr;
+    Texture* mRightEyeTexture = nullptr;
+
+    bool mAutoBlink = true;
+    float mBlinkTimer = 0.0f;
+    bool mEyeJitterEnabled = true;
+    float mEyeJitterTimer = 0.0f;
+    Vector2 mEyeJitterOffset;
+
     std::string mMood;
-    std::string mLastExpression;
+    Animation* mMoodOnAnim = nullptr;
+    Animation* mMoodOffAnim = nullptr;
+
+    // Null without a configuration or when the configuration has no face.
+    const FaceConfig* GetFaceConfig() const;
+    // Seconds to the next blink or jitter, from a range in milliseconds.
+    float NextBlinkInterval();
+    float NextEyeJitterInterval();
+    // A work texture with the eye's channel count, so resampling stays inside it.
+    void MatchWorkTexture(Texture*& work, const Texture* eye);
 };

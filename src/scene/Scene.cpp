@@ -1,9 +1,19 @@
 #include "Scene.h"
 
+#include "Animator.h"
 #include "BSPActor.h"
+#include "GameCamera.h"
 #include "RQActor.h"
 #include "ReportManager.h"
 #include "StringUtil.h"
+
+Scene::Scene(const std::string& location) :
+    mLocation(location)
+{
+    mCamera = new GameCamera();
+    Actor* animatorActor = new Actor("Animator");
+    mAnimator = animatorActor->AddComponent<Animator>();
+}
 
 void Scene::Load()
 {
@@ -20,6 +30,22 @@ void Scene::Enter()
 
 void Scene::OnPersist(PersistState&)
 {
+}
+
+const ScenePosition* Scene::GetPosition(const std::string& name) const
+{
+    gReportManager.Log("Error", "Error: '" + name + "' is not a valid position. Call DumpPositions() to see valid positions.");
+    return nullptr;
+}
+
+bool Scene::GetFloorInfo(const Vector3&, float&, Texture*&) const
+{
+    return false;
+}
+
+float Scene::GetFloorY(const Vector3&) const
+{
+    return 0.0f;
 }
 
 RQObject* Scene::GetSceneObjectByModelName(const std::string& name) const

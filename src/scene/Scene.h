@@ -3,11 +3,15 @@
 #include <string>
 #include <vector>
 
+class Animator;
+class GameCamera;
 class PersistState;
 class RQActor;
 class RQObject;
 class SoundtrackPlayer;
 class Texture;
+class Vector3;
+struct ScenePosition;
 
 // The running scene of one location.
 // TODO: scene data from the init files, objects, cameras, positions, regions, triggers,
@@ -15,7 +19,9 @@ class Texture;
 class Scene
 {
 public:
-    explicit Scene(const std::string& location) : mLocation(location) { }
+    // Builds the player camera and the scene's animator (on the actor "Animator").
+    // TODO: the scene layer, the soundtrack player and the construction view.
+    explicit Scene(const std::string& location);
     virtual ~Scene() = default;
 
     const std::string& GetLocation() const { return mLocation; }
@@ -28,9 +34,21 @@ public:
     void Enter();
     bool IsEntered() const { return mEntered; }
 
+    GameCamera* GetCamera() const { return mCamera; }
+    Animator* GetAnimator() const { return mAnimator; }
+
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.
     void OnPersist(PersistState& ps);
+
+    // The scene data's position of that name; logs on "Error" and gives null without one.
+    // TODO: the positions of the scene data; until it exists every name is unknown.
+    const ScenePosition* GetPosition(const std::string& name) const;
+    // The floor height and texture under the point; false without scene geometry.
+    // TODO: forward to the scene data's BSP.
+    bool GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const;
+    // TODO: the BSP's floor height under the point; 0 until there is scene geometry.
+    float GetFloorY(const Vector3& position) const;
 
     // Lookups compare without regard to case and give the first match, or null.
     RQObject* GetSceneObjectByModelName(const std::string& name) const;
@@ -58,6 +76,8 @@ private:
 
     std::string mLocation;
     bool mEntered = false;
+    GameCamera* mCamera = nullptr;
+    Animator* mAnimator = nullptr;
 
     SoundtrackPlayer* mSoundtrackPlayer = nullptr;
     // TODO: filled while the scene loads: characters, props and BSP actors.

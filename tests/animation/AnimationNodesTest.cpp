@@ -304,35 +304,55 @@ TEST_F(AnimationNodesTest, CameraNodesAskTheScene)
 TEST_F(AnimationNodesTest, FaceNodesDriveTheCharactersFace)
 {
     RQActor* gab = AddCharacter("GAB");
+    // A white 4 x 4 face whose mouth sits at its corner.
+    Texture faceTexture(4, 4, Color32::White, Texture::Format::RGB);
     FaceConfig face;
     face.identifier = "GAB";
+    face.faceTexture = &faceTexture;
     CharacterConfig config;
     config.faceConfig = &face;
     gab->mCharConfig = &config;
+    gab->mFaceController->SetCharacterConfig(config);
+    AnimationWriter mood;
+    mood.frameCount = 1;
+    mFolder.Write("Assets/GABangryon.ANM", mood.Write());
+    mFolder.Write("Assets/GABangryoff.ANM", mood.Write());
+
     AnimationWriter writer;
     writer.frameCount = 3;
-    writer.Add("RQ3", { "0, LIPSYNCH, gab, ah", "0, FACETEX, gab, SMILE, l", "0, MOOD, gab, angry",
-                        "0, EXPRESSION, gab, shrug", "1, UNFACETEX, gab, h", "2, FACETEX, gab, OLD, h", "2, UNFACETEX, gab, x" });
+    writer.Add("RQ3", { "0, LIPSYNCH, gab, ah", "0, FACETEX, gab, SMILE, eyelids", "0, MOOD, gab, angry",
+                        "0, EXPRESSION, gab, shrug", "1, UNFACETEX, gab, e", "2, MOOD, nobody, sad" });
     Animation* animation = Make(writer);
-    mAnimator->Start(animation);
     FaceController* controller = gab->mFaceController;
-    ASSERT_NE(controller->GetPart(FaceElement::Mouth), nullptr);
-    EXPECT_EQ(controller->GetPart(FaceElement::Mouth)->GetName(), "GAB_AH.BMP");
-    ASSERT_NE(controller->GetPart(FaceElement::LeftEye), nullptr);
-    EXPECT_EQ(controller->GetPart(FaceElement::LeftEye)->GetName(), "SMILE.BMP");
-    EXPECT_EQ(controller->GetPart(FaceElement::LeftEye)->GetScope(), AssetScope::Scene);
+    StdoutCapture capture;
+    {
+        LogStreamsToStdout errors({ "Error" });
+        mAnimator->Start(animation);
+    }
+    const std::string logged = capture.Stop();
+    // The mouth named after the face ("GAB_ah", red) is painted over the white corner,
+    // loaded at the playing animation's scope.
+    Texture* mouth = gAssetManager.LoadTexture("GAB_ah", AssetScope::Scene);
+    ASSERT_NE(mouth, nullptr);
+    EXPECT_EQ(mouth->GetScope(), AssetScope::Scene);
+    const uint8_t* pixel = faceTexture.GetPixelData();
+    const uint8_t* painted = mouth->GetPixelData();
+    EXPECT_FALSE(pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255);
+    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 3), std::vector<uint8_t>(painted, painted + 3));
+    // The rest of the face stays white.
+    EXPECT_EQ(pixel[3 * 5], 255);
+    // Eyelid parts stop the automatic blinks until they are cleared.
+    EXPECT_FALSE(controller->IsAutoBlinking());
     EXPECT_EQ(controller->GetMood(), "angry");
-    EXPECT_EQ(controller->GetLastExpression(), "shrug");
-    Frame(2.0f / 15.0f + 0.001f);
-    ASSERT_NE(controller->GetPart(FaceElement::Forehead), nullptr);
-    EXPECT_EQ(controller->GetPart(FaceElement::Mouth), nullptr);
+    EXPECT_NE(logged.find("rq3 animation 'GABshrug.anm' not found."), std::string::npos);
+    Frame(1.0f / 15.0f + 0.001f);
+    EXPECT_TRUE(controller->IsAutoBlinking());
 
-    // Sampling leaves textures of playing animations alone but clears and sets moods.
-    gab->mFaceController->Set(FaceElement::LeftEye, nullptr);
+    // Sampling leaves the textures of playing animations alone.
     mAnimator->Sample(animation, 0);
-    EXPECT_EQ(controller->GetPart(FaceElement::LeftEye), nullptr);
+    EXPECT_TRUE(controller->IsAutoBlinking());
     mAnimator->Sample(animation, 1);
-    EXPECT_EQ(controller->GetPart(FaceElement::Forehead), nullptr);
+    EXPECT_TRUE(controller->IsAutoBlinking());
 }
 
 TEST_F(AnimationNodesTest, GlancePrintsTheNounAndPosition)
