@@ -763,6 +763,7 @@ void SoundSystem::StartSource(ChannelState& channel)
     const int loops = LoopsOf(channel);
     if(channel.stream != nullptr)
     {
+        mFeedWake.notify_all();
         channel.streamLoopsLeft = loops;
         for(unsigned int buffer : channel.streamBuffers)
         {
@@ -880,14 +881,24 @@ void SoundSystem::FeederLoop()
     std::unique_lock<std::mutex> lock(mFeedMutex);
     while(!mFeederStop)
     {
+        bool feeding = false;
         for(auto& channel : mChannels)
         {
             if(channel->id != 0 && channel->stream != nullptr && channel->started && !channel->streamEnded)
             {
                 FeedStream(*channel);
+                feeding = true;
             }
         }
-        mFeedWake.wait_for(lock, std::chrono::milliseconds(10));
+        // With nothing to feed, sleep until a stream starts.
+        if(feeding)
+        {
+            mFeedWake.wait_for(lock, std::chrono::milliseconds(10));
+        }
+        else
+        {
+            mFeedWake.wait(lock);
+        }
     }
     alcSetThreadContext(nullptr);
 }
