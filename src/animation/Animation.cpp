@@ -10,3 +10,8 @@ void Animation::Load(uint8_t*, uint32_t)
 {
     // TODO: the parser arrives with its subsystem; until then the asset stays empty.
 }
+
+bool Animation::ContainsVertexAnimation(VertexAnimation*) const
+{
+    return false;
+}

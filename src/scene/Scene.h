@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
+class Animator;
 class PersistState;
+class RQActor;
+class Vector3;
 
 // The running scene of one location.
 // TODO: scene data from the init files, objects, cameras, positions, regions, triggers,
@@ -22,6 +25,14 @@ public:
     void Enter();
     bool IsEntered() const { return mEntered; }
 
+    // TODO: the animator the scene builds in Init; null until then.
+    Animator* GetAnimator() const { return mAnimator; }
+    // TODO: the player character the scene builds in Init; null until then.
+    RQActor* GetEgo() const { return mEgo; }
+    // The floor height under the point in the drawn scene geometry; 0 without geometry or
+    // without floor below.
+    float GetFloorY(const Vector3& point) const;
+
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.
     void OnPersist(PersistState& ps);
@@ -29,4 +40,6 @@ public:
 private:
     std::string mLocation;
     bool mEntered = false;
+    Animator* mAnimator = nullptr;
+    RQActor* mEgo = nullptr;
 };
