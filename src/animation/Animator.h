@@ -28,9 +28,25 @@ struct AnimParams
     std::function<void()> finishCallback;
 };
 
-// Plays animations and calls their finish callbacks after the end.
-// TODO: frames and their nodes at each animation's own rate, looping, catch-up to the start
-// frame and finish callbacks in the late update; sampling poses the world at a frame.
+// One started animation.
+struct AnimationState
+{
+    AnimParams params;
+    // The frame playback has reached.
+    int currentFrame = 0;
+    // The frame whose nodes run now; below currentFrame only while catching up.
+    int executingFrame = 0;
+    // Seconds towards the next frame.
+    float timer = 0.0f;
+    // Finished or stopped: its callback runs and it goes at the next late update.
+    bool done = false;
+
+    // Stops the vertex animations of the frames reached so far and marks the state done.
+    void Stop();
+};
+
+// Plays animations: runs the nodes of every frame each playing animation reaches, at the
+// animation's own rate, and calls finish callbacks in the late update after the end.
 class Animator : public Component
 {
     TYPEINFO_SUB(Animator, Component);
@@ -38,22 +54,28 @@ public:
     explicit Animator(Actor* owner);
     explicit Animator(TypeInfoNewTag) { }
 
+    // Runs frames 0 to the start frame at once (earlier ones only for catch-up nodes).
     // A null animation calls finish, or else the request's callback, at once.
-    // TODO: play real animations; until then they are only kept as started.
     void Start(const AnimParams& params, const std::function<void()>& finish = nullptr);
+    void Start(Animation* animation, const std::function<void()>& finish = nullptr);
 
-    // Stops every started request of the animation; with clearCallback its callback never
-    // runs, otherwise it runs now.
+    // Stops every running state of the animation; with clearCallback its callback never runs.
     void Stop(Animation* animation, bool clearCallback = false);
+    void StopAll();
 
-    // TODO: pose the world as at that frame without playing it.
+    // Poses the world as at that frame without playing it.
     void Sample(Animation* animation, int frame);
+    void Sample(Animation* animation, int frame, const std::string& modelName);
+
+    const std::vector<AnimationState>& GetStates() const { return mStates; }
+
+protected:
+    void OnUpdate(float deltaTime) override;
+    void OnLateUpdate(float deltaTime) override;
 
 private:
-    struct Started
-    {
-        Animation* animation = nullptr;
-        std::function<void()> finish;
-    };
-    std::vector<Started> mStarted;
+    std::vector<AnimationState> mStates;
+
+    // Runs the nodes of a frame for the state at that index of the list.
+    void ExecuteFrame(size_t stateIndex, int frame);
 };

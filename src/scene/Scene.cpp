@@ -1,8 +1,11 @@
 #include "Scene.h"
 
 #include "BSP.h"
+#include "BSPActor.h"
+#include "RQActor.h"
 #include "Renderer.h"
-#include "Vector3.h"
+#include "ReportManager.h"
+#include "StringUtil.h"
 
 void Scene::Load()
 {
@@ -21,14 +24,78 @@ void Scene::OnPersist(PersistState&)
 {
 }
 
-float Scene::GetFloorY(const Vector3& point) const
+const ScenePosition* Scene::GetPosition(const std::string& name) const
+{
+    gReportManager.Log("Error", "Error: '" + name + "' is not a valid position. Call DumpPositions() to see valid positions.");
+    return nullptr;
+}
+
+bool Scene::GetFloorInfo(const Vector3&, float&, Texture*&) const
+{
+    return false;
+}
+
+float Scene::GetFloorY(const Vector3& position) const
 {
     float height = 0.0f;
     Texture* texture = nullptr;
     BSP* bsp = gRenderer.GetBSP();
-    if(bsp == nullptr || !bsp->GetFloorInfo(point, height, texture))
+    if(bsp == nullptr || !bsp->GetFloorInfo(position, height, texture))
     {
         return 0.0f;
     }
     return height;
+}
+
+RQObject* Scene::GetSceneObjectByModelName(const std::string& name) const
+{
+    for(RQObject* object : mObjects)
+    {
+        if(StringUtil::EqualsIgnoreCase(object->GetName(), name))
+        {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+RQActor* Scene::GetActorByNoun(const std::string& noun) const
+{
+    for(RQActor* actor : mActors)
+    {
+        if(StringUtil::EqualsIgnoreCase(actor->GetNoun(), noun))
+        {
+            return actor;
+        }
+    }
+    gReportManager.Log("Error", "Error: Who the hell is '" + noun + "'?");
+    return nullptr;
+}
+
+void Scene::SetCameraPosition(const std::string& name)
+{
+    gReportManager.Log("Error", "Error: '" + name + "' is not a valid room camera.");
+}
+
+void Scene::GlideToCameraPosition(const std::string& name, const std::function<void()>& callback)
+{
+    gReportManager.Log("Error", "Error: '" + name + "' is not a valid room camera.");
+    if(callback)
+    {
+        callback();
+    }
+}
+
+void Scene::ApplyTextureToSceneModel(const std::string&, Texture*)
+{
+}
+
+void Scene::SetSceneModelVisibility(const std::string& name, bool visible)
+{
+    RQObject* object = GetSceneObjectByModelName(name);
+    if(object != nullptr && object->GetTypeInfo().IsTypeOf(BSPActor::sTypeInfo.GetTypeId()))
+    {
+        // TODO: hit-test actors change only their visibility.
+        object->SetActive(visible);
+    }
 }

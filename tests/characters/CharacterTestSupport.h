@@ -1,10 +1,39 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ImageWriters.h"
+#include "Model.h"
+#include "ModelWriter.h"
 #include "TestGameFolder.h"
+
+// A model parsed from the writer's bytes, owned by the test.
+inline std::unique_ptr<Model> BuildModel(const ModelWriter& writer, const std::string& name = "TEST.MOD")
+{
+    auto model = std::make_unique<Model>(name, AssetScope::Manual);
+    std::vector<uint8_t> bytes = writer.Build();
+    model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return model;
+}
+
+// A mesh of one group with the given corners (one triangle per three corners), its box
+// fitted and its origin at the position.
+inline ModelWriter::Mesh MakeMesh(const std::vector<std::array<float, 3>>& corners,
+                                  std::array<float, 3> position = { 0.0f, 0.0f, 0.0f })
+{
+    std::vector<std::array<uint16_t, 3>> faces;
+    for(size_t i = 0; i + 2 < corners.size(); i += 3)
+    {
+        faces.push_back({ static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1), static_cast<uint16_t>(i + 2) });
+    }
+    ModelWriter::Mesh mesh;
+    mesh.position = position;
+    mesh.groups.push_back(ModelWriter::MakeGroup(corners, faces));
+    ModelWriter::FitBox(mesh);
+    return mesh;
+}
 
 // A game folder whose "Assets" receive the files a character test needs. Loose files are
 // found by their exact name: write them in the letter case the tables ask for.
