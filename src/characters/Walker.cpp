@@ -878,6 +878,11 @@ void Walker::SkipToEnd(bool force)
         }
         mPath.clear();
     }
+    else if(force && mWalkActions.front() == WalkOp::TurnToFaceDir)
+    {
+        // A turn on the spot skipped at once still ends facing its heading.
+        SetHeading(Heading::FromDirection(mTurnToFaceDir));
+    }
     if(force)
     {
         mWalkActions.clear();

@@ -265,6 +265,17 @@ TEST_F(WalkerTest, ActionSkipPlacesWalkersAtTheirDestinationFacingTheirHeading)
     EXPECT_NEAR(Forward(mActor).z, 1.0f, 1e-4f);
     gActionManager.PerformPendingActionSkip();
 
+    // A turn on the spot skipped during an action ends facing its heading.
+    done = 0;
+    mWalker->WalkToExact(Position(), Heading::FromDegrees(90.0f), [&] { ++done; });
+    mActor->Update(0.05f);
+    ASSERT_EQ(mWalker->GetCurrentWalkOp(), Walker::WalkOp::TurnToFaceDir);
+    gActionManager.RequestSkip();
+    mActor->Update(0.05f);
+    EXPECT_EQ(done, 1);
+    EXPECT_NEAR(Forward(mActor).x, 1.0f, 1e-4f);
+    gActionManager.PerformPendingActionSkip();
+
     // A walker that may not be skipped keeps walking.
     done = 0;
     mWalker->SetAllowSkip(false);
