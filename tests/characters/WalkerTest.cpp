@@ -27,7 +27,6 @@
 namespace
 {
 constexpr float kTexelSize = 10.0f;
-constexpr float kPi = 3.14159265f;
 
 Vector3 Forward(Actor* actor)
 {
