@@ -809,9 +809,8 @@ bool Walker::SkipPathNodesOutside(const Frustum& frustum)
         direction = mPath.back() - removed;
     }
 
-    Heading heading = GetOwner() != nullptr && GetOwner()->GetTransform() != nullptr
-                    ? Heading::FromQuaternion(GetOwner()->GetTransform()->GetLocalRotation())
-                    : Heading::FromRadians(0.0f);
+    Heading heading = GetOwnerTransform() != nullptr ? Heading::FromQuaternion(GetOwnerTransform()->GetLocalRotation())
+                                                     : Heading::FromRadians(0.0f);
     if(firstVisible < 0 && !mWalkActions.empty() && mWalkActions.front() == WalkOp::TurnToFaceDir)
     {
         heading = Heading::FromDirection(mTurnToFaceDir);
@@ -954,20 +953,21 @@ void Walker::OnPersist(PersistState& ps)
     ps.Xfer("", mWalkStartTurnRightAnim);
 }
 
+Transform* Walker::GetOwnerTransform() const
+{
+    return GetOwner() != nullptr ? GetOwner()->GetTransform() : nullptr;
+}
+
 Vector3 Walker::GetPosition() const
 {
-    Actor* owner = GetOwner();
-    return owner != nullptr && owner->GetTransform() != nullptr ? owner->GetTransform()->GetLocalPosition() : Vector3::Zero;
+    Transform* transform = GetOwnerTransform();
+    return transform != nullptr ? transform->GetLocalPosition() : Vector3::Zero;
 }
 
 Vector3 Walker::GetForward() const
 {
-    Actor* owner = GetOwner();
-    if(owner == nullptr || owner->GetTransform() == nullptr)
-    {
-        return Vector3::UnitZ;
-    }
-    return owner->GetTransform()->GetWorldRotation().Rotate(Vector3::UnitZ);
+    Transform* transform = GetOwnerTransform();
+    return transform != nullptr ? transform->GetWorldRotation().Rotate(Vector3::UnitZ) : Vector3::UnitZ;
 }
 
 void Walker::SetPosition(const Vector3& position)
@@ -976,9 +976,9 @@ void Walker::SetPosition(const Vector3& position)
     {
         mCharacter->SetPosition(position);
     }
-    else if(GetOwner() != nullptr && GetOwner()->GetTransform() != nullptr)
+    else if(GetOwnerTransform() != nullptr)
     {
-        GetOwner()->GetTransform()->SetPosition(position);
+        GetOwnerTransform()->SetPosition(position);
     }
 }
 
@@ -988,9 +988,9 @@ void Walker::SetHeading(const Heading& heading)
     {
         mCharacter->SetHeading(heading);
     }
-    else if(GetOwner() != nullptr && GetOwner()->GetTransform() != nullptr)
+    else if(GetOwnerTransform() != nullptr)
     {
-        GetOwner()->GetTransform()->SetRotation(Quaternion(Vector3::UnitY, heading.ToRadians()));
+        GetOwnerTransform()->SetRotation(Quaternion(Vector3::UnitY, heading.ToRadians()));
     }
 }
 
@@ -1000,9 +1000,9 @@ void Walker::Rotate(float radians)
     {
         mCharacter->Rotate(radians);
     }
-    else if(GetOwner() != nullptr && GetOwner()->GetTransform() != nullptr)
+    else if(GetOwnerTransform() != nullptr)
     {
-        GetOwner()->GetTransform()->Rotate(Vector3::UnitY, radians, Transform::Space::Local);
+        GetOwnerTransform()->Rotate(Vector3::UnitY, radians, Transform::Space::Local);
     }
 }
 

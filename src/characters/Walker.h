@@ -12,6 +12,7 @@ class PersistState;
 class RQActor;
 class RQObject;
 class Rect;
+class Transform;
 class VertexAnimation;
 class WalkerBoundary;
 struct CharacterConfig;
@@ -141,6 +142,7 @@ private:
     bool SkipPathNodesOutsideFrustum();
 
     // The character's (or bare owner's) place, facing and moves.
+    Transform* GetOwnerTransform() const;
     Vector3 GetPosition() const;
     Vector3 GetForward() const;
     void SetPosition(const Vector3& position);
