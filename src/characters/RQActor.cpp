@@ -506,8 +506,7 @@ void RQActor::PlaceModelForAnimation(const VertexAnimParams& params)
 {
     if(params.absolute)
     {
-        mModelActor->GetTransform()->SetPosition(params.absolutePosition);
-        mModelActor->GetTransform()->SetRotation(Quaternion(Vector3::UnitY, params.absoluteHeading.ToRadians()));
+        PlaceAbsolute(mModelActor->GetTransform(), params);
     }
     else
     {
@@ -518,14 +517,11 @@ void RQActor::PlaceModelForAnimation(const VertexAnimParams& params)
 
 void RQActor::StartAnimation(VertexAnimParams& params)
 {
-    if(params.fromAutoscript)
+    if(MustIgnoreAnimation(params, mVertexAnimator))
     {
-        if(mVertexAnimator->IsPlaying() && !mVertexAnimator->GetAnimParams().fromAutoscript)
-        {
-            return;
-        }
+        return;
     }
-    else
+    if(!params.fromAutoscript)
     {
         mZelPlayer->Stop(nullptr);
         mActiveFidget = None;

@@ -13,6 +13,7 @@
 #include "Quaternion.h"
 #include "ReportManager.h"
 #include "Submesh.h"
+#include "VertexAnimator.h"
 
 TYPEINFO_INIT(RQObject, Actor, 31);
 
@@ -47,6 +48,20 @@ AABB RQObject::GetAABB() const
 {
     Vector3 center = GetTransform() != nullptr ? GetTransform()->GetLocalPosition() : Vector3::Zero;
     return AABB::FromCenterAndSize(center, Vector3::One);
+}
+
+bool RQObject::MustIgnoreAnimation(const VertexAnimParams& params, const VertexAnimator* animator)
+{
+    return params.fromAutoscript && animator != nullptr && animator->IsPlaying() && !animator->GetAnimParams().fromAutoscript;
+}
+
+void RQObject::PlaceAbsolute(Transform* transform, const VertexAnimParams& params)
+{
+    if(params.absolute && transform != nullptr)
+    {
+        transform->SetPosition(params.absolutePosition);
+        transform->SetRotation(Quaternion(Vector3::UnitY, params.absoluteHeading.ToRadians()));
+    }
 }
 
 void RQObject::SetFixedLightingColor(const Color32& color)

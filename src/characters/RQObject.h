@@ -9,6 +9,8 @@
 
 class MeshRenderer;
 class PersistState;
+class Transform;
+class VertexAnimator;
 class VertexAnimation;
 struct VertexAnimParams;
 
@@ -65,6 +67,11 @@ public:
     static void PersistWithLength(PersistState& state, RQObject* object);
 
 protected:
+    // An autoscript's request waits while an animation that is not an autoscript's plays.
+    static bool MustIgnoreAnimation(const VertexAnimParams& params, const VertexAnimator* animator);
+    // Puts the transform where an absolute request says; nothing for other requests.
+    static void PlaceAbsolute(Transform* transform, const VertexAnimParams& params);
+
     std::string mNoun;
     std::string mVerb;
 };

@@ -89,26 +89,23 @@ void RQProp::StopFidget(std::function<void()> done)
 
 void RQProp::StartAnimation(VertexAnimParams& params)
 {
-    if(params.fromAutoscript)
+    if(MustIgnoreAnimation(params, mVertexAnimator))
     {
-        if(mVertexAnimator->IsPlaying() && !mVertexAnimator->GetAnimParams().fromAutoscript)
-        {
-            return;
-        }
+        return;
     }
-    else
+    if(!params.fromAutoscript)
     {
         mZelPlayer->Pause();
     }
     params.stopCallback = [this]() { OnVertexAnimationStop(); };
     mVertexAnimator->Start(params);
-    PlaceAbsolute(params);
+    PlaceAbsolute(GetTransform(), params);
 }
 
 void RQProp::SampleAnimation(VertexAnimParams& params, int frame)
 {
     mVertexAnimator->Sample(params.vertexAnimation, frame);
-    PlaceAbsolute(params);
+    PlaceAbsolute(GetTransform(), params);
 }
 
 void RQProp::StopAnimation(VertexAnimation* vertexAnimation)
@@ -124,13 +121,4 @@ void RQProp::OnVertexAnimationStop()
 AABB RQProp::GetAABB() const
 {
     return mMeshRenderer->GetAABB();
-}
-
-void RQProp::PlaceAbsolute(const VertexAnimParams& params)
-{
-    if(params.absolute)
-    {
-        GetTransform()->SetPosition(params.absolutePosition);
-        GetTransform()->SetRotation(Quaternion(Vector3::UnitY, params.absoluteHeading.ToRadians()));
-    }
 }

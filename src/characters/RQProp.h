@@ -55,7 +55,4 @@ private:
     VertexAnimator* mVertexAnimator = nullptr;
     ZelPlayer* mZelPlayer = nullptr;
     ZEL* mFidget = nullptr;
-
-    // Places the prop where an absolute request says.
-    void PlaceAbsolute(const VertexAnimParams& params);
 };

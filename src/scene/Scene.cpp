@@ -1,11 +1,21 @@
 #include "Scene.h"
 
+#include "Animator.h"
 #include "BSP.h"
 #include "BSPActor.h"
+#include "GameCamera.h"
 #include "RQActor.h"
 #include "Renderer.h"
 #include "ReportManager.h"
 #include "StringUtil.h"
+
+Scene::Scene(const std::string& location) :
+    mLocation(location)
+{
+    mCamera = new GameCamera();
+    Actor* animatorActor = new Actor("Animator");
+    mAnimator = animatorActor->AddComponent<Animator>();
+}
 
 void Scene::Load()
 {

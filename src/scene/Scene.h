@@ -19,7 +19,9 @@ struct ScenePosition;
 class Scene
 {
 public:
-    explicit Scene(const std::string& location) : mLocation(location) { }
+    // Builds the player camera and the scene's animator (on the actor "Animator").
+    // TODO: the scene layer, the soundtrack player and the construction view.
+    explicit Scene(const std::string& location);
     virtual ~Scene() = default;
 
     const std::string& GetLocation() const { return mLocation; }
@@ -32,11 +34,7 @@ public:
     void Enter();
     bool IsEntered() const { return mEntered; }
 
-    // The player camera; null until the scene builds one.
-    // TODO: the scene's constructor creates the camera.
     GameCamera* GetCamera() const { return mCamera; }
-    // The animator of the scene's own animations; null until the scene builds one.
-    // TODO: the scene's constructor creates it on the actor "Animator".
     Animator* GetAnimator() const { return mAnimator; }
     // TODO: the player character the scene builds in Init; null until then.
     RQActor* GetEgo() const { return mEgo; }

@@ -11,6 +11,7 @@
 #include "MeshRenderer.h"
 #include "PersistState.h"
 #include "RQActor.h"
+#include "RQProp.h"
 #include "SceneData.h"
 #include "SceneInitFile.h"
 #include "SceneManager.h"
@@ -459,4 +460,55 @@ TEST_F(RQActorTest, SaveAndLoadRestoreBodyFidgetsAndState)
     EXPECT_EQ(loaded->mActiveFidget, RQActor::Idle);
     EXPECT_EQ(loaded->GetZelPlayer()->GetZel(), idle);
     ExpectNear(loaded->mSavedPosition, Vector3(20, 0, 30));
+}
+
+TEST_F(RQActorTest, InitPositionPlacesAndTurnsTheCharacter)
+{
+    RQActor* actor = MakeActor("GAB");
+    ScenePosition position;
+    position.name = "door";
+    position.position = Vector3(40, 0, -20);
+    position.heading = Heading::FromRadians(kHalfPi);
+    actor->InitPosition(&position);
+    ExpectNear(actor->GetTransform()->GetLocalPosition(), Vector3(40, 0, -20));
+    ExpectNear(actor->mSavedPosition, Vector3(40, 0, -20));
+    ExpectNear(actor->GetFloorPosition(), Vector3(40, 0, -20));
+    ExpectNear(actor->GetModelFacingDirection(), Vector3(1, 0, 0));
+    EXPECT_FALSE(actor->GetVertexAnimator()->IsPlaying());
+    actor->InitPosition(nullptr);
+    ExpectNear(actor->GetTransform()->GetLocalPosition(), Vector3(40, 0, -20));
+}
+
+TEST_F(RQActorTest, DirectionModelsRestOnTheBodyOrGiveTheFacingWhileAnimated)
+{
+    // The triangle's first corner lies ahead (+X) of the middle of the other two.
+    ModelWriter triangle;
+    triangle.meshes.push_back(MakeMesh({ { 5, 0, 0 }, { 0, 0, -1 }, { 0, 0, 1 } }));
+    std::unique_ptr<Model> model = BuildModel(triangle, "DOR_GAB.MOD");
+    struct Case
+    {
+        const char* name;
+        Vector3 animatedFacing;
+    };
+    // TUL and ZOR point from the middle of the first two corners to the third.
+    for(const Case& c : { Case { "GAB", Vector3(1, 0, 0) }, Case { "TUL", Vector3(-0.8574929f, 0, 0.5144958f) } })
+    {
+        const std::string text = std::string("[") + c.name + "]\nHipAxesMeshIndex = 0\nLShoeAxesMeshIndex = 1\nRShoeAxesMeshIndex = 2\n";
+        gCharacterManager.ParseCharacters(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+        RQActor* actor = MakeActor(c.name);
+        RQProp* direction = new RQProp(model.get());
+        actor->mDirectionProp = direction;
+
+        // At rest: the cross of the mesh origins (all in a line here: +Z) and the prop on the body.
+        actor->GetModelActor()->GetTransform()->SetPosition(Vector3(1, 2, 3));
+        ExpectNear(actor->GetModelFacingDirection(), Vector3(0, 0, 1));
+        ExpectNear(direction->GetTransform()->GetLocalPosition(), Vector3(1, 2, 3));
+
+        VertexAnimation animation("DOR.ACT", AssetScope::Manual);
+        VertexAnimParams params;
+        params.vertexAnimation = &animation;
+        direction->GetVertexAnimator()->Start(params);
+        ASSERT_TRUE(direction->GetVertexAnimator()->IsPlaying());
+        ExpectNear(actor->GetModelFacingDirection(), c.animatedFacing);
+    }
 }
