@@ -159,9 +159,7 @@ TEST_F(CharacterSceneThreadTest, CharactersPutOnTheirClothesForTheTimeBlock)
     } undress { config };
     config.clothesAnims[0] = { "Default", &defaults };
     config.clothesAnims[1] = { "110A", &morning };
-    ModelWriter writer;
-    writer.meshes.push_back(MakeMesh({ { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }));
-    std::unique_ptr<Model> model = BuildModel(writer, "CLOTHED.MOD");
+    std::unique_ptr<Model> model = TriangleModel("CLOTHED.MOD");
     SceneActor entry;
     entry.model = model.get();
     RQActor* actor = new RQActor(&entry);
@@ -193,9 +191,7 @@ TEST_F(CharacterSceneThreadTest, CharactersStandOnTheSceneFloor)
         ~DrawnGeometry() { gRenderer.SetBSP(nullptr); }
     } drawn(bsp.get());
 
-    ModelWriter writer;
-    writer.meshes.push_back(MakeMesh({ { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }));
-    std::unique_ptr<Model> model = BuildModel(writer, "STANDER.MOD");
+    std::unique_ptr<Model> model = TriangleModel("STANDER.MOD");
     SceneActor entry;
     entry.model = model.get();
     RQActor* actor = new RQActor(&entry);
