@@ -62,14 +62,7 @@ std::vector<uint8_t> MakeRegions()
 
 std::unique_ptr<Texture> MakeMaskTexture(const std::vector<uint8_t>& regions)
 {
-    BmpImage image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.bitsPerPixel = 8;
-    image.colorsUsed = 256;
-    image.palette.assign(256 * 4, 0);
-    image.pixels = regions;
-    const std::vector<uint8_t> bytes = WriteBmp(image);
+    const std::vector<uint8_t> bytes = WriteIndexedBmp(kWidth, kHeight, regions);
     auto texture = std::make_unique<Texture>("BENCHMASK.BMP", AssetScope::Manual);
     texture->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return texture;

@@ -39,19 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Vector3 from(TakeFloat(data, size), 0.0f, TakeFloat(data, size));
     const Vector3 to(TakeFloat(data, size), 0.0f, TakeFloat(data, size));
 
-    BmpImage image;
-    image.width = width;
-    image.height = height;
-    image.bitsPerPixel = 8;
-    image.colorsUsed = 256;
-    image.palette.assign(256 * 4, 0);
-    image.pixels.assign(size_t(width) * height, 1);
-    for(size_t i = 0; i < image.pixels.size() && i < size; ++i)
+    std::vector<uint8_t> indexes(size_t(width) * height, 1);
+    for(size_t i = 0; i < indexes.size() && i < size; ++i)
     {
         // Mostly floor, some walls and edges.
-        image.pixels[i] = data[i] < 160 ? 1 : (data[i] < 200 ? 8 : data[i]);
+        indexes[i] = data[i] < 160 ? 1 : (data[i] < 200 ? 8 : data[i]);
     }
-    const std::vector<uint8_t> bytes = WriteBmp(image);
+    const std::vector<uint8_t> bytes = WriteIndexedBmp(width, height, indexes);
     Texture texture("FUZZ.BMP", AssetScope::Manual);
     texture.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
 

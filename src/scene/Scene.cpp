@@ -1,9 +1,11 @@
 #include "Scene.h"
 
 #include "Animator.h"
+#include "BSP.h"
 #include "BSPActor.h"
 #include "GameCamera.h"
 #include "RQActor.h"
+#include "Renderer.h"
 #include "ReportManager.h"
 #include "StringUtil.h"
 
@@ -38,14 +40,17 @@ const ScenePosition* Scene::GetPosition(const std::string& name) const
     return nullptr;
 }
 
-bool Scene::GetFloorInfo(const Vector3&, float&, Texture*&) const
+bool Scene::GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const
 {
-    return false;
+    BSP* bsp = gRenderer.GetBSP();
+    return bsp != nullptr && bsp->GetFloorInfo(position, height, texture);
 }
 
-float Scene::GetFloorY(const Vector3&) const
+float Scene::GetFloorY(const Vector3& position) const
 {
-    return 0.0f;
+    float height = 0.0f;
+    Texture* texture = nullptr;
+    return GetFloorInfo(position, height, texture) ? height : 0.0f;
 }
 
 RQObject* Scene::GetSceneObjectByModelName(const std::string& name) const

@@ -36,6 +36,8 @@ public:
 
     GameCamera* GetCamera() const { return mCamera; }
     Animator* GetAnimator() const { return mAnimator; }
+    // TODO: the player character the scene builds in Init; null until then.
+    RQActor* GetEgo() const { return mEgo; }
 
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.
@@ -44,10 +46,11 @@ public:
     // The scene data's position of that name; logs on "Error" and gives null without one.
     // TODO: the positions of the scene data; until it exists every name is unknown.
     const ScenePosition* GetPosition(const std::string& name) const;
-    // The floor height and texture under the point; false without scene geometry.
-    // TODO: forward to the scene data's BSP.
+    // The floor height and texture under the point in the drawn scene geometry; false
+    // without geometry or without floor below. TODO: the scene data's BSP.
     bool GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const;
-    // TODO: the BSP's floor height under the point; 0 until there is scene geometry.
+    // The floor height under the point in the drawn scene geometry; 0 without geometry or
+    // without floor below.
     float GetFloorY(const Vector3& position) const;
 
     // Lookups compare without regard to case and give the first match, or null.
@@ -78,6 +81,7 @@ private:
     bool mEntered = false;
     GameCamera* mCamera = nullptr;
     Animator* mAnimator = nullptr;
+    RQActor* mEgo = nullptr;
 
     SoundtrackPlayer* mSoundtrackPlayer = nullptr;
     // TODO: filled while the scene loads: characters, props and BSP actors.

@@ -12,25 +12,15 @@
 inline std::unique_ptr<Texture> MakeWalkMask(uint32_t width, uint32_t height,
                                              const std::function<uint8_t(uint32_t, uint32_t)>& region)
 {
-    BmpImage image;
-    image.width = width;
-    image.height = height;
-    image.bitsPerPixel = 8;
-    image.colorsUsed = 256;
-    image.palette.assign(256 * 4, 0);
-    for(int i = 0; i < 256; ++i)
-    {
-        image.palette[i * 4] = static_cast<uint8_t>(i);
-    }
-    image.pixels.resize(size_t(width) * height);
+    std::vector<uint8_t> indexes(size_t(width) * height);
     for(uint32_t y = 0; y < height; ++y)
     {
         for(uint32_t x = 0; x < width; ++x)
         {
-            image.pixels[size_t(y) * width + x] = region(x, y);
+            indexes[size_t(y) * width + x] = region(x, y);
         }
     }
-    const std::vector<uint8_t> bytes = WriteBmp(image);
+    const std::vector<uint8_t> bytes = WriteIndexedBmp(width, height, indexes);
     auto texture = std::make_unique<Texture>("WALKMASK.BMP", AssetScope::Manual);
     texture->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return texture;
