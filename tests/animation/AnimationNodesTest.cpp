@@ -1,5 +1,9 @@
 #include "AnimationTestSupport.h"
 
+#include "BSP.h"
+#include "BspWriter.h"
+#include "Renderer.h"
+
 #include "../audio/AudioTestSupport.h"
 #include "SoundSystem.h"
 
@@ -8,6 +12,7 @@
 #include "DialogueManager.h"
 #include "FaceConfig.h"
 #include "FaceController.h"
+#include "FootstepManager.h"
 #include "Material.h"
 #include "RQ3UI.h"
 #include "RQActor.h"
@@ -44,6 +49,7 @@ protected:
     void TearDown() override
     {
         gDialogueManager = DialogueManager();
+        gRenderer.SetBSP(nullptr);
         gAudioManager.StopAll();
         gAudioManager.mFades.clear();
         gAudioManager.Shutdown();
@@ -255,21 +261,42 @@ TEST_F(AnimationNodesTest, SoundsPlayAtTheirVolumeInTheRequestsCategory)
     EXPECT_TRUE(gAudioManager.mPlayingSounds.empty());
 }
 
-TEST_F(AnimationNodesTest, FootstepsNeedACharacter)
+TEST_F(AnimationNodesTest, FootstepsPlayTheCharactersShoeOnItsFloor)
 {
+    ResetSoundPrefs();
+    ASSERT_TRUE(gAudioManager.Initialize());
+    // Carpet (the floor of a character on no known floor) has a step and a scuff for boots.
+    const std::string floors = "[Floors]\nCarpet, carpet1\n";
+    const std::string steps = "[Male Boot]\nCarpet, STEPS\n";
+    const std::string scuffs = "[Male Boot]\nCarpet, HUM\n";
+    gFootstepManager.ParseFloorMap(reinterpret_cast<const uint8_t*>(floors.data()), static_cast<uint32_t>(floors.size()));
+    gFootstepManager.ParseFootsteps(reinterpret_cast<const uint8_t*>(steps.data()), static_cast<uint32_t>(steps.size()));
+    gFootstepManager.ParseFootscuffs(reinterpret_cast<const uint8_t*>(scuffs.data()), static_cast<uint32_t>(scuffs.size()));
+    RQActor* gab = AddCharacter("GAB");
+    ASSERT_EQ(gab->GetShoeType(), "Male Boot");
+    ASSERT_EQ(gab->mFloorTexture, nullptr);
+
     AnimationWriter writer;
-    writer.frameCount = 1;
-    writer.Add("RQ3", { "0, FOOTSTEP, NOBODY", "0, FOOTSCUFF, GAB" });
+    writer.frameCount = 2;
+    writer.Add("RQ3", { "0, FOOTSTEP, gab", "1, FOOTSCUFF, GAB", "1, FOOTSTEP, NOBODY" });
     Animation* animation = Make(writer);
-    AddCharacter("GAB");
+    mAnimator->Start(animation);
+    ASSERT_EQ(gAudioManager.mPlayingSounds.size(), 1u);
+    EXPECT_EQ(gAudioManager.mPlayingSounds[0].sound, gAudioManager.CreateSound(gAssetManager.LoadAudio("STEPS", AssetScope::Global), AudioType::SFX, true, false));
+    uint32_t mode = 0;
+    gAudioManager.mPlayingSounds[0].channel.GetMode(&mode);
+    EXPECT_TRUE(mode & SoundMode::Is3D);
+
+    gAudioManager.StopAll();
     StdoutCapture capture;
     {
         LogStreamsToStdout errors({ "Error" });
-        mAnimator->Start(animation);
+        Frame(1.0f / 15.0f + 0.001f);
     }
     EXPECT_NE(capture.Stop().find("Error: Who the hell is 'NOBODY'?"), std::string::npos);
-    // No floor sounds are known, so nothing plays.
-    EXPECT_TRUE(gAudioManager.mPlayingSounds.empty());
+    ASSERT_EQ(gAudioManager.mPlayingSounds.size(), 1u);
+    EXPECT_EQ(gAudioManager.mPlayingSounds[0].sound, gAudioManager.CreateSound(gAssetManager.LoadAudio("HUM", AssetScope::Global), AudioType::SFX, true, false));
+    gFootstepManager = FootstepManager();
 }
 
 TEST_F(AnimationNodesTest, SoundtrackNodesDriveTheScenesPlayer)
@@ -487,4 +514,35 @@ TEST_F(AnimationNodesTest, NodesDoNothingWithoutAScene)
         animator->Sample(animation, 0);
     }
     EXPECT_EQ(capture.Stop(), "");
+}
+
+TEST_F(AnimationNodesTest, SceneGeometryTexturesAndVisibility)
+{
+    BspFile file;
+    const uint16_t door = file.AddObjectSurface("door01", "OLD");
+    file.AddPolygon(door, { { 0, 0, 0 }, { 0, 1, 0 }, { 1, 1, 0 } });
+    const uint16_t window = file.AddObjectSurface("window", "OLD");
+    file.AddPolygon(window, { { 2, 0, 0 }, { 2, 1, 0 }, { 3, 1, 0 } });
+    const std::vector<uint8_t> bytes = WriteBsp(file);
+    mFolder.Write("Assets/ROOM.BSP", std::string(bytes.begin(), bytes.end()));
+    BSP* bsp = gAssetManager.LoadBSP("ROOM", AssetScope::Scene);
+    ASSERT_NE(bsp, nullptr);
+    gRenderer.SetBSP(bsp);
+
+    AnimationWriter writer;
+    writer.frameCount = 2;
+    writer.Add("STEXTURES", { "0, extra, door01, NEW", "0, extra, window, MISSING" });
+    writer.Add("SVISIBILITY", { "1, extra, window, false" });
+    Animation* animation = Make(writer);
+    mAnimator->Start(animation);
+    Texture* fresh = gAssetManager.LoadSceneTexture("NEW", AssetScope::Scene);
+    Texture* old = gAssetManager.LoadSceneTexture("OLD", AssetScope::Scene);
+    EXPECT_EQ(bsp->GetSurfaces()[door].texture, fresh);
+    // A texture that cannot be loaded changes nothing.
+    EXPECT_EQ(bsp->GetSurfaces()[window].texture, old);
+    EXPECT_TRUE(bsp->IsVisible("window"));
+    Frame(1.0f / 15.0f + 0.001f);
+    EXPECT_FALSE(bsp->IsVisible("window"));
+    EXPECT_TRUE(bsp->IsVisible("door01"));
+    mAnimator->Sample(animation, 1);
 }
