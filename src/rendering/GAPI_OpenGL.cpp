@@ -141,8 +141,11 @@ bool GAPI_OpenGL::Init()
         printf("Failed to create OpenGL context: %s\n", SDL_GetError());
         return false;
     }
-    // A new context starts with nothing bound.
+    // A new context starts with nothing bound, and without the GPU textures of the
+    // textures that live for the whole run.
     GLState::Reset();
+    Texture::White.ForgetGPUTexture();
+    Texture::Black.ForgetGPUTexture();
 
     glewExperimental = GL_TRUE;
     GLenum glewResult = glewInit();
