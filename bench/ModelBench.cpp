@@ -150,8 +150,9 @@ bool StartRenderer()
 }
 }
 
-// One frame of the whole scene: clear, every pass, present. Mesa's software rasteriser
-// does the work inside these calls, so the time is the frame time.
+// One frame of the whole scene: clear, every pass, present, against the frame budget.
+// Mesa's software rasteriser does the work inside these calls, so the time is the frame
+// time.
 static void BM_FrameOf200Models1kTriangles(benchmark::State& state)
 {
     if(!StartRenderer())
@@ -165,18 +166,8 @@ static void BM_FrameOf200Models1kTriangles(benchmark::State& state)
         scene.camera = new Actor();
         scene.camera->AddComponent<Camera>();
     }
-    // The first frame creates every buffer and is not timed.
-    gRenderer.Clear();
-    gRenderer.Render();
-    gRenderer.Present();
-    for(auto _ : state)
-    {
-        gRenderer.Clear();
-        gRenderer.Render();
-        gRenderer.Present();
-    }
+    TimeFramesAgainstBudget(state);
     state.counters["triangles"] = benchmark::Counter(double(kModelCount) * kQuadsX * kQuadsY * 2);
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameOf200Models1kTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
