@@ -228,14 +228,46 @@ static void BM_TextureUpload(benchmark::State& state)
     quad->Render();
     glFinish();
 
+    // The reference: the same pixels sent with glTexSubImage2D into a texture made with
+    // OpenGL directly, then the same quad.
+    std::vector<unsigned char> pixels(size_t(size) * size * 4, 128);
+    GLuint raw = 0;
+    glGenTextures(1, &raw);
+    GLState::SetTextureUnit(0);
+    GLState::BindTexture(raw);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(size), static_cast<GLsizei>(size), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+
     int value = 0;
+    double engineSeconds = 0.0;
+    double referenceSeconds = 0.0;
     for(auto _ : state)
     {
-        texture.SetPixelColor(0, 0, Color32(value++ % 256, 0, 0));
+        auto start = std::chrono::steady_clock::now();
+        texture.SetPixelColor(0, 0, Color32(value % 256, 0, 0));
         material.Activate(Matrix4::Identity);
         quad->Render();
         glFinish();
+        auto middle = std::chrono::steady_clock::now();
+        pixels[0] = static_cast<unsigned char>(value % 256);
+        material.Activate(Matrix4::Identity);
+        // Through the engine's binding cache, so that it keeps telling what is bound.
+        GLState::SetTextureUnit(0);
+        GLState::BindTexture(raw);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size), GL_RGBA,
+                        GL_UNSIGNED_BYTE, pixels.data());
+        quad->Render();
+        glFinish();
+        auto end = std::chrono::steady_clock::now();
+        engineSeconds += std::chrono::duration<double>(middle - start).count();
+        referenceSeconds += std::chrono::duration<double>(end - middle).count();
+        ++value;
     }
+    glDeleteTextures(1, &raw);
+    GLState::OnTextureDeleted(raw);
+    // Units are uploads.
+    ReportPair(state, engineSeconds, referenceSeconds, static_cast<double>(state.iterations()));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size) * size * 4);
 }
 BENCHMARK(BM_TextureUpload)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
