@@ -115,3 +115,23 @@ inline void ReportPair(benchmark::State& state, double engineSeconds, double ref
     state.counters["reference"] = referenceSeconds / units;
     state.counters["ratio"] = engineSeconds / referenceSeconds;
 }
+
+// Runs the engine's work and the reference's, one after the other in every iteration, and
+// adds up each one's time; unitsPerIteration is the work one call of either does.
+template<typename Engine, typename Reference>
+inline void TimePair(benchmark::State& state, double unitsPerIteration, Engine engine, Reference reference)
+{
+    double engineSeconds = 0.0;
+    double referenceSeconds = 0.0;
+    for(auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        engine();
+        const auto middle = std::chrono::steady_clock::now();
+        reference();
+        const auto end = std::chrono::steady_clock::now();
+        engineSeconds += std::chrono::duration<double>(middle - start).count();
+        referenceSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    ReportPair(state, engineSeconds, referenceSeconds, unitsPerIteration * static_cast<double>(state.iterations()));
+}

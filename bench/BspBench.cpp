@@ -121,37 +121,32 @@ static void BM_RaycastNearest(benchmark::State& state)
 {
     const BSP& bsp = Scene();
     const std::vector<Ray> rays = CameraRays(bsp, 32);
-    double engine = 0.0;
-    double reference = 0.0;
     int hits = 0;
     int referenceHits = 0;
-    for(auto _ : state)
-    {
-        auto start = std::chrono::steady_clock::now();
-        for(const Ray& ray : rays)
-        {
-            RaycastHit hit;
-            hits += bsp.RaycastNearest(ray, hit, true) ? 1 : 0;
-            benchmark::DoNotOptimize(hit.distance);
-        }
-        auto middle = std::chrono::steady_clock::now();
-        for(const Ray& ray : rays)
-        {
-            RaycastHit hit;
-            referenceHits += bsp.RaycastNearestAllPolygons(ray, hit, true) ? 1 : 0;
-            benchmark::DoNotOptimize(hit.distance);
-        }
-        auto end = std::chrono::steady_clock::now();
-        engine += std::chrono::duration<double>(middle - start).count();
-        reference += std::chrono::duration<double>(end - middle).count();
-    }
+    TimePair(
+        state, static_cast<double>(rays.size()),
+        [&] {
+            for(const Ray& ray : rays)
+            {
+                RaycastHit hit;
+                hits += bsp.RaycastNearest(ray, hit, true) ? 1 : 0;
+                benchmark::DoNotOptimize(hit.distance);
+            }
+        },
+        [&] {
+            for(const Ray& ray : rays)
+            {
+                RaycastHit hit;
+                referenceHits += bsp.RaycastNearestAllPolygons(ray, hit, true) ? 1 : 0;
+                benchmark::DoNotOptimize(hit.distance);
+            }
+        });
     if(hits != referenceHits)
     {
         state.SkipWithError("the two ray casts disagree");
         return;
     }
     const double units = static_cast<double>(state.iterations() * rays.size());
-    ReportPair(state, engine, reference, units);
     state.counters["polygons"] = static_cast<double>(bsp.GetPolygons().size());
     state.counters["hit%"] = 100.0 * hits / units;
 }

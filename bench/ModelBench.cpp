@@ -259,45 +259,40 @@ static void BM_RaycastAgainst200Models(benchmark::State& state)
         direction.Normalize();
         rays.emplace_back(Vector3::Zero, direction);
     }
-    double engineSeconds = 0.0;
-    double referenceSeconds = 0.0;
     int hits = 0;
     int referenceHits = 0;
-    for(auto _ : state)
-    {
-        auto start = std::chrono::steady_clock::now();
-        for(const Ray& ray : rays)
-        {
-            float nearest = std::numeric_limits<float>::max();
-            for(MeshRenderer* renderer : scene.renderers)
+    TimePair(
+        state, double(rays.size()),
+        [&] {
+            for(const Ray& ray : rays)
             {
-                RaycastHit hit;
-                if(renderer->Raycast(ray, hit) && hit.distance < nearest)
+                float nearest = std::numeric_limits<float>::max();
+                for(MeshRenderer* renderer : scene.renderers)
                 {
-                    nearest = hit.distance;
+                    RaycastHit hit;
+                    if(renderer->Raycast(ray, hit) && hit.distance < nearest)
+                    {
+                        nearest = hit.distance;
+                    }
                 }
+                hits += nearest < std::numeric_limits<float>::max();
+                benchmark::DoNotOptimize(nearest);
             }
-            hits += nearest < std::numeric_limits<float>::max();
-            benchmark::DoNotOptimize(nearest);
-        }
-        auto middle = std::chrono::steady_clock::now();
-        for(const Ray& ray : rays)
-        {
-            const float nearest = reference.Nearest(ray);
-            referenceHits += nearest < std::numeric_limits<float>::max();
-            benchmark::DoNotOptimize(nearest);
-        }
-        auto end = std::chrono::steady_clock::now();
-        engineSeconds += std::chrono::duration<double>(middle - start).count();
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-    }
+        },
+        [&] {
+            for(const Ray& ray : rays)
+            {
+                const float nearest = reference.Nearest(ray);
+                referenceHits += nearest < std::numeric_limits<float>::max();
+                benchmark::DoNotOptimize(nearest);
+            }
+        });
     if(hits != referenceHits)
     {
         state.SkipWithError("the engine and the reference disagree on which rays hit");
         return;
     }
     const double units = double(state.iterations() * rays.size());
-    ReportPair(state, engineSeconds, referenceSeconds, units);
     state.counters["hit%"] = benchmark::Counter(100.0 * hits / units);
 }
 BENCHMARK(BM_RaycastAgainst200Models)->Unit(benchmark::kMillisecond);

@@ -174,29 +174,24 @@ static void BM_DrawSmallMeshesThroughMaterials(benchmark::State& state)
     reference.Draw();
     glFinish();
 
-    double engineSeconds = 0.0;
-    double referenceSeconds = 0.0;
-    for(auto _ : state)
-    {
-        auto start = std::chrono::steady_clock::now();
-        GAPI::sCurrent->Clear(Color32::Black);
-        for(int i = 0; i < meshCount; ++i)
-        {
-            materials[static_cast<size_t>(i)].Activate(Matrix4::Identity);
-            meshes[static_cast<size_t>(i)]->Render();
-        }
-        glFinish();
-        auto middle = std::chrono::steady_clock::now();
-        GAPI::sCurrent->Clear(Color32::Black);
-        materials[0].Activate(Matrix4::Identity);
-        reference.Draw();
-        glFinish();
-        auto end = std::chrono::steady_clock::now();
-        engineSeconds += std::chrono::duration<double>(middle - start).count();
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-    }
     // Units are draw calls.
-    ReportPair(state, engineSeconds, referenceSeconds, static_cast<double>(state.iterations() * meshCount));
+    TimePair(
+        state, meshCount,
+        [&] {
+            GAPI::sCurrent->Clear(Color32::Black);
+            for(int i = 0; i < meshCount; ++i)
+            {
+                materials[static_cast<size_t>(i)].Activate(Matrix4::Identity);
+                meshes[static_cast<size_t>(i)]->Render();
+            }
+            glFinish();
+        },
+        [&] {
+            GAPI::sCurrent->Clear(Color32::Black);
+            materials[0].Activate(Matrix4::Identity);
+            reference.Draw();
+            glFinish();
+        });
     state.SetItemsProcessed(state.iterations() * meshCount);
 }
 BENCHMARK(BM_DrawSmallMeshesThroughMaterials)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -240,34 +235,28 @@ static void BM_TextureUpload(benchmark::State& state)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 
     int value = 0;
-    double engineSeconds = 0.0;
-    double referenceSeconds = 0.0;
-    for(auto _ : state)
-    {
-        auto start = std::chrono::steady_clock::now();
-        texture.SetPixelColor(0, 0, Color32(value % 256, 0, 0));
-        material.Activate(Matrix4::Identity);
-        quad->Render();
-        glFinish();
-        auto middle = std::chrono::steady_clock::now();
-        pixels[0] = static_cast<unsigned char>(value % 256);
-        material.Activate(Matrix4::Identity);
-        // Through the engine's binding cache, so that it keeps telling what is bound.
-        GLState::SetTextureUnit(0);
-        GLState::BindTexture(raw);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size), GL_RGBA,
-                        GL_UNSIGNED_BYTE, pixels.data());
-        quad->Render();
-        glFinish();
-        auto end = std::chrono::steady_clock::now();
-        engineSeconds += std::chrono::duration<double>(middle - start).count();
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-        ++value;
-    }
+    // Units are uploads.
+    TimePair(
+        state, 1.0,
+        [&] {
+            texture.SetPixelColor(0, 0, Color32(value % 256, 0, 0));
+            material.Activate(Matrix4::Identity);
+            quad->Render();
+            glFinish();
+        },
+        [&] {
+            pixels[0] = static_cast<unsigned char>(value++ % 256);
+            material.Activate(Matrix4::Identity);
+            // Through the engine's binding cache, so that it keeps telling what is bound.
+            GLState::SetTextureUnit(0);
+            GLState::BindTexture(raw);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size), GL_RGBA,
+                            GL_UNSIGNED_BYTE, pixels.data());
+            quad->Render();
+            glFinish();
+        });
     glDeleteTextures(1, &raw);
     GLState::OnTextureDeleted(raw);
-    // Units are uploads.
-    ReportPair(state, engineSeconds, referenceSeconds, static_cast<double>(state.iterations()));
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size) * size * 4);
 }
 BENCHMARK(BM_TextureUpload)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
