@@ -838,7 +838,10 @@ void BSP::RenderSurfaces(bool translucent)
     if(DrawStateChanged())
     {
         BuildBatches();
-        mVertexArray.ChangeIndexData(mDrawIndices.data());
+        if(!mDrawIndices.empty())
+        {
+            mVertexArray.ChangeIndexData(mDrawIndices.data());
+        }
     }
     mMaterial.Activate(Matrix4::Identity);
     RenderBatches(translucent ? mTranslucentBatches : mOpaqueBatches);

@@ -154,3 +154,21 @@ TEST_F(BSPBatchTest, TooManyTrianglesAreRefused)
     EXPECT_TRUE(mBsp.ParseFromData(bytes.data(), static_cast<uint32_t>(bytes.size())));
     EXPECT_EQ(mBsp.GetVertexArray().GetIndexCount(), 90u * 59998u * 3u);
 }
+
+// Surfaces whose polygons have fewer than three corners make no triangles: nothing is drawn,
+// before or after their visibility changes.
+TEST_F(BSPBatchTest, SurfacesWithoutTrianglesDrawNothing)
+{
+    BspFile file;
+    file.AddObjectSurface("line", "");
+    file.AddPolygon(0, { { 0, 0, 5 }, { 1, 1, 5 } });
+    std::vector<uint8_t> bytes = WriteBsp(file);
+    mBsp.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_EQ(mBsp.GetPolygons().size(), 1u);
+    EXPECT_EQ(mBsp.GetVertexArray().GetIndexCount(), 0u);
+    EXPECT_TRUE(Draws(false).empty());
+    mBsp.SetVisible("line", false);
+    EXPECT_TRUE(Draws(false).empty());
+    mBsp.SetVisible("line", true);
+    EXPECT_TRUE(Draws(true).empty());
+}
