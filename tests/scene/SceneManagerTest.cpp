@@ -132,6 +132,39 @@ TEST_F(SceneManagerTest, ShutdownDeletesEveryActorInOrder)
     EXPECT_TRUE(gSceneManager.GetActors().empty());
 }
 
+// An actor its owner deletes, or one that lived on the stack, leaves the list: the next pass
+// and shutdown never touch it again.
+TEST_F(SceneManagerTest, ActorsDeletedElsewhereLeaveTheList)
+{
+    new LoggingActor("A");
+    LoggingActor* b = new LoggingActor("B");
+    {
+        LoggingActor onStack("S");
+        EXPECT_EQ(Names(gSceneManager.GetActors()), std::vector<std::string>({ "A", "B", "S" }));
+    }
+    delete b;
+    EXPECT_EQ(Names(gSceneManager.GetActors()), std::vector<std::string>({ "A" }));
+    gLog.clear();
+    gSceneManager.Update(0.1f);
+    EXPECT_EQ(gLog, std::vector<std::string>({ "A.Update", "A.LateUpdate" }));
+    gSceneManager.Shutdown();
+    EXPECT_EQ(gLog, std::vector<std::string>({ "A.Update", "A.LateUpdate", "A.deleted" }));
+}
+
+TEST_F(SceneManagerTest, ActorDeletedDuringThePassIsSkipped)
+{
+    LoggingActor* a = new LoggingActor("A");
+    LoggingActor* b = new LoggingActor("B");
+    new LoggingActor("C");
+    a->mOnUpdate = [a, b] {
+        a->mOnUpdate = nullptr;
+        delete b;
+    };
+    gSceneManager.Update(0.1f);
+    EXPECT_EQ(gLog, std::vector<std::string>({ "A.Update", "B.deleted", "C.Update", "A.LateUpdate", "C.LateUpdate" }));
+    EXPECT_EQ(Names(gSceneManager.GetActors()), std::vector<std::string>({ "A", "C" }));
+}
+
 // Actors are built on the loader thread while the main thread builds its own and reads the
 // list. (The actors themselves are updated only once no load runs.)
 TEST_F(SceneManagerTest, ActorsRegisterFromTwoThreads)
