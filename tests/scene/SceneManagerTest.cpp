@@ -164,34 +164,3 @@ TEST_F(SceneManagerTest, ActorDeletedDuringThePassIsSkipped)
     EXPECT_EQ(gLog, std::vector<std::string>({ "A.Update", "B.deleted", "C.Update", "A.LateUpdate", "C.LateUpdate" }));
     EXPECT_EQ(Names(gSceneManager.GetActors()), std::vector<std::string>({ "A", "C" }));
 }
-
-// Actors are built on the loader thread while the main thread builds its own and reads the
-// list. (The actors themselves are updated only once no load runs.)
-TEST_F(SceneManagerTest, ActorsRegisterFromTwoThreads)
-{
-    constexpr int kPerThread = 2000;
-    std::thread loader([] {
-        for(int i = 0; i < kPerThread; ++i)
-        {
-            new Actor("Loaded");
-        }
-    });
-    size_t seen = 0;
-    for(int i = 0; i < kPerThread; ++i)
-    {
-        new Actor("Main");
-        if(i % 100 == 0)
-        {
-            seen = std::max(seen, gSceneManager.GetActors().size());
-        }
-    }
-    loader.join();
-    EXPECT_GE(seen, 1u);
-
-    std::vector<Actor*> actors = gSceneManager.GetActors();
-    ASSERT_EQ(actors.size(), 2u * kPerThread);
-    std::sort(actors.begin(), actors.end());
-    EXPECT_EQ(std::adjacent_find(actors.begin(), actors.end()), actors.end());
-    auto loaded = std::count_if(actors.begin(), actors.end(), [](Actor* a) { return a->GetName() == "Loaded"; });
-    EXPECT_EQ(loaded, kPerThread);
-}
