@@ -1,6 +1,7 @@
 // Feeds archives to the Barn reader: the directory reader, then entry decoding.
 // Input either is the archive itself, or patches a small valid archive (stored,
-// zlib, LZO and pointer entries) so that short runs reach the decoders.
+// zlib, LZO and pointer entries) so that short runs reach the decoders. A stored entry
+// reads back at the size its directory entry declares.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint8_t* bytes = barn.CreateAssetBuffer(name, outSize);
         if(bytes != nullptr)
         {
+            // A stored entry gives exactly the bytes its directory entry declares.
+            const BarnAsset* asset = barn.GetAsset(name);
+            if(asset != nullptr && !asset->IsPointer() && asset->compressionType == 0 && outSize != asset->size)
+            {
+                __builtin_trap();
+            }
             // Touch every byte, including the terminating zero.
             volatile uint8_t sum = 0;
             for(uint32_t j = 0; j <= outSize; ++j)
