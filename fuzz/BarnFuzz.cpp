@@ -9,23 +9,10 @@
 #include <unistd.h>
 
 #include "BarnFile.h"
-#include "BarnWriter.h"
+#include "BarnFuzzTemplate.h"
 
 namespace
 {
-    // Three entries stored, zlib and LZO, and a pointer directory naming another archive.
-    std::string Template()
-    {
-        const std::string text = "Some text that repeats, some text that repeats, some text.";
-        BarnWriter writer;
-        writer.Add("S", text, 0);
-        writer.Add("Z", text, 1);
-        writer.Add("L", text, 2);
-        writer.AddDirectory("other.brn");
-        writer.Add("P", "").offsetOverride = 0;
-        return writer.Build();
-    }
-
     std::string TempPath()
     {
         char path[] = "/tmp/barnfuzz-XXXXXX";
@@ -40,7 +27,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string base = Template();
+    static const std::string base = BarnFuzzTemplate();
     static const std::string path = TempPath();
     static bool quiet = (std::freopen("/dev/null", "w", stdout) != nullptr);
     (void)quiet;

@@ -11,7 +11,7 @@
 
 #include <png.h>
 
-#include "BarnWriter.h"
+#include "../BarnFuzzTemplate.h"
 #include "BspWriter.h"
 #include "FileSystem.h"
 #include "FontWriter.h"
@@ -80,16 +80,10 @@ namespace
 
     void ArchiveSeeds()
     {
-        const std::string text = "Some text that repeats, some text that repeats, some text.";
-        BarnWriter writer;
-        writer.Add("S", text, 0);
-        writer.Add("Z", text, 1);
-        writer.Add("L", text, 2);
-        writer.AddDirectory("other.brn");
-        writer.Add("P", "").offsetOverride = 0;
-        Seed("BarnFuzz", "\x01" + writer.Build());
+        const std::string archive = BarnFuzzTemplate();
+        Seed("BarnFuzz", "\x01" + archive);
         Seed("BarnFuzz", std::string(1, '\0'));
-        Seed("BinaryReaderFuzz", writer.Build());
+        Seed("BinaryReaderFuzz", archive);
     }
 
     void ImageSeeds()
