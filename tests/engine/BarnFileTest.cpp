@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -574,5 +576,35 @@ TEST(BarnFileTest, FailedWriteIsNotReportedAsWritten)
     StdoutCapture capture;
     EXPECT_FALSE(barn.WriteToFile("TAKEN.TXT", "out"));
     EXPECT_EQ(capture.Stop(), "Error while extracting TAKEN.TXT\n");
+}
+
+TEST(BarnFileTest, ExtractionNeverOpensAFifo)
+{
+    TempDir dir;
+    WorkingDirGuard cwd(dir.Path());
+    BarnWriter writer;
+    writer.Add("PIPE.TXT", "data");
+    writer.Add("PIPE.BMP", "data");
+    writer.WriteTo((dir.Path() / "x.brn").string());
+    BarnFile barn((dir.Path() / "x.brn").string(), 1);
+    std::filesystem::create_directories(dir.Path() / "out");
+    // Opening a FIFO with no reader for writing would block for ever.
+    for(const std::string name : { "PIPE.TXT", "PIPE.BMP" })
+    {
+        SCOPED_TRACE(name);
+        const std::string fifo = (dir.Path() / "out" / name).string();
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        StdoutCapture capture;
+        EXPECT_FALSE(barn.WriteToFile(name, "out"));
+        EXPECT_EQ(capture.Stop(), "Error while extracting " + name + "\n");
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    }
+    // An archive path that is a FIFO is no archive, and opening it does not block either.
+    const std::string fifoArchive = (dir.Path() / "pipe.brn").string();
+    ASSERT_EQ(mkfifo(fifoArchive.c_str(), 0600), 0);
+    StdoutCapture capture;
+    BarnFile none(fifoArchive, 1);
+    EXPECT_EQ(none.GetAssetCount(), 0u);
+    EXPECT_NE(capture.Stop().find("Can't read barn file at " + fifoArchive), std::string::npos);
 }
 
