@@ -1,12 +1,37 @@
 #include "Sequence.h"
 
+#include "AssetManager.h"
+#include "IniParser.h"
+#include "StringUtil.h"
+
 TYPEINFO_INIT(Sequence, Asset, 0);
 
 void Sequence::InitTypeInfo()
 {
+    TYPEINFO_VAR(Sequence, VariableType::Int, mFramesPerSecond);
 }
 
-void Sequence::Load(uint8_t*, uint32_t)
+void Sequence::Load(uint8_t* data, uint32_t size)
 {
-    // TODO: the parser arrives with its subsystem; until then the asset stays empty.
+    if(data == nullptr)
+    {
+        return;
+    }
+    IniParser parser(data, size);
+    // A section header ends the reading.
+    while(parser.ReadLine())
+    {
+        while(parser.ReadKeyValuePair())
+        {
+            const IniKeyValue& pair = parser.mCurrentKeyValue;
+            if(!StringUtil::EqualsIgnoreCase(pair.key, "Sprite List"))
+            {
+                continue;
+            }
+            for(const std::string& name : StringUtil::Split(pair.value, ','))
+            {
+                mFrames.push_back(gAssetManager.LoadTexture(name, mScope));
+            }
+        }
+    }
 }
