@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <map>
 #include <utility>
 
@@ -42,7 +41,7 @@ namespace
 
     void Report(const std::string& message)
     {
-        std::cout << message << '\n';
+        std::printf("%s\n", message.c_str());
     }
 
     // A variable names one of the letters 'A' to 'Z'; anything else has no place to live.

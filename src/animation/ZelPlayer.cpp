@@ -194,8 +194,22 @@ void ZelPlayer::ProcessNextNode()
         mNodeFinishedWhilePaused = true;
         return;
     }
-    for(int i = 0; i < kMaxNodesPerStep; ++i)
+    // Steps nested inside a node (a NEWIDLE that starts a script) share the outer step's
+    // budget, so scripts that start each other without waiting cannot recurse without end.
+    if(mStepDepth == 0)
     {
+        mNodesRunInStep = 0;
+    }
+    struct DepthScope
+    {
+        int& depth;
+        explicit DepthScope(int& d) : depth(d) { ++depth; }
+        ~DepthScope() { --depth; }
+    } depthScope(mStepDepth);
+
+    while(mNodesRunInStep < kMaxNodesPerStep)
+    {
+        ++mNodesRunInStep;
         const int count = static_cast<int>(mZel->mNodes.size());
         mNodeIndex = ((mNodeIndex + 1) % count + count) % count;
         ++mExecutionCounter;

@@ -121,6 +121,9 @@ private:
     // A node's Execute is running; its completion then only marks mFinishedInExecute.
     bool mInExecute = false;
     bool mFinishedInExecute = false;
+    // Steps running now (nested through nodes) and the nodes they have run together.
+    int mStepDepth = 0;
+    int mNodesRunInStep = 0;
     // Expires with the player; callbacks held by the animator or walker check it.
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 
