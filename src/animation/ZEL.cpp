@@ -160,6 +160,24 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
     const std::string keyword = StringUtil::ToUpperCopy(tokens[0]);
     const std::vector<std::string> args(tokens.begin() + 1, tokens.end());
     auto has = [&args](size_t count) { return args.size() >= count; };
+    // Reports the message when fewer than count arguments are there.
+    auto need = [&has](size_t count, const char* message) {
+        if(has(count))
+        {
+            return true;
+        }
+        Report(message);
+        return false;
+    };
+    // Variables live only in the letters 'A' to 'Z': any other first character is refused.
+    auto variableNamed = [&args](const std::string& statement) {
+        if(IsVariableName(args[0]))
+        {
+            return true;
+        }
+        Report("Invalid var name in " + statement + " (" + args[0] + "): variables are the letters A to Z");
+        return false;
+    };
 
     if(keyword != "ONEOF")
     {
@@ -168,9 +186,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
 
     if(keyword == "ANIM" || keyword == "ONEOF")
     {
-        if(!has(1))
+        if(!need(1, "Missing anim name in ZEL file!"))
         {
-            Report("Missing anim name in ZEL file!");
             return;
         }
         AnimZelNode* node = new AnimZelNode();
@@ -193,9 +210,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
     }
     else if(keyword == "WAIT")
     {
-        if(!has(1))
+        if(!need(1, "Missing min wait time in ZEL file!"))
         {
-            Report("Missing min wait time in ZEL file!");
             return;
         }
         WaitZelNode* node = new WaitZelNode();
@@ -209,9 +225,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
     }
     else if(keyword == "GOTO" || keyword == "LABEL")
     {
-        if(!has(1))
+        if(!need(1, "Missing label name in ZEL file!"))
         {
-            Report("Missing label name in ZEL file!");
             return;
         }
         if(keyword == "LABEL")
@@ -229,19 +244,16 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
     }
     else if(keyword == "SET")
     {
-        if(!has(1))
+        if(!need(1, "Missing var name in SET"))
         {
-            Report("Missing var name in SET");
             return;
         }
-        if(!has(2))
+        if(!need(2, "Missing var value in SET"))
         {
-            Report("Missing var value in SET");
             return;
         }
-        if(!IsVariableName(args[0]))
+        if(!variableNamed("SET"))
         {
-            Report("Invalid var name in SET (" + args[0] + "): variables are the letters A to Z");
             return;
         }
         SetZelNode* node = new SetZelNode();
@@ -256,9 +268,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
             Report("Missing var name in " + keyword);
             return;
         }
-        if(!IsVariableName(args[0]))
+        if(!variableNamed(keyword))
         {
-            Report("Invalid var name in " + keyword + " (" + args[0] + "): variables are the letters A to Z");
             return;
         }
         if(keyword == "INC")
@@ -280,9 +291,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
                                                 "Missing value in IF", "Missing label name in IF" };
         for(size_t i = 0; i < 4; ++i)
         {
-            if(!has(i + 1))
+            if(!need(i + 1, kMissing[i]))
             {
-                Report(kMissing[i]);
                 return;
             }
         }
@@ -294,9 +304,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
         case '>': comparison = 2; break;
         default: Report("Invalid operation in IF"); return;
         }
-        if(!IsVariableName(args[0]))
+        if(!variableNamed("IF"))
         {
-            Report("Invalid var name in IF (" + args[0] + "): variables are the letters A to Z");
             return;
         }
         IfZelNode* node = new IfZelNode();
@@ -308,9 +317,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
     }
     else if(keyword == "WALKTO")
     {
-        if(!has(1))
+        if(!need(1, "Missing position in WALKTO"))
         {
-            Report("Missing position in WALKTO");
             return;
         }
         if(args.size() == 2)
@@ -337,18 +345,16 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
     }
     else if(keyword == "USE" || keyword == "USES" || keyword == "USETALK")
     {
-        if(!has(1))
+        if(!need(1, "Incomplete USE statement"))
         {
-            Report("Incomplete USE statement");
             return;
         }
         const bool talk = keyword == "USETALK";
         const std::string what = StringUtil::ToUpperCopy(args[0]);
         if(what == "IPOS")
         {
-            if(!has(2))
+            if(!need(2, "Missing position in USE IPOS"))
             {
-                Report("Missing position in USE IPOS");
                 return;
             }
             UseIPosZelNode* node = new UseIPosZelNode();
@@ -359,9 +365,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
         }
         else if(what == "CLEANUP")
         {
-            if(!has(3))
+            if(!need(3, "Missing animation name in USE CLEANUP"))
             {
-                Report("Missing animation name in USE CLEANUP");
                 return;
             }
             UseCleanupZelNode* node = new UseCleanupZelNode();
@@ -372,9 +377,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
         }
         else if(what == "NEWIDLE")
         {
-            if(!has(2))
+            if(!need(2, "Missing autoscript name in USE NEWIDLE"))
             {
-                Report("Missing autoscript name in USE NEWIDLE");
                 return;
             }
             UseNewIdleZelNode* node = new UseNewIdleZelNode();
@@ -384,9 +388,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
         }
         else if(what == "CLEARFLAG")
         {
-            if(!has(2))
+            if(!need(2, "Missing flag name in USE CLEARFLAG"))
             {
-                Report("Missing flag name in USE CLEARFLAG");
                 return;
             }
             UseClearFlagZelNode* node = new UseClearFlagZelNode();
@@ -397,9 +400,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
     }
     else if(keyword == "NEWIDLE")
     {
-        if(!has(1))
+        if(!need(1, "Missing autoscript name in NEWIDLE"))
         {
-            Report("Missing autoscript name in NEWIDLE");
             return;
         }
         NewIdleZelNode* node = new NewIdleZelNode();
@@ -413,9 +415,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
                                                 "Missing label in WHENNEAR/WHENNOLONGERNEAR" };
         for(size_t i = 0; i < 3; ++i)
         {
-            if(!has(i + 1))
+            if(!need(i + 1, kMissing[i]))
             {
-                Report(kMissing[i]);
                 return;
             }
         }
@@ -429,9 +430,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
     }
     else if(keyword == "DLG")
     {
-        if(!has(1))
+        if(!need(1, "Missing yak in DLG"))
         {
-            Report("Missing yak in DLG");
             return;
         }
         const std::string& prefix = Localizer::GetLanguagePrefix();
@@ -452,9 +452,8 @@ void ZEL::ParseLine(ParseState& state, const std::string& line, const std::vecto
     }
     else if(keyword == "LOCATION")
     {
-        if(!has(1))
+        if(!need(1, "Missing location in LOCATION"))
         {
-            Report("Missing location in LOCATION");
             return;
         }
         LocationZelNode* node = new LocationZelNode();
