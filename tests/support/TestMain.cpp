@@ -32,6 +32,8 @@ int main(int argc, char** argv)
 {
     // No sound card in tests.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Game sound mixes on OpenAL Soft's null output unless a test's child process picks another.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     KeepGLDriverMapped();
 
     testing::InitGoogleTest(&argc, argv);
