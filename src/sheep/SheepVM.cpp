@@ -333,6 +333,13 @@ void SheepVM::RunInstructions(SheepThread* thread)
     uint64_t budget = mStepLimit != 0 ? mStepLimit : UINT64_MAX;
     const char* faultWhat = nullptr;
     constexpr int kMax = SheepStack::kMaxSize;
+    // Operands of the arithmetic handlers. Shared rather than declared in each
+    // handler, so that unoptimised builds keep the frame small: passes nest, one
+    // frame per pass, when scripts start scripts.
+    int32_t a = 0;
+    int32_t b = 0;
+    float fa = 0.0f;
+    float fb = 0.0f;
 
     static const void* const kHandlers[] = {
 #define SHEEP_OP_LABEL(name) &&op##name,
@@ -357,9 +364,8 @@ void SheepVM::RunInstructions(SheepThread* thread)
 #define SHEEP_INT_BINARY(expression) \
     do { \
         SHEEP_NEED(2); \
-        const int32_t b = base[sp - 1].GetInt(); \
-        const int32_t a = base[sp - 2].GetInt(); \
-        (void)a; (void)b; \
+        b = base[sp - 1].GetInt(); \
+        a = base[sp - 2].GetInt(); \
         --sp; \
         base[sp - 1].SetBits(SheepInt, static_cast<uint32_t>(expression)); \
         SHEEP_NEXT(); \
@@ -367,8 +373,8 @@ void SheepVM::RunInstructions(SheepThread* thread)
 #define SHEEP_FLOAT_BINARY(expression) \
     do { \
         SHEEP_NEED(2); \
-        const float b = base[sp - 1].GetFloat(); \
-        const float a = base[sp - 2].GetFloat(); \
+        fb = base[sp - 1].GetFloat(); \
+        fa = base[sp - 2].GetFloat(); \
         --sp; \
         base[sp - 1].SetBits(SheepFloat, FloatBits(expression)); \
         SHEEP_NEXT(); \
@@ -376,23 +382,19 @@ void SheepVM::RunInstructions(SheepThread* thread)
 #define SHEEP_FLOAT_COMPARE(expression) \
     do { \
         SHEEP_NEED(2); \
-        const float b = base[sp - 1].GetFloat(); \
-        const float a = base[sp - 2].GetFloat(); \
+        fb = base[sp - 1].GetFloat(); \
+        fa = base[sp - 2].GetFloat(); \
         --sp; \
         base[sp - 1].SetBits(SheepInt, (expression) ? 1u : 0u); \
         SHEEP_NEXT(); \
     } while(false)
-// After a system call: the stack as the call left it; false when the thread stopped.
-#define SHEEP_AFTER_CALL(afterOffset) \
+// After a system call: the stack as the call left it; the pass ends when the call
+// ended the thread (a fault in the call, or the function stopped it).
+#define SHEEP_AFTER_CALL() \
     do { \
         sp = stack.mStackSize; \
         vars = instance->mVariables.data(); \
-        if(!thread->mRunning) \
-        { \
-            /* Ended by a fault in the call, or stopped by the function it called. */ \
-            thread->mCodeOffset = (afterOffset); \
-            return; \
-        } \
+        if(!thread->mRunning) { return; } \
     } while(false)
 
     SHEEP_DISPATCH();
@@ -406,16 +408,14 @@ opYield:
     return;
 
 opCall:
+    SHEEP_SYNC();
+    // Faults found by the bridge name this instruction.
+    if(!CallFromCode(thread, program->GetImport(ip->a), true, 0, ip->b, false, ip->offset, ip[1].offset))
     {
-        const SheepProgram::ImportSlot& slot = program->GetImport(ip->a);
-        SHEEP_SYNC();
-        // Faults found by the bridge name this instruction.
-        thread->mCodeOffset = ip->offset;
-        Value result = CallImport(thread, slot, true, 0);
-        SHEEP_AFTER_CALL(ip[1].offset);
-        SHEEP_ROOM();
-        PushResult(base[sp++], result, ip->b);
+        sp = stack.mStackSize;
+        SHEEP_FAULT("stack overflow");
     }
+    SHEEP_AFTER_CALL();
     SHEEP_NEXT();
 
 opBadImport:
@@ -569,75 +569,56 @@ opAnd: SHEEP_INT_BINARY(a != 0 && b != 0);
 opOr: SHEEP_INT_BINARY(a != 0 || b != 0);
 
 opDivideI:
+    SHEEP_NEED(2);
+    b = base[sp - 1].GetInt();
+    a = base[sp - 2].GetInt();
+    if(b == 0)
     {
-        SHEEP_NEED(2);
-        const int32_t b = base[sp - 1].GetInt();
-        const int32_t a = base[sp - 2].GetInt();
-        int32_t result = 0;
-        if(b == 0)
-        {
-            std::printf("Divide by zero!\n");
-        }
-        else if(a == INT32_MIN && b == -1)
-        {
-            SHEEP_FAULT("integer overflow in division");
-        }
-        else
-        {
-            result = a / b;
-        }
-        --sp;
-        base[sp - 1].SetBits(SheepInt, IntBits(result));
+        std::printf("Divide by zero!\n");
     }
+    else if(a == INT32_MIN && b == -1)
+    {
+        SHEEP_FAULT("integer overflow in division");
+    }
+    --sp;
+    base[sp - 1].SetBits(SheepInt, IntBits(b == 0 ? 0 : a / b));
     SHEEP_NEXT();
 
 opModulo:
+    SHEEP_NEED(2);
+    b = base[sp - 1].GetInt();
+    a = base[sp - 2].GetInt();
+    if(b == 0)
     {
-        SHEEP_NEED(2);
-        const int32_t b = base[sp - 1].GetInt();
-        const int32_t a = base[sp - 2].GetInt();
-        int32_t result = 0;
-        if(b == 0)
-        {
-            std::printf("Divide by zero!\n");
-        }
-        else
-        {
-            // The remainder of INT_MIN by -1 is 0; computing it would trap.
-            result = b == -1 ? 0 : a % b;
-        }
-        --sp;
-        base[sp - 1].SetBits(SheepInt, IntBits(result));
+        std::printf("Divide by zero!\n");
     }
+    --sp;
+    // The remainder of INT_MIN by -1 is 0; computing it would trap.
+    base[sp - 1].SetBits(SheepInt, IntBits(b == 0 || b == -1 ? 0 : a % b));
     SHEEP_NEXT();
 
-opAddF: SHEEP_FLOAT_BINARY(a + b);
-opSubtractF: SHEEP_FLOAT_BINARY(a - b);
-opMultiplyF: SHEEP_FLOAT_BINARY(a * b);
-opIsEqualF: SHEEP_FLOAT_COMPARE(std::fabs(a - b) < kFloatTolerance);
-opIsNotEqualF: SHEEP_FLOAT_COMPARE(!(std::fabs(a - b) < kFloatTolerance));
-opIsGreaterF: SHEEP_FLOAT_COMPARE(a > b);
-opIsLessF: SHEEP_FLOAT_COMPARE(a < b);
-opIsGreaterEqualF: SHEEP_FLOAT_COMPARE(a >= b);
-opIsLessEqualF: SHEEP_FLOAT_COMPARE(a <= b);
+opAddF: SHEEP_FLOAT_BINARY(fa + fb);
+opSubtractF: SHEEP_FLOAT_BINARY(fa - fb);
+opMultiplyF: SHEEP_FLOAT_BINARY(fa * fb);
+opIsEqualF: SHEEP_FLOAT_COMPARE(std::fabs(fa - fb) < kFloatTolerance);
+opIsNotEqualF: SHEEP_FLOAT_COMPARE(!(std::fabs(fa - fb) < kFloatTolerance));
+opIsGreaterF: SHEEP_FLOAT_COMPARE(fa > fb);
+opIsLessF: SHEEP_FLOAT_COMPARE(fa < fb);
+opIsGreaterEqualF: SHEEP_FLOAT_COMPARE(fa >= fb);
+opIsLessEqualF: SHEEP_FLOAT_COMPARE(fa <= fb);
 
 opDivideF:
+    SHEEP_NEED(2);
+    fb = base[sp - 1].GetFloat();
+    fa = base[sp - 2].GetFloat();
+    if(std::fabs(fb) < kFloatTolerance)
     {
-        SHEEP_NEED(2);
-        const float b = base[sp - 1].GetFloat();
-        const float a = base[sp - 2].GetFloat();
-        float result = 0.0f;
-        if(std::fabs(b) < kFloatTolerance)
-        {
-            std::printf("Divide by zero!\n");
-        }
-        else
-        {
-            result = a / b;
-        }
-        --sp;
-        base[sp - 1].SetBits(SheepFloat, FloatBits(result));
+        std::printf("Divide by zero!\n");
+        fa = 0.0f;
+        fb = 1.0f;
     }
+    --sp;
+    base[sp - 1].SetBits(SheepFloat, FloatBits(fa / fb));
     SHEEP_NEXT();
 
 opNegateI:
@@ -741,26 +722,15 @@ opPushConstString:
 
 opCallCount:
 opCallCountPop:
-    {
-        if(sp > kMax - 1) { SHEEP_PLAIN(); }
-        const SheepProgram::ImportSlot& slot = program->GetImport(ip[1].a);
-        // An undeclared function leaves the count on the stack: the plain forms do that.
-        if(slot.declaration == nullptr) { SHEEP_PLAIN(); }
-        SHEEP_SYNC();
-        thread->mCodeOffset = ip[1].offset;
-        Value result = CallImport(thread, slot, false, ip->a);
-        SHEEP_AFTER_CALL(ip[2].offset);
-        if(ip->op == SheepOpCode::CallCountPop)
-        {
-            ip += 2;
-        }
-        else
-        {
-            // The count's place is free again, so the result has room.
-            PushResult(base[sp++], result, ip[1].b);
-            ip += 1;
-        }
-    }
+    if(sp > kMax - 1) { SHEEP_PLAIN(); }
+    // An undeclared function leaves the count on the stack: the plain forms do that.
+    if(program->GetImport(ip[1].a).declaration == nullptr) { SHEEP_PLAIN(); }
+    SHEEP_SYNC();
+    // The count's place is free again, so a kept result always has room.
+    CallFromCode(thread, program->GetImport(ip[1].a), false, ip->a, ip[1].b, ip->op == SheepOpCode::CallCountPop,
+                 ip[1].offset, ip[2].offset);
+    SHEEP_AFTER_CALL();
+    ip += ip->op == SheepOpCode::CallCountPop ? 2 : 1;
     SHEEP_NEXT();
 
 #define SHEEP_TEST_HANDLER(name, op) \
@@ -801,6 +771,28 @@ faulted:
 #undef SHEEP_FLOAT_BINARY
 #undef SHEEP_FLOAT_COMPARE
 #undef SHEEP_AFTER_CALL
+}
+
+bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count,
+                           int kind, bool discard, int callOffset, int afterOffset)
+{
+    thread->mCodeOffset = callOffset;
+    Value result = CallImport(thread, slot, countOnStack, count);
+    if(!thread->mRunning)
+    {
+        thread->mCodeOffset = afterOffset;
+        return true;
+    }
+    if(!discard)
+    {
+        SheepStack& stack = thread->mStack;
+        if(!stack.CanPush())
+        {
+            return false;
+        }
+        PushResult(stack.mStack[stack.mStackSize++], result, kind);
+    }
+    return true;
 }
 
 Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)

@@ -88,6 +88,12 @@ private:
     // stack or, when the code pushes a constant count, from the code.
     Value CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count);
 
+    // A call instruction of a pass, with the stack synced: calls and, unless told
+    // to discard it, pushes the result read as `kind`. False when the result found
+    // no room on the stack; a call that ended the thread leaves it ended.
+    bool CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count, int kind,
+                      bool discard, int callOffset, int afterOffset);
+
     // Pushes a call's result read as the call's kind (its return type code).
     static void PushResult(SheepValue& entry, const Value& result, int kind);
 

@@ -27,4 +27,9 @@ set_source_files_properties(${FLEX_SheepScanner_OUTPUTS} PROPERTIES COMPILE_OPTI
 # jumps back into one shared dispatch.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/SheepVM.cpp PROPERTIES COMPILE_OPTIONS "-fno-gcse;-fno-crossjumping")
+elseif(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # Unoptimised, with the sanitizers' checks, that loop needs a 32 KB frame, and
+    # passes nest a frame each when scripts start scripts: 200 of them overflow the
+    # stack. Light optimisation shares the frame's slots; every check stays.
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/SheepVM.cpp PROPERTIES COMPILE_OPTIONS "-O1")
 endif()
