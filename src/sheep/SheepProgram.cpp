@@ -1,7 +1,5 @@
 #include "SheepProgram.h"
 
-#include <cstring>
-
 #include "SheepInstruction.h"
 #include "SheepScript.h"
 
@@ -16,15 +14,6 @@ namespace
 #undef SHEEP_OP_NAME
     };
     static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == static_cast<size_t>(SheepOpCode::Count));
-
-    int32_t ReadOperand(const uint8_t* at)
-    {
-        uint32_t v = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                     (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-        int32_t result;
-        std::memcpy(&result, &v, sizeof(result));
-        return result;
-    }
 
     bool IsKnown(uint8_t opcode)
     {
@@ -165,7 +154,7 @@ std::unique_ptr<SheepProgram> SheepProgram::Build(const SheepScript& script, std
                 why = "the instruction at code offset " + std::to_string(offset) + " is cut short by the end of the code";
                 return nullptr;
             }
-            operand = ReadOperand(code + offset + 1);
+            operand = ReadSheepOperand(code + offset + 1);
             length = 5;
         }
         program->mIndexAtOffset[offset] = static_cast<int32_t>(decoded.size());

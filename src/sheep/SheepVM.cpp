@@ -360,6 +360,12 @@ void SheepVM::RunInstructions(SheepThread* thread)
 #define SHEEP_FAULT(what) do { faultWhat = (what); goto faulted; } while(false)
 #define SHEEP_NEED(n) do { if(sp < (n)) { SHEEP_FAULT("stack underflow"); } } while(false)
 #define SHEEP_ROOM() do { if(sp >= kMax) { SHEEP_FAULT("stack overflow"); } } while(false)
+// The entry a conversion names, counted from the top, must be on the stack.
+#define SHEEP_CONVERSION_DEPTH() \
+    do { \
+        if(ip->a < 0) { SHEEP_FAULT("conversion depth below the top of the stack"); } \
+        if(ip->a >= sp) { SHEEP_FAULT("stack underflow"); } \
+    } while(false)
 #define SHEEP_LOOP_BUDGET() do { if(budget == 0) { SHEEP_FAULT("step limit exceeded"); } --budget; } while(false)
 #define SHEEP_INT_BINARY(expression) \
     do { \
@@ -632,33 +638,13 @@ opNegateF:
     SHEEP_NEXT();
 
 opIToF:
-    if(ip->a < 0)
-    {
-        SHEEP_FAULT("conversion depth below the top of the stack");
-    }
-    if(ip->a >= sp)
-    {
-        SHEEP_FAULT("stack underflow");
-    }
-    {
-        SheepValue& x = base[sp - 1 - ip->a];
-        x.SetFloat(static_cast<float>(x.GetInt()));
-    }
+    SHEEP_CONVERSION_DEPTH();
+    base[sp - 1 - ip->a].SetFloat(static_cast<float>(base[sp - 1 - ip->a].GetInt()));
     SHEEP_NEXT();
 
 opFToI:
-    if(ip->a < 0)
-    {
-        SHEEP_FAULT("conversion depth below the top of the stack");
-    }
-    if(ip->a >= sp)
-    {
-        SHEEP_FAULT("stack underflow");
-    }
-    {
-        SheepValue& x = base[sp - 1 - ip->a];
-        x.SetInt(FloatToInt(x.GetFloat()));
-    }
+    SHEEP_CONVERSION_DEPTH();
+    base[sp - 1 - ip->a].SetInt(FloatToInt(base[sp - 1 - ip->a].GetFloat()));
     SHEEP_NEXT();
 
 opNot:
@@ -767,6 +753,7 @@ faulted:
 #undef SHEEP_NEED
 #undef SHEEP_ROOM
 #undef SHEEP_LOOP_BUDGET
+#undef SHEEP_CONVERSION_DEPTH
 #undef SHEEP_INT_BINARY
 #undef SHEEP_FLOAT_BINARY
 #undef SHEEP_FLOAT_COMPARE
