@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "SheepManager.h"
 #include "SheepProgram.h"
@@ -265,4 +267,124 @@ TEST(SheepProgram, StringResultsKeepTheirText)
     EXPECT_STREQ(ran.stack[0].text, "uv");
     EXPECT_STREQ(ran.stack[1].text, "abcd");
     EXPECT_STREQ(ran.variables[s].text, "abcd");
+}
+
+// Random programs built from the sequences the machine fuses run exactly as the
+// same programs with a SitnSpin after every instruction, where nothing can fuse:
+// same variables, stack and output, also with the stack nearly full.
+TEST(SheepProgram, FusedAndPlainRunsAgree)
+{
+    std::mt19937 rng(1234);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const I comparisons[] = { I::IsEqualI, I::IsNotEqualI, I::IsGreaterI, I::IsLessI, I::IsGreaterEqualI, I::IsLessEqualI };
+    const int32_t constants[] = { 0, 1, -1, 2, 5, 7, 100, INT32_MAX, INT32_MIN };
+
+    for(int program = 0; program < 300; ++program)
+    {
+        const unsigned seed = rng();
+        const int fill = pick(4) == 0 ? 1020 + pick(5) : pick(3);
+        auto build = [&](bool spaced) {
+            std::mt19937 local(seed);
+            auto choose = [&](int n) { return static_cast<int>(local() % static_cast<unsigned>(n)); };
+            SheepAssembler a;
+            for(int v = 0; v < 4; ++v) { a.AddIntVariable("v" + std::to_string(v) + "$", v * 3 - 2); }
+            a.AddStringVariable("s$");
+            a.AddString("text");
+            const int record = a.AddImport("TestRecordInt", SheepVoid, { SheepInt });
+            const int add = a.AddImport("TestAddInts", SheepInt, { SheepInt, SheepInt });
+            a.Function("X$");
+            auto op = [&](I instruction) { a.Op(instruction); if(spaced) { a.Op(I::SitnSpin); } };
+            auto opWith = [&](I instruction, int32_t operand) { a.Op(instruction, operand); if(spaced) { a.Op(I::SitnSpin); } };
+            auto jump = [&](I instruction, const std::string& label) { a.Jump(instruction, label); if(spaced) { a.Op(I::SitnSpin); } };
+            auto constant = [&]() { return constants[choose(9)]; };
+            for(int i = 0; i < fill; ++i) { opWith(I::PushI, i); }
+            for(int block = 0; block < 12; ++block)
+            {
+                const std::string skip = "skip" + std::to_string(block);
+                switch(choose(8))
+                {
+                case 0:
+                    opWith(I::LoadI, choose(4)); opWith(I::PushI, constant());
+                    op(choose(2) == 0 ? I::AddI : I::SubtractI); opWith(I::StoreI, choose(4));
+                    break;
+                case 1:
+                    opWith(I::PushI, constant()); opWith(I::StoreI, choose(4));
+                    break;
+                case 2:
+                    opWith(I::LoadI, choose(4)); opWith(I::PushI, constant()); op(comparisons[choose(6)]);
+                    jump(I::BranchIfZero, skip); opWith(I::PushI, block); a.Label(skip);
+                    break;
+                case 3:
+                    opWith(I::LoadI, choose(4)); jump(I::BranchIfZero, skip); opWith(I::PushI, block); a.Label(skip);
+                    break;
+                case 4:
+                    opWith(I::PushS, choose(2) == 0 ? 0 : 2); op(I::GetString);
+                    if(choose(2) == 0) { opWith(I::StoreS, 4); }
+                    break;
+                case 5:
+                    opWith(I::LoadI, choose(4)); opWith(I::PushI, 1); opWith(I::CallSysFuncV, record); op(I::Pop);
+                    break;
+                case 6:
+                    opWith(I::LoadI, choose(4)); opWith(I::PushI, constant()); opWith(I::PushI, 2);
+                    opWith(I::CallSysFuncI, add);
+                    if(choose(2) == 0) { opWith(I::StoreI, choose(4)); }
+                    break;
+                default:
+                {
+                    // A counting loop over one variable, up to a small bound.
+                    const int v = choose(4);
+                    const std::string top = "top" + std::to_string(block);
+                    opWith(I::PushI, 0); opWith(I::StoreI, v);
+                    a.Label(top);
+                    opWith(I::LoadI, v); opWith(I::PushI, 1); op(I::AddI); opWith(I::StoreI, v);
+                    opWith(I::LoadI, v); opWith(I::PushI, 1 + choose(20)); op(comparisons[choose(2) == 0 ? 3 : 1]);
+                    jump(I::BranchIfZero, skip); jump(I::Branch, top);
+                    a.Label(skip);
+                    break;
+                }
+                }
+            }
+            op(I::ReturnV);
+            return a;
+        };
+        // Fault messages name code offsets, which the spacing moves: compare instruction numbers.
+        auto numbered = [](const Ran& ran, int spacing) {
+            std::string text = ran.output;
+            const std::string marker = "at code offset ";
+            for(size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1))
+            {
+                const size_t start = at + marker.size();
+                size_t end = start;
+                while(end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) { ++end; }
+                const int offset = std::stoi(text.substr(start, end - start));
+                text.replace(at, end - at, "at instruction " +
+                             std::to_string(ran.script->GetProgram()->GetIndexAtOffset(offset) / spacing));
+            }
+            return text;
+        };
+        gSheepTestCalls.Reset();
+        Ran fused = RunScript(build(false));
+        const std::vector<Value> fusedArgs = gSheepTestCalls.lastArgs;
+        gSheepTestCalls.Reset();
+        Ran plain = RunScript(build(true));
+        ASSERT_EQ(numbered(fused, 1), numbered(plain, 2)) << "program " << program;
+        ASSERT_EQ(fused.stack.size(), plain.stack.size()) << "program " << program;
+        for(size_t i = 0; i < fused.stack.size(); ++i)
+        {
+            ASSERT_EQ(fused.stack[i].type, plain.stack[i].type) << "program " << program << " entry " << i;
+            ASSERT_EQ(fused.stack[i].bits, plain.stack[i].bits) << "program " << program << " entry " << i;
+        }
+        for(size_t v = 0; v < 4; ++v)
+        {
+            ASSERT_EQ(fused.variables[v].type, plain.variables[v].type) << "program " << program << " variable " << v;
+            ASSERT_EQ(fused.variables[v].GetInt(), plain.variables[v].GetInt()) << "program " << program << " variable " << v;
+        }
+        ASSERT_EQ(fused.variables[4].text == nullptr, plain.variables[4].text == nullptr) << "program " << program;
+        ASSERT_EQ(fusedArgs.size(), gSheepTestCalls.lastArgs.size()) << "program " << program;
+        if(!fusedArgs.empty())
+        {
+            ASSERT_EQ(fusedArgs[0].GetInt(), gSheepTestCalls.lastArgs[0].GetInt()) << "program " << program;
+        }
+    }
+    gSheepTestCalls.Reset();
 }
