@@ -61,8 +61,8 @@ fi
 for run in $(seq 1 "$RUNS"); do
     for bench in "${benches[@]}"; do
         echo "== $bench (run $run of $RUNS)" >&2
-        # Each benchmark runs from the source root, where the engine's shader text lives.
-        if ! (cd "$ROOT" && "${DISPLAY_RUN[@]}" "$BUILD/bench/$bench" "${args[@]}" \
+        # From a scratch folder: benchmarks find what they need wherever they start.
+        if ! (cd "$OUT" && "${DISPLAY_RUN[@]}" "$BUILD/bench/$bench" "${args[@]}" \
                 --benchmark_format=console --benchmark_out_format=json \
                 --benchmark_out="$OUT/$bench.$run.json" >&2); then
             echo "!! $bench failed" >&2
