@@ -74,6 +74,7 @@ void SheepAPITest::TearDown()
 void SheepAPITest::WriteScript(const std::string& name, const std::string& source)
 {
     // Through an archive: a loose file's buffer carries a terminator that the scanner would see.
+    gAssetManager.UnloadBarn(name + ".BRN");
     BarnWriter writer;
     writer.Add(name + ".SHP", source);
     game.WriteBarn("Data/" + name + ".BRN", writer);
