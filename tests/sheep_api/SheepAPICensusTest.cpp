@@ -333,10 +333,6 @@ namespace
         "AddCaptionEgo",
         "AddCaptionVoiceOver",
         "ClearCaptionText",
-        // SheepAPI_Assets
-        "AddPath",
-        "Extract",
-        "NeedDiscResources",
         // SheepAPI_Camera
         "GetCameraFOV",
         "SetCameraFOV",

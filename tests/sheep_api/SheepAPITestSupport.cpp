@@ -74,6 +74,8 @@ void SheepAPITest::TearDown()
 void SheepAPITest::WriteScript(const std::string& name, const std::string& source)
 {
     // Through an archive: a loose file's buffer carries a terminator that the scanner would see.
+    // A script compiled from an earlier source must not stay cached.
+    gAssetManager.UnloadAssets(AssetScope::Scene);
     gAssetManager.UnloadBarn(name + ".BRN");
     BarnWriter writer;
     writer.Add(name + ".SHP", source);

@@ -21,7 +21,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Offers a script source as "<name>.SHP", compiled when loaded.
+    // Offers a script source as "<name>.SHP", compiled when loaded. Unloads the scene's
+    // assets (scripts compiled before), so no thread may be running.
     void WriteScript(const std::string& name, const std::string& source);
 
     // Runs a function of a script written before, tagged "SceneLayer"; returns what the
