@@ -357,44 +357,62 @@ Vector3 VertexAnimation::SampleVertexPosition(int frame, int mesh, int submesh, 
     return pose->positions[vertex];
 }
 
-float VertexAnimation::WrapTime(float time, int framesPerSecond) const
+template<typename Pose>
+const Pose* VertexAnimation::WalkByTime(const Pose* chain, float time, int framesPerSecond, const Pose*& to, float& t) const
 {
+    framesPerSecond = SafeRate(framesPerSecond);
     const float duration = static_cast<float>(mFrameCount) / static_cast<float>(framesPerSecond);
     if(duration > 0.0f && time > duration)
     {
         time = std::fmod(time, duration);
     }
-    return time;
+    const VertexAnimationPose* from = nullptr;
+    const VertexAnimationPose* next = nullptr;
+    chain->GetForTime(time, framesPerSecond, from, next, t);
+    to = static_cast<const Pose*>(next);
+    return static_cast<const Pose*>(from);
 }
 
 VertexAnimationVertexPose VertexAnimation::SampleVertexPose(float time, int framesPerSecond, int mesh, int submesh) const
 {
+    VertexAnimationVertexPose result;
+    SampleVertexPose(time, framesPerSecond, mesh, submesh, result);
+    return result;
+}
+
+void VertexAnimation::SampleVertexPose(float time, int framesPerSecond, int mesh, int submesh,
+                                       VertexAnimationVertexPose& result) const
+{
     const VertexAnimationVertexPose* chain = GetVertexChain(mesh, submesh);
     if(chain == nullptr)
     {
-        return VertexAnimationVertexPose();
+        result.frameNumber = -1;
+        result.next = nullptr;
+        result.positions.clear();
+        return;
     }
-    framesPerSecond = SafeRate(framesPerSecond);
-    const VertexAnimationPose* from = nullptr;
-    const VertexAnimationPose* to = nullptr;
+    const VertexAnimationVertexPose* toPose = nullptr;
     float t = 0.0f;
-    chain->GetForTime(WrapTime(time, framesPerSecond), framesPerSecond, from, to, t);
-    const auto* fromPose = static_cast<const VertexAnimationVertexPose*>(from);
-    if(to == nullptr)
+    const VertexAnimationVertexPose* fromPose = WalkByTime(chain, time, framesPerSecond, toPose, t);
+    if(toPose == nullptr)
     {
-        return *fromPose;
+        result.frameNumber = fromPose->frameNumber;
+        result.next = fromPose->next;
+        result.positions = fromPose->positions;
+        return;
     }
-    const auto* toPose = static_cast<const VertexAnimationVertexPose*>(to);
-    VertexAnimationVertexPose result;
     result.frameNumber = 0;
-    result.positions.resize(fromPose->positions.size());
-    for(size_t i = 0; i < fromPose->positions.size(); ++i)
+    result.next = nullptr;
+    const size_t count = fromPose->positions.size();
+    result.positions.resize(count);
+    const float s = 1.0f - t;
+    for(size_t i = 0; i < count; ++i)
     {
+        const Vector3& a = fromPose->positions[i];
         // A keyframe with fewer vertices holds the rest.
-        const Vector3& target = i < toPose->positions.size() ? toPose->positions[i] : fromPose->positions[i];
-        result.positions[i] = Vector3::Lerp(fromPose->positions[i], target, t);
+        const Vector3& b = i < toPose->positions.size() ? toPose->positions[i] : a;
+        result.positions[i] = Vector3(a.x * s + b.x * t, a.y * s + b.y * t, a.z * s + b.z * t);
     }
-    return result;
 }
 
 VertexAnimationTransformPose VertexAnimation::SampleTransformPose(float time, int framesPerSecond, int mesh) const
@@ -404,19 +422,16 @@ VertexAnimationTransformPose VertexAnimation::SampleTransformPose(float time, in
     {
         return VertexAnimationTransformPose();
     }
-    framesPerSecond = SafeRate(framesPerSecond);
-    const VertexAnimationPose* from = nullptr;
-    const VertexAnimationPose* to = nullptr;
+    const VertexAnimationTransformPose* to = nullptr;
     float t = 0.0f;
-    chain->GetForTime(WrapTime(time, framesPerSecond), framesPerSecond, from, to, t);
-    const auto* fromPose = static_cast<const VertexAnimationTransformPose*>(from);
+    const VertexAnimationTransformPose* from = WalkByTime(chain, time, framesPerSecond, to, t);
     if(to == nullptr)
     {
-        return *fromPose;
+        return *from;
     }
     VertexAnimationTransformPose result;
     result.frameNumber = 0;
-    result.transform = Matrix4::Lerp(fromPose->transform, static_cast<const VertexAnimationTransformPose*>(to)->transform, t);
+    result.transform = Matrix4::Lerp(from->transform, to->transform, t);
     return result;
 }
 
@@ -427,12 +442,10 @@ VertexAnimationAABBPose VertexAnimation::SampleAABBPose(float time, int framesPe
     {
         return VertexAnimationAABBPose();
     }
-    framesPerSecond = SafeRate(framesPerSecond);
-    const VertexAnimationPose* from = nullptr;
-    const VertexAnimationPose* to = nullptr;
+    // Boxes are never blended.
+    const VertexAnimationAABBPose* to = nullptr;
     float t = 0.0f;
-    chain->GetForTime(WrapTime(time, framesPerSecond), framesPerSecond, from, to, t);
-    return *static_cast<const VertexAnimationAABBPose*>(from);
+    return *WalkByTime(chain, time, framesPerSecond, to, t);
 }
 
 Vector3 VertexAnimation::SampleVertexPosition(float time, int framesPerSecond, int mesh, int submesh, int vertex) const
@@ -442,24 +455,21 @@ Vector3 VertexAnimation::SampleVertexPosition(float time, int framesPerSecond, i
     {
         return Vector3::Zero;
     }
-    framesPerSecond = SafeRate(framesPerSecond);
-    const VertexAnimationPose* from = nullptr;
-    const VertexAnimationPose* to = nullptr;
+    const VertexAnimationVertexPose* to = nullptr;
     float t = 0.0f;
-    chain->GetForTime(WrapTime(time, framesPerSecond), framesPerSecond, from, to, t);
-    const auto& fromPositions = static_cast<const VertexAnimationVertexPose*>(from)->positions;
-    if(static_cast<size_t>(vertex) >= fromPositions.size())
+    const VertexAnimationVertexPose* from = WalkByTime(chain, time, framesPerSecond, to, t);
+    const size_t index = static_cast<size_t>(vertex);
+    if(index >= from->positions.size())
     {
         return Vector3::Zero;
     }
     if(to == nullptr)
     {
-        return fromPositions[vertex];
+        return from->positions[index];
     }
-    const auto& toPositions = static_cast<const VertexAnimationVertexPose*>(to)->positions;
-    if(static_cast<size_t>(vertex) >= toPositions.size())
+    if(index >= to->positions.size())
     {
         return Vector3::Zero;
     }
-    return Vector3::Lerp(fromPositions[vertex], toPositions[vertex], t);
+    return Vector3::Lerp(from->positions[index], to->positions[index], t);
 }

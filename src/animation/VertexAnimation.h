@@ -72,6 +72,8 @@ public:
 
     // Keyframes by time, interpolated between keyframes one frame apart.
     VertexAnimationVertexPose SampleVertexPose(float time, int framesPerSecond, int mesh, int submesh) const;
+    // The same into a pose the caller keeps, reusing its storage frame after frame.
+    void SampleVertexPose(float time, int framesPerSecond, int mesh, int submesh, VertexAnimationVertexPose& result) const;
     VertexAnimationTransformPose SampleTransformPose(float time, int framesPerSecond, int mesh) const;
     VertexAnimationAABBPose SampleAABBPose(float time, int framesPerSecond, int mesh) const;
     Vector3 SampleVertexPosition(float time, int framesPerSecond, int mesh, int submesh, int vertex) const;
@@ -93,6 +95,8 @@ private:
     std::vector<std::unique_ptr<VertexAnimationPose>> mKeyframes;
 
     const VertexAnimationVertexPose* GetVertexChain(int mesh, int submesh) const;
-    // Time brought into the animation's length, as the samplers use it.
-    float WrapTime(float time, int framesPerSecond) const;
+    // Walks a chain by time (brought into the animation's length): the keyframe reached,
+    // and the next one with the blend factor when the two are one frame apart (else null).
+    template<typename Pose>
+    const Pose* WalkByTime(const Pose* chain, float time, int framesPerSecond, const Pose*& to, float& t) const;
 };

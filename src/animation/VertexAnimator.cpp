@@ -79,14 +79,14 @@ void VertexAnimator::Pose(VertexAnimation* vertexAnimation, When when)
         return;
     }
     const int framesPerSecond = mAnimParams.framesPerSecond;
-    auto vertices = [&](int mesh, int submesh) {
+    auto vertices = [&](int mesh, int submesh, VertexAnimationVertexPose& pose) {
         if constexpr(std::is_same_v<When, int>)
         {
-            return vertexAnimation->SampleVertexPose(when, mesh, submesh);
+            pose = vertexAnimation->SampleVertexPose(when, mesh, submesh);
         }
         else
         {
-            return vertexAnimation->SampleVertexPose(when, framesPerSecond, mesh, submesh);
+            vertexAnimation->SampleVertexPose(when, framesPerSecond, mesh, submesh, pose);
         }
     };
     auto transform = [&](int mesh) {
@@ -110,7 +110,8 @@ void VertexAnimator::Pose(VertexAnimation* vertexAnimation, When when)
         }
     };
 
-    std::vector<float> buffer;
+    std::vector<float>& buffer = mPositionBuffer;
+    VertexAnimationVertexPose& pose = mPose;
     const std::vector<Mesh*> meshes = mMeshRenderer->GetMeshes();
     for(size_t m = 0; m < meshes.size(); ++m)
     {
@@ -118,7 +119,7 @@ void VertexAnimator::Pose(VertexAnimation* vertexAnimation, When when)
         const int meshIndex = static_cast<int>(m);
         for(size_t s = 0; s < mesh->GetSubmeshCount(); ++s)
         {
-            VertexAnimationVertexPose pose = vertices(meshIndex, static_cast<int>(s));
+            vertices(meshIndex, static_cast<int>(s), pose);
             if(pose.frameNumber < 0)
             {
                 continue;
@@ -127,9 +128,17 @@ void VertexAnimator::Pose(VertexAnimation* vertexAnimation, When when)
             // Vertices the keyframe lacks keep their place; extra keyframe vertices are unused.
             const int vertexCount = static_cast<int>(submesh->GetVertexCount());
             buffer.resize(static_cast<size_t>(vertexCount) * 3);
-            for(int v = 0; v < vertexCount; ++v)
+            const int covered = std::min(vertexCount, static_cast<int>(pose.positions.size()));
+            for(int v = 0; v < covered; ++v)
             {
-                const Vector3 p = static_cast<size_t>(v) < pose.positions.size() ? pose.positions[v] : submesh->GetVertexPosition(v);
+                const Vector3& p = pose.positions[v];
+                buffer[v * 3] = p.x;
+                buffer[v * 3 + 1] = p.y;
+                buffer[v * 3 + 2] = p.z;
+            }
+            for(int v = covered; v < vertexCount; ++v)
+            {
+                const Vector3 p = submesh->GetVertexPosition(v);
                 buffer[v * 3] = p.x;
                 buffer[v * 3 + 1] = p.y;
                 buffer[v * 3 + 2] = p.z;

@@ -1,14 +1,15 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "Component.h"
 #include "Heading.h"
 #include "Stopwatch.h"
 #include "Vector3.h"
+#include "VertexAnimation.h"
 
 class Actor;
 class MeshRenderer;
-class VertexAnimation;
 
 // A request to play a vertex animation on a model.
 struct VertexAnimParams
@@ -66,6 +67,9 @@ private:
     float mTimer = 0.0f;
     // Real time since the last start or disable.
     Stopwatch mStopwatch;
+    // Kept between frames so posing does not allocate.
+    VertexAnimationVertexPose mPose;
+    std::vector<float> mPositionBuffer;
 
     // Forgets the playing animation, then calls its callback.
     void StopPlaying();

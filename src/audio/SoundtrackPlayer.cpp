@@ -5,7 +5,7 @@
 #include "Soundtrack.h"
 #include "StringUtil.h"
 
-TYPEINFO_INIT(SoundtrackPlayer, Component, 0);
+TYPEINFO_INIT(SoundtrackPlayer, Component, 5);
 
 void SoundtrackPlayer::InitTypeInfo()
 {

@@ -40,21 +40,17 @@ const ScenePosition* Scene::GetPosition(const std::string& name) const
     return nullptr;
 }
 
-bool Scene::GetFloorInfo(const Vector3&, float&, Texture*&) const
+bool Scene::GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const
 {
-    return false;
+    BSP* bsp = gRenderer.GetBSP();
+    return bsp != nullptr && bsp->GetFloorInfo(position, height, texture);
 }
 
 float Scene::GetFloorY(const Vector3& position) const
 {
     float height = 0.0f;
     Texture* texture = nullptr;
-    BSP* bsp = gRenderer.GetBSP();
-    if(bsp == nullptr || !bsp->GetFloorInfo(position, height, texture))
-    {
-        return 0.0f;
-    }
-    return height;
+    return GetFloorInfo(position, height, texture) ? height : 0.0f;
 }
 
 RQObject* Scene::GetSceneObjectByModelName(const std::string& name) const

@@ -46,8 +46,8 @@ public:
     // The scene data's position of that name; logs on "Error" and gives null without one.
     // TODO: the positions of the scene data; until it exists every name is unknown.
     const ScenePosition* GetPosition(const std::string& name) const;
-    // The floor height and texture under the point; false without scene geometry.
-    // TODO: forward to the scene data's BSP.
+    // The floor height and texture under the point in the drawn scene geometry; false
+    // without geometry or without floor below. TODO: the scene data's BSP.
     bool GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const;
     // The floor height under the point in the drawn scene geometry; 0 without geometry or
     // without floor below.

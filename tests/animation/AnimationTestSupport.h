@@ -119,6 +119,34 @@ protected:
         return animation;
     }
 
+    // A model of one mesh per entry, each with that many groups of the given vertex count
+    // (fans of one triangle per three vertices, vertex k at (k, 0, 0)).
+    static ModelWriter Meshes(const std::vector<int>& submeshCounts, int verticesPerGroup = 3)
+    {
+        ModelWriter writer;
+        for(int count : submeshCounts)
+        {
+            ModelWriter::Mesh mesh;
+            for(int i = 0; i < count; ++i)
+            {
+                std::vector<std::array<float, 3>> positions;
+                std::vector<std::array<uint16_t, 3>> faces;
+                for(int v = 0; v < verticesPerGroup; ++v)
+                {
+                    positions.push_back({ static_cast<float>(v), static_cast<float>(v % 2), 0.0f });
+                }
+                for(int v = 0; v + 2 < verticesPerGroup; v += 3)
+                {
+                    faces.push_back({ static_cast<uint16_t>(v), static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2) });
+                }
+                mesh.groups.push_back(ModelWriter::MakeGroup(positions, faces));
+            }
+            ModelWriter::FitBox(mesh);
+            writer.meshes.push_back(mesh);
+        }
+        return writer;
+    }
+
     // Loads an (empty) scene through the scene manager, as the game does.
     Scene* LoadScene()
     {

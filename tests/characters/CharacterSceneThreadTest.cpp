@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <memory>
+#include <vector>
 
 #include <SDL.h>
 
 #include "Animation.h"
 #include "Animator.h"
 #include "AssetManager.h"
+#include "BSP.h"
+#include "BspWriter.h"
 #include "Billboard.h"
 #include "CharacterConfig.h"
 #include "CharacterManager.h"
@@ -16,6 +20,7 @@
 #include "GameCamera.h"
 #include "Loader.h"
 #include "RQActor.h"
+#include "Renderer.h"
 #include "RQProp.h"
 #include "Scene.h"
 #include "SceneData.h"
@@ -154,9 +159,7 @@ TEST_F(CharacterSceneThreadTest, CharactersPutOnTheirClothesForTheTimeBlock)
     } undress { config };
     config.clothesAnims[0] = { "Default", &defaults };
     config.clothesAnims[1] = { "110A", &morning };
-    ModelWriter writer;
-    writer.meshes.push_back(MakeMesh({ { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }));
-    std::unique_ptr<Model> model = BuildModel(writer, "CLOTHED.MOD");
+    std::unique_ptr<Model> model = TriangleModel("CLOTHED.MOD");
     SceneActor entry;
     entry.model = model.get();
     RQActor* actor = new RQActor(&entry);
@@ -171,4 +174,38 @@ TEST_F(CharacterSceneThreadTest, CharactersPutOnTheirClothesForTheTimeBlock)
     actor->Init(morningData);
     EXPECT_TRUE(Playing(&morning));
     mScene->GetAnimator()->StopAll();
+}
+
+TEST_F(CharacterSceneThreadTest, CharactersStandOnTheSceneFloor)
+{
+    BspFile file;
+    const uint16_t surface = file.AddObjectSurface("floor", "");
+    file.AddPolygon(surface, { { -50, 10, -50 }, { 50, 10, -50 }, { 50, 10, 50 }, { -50, 10, 50 } });
+    auto bsp = std::make_unique<BSP>("FLOOR.BSP", AssetScope::Manual);
+    const std::vector<uint8_t> bytes = WriteBsp(file);
+    ASSERT_TRUE(bsp->ParseFromData(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    bsp->SetFloorObjectName("floor");
+    struct DrawnGeometry
+    {
+        explicit DrawnGeometry(BSP* bsp) { gRenderer.SetBSP(bsp); }
+        ~DrawnGeometry() { gRenderer.SetBSP(nullptr); }
+    } drawn(bsp.get());
+
+    std::unique_ptr<Model> model = TriangleModel("STANDER.MOD");
+    SceneActor entry;
+    entry.model = model.get();
+    RQActor* actor = new RQActor(&entry);
+
+    actor->SetPosition(Vector3(5, 0, 5));
+    EXPECT_FLOAT_EQ(actor->mFloorHeight, 10.0f);
+    actor->SnapToFloor();
+    EXPECT_FLOAT_EQ(actor->GetTransform()->GetLocalPosition().y, 10.75f);
+    actor->LateUpdate(0.0f);
+    EXPECT_FLOAT_EQ(actor->GetShadowActor()->GetTransform()->GetLocalPosition().y, 10.08f);
+
+    // Off the floor: no floor known, and snapping does nothing.
+    actor->SetPosition(Vector3(500, 3, 500));
+    EXPECT_EQ(actor->mFloorHeight, FLT_MAX);
+    actor->SnapToFloor();
+    EXPECT_FLOAT_EQ(actor->GetTransform()->GetLocalPosition().y, 3.0f);
 }

@@ -35,6 +35,14 @@ inline ModelWriter::Mesh MakeMesh(const std::vector<std::array<float, 3>>& corne
     return mesh;
 }
 
+// A model of one mesh holding one triangle at the origin.
+inline std::unique_ptr<Model> TriangleModel(const std::string& name)
+{
+    ModelWriter writer;
+    writer.meshes.push_back(MakeMesh({ { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }));
+    return BuildModel(writer, name);
+}
+
 // A game folder whose "Assets" receive the files a character test needs. Loose files are
 // found by their exact name: write them in the letter case the tables ask for.
 class CharacterAssets
@@ -68,18 +76,7 @@ public:
     // An 8-bit grey-scale BMP of one level (a mask: its red channel is read as alpha).
     void WriteGreyMask(const std::string& name, uint32_t width, uint32_t height, uint8_t level) const
     {
-        BmpImage image;
-        image.width = width;
-        image.height = height;
-        image.bitsPerPixel = 8;
-        image.colorsUsed = 256;
-        image.palette.assign(256 * 4, 0);
-        for(size_t i = 0; i < 256; ++i)
-        {
-            image.palette[i * 4] = image.palette[i * 4 + 1] = image.palette[i * 4 + 2] = static_cast<uint8_t>(i);
-        }
-        image.pixels.assign(static_cast<size_t>(width) * height, level);
-        const std::vector<uint8_t> bytes = WriteBmp(image);
+        const std::vector<uint8_t> bytes = WriteIndexedBmp(width, height, std::vector<uint8_t>(size_t(width) * height, level));
         mFolder.Dir().Write("Assets/" + name, bytes.data(), bytes.size());
     }
 

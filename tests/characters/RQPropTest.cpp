@@ -215,9 +215,7 @@ TEST_F(RQPropTest, SavedObjectOfAnotherModelIsSkippedByItsLength)
     TempDir dir;
     const std::string path = (dir.Path() / "objects.sav").string();
     // Saved with one triangle; loaded into a prop whose model has two meshes.
-    ModelWriter small;
-    small.meshes.push_back(MakeMesh({ { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }));
-    std::unique_ptr<Model> smallModel = BuildModel(small, "SMALL.MOD");
+    std::unique_ptr<Model> smallModel = TriangleModel("SMALL.MOD");
     RQProp* saved = new RQProp(smallModel.get());
     saved->GetTransform()->SetPosition(Vector3(1, 1, 1));
     RQObject* after = new RQObject();

@@ -1,7 +1,5 @@
 #include "ActWriter.h"
 
-#include <algorithm>
-
 #include "LittleEndian.h"
 
 namespace
