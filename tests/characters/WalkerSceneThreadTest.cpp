@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "Actor.h"
@@ -11,6 +10,7 @@
 #include "Animator.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "SceneTestAccess.h"
 #include "TestSupport.h"
 #include "ThreadUtil.h"
 #include "Walker.h"
@@ -27,17 +27,7 @@ protected:
     void SetUp() override
     {
         ThreadUtil::Init();
-        {
-            StdoutCapture quiet;
-            gSceneManager.LoadScene("TST", nullptr, false);
-            for(int i = 0; i < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++i)
-            {
-                gSceneManager.UpdateLoading();
-                ThreadUtil::RunFunctionsOnMainThread();
-                SDL_Delay(1);
-            }
-        }
-        mScene = gSceneManager.GetScene();
+        mScene = SceneTestAccess::LoadScene();
         ASSERT_NE(mScene, nullptr);
         ASSERT_NE(mScene->GetAnimator(), nullptr);
 
@@ -88,15 +78,7 @@ protected:
     // walk animation with movement would.
     void Frame(float deltaTime = 1.0f / 30.0f, float speed = 150.0f)
     {
-        const std::vector<Vector3>& path = mWalker->GetPath();
-        if(!path.empty() && mWalker->GetCurrentWalkOp() == Walker::WalkOp::FollowPath)
-        {
-            Transform* transform = mActor->GetTransform();
-            const Vector3 toPoint = path.back() - transform->GetLocalPosition();
-            const float step = speed * deltaTime;
-            transform->SetPosition(toPoint.GetLength() <= step ? path.back()
-                                                               : transform->GetLocalPosition() + Vector3::Normalize(toPoint) * step);
-        }
+        MoveBodyAlongPath(*mWalker, speed * deltaTime);
         gSceneManager.Update(deltaTime);
     }
 
