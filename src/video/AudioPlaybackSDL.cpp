@@ -28,6 +28,8 @@ namespace
     constexpr double kNoSyncThreshold = 10.0;
     constexpr int kSampleCorrectionPercentMax = 10;
     constexpr int kMaxChannelCount = 8;
+    constexpr int kMinDeviceSampleRate = 8000;
+    constexpr int kMaxDeviceSampleRate = 192000;
 
     bool FillChannelLayout(AVChannelLayout& layout, int64_t mask)
     {
@@ -170,6 +172,10 @@ int AudioPlaybackSDL::Open(VideoState* state, int64_t wantedChannelLayout, int w
         av_log(nullptr, AV_LOG_ERROR, "Invalid sample rate or channel count!\n");
         return -1;
     }
+
+    // The rate comes from the file: the device runs at a rate it can keep (its buffer of a
+    // few hundred samples lasting a moment, not minutes), and the resampler converts.
+    wantedSampleRate = std::clamp(wantedSampleRate, kMinDeviceSampleRate, kMaxDeviceSampleRate);
 
     SDL_AudioSpec wanted;
     SDL_zero(wanted);

@@ -24,6 +24,7 @@ namespace
     constexpr int kMinFrames = 25;
     constexpr uint32_t kReadWaitMilliseconds = 10;
     constexpr uint32_t kFirstPictureWaitMilliseconds = 1;
+    constexpr int kMaxFailedReads = 50;
 }
 
 VideoState::VideoState(const char* path) :
@@ -473,6 +474,7 @@ int VideoState::ReadThread(void* argument)
     };
 
     bool endOfFile = false;
+    int failedReads = 0;
     int result = 0;
     while(!state->mAbort)
     {
@@ -497,7 +499,10 @@ int VideoState::ReadThread(void* argument)
         result = av_read_frame(context, packet);
         if(result < 0)
         {
-            if((result == AVERROR_EOF || avio_feof(context->pb)) && !endOfFile)
+            // A demuxer that keeps failing without reaching the end is treated as at the end,
+            // so that damaged files finish instead of holding their owner forever.
+            ++failedReads;
+            if((result == AVERROR_EOF || avio_feof(context->pb) || failedReads >= kMaxFailedReads) && !endOfFile)
             {
                 if(videoStream != nullptr)
                 {
@@ -521,6 +526,7 @@ int VideoState::ReadThread(void* argument)
             continue;
         }
         endOfFile = false;
+        failedReads = 0;
         if(packet->stream_index == state->mAudioStreamIndex && audioStream != nullptr)
         {
             state->mAudioPacketQueue.Enqueue(packet);

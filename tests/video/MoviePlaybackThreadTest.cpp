@@ -190,6 +190,25 @@ TEST_F(MoviePlaybackThreadTest, ChannelOverrideResamplesToMono)
     EXPECT_TRUE(log.Contains("SDL_AUDIO_CHANNELS")) << log.Get();
 }
 
+// The device runs at a rate it can keep whatever the file says; the sound is resampled.
+TEST_F(MoviePlaybackThreadTest, ExtremeSampleRatesGetAUsableDevice)
+{
+    struct Case { int fileRate; int deviceRate; };
+    for(const Case& c : { Case { 1000, 8000 }, Case { 11025, 11025 }, Case { 384000, 192000 } })
+    {
+        SCOPED_TRACE(c.fileRate);
+        MovieSpec spec = SoundOnly(0.4);
+        spec.sampleRate = c.fileRate;
+        const std::string path = WriteAsset("rate.bik", spec);
+        VideoState state(path.c_str());
+        ASSERT_EQ(state.GetPlayState(), VideoState::Playing);
+        ASSERT_NE(state.GetAudioPlayback(), nullptr);
+        EXPECT_EQ(state.GetAudioPlayback()->GetTargetParams().frequency, c.deviceRate);
+        EXPECT_TRUE(PlayToEnd(state));
+        EXPECT_EQ(state.GetAudioPlayback()->HasResampler(), c.fileRate != c.deviceRate);
+    }
+}
+
 // Destroying movies while they play (or pause) joins every thread without deadlock.
 TEST_F(MoviePlaybackThreadTest, RepeatedStartAndDestroy)
 {
