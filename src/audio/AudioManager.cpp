@@ -66,3 +66,16 @@ void AudioManager::Shutdown()
 void AudioManager::Update(float)
 {
 }
+
+PlayingSoundHandle AudioManager::Play(const PlayAudioParams& params)
+{
+    mLastPlayRequest = params;
+    mLastPlayRequest.finishCallback = nullptr;
+    PlayingSoundHandle handle;
+    handle.type = params.audioType;
+    if(params.finishCallback)
+    {
+        params.finishCallback();
+    }
+    return handle;
+}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "PlayingSoundHandle.h"
+#include "Vector3.h"
 
 class Audio;
 
@@ -10,6 +11,26 @@ class Audio;
 struct AudioSaveState
 {
     std::vector<PlayingSoundHandle> playingSounds;
+};
+
+// A request to play one sound.
+struct PlayAudioParams
+{
+    // Null plays nothing.
+    Audio* audio = nullptr;
+    AudioType audioType = AudioType::SFX;
+    // Seconds; below 1e-6: no fade.
+    float fadeInTime = 0.0f;
+    // 0 to 1.
+    float volume = 1.0f;
+    // 0 plays once, -1 loops for ever, n repeats n more times.
+    int loopCount = 0;
+    std::function<void()> finishCallback;
+    bool is3D = false;
+    Vector3 position;
+    // Negative: the manager's defaults.
+    float minDist = -1.0f;
+    float maxDist = -1.0f;
 };
 
 // Plays sounds through four channel groups (effects, dialogue, ambience, music).
@@ -39,6 +60,13 @@ public:
     // TODO: play the sound on a channel of the "SFX" group and call the callback when
     // Update sees it finish. Until sounds play, it ends at once, so waiters are never stuck.
     void PlaySFX(Audio* audio, std::function<void()> callback);
+
+    // Starts one sound and returns its handle.
+    // TODO: create the sound, play it in its group with its volume, fade, loops and 3D
+    // placement. Until sounds play, the request is kept as the last one and ends at once.
+    PlayingSoundHandle Play(const PlayAudioParams& params);
+    // TODO: the last request given to Play, until sounds play.
+    PlayAudioParams mLastPlayRequest;
 
     // Pauses the playing sounds of the chosen categories and moves them into the state.
     void SaveAudioState(bool sfx, bool vo, bool ambientAndMusic, AudioSaveState& state);

@@ -16,7 +16,14 @@ public:
     // TODO: the verb bar's visibility.
     bool IsActionBarShowing() const { return false; }
 
-    // TODO: fast-forward a current action when a skip was requested.
+    // Asks for the current action to be skipped between frames.
+    void RequestSkip() { mSkipActionRequested = true; }
+    // A skip is requested: walks end at once, sound and footstep nodes are silent.
+    // TODO: also while the skip runs.
+    bool IsSkippingCurrentAction() const { return mSkipActionRequested; }
+
+    // Performs a requested skip and clears the request.
+    // TODO: fast-forward the current action's script and what it waits on.
     void PerformPendingActionSkip();
 
     // TODO: the action history and topic counts.
@@ -26,6 +33,7 @@ private:
     // TODO: the playing Action.
     const void* mCurrentAction = nullptr;
     int mManualActionCount = 0;
+    bool mSkipActionRequested = false;
 };
 
 extern ActionManager gActionManager;
