@@ -243,106 +243,100 @@ int Decoder::DecodeFrame(AVFrame* frame, AVSubtitle* subtitle)
     }
 }
 
-int Decoder::DecodeVideoThread(void* argument)
+namespace
 {
-    VideoState* state = static_cast<VideoState*>(argument);
-    Decoder& decoder = state->GetVideoDecoder();
-    FrameQueue& pictureQueue = state->GetPictureQueue();
-    AVStream* stream = state->GetVideoStream();
-    AVFrame* frame = av_frame_alloc();
-    if(frame == nullptr || stream == nullptr)
+    // Decodes frames into the queue until the decoder is aborted: keep may drop a frame
+    // before it takes a slot, fill stamps the slot with the frame's timing.
+    template<typename Keep, typename Fill>
+    int RunFrameLoop(Decoder& decoder, FrameQueue& queue, Keep keep, Fill fill)
     {
-        av_frame_free(&frame);
-        return AVERROR(ENOMEM);
-    }
-    const AVRational timeBase = stream->time_base;
-    const AVRational frameRate = av_guess_frame_rate(state->GetFormatContext(), stream, nullptr);
-    const double frameDuration = frameRate.num != 0 && frameRate.den != 0 ? av_q2d(AVRational { frameRate.den, frameRate.num }) : 0.0;
-
-    for(;;)
-    {
-        const int got = decoder.DecodeFrame(frame, nullptr);
-        if(got < 0)
+        AVFrame* frame = av_frame_alloc();
+        if(frame == nullptr)
         {
-            break;
+            return AVERROR(ENOMEM);
         }
-        if(got == 0)
+        for(;;)
         {
-            continue;
-        }
-
-        const double pts = frame->pts == AV_NOPTS_VALUE ? NAN : static_cast<double>(frame->pts) * av_q2d(timeBase);
-        if(frame->pts != AV_NOPTS_VALUE && state->GetMasterSyncType() != VideoState::kSyncVideoMaster)
-        {
-            // Late already: dropped before it costs a conversion.
-            const double diff = pts - state->GetMasterClock();
-            if(!std::isnan(diff) && std::fabs(diff) < kNoSyncThreshold && diff < 0.0 &&
-               decoder.GetPacketSerial() == state->GetVideoClock().GetSerial() &&
-               state->GetVideoPacketQueue().GetPacketCount() > 0)
+            const int got = decoder.DecodeFrame(frame, nullptr);
+            if(got < 0)
+            {
+                break;
+            }
+            if(got == 0)
+            {
+                continue;
+            }
+            if(!keep(frame))
             {
                 av_frame_unref(frame);
                 continue;
             }
+            Frame* slot = queue.PeekWritable();
+            if(slot == nullptr)
+            {
+                break;
+            }
+            slot->serial = decoder.GetPacketSerial();
+            slot->position = frame->pkt_pos;
+            fill(slot, frame);
+            av_frame_move_ref(slot->frame, frame);
+            queue.Enqueue();
         }
+        av_frame_free(&frame);
+        return 0;
+    }
+}
 
-        frame->sample_aspect_ratio = av_guess_sample_aspect_ratio(state->GetFormatContext(), stream, frame);
-        Frame* slot = pictureQueue.PeekWritable();
-        if(slot == nullptr)
+int Decoder::DecodeVideoThread(void* argument)
+{
+    VideoState* state = static_cast<VideoState*>(argument);
+    Decoder& decoder = state->GetVideoDecoder();
+    AVStream* stream = state->GetVideoStream();
+    if(stream == nullptr)
+    {
+        return AVERROR(EINVAL);
+    }
+    const AVRational timeBase = stream->time_base;
+    const AVRational frameRate = av_guess_frame_rate(state->GetFormatContext(), stream, nullptr);
+    const double frameDuration = frameRate.num != 0 && frameRate.den != 0 ? av_q2d(AVRational { frameRate.den, frameRate.num }) : 0.0;
+    const auto seconds = [timeBase](const AVFrame* frame) {
+        return frame->pts == AV_NOPTS_VALUE ? NAN : static_cast<double>(frame->pts) * av_q2d(timeBase);
+    };
+
+    const auto keep = [&](const AVFrame* frame) {
+        if(frame->pts == AV_NOPTS_VALUE || state->GetMasterSyncType() == VideoState::kSyncVideoMaster)
         {
-            break;
+            return true;
         }
-        slot->serial = decoder.GetPacketSerial();
-        slot->pts = pts;
+        // Late already: dropped before it costs a conversion.
+        const double diff = seconds(frame) - state->GetMasterClock();
+        return !(!std::isnan(diff) && std::fabs(diff) < kNoSyncThreshold && diff < 0.0 &&
+                 decoder.GetPacketSerial() == state->GetVideoClock().GetSerial() &&
+                 state->GetVideoPacketQueue().GetPacketCount() > 0);
+    };
+    const auto fill = [&](Frame* slot, AVFrame* frame) {
+        frame->sample_aspect_ratio = av_guess_sample_aspect_ratio(state->GetFormatContext(), stream, frame);
+        slot->pts = seconds(frame);
         slot->duration = frameDuration;
-        slot->position = frame->pkt_pos;
         slot->width = frame->width;
         slot->height = frame->height;
         slot->format = frame->format;
         slot->sampleAspectRatio = frame->sample_aspect_ratio;
         slot->uploaded = false;
-        av_frame_move_ref(slot->frame, frame);
-        pictureQueue.Enqueue();
-    }
-    av_frame_free(&frame);
-    return 0;
+    };
+    return RunFrameLoop(decoder, state->GetPictureQueue(), keep, fill);
 }
 
 int Decoder::DecodeAudioThread(void* argument)
 {
     VideoState* state = static_cast<VideoState*>(argument);
-    Decoder& decoder = state->GetAudioDecoder();
-    FrameQueue& sampleQueue = state->GetSampleQueue();
-    AVFrame* frame = av_frame_alloc();
-    if(frame == nullptr)
-    {
-        return AVERROR(ENOMEM);
-    }
-    for(;;)
-    {
-        const int got = decoder.DecodeFrame(frame, nullptr);
-        if(got < 0)
-        {
-            break;
-        }
-        if(got == 0)
-        {
-            continue;
-        }
-        Frame* slot = sampleQueue.PeekWritable();
-        if(slot == nullptr)
-        {
-            break;
-        }
+    const auto keep = [](const AVFrame*) { return true; };
+    const auto fill = [](Frame* slot, AVFrame* frame) {
         const double rate = static_cast<double>(frame->sample_rate);
-        slot->serial = decoder.GetPacketSerial();
         slot->pts = frame->pts == AV_NOPTS_VALUE ? NAN : static_cast<double>(frame->pts) / rate;
         slot->duration = static_cast<double>(frame->nb_samples) / rate;
-        slot->position = frame->pkt_pos;
-        av_frame_move_ref(slot->frame, frame);
-        sampleQueue.Enqueue();
-    }
-    av_frame_free(&frame);
-    return 0;
+    };
+    return RunFrameLoop(state->GetAudioDecoder(), state->GetSampleQueue(), keep, fill);
 }
 
 int Decoder::DecodeSubtitlesThread(void* argument)

@@ -45,17 +45,10 @@ FrameQueue::~FrameQueue()
 int FrameQueue::Init(PacketQueue* packetQueue, int maxSize, bool keepLast)
 {
     Destroy();
-    mMutex = SDL_CreateMutex();
-    if(mMutex == nullptr)
+    const int result = PacketQueue::CreateMutexAndCondition(mMutex, mCondition);
+    if(result < 0)
     {
-        av_log(nullptr, AV_LOG_FATAL, "SDL_CreateMutex(): %s\n", SDL_GetError());
-        return AVERROR(ENOMEM);
-    }
-    mCondition = SDL_CreateCond();
-    if(mCondition == nullptr)
-    {
-        av_log(nullptr, AV_LOG_FATAL, "SDL_CreateCond(): %s\n", SDL_GetError());
-        return AVERROR(ENOMEM);
+        return result;
     }
     mPacketQueue = packetQueue;
     mMaxSize = std::clamp(maxSize, 1, kMaxSlots);

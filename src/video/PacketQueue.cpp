@@ -13,23 +13,28 @@ PacketQueue::~PacketQueue()
     Destroy();
 }
 
-int PacketQueue::Init()
+int PacketQueue::CreateMutexAndCondition(SDL_mutex*& mutex, SDL_cond*& condition)
 {
-    Destroy();
-    mMutex = SDL_CreateMutex();
-    if(mMutex == nullptr)
+    mutex = SDL_CreateMutex();
+    if(mutex == nullptr)
     {
         av_log(nullptr, AV_LOG_FATAL, "SDL_CreateMutex(): %s\n", SDL_GetError());
         return AVERROR(ENOMEM);
     }
-    mCondition = SDL_CreateCond();
-    if(mCondition == nullptr)
+    condition = SDL_CreateCond();
+    if(condition == nullptr)
     {
         av_log(nullptr, AV_LOG_FATAL, "SDL_CreateCond(): %s\n", SDL_GetError());
         return AVERROR(ENOMEM);
     }
-    mAbort = true;
     return 0;
+}
+
+int PacketQueue::Init()
+{
+    Destroy();
+    mAbort = true;
+    return CreateMutexAndCondition(mMutex, mCondition);
 }
 
 void PacketQueue::Destroy()

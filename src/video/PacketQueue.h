@@ -46,6 +46,9 @@ public:
     int GetSize() const;
     int64_t GetDuration() const;
 
+    // Both made, or -12 after saying which could not be; the frame queues use it too.
+    static int CreateMutexAndCondition(SDL_mutex*& mutex, SDL_cond*& condition);
+
     static bool IsFlushPacket(const AVPacket* packet);
     // An end-of-stream packet is empty and carries its stream's index.
     static bool IsEofPacket(const AVPacket* packet);

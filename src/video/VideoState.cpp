@@ -328,6 +328,7 @@ int VideoState::OpenStream(int streamIndex)
         return result;
     }
 
+    Decoder* decoder = nullptr;
     switch(codecContext->codec_type)
     {
     case AVMEDIA_TYPE_AUDIO:
@@ -355,40 +356,29 @@ int VideoState::OpenStream(int streamIndex)
         {
             mAudioDecoder.SetStartPts(stream->start_time, stream->time_base);
         }
-        result = mAudioDecoder.Start(this);
-        if(result < 0)
-        {
-            return result;
-        }
+        decoder = &mAudioDecoder;
         break;
     }
     case AVMEDIA_TYPE_VIDEO:
         mVideoPlayback = new VideoPlayback();
         mVideoStream = stream;
         mVideoStreamIndex = streamIndex;
-        mVideoDecoder.Init(codecContext, &mVideoPacketQueue, mContinueReadCondition);
-        result = mVideoDecoder.Start(this);
-        if(result < 0)
-        {
-            return result;
-        }
+        decoder = &mVideoDecoder;
+        decoder->Init(codecContext, &mVideoPacketQueue, mContinueReadCondition);
         break;
     case AVMEDIA_TYPE_SUBTITLE:
         mSubtitleStream = stream;
         mSubtitleStreamIndex = streamIndex;
-        mSubtitleDecoder.Init(codecContext, &mSubtitlePacketQueue, mContinueReadCondition);
-        result = mSubtitleDecoder.Start(this);
-        if(result < 0)
-        {
-            return result;
-        }
+        decoder = &mSubtitleDecoder;
+        decoder->Init(codecContext, &mSubtitlePacketQueue, mContinueReadCondition);
         break;
     default:
         av_log(nullptr, AV_LOG_ERROR, "Unexpected codec type!");
         avcodec_free_context(&codecContext);
         return AVERROR(EINVAL);
     }
-    return streamIndex;
+    result = decoder->Start(this);
+    return result < 0 ? result : streamIndex;
 }
 
 void VideoState::CloseStream(int streamIndex)
