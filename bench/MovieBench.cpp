@@ -69,16 +69,16 @@ namespace
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kelvane-movie-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         const std::string path = (folder / "intro.bik").string();
-        MovieSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.frameCount = kPictures;
-        spec.frameRate = 30;
-        spec.videoCodec = "mpeg4";
-        spec.container = "avi";
-        spec.paint = PaintPicture;
+        MovieOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.frameCount = kPictures;
+        options.frameRate = 30;
+        options.videoCodec = "mpeg4";
+        options.container = "avi";
+        options.paint = PaintPicture;
         AVFormatContext* input = nullptr;
-        if(WriteMovie(path, spec) && avformat_open_input(&input, path.c_str(), nullptr, nullptr) >= 0)
+        if(WriteMovie(path, options) && avformat_open_input(&input, path.c_str(), nullptr, nullptr) >= 0)
         {
             avformat_find_stream_info(input, nullptr);
             const int index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

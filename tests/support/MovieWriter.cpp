@@ -75,22 +75,22 @@ namespace
         return true;
     }
 
-    bool OpenVideo(AVFormatContext* output, const MovieSpec& spec, OutputStream& out)
+    bool OpenVideo(AVFormatContext* output, const MovieOptions& options, OutputStream& out)
     {
-        const AVCodec* codec = avcodec_find_encoder_by_name(spec.videoCodec.c_str());
+        const AVCodec* codec = avcodec_find_encoder_by_name(options.videoCodec.c_str());
         if(codec == nullptr)
         {
             return Fail("no video encoder", AVERROR_ENCODER_NOT_FOUND);
         }
         out.stream = avformat_new_stream(output, nullptr);
         out.codec = avcodec_alloc_context3(codec);
-        out.codec->width = spec.width;
-        out.codec->height = spec.height;
-        out.codec->time_base = AVRational { 1, spec.frameRate };
-        out.codec->framerate = AVRational { spec.frameRate, 1 };
+        out.codec->width = options.width;
+        out.codec->height = options.height;
+        out.codec->time_base = AVRational { 1, options.frameRate };
+        out.codec->framerate = AVRational { options.frameRate, 1 };
         out.codec->pix_fmt = codec->id == AV_CODEC_ID_RAWVIDEO ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV420P;
         out.codec->gop_size = 12;
-        out.codec->max_b_frames = spec.maxBFrames;
+        out.codec->max_b_frames = options.maxBFrames;
         if(codec->id != AV_CODEC_ID_RAWVIDEO)
         {
             // Near-lossless, so that read-back colours stay close.
@@ -110,26 +110,26 @@ namespace
         out.stream->time_base = out.codec->time_base;
         out.frame = av_frame_alloc();
         out.frame->format = out.codec->pix_fmt;
-        out.frame->width = spec.width;
-        out.frame->height = spec.height;
+        out.frame->width = options.width;
+        out.frame->height = options.height;
         result = av_frame_get_buffer(out.frame, 0);
         if(result < 0)
         {
             return Fail("av_frame_get_buffer (video)", result);
         }
-        out.end = spec.frameCount;
+        out.end = options.frameCount;
         return true;
     }
 
-    bool OpenAudio(AVFormatContext* output, const MovieSpec& spec, OutputStream& out)
+    bool OpenAudio(AVFormatContext* output, const MovieOptions& options, OutputStream& out)
     {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         out.stream = avformat_new_stream(output, nullptr);
         out.codec = avcodec_alloc_context3(codec);
         out.codec->sample_fmt = AV_SAMPLE_FMT_S16;
-        out.codec->sample_rate = spec.sampleRate;
-        av_channel_layout_default(&out.codec->ch_layout, spec.channels);
-        out.codec->time_base = AVRational { 1, spec.sampleRate };
+        out.codec->sample_rate = options.sampleRate;
+        av_channel_layout_default(&out.codec->ch_layout, options.channels);
+        out.codec->time_base = AVRational { 1, options.sampleRate };
         int result = avcodec_open2(out.codec, codec, nullptr);
         if(result < 0)
         {
@@ -138,22 +138,22 @@ namespace
         avcodec_parameters_from_context(out.stream->codecpar, out.codec);
         out.stream->time_base = out.codec->time_base;
         out.frame = av_frame_alloc();
-        double seconds = spec.audioSeconds;
+        double seconds = options.audioSeconds;
         if(seconds <= 0.0)
         {
-            seconds = spec.hasVideo ? static_cast<double>(spec.frameCount) / spec.frameRate : 0.5;
+            seconds = options.hasVideo ? static_cast<double>(options.frameCount) / options.frameRate : 0.5;
         }
-        out.end = static_cast<int64_t>(seconds * spec.sampleRate);
+        out.end = static_cast<int64_t>(seconds * options.sampleRate);
         return true;
     }
 
-    bool WriteVideoFrame(AVFormatContext* output, const MovieSpec& spec, OutputStream& out, SwsContext*& converter,
+    bool WriteVideoFrame(AVFormatContext* output, const MovieOptions& options, OutputStream& out, SwsContext*& converter,
                          std::vector<uint8_t>& rgb)
     {
         const int index = static_cast<int>(out.next);
-        if(spec.paint)
+        if(options.paint)
         {
-            spec.paint(index, rgb.data(), spec.width, spec.height);
+            options.paint(index, rgb.data(), options.width, options.height);
         }
         else
         {
@@ -171,21 +171,21 @@ namespace
         {
             return Fail("av_frame_make_writable", result);
         }
-        converter = sws_getCachedContext(converter, spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height,
+        converter = sws_getCachedContext(converter, options.width, options.height, AV_PIX_FMT_RGB24, options.width, options.height,
                                          static_cast<AVPixelFormat>(out.frame->format), SWS_POINT, nullptr, nullptr, nullptr);
         const uint8_t* source[4] = { rgb.data(), nullptr, nullptr, nullptr };
-        const int sourceStride[4] = { spec.width * 3, 0, 0, 0 };
-        sws_scale(converter, source, sourceStride, 0, spec.height, out.frame->data, out.frame->linesize);
+        const int sourceStride[4] = { options.width * 3, 0, 0, 0 };
+        sws_scale(converter, source, sourceStride, 0, options.height, out.frame->data, out.frame->linesize);
         out.frame->pts = out.next++;
         return Encode(output, out, out.frame);
     }
 
-    bool WriteAudioFrame(AVFormatContext* output, const MovieSpec& spec, OutputStream& out)
+    bool WriteAudioFrame(AVFormatContext* output, const MovieOptions& options, OutputStream& out)
     {
         const int samples = static_cast<int>(std::min<int64_t>(kAudioBlockSamples, out.end - out.next));
         av_frame_unref(out.frame);
         out.frame->format = AV_SAMPLE_FMT_S16;
-        out.frame->sample_rate = spec.sampleRate;
+        out.frame->sample_rate = options.sampleRate;
         av_channel_layout_copy(&out.frame->ch_layout, &out.codec->ch_layout);
         out.frame->nb_samples = samples;
         int result = av_frame_get_buffer(out.frame, 0);
@@ -196,11 +196,11 @@ namespace
         int16_t* data = reinterpret_cast<int16_t*>(out.frame->data[0]);
         for(int i = 0; i < samples; ++i)
         {
-            const double t = static_cast<double>(out.next + i) / spec.sampleRate;
-            const int16_t value = static_cast<int16_t>(spec.toneAmplitude * std::sin(2.0 * M_PI * 440.0 * t));
-            for(int c = 0; c < spec.channels; ++c)
+            const double t = static_cast<double>(out.next + i) / options.sampleRate;
+            const int16_t value = static_cast<int16_t>(options.toneAmplitude * std::sin(2.0 * M_PI * 440.0 * t));
+            for(int c = 0; c < options.channels; ++c)
             {
-                data[i * spec.channels + c] = value;
+                data[i * options.channels + c] = value;
             }
         }
         out.frame->pts = out.next;
@@ -218,17 +218,17 @@ void MovieFrameColor(int frame, uint8_t rgb[3])
     rgb[2] = kColors[index][2];
 }
 
-bool WriteMovie(const std::string& path, const MovieSpec& spec)
+bool WriteMovie(const std::string& path, const MovieOptions& options)
 {
     AVFormatContext* output = nullptr;
-    int result = avformat_alloc_output_context2(&output, nullptr, spec.container.c_str(), path.c_str());
+    int result = avformat_alloc_output_context2(&output, nullptr, options.container.c_str(), path.c_str());
     if(result < 0 || output == nullptr)
     {
         return Fail("avformat_alloc_output_context2", result);
     }
     OutputStream video;
     OutputStream audio;
-    bool ok = (!spec.hasVideo || OpenVideo(output, spec, video)) && (spec.channels <= 0 || OpenAudio(output, spec, audio));
+    bool ok = (!options.hasVideo || OpenVideo(output, options, video)) && (options.channels <= 0 || OpenAudio(output, options, audio));
     if(ok)
     {
         result = avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE);
@@ -241,7 +241,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec)
     }
 
     SwsContext* converter = nullptr;
-    std::vector<uint8_t> rgb(static_cast<size_t>(spec.width) * spec.height * 3);
+    std::vector<uint8_t> rgb(static_cast<size_t>(options.width) * options.height * 3);
     // Interleaved by time: whichever stream is behind writes next.
     while(ok)
     {
@@ -253,7 +253,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec)
         }
         const bool videoFirst = videoLeft && (!audioLeft ||
             av_compare_ts(video.next, video.codec->time_base, audio.next, audio.codec->time_base) <= 0);
-        ok = videoFirst ? WriteVideoFrame(output, spec, video, converter, rgb) : WriteAudioFrame(output, spec, audio);
+        ok = videoFirst ? WriteVideoFrame(output, options, video, converter, rgb) : WriteAudioFrame(output, options, audio);
     }
     sws_freeContext(converter);
     if(ok && video.codec != nullptr)

@@ -6,7 +6,7 @@
 
 // Writes small movie files with FFmpeg's own encoders and muxers, so that tests and
 // benchmarks play real movies: pictures painted by a function, a steady tone as sound.
-struct MovieSpec
+struct MovieOptions
 {
     // No pictures when false.
     bool hasVideo = true;
@@ -39,4 +39,4 @@ struct MovieSpec
 void MovieFrameColor(int frame, uint8_t rgb[3]);
 
 // False (with the reason on stderr) when FFmpeg could not write the file.
-bool WriteMovie(const std::string& path, const MovieSpec& spec);
+bool WriteMovie(const std::string& path, const MovieOptions& options);

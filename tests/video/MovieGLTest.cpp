@@ -38,10 +38,10 @@ namespace
         void SetUp() override
         {
             RendererWindowTest::SetUp();
-            MovieSpec spec;
-            spec.frameCount = 8;
-            spec.frameRate = 10;
-            ASSERT_TRUE(WriteMovie(mFolder.Path("Assets/intro.bik"), spec));
+            MovieOptions options;
+            options.frameCount = 8;
+            options.frameRate = 10;
+            ASSERT_TRUE(WriteMovie(mFolder.Path("Assets/intro.bik"), options));
             mFolder.InitAssets();
             ASSERT_TRUE(StartRenderer());
         }

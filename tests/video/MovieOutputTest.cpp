@@ -80,12 +80,12 @@ TEST_F(MovieTest, DecoderDrainsTheCodecAtTheEndOfTheStream)
     for(const Case& c : { Case { "rawvideo", 0, "nut" }, Case { "mpeg4", 2, "avi" }, Case { "mpeg4", 0, "nut" } })
     {
         SCOPED_TRACE(c.codec);
-        MovieSpec spec;
-        spec.videoCodec = c.codec;
-        spec.maxBFrames = c.bFrames;
-        spec.container = c.container;
-        spec.frameCount = 14;
-        const std::string path = WriteAsset(std::string("drain.") + c.container, spec);
+        MovieOptions options;
+        options.videoCodec = c.codec;
+        options.maxBFrames = c.bFrames;
+        options.container = c.container;
+        options.frameCount = 14;
+        const std::string path = WriteAsset(std::string("drain.") + c.container, options);
         EXPECT_EQ(CountDecodedPictures(path), 14);
     }
 }

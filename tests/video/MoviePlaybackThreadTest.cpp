@@ -197,9 +197,9 @@ TEST_F(MoviePlaybackThreadTest, ExtremeSampleRatesGetAUsableDevice)
     for(const Case& c : { Case { 1000, 8000 }, Case { 11025, 11025 }, Case { 384000, 192000 } })
     {
         SCOPED_TRACE(c.fileRate);
-        MovieSpec spec = SoundOnly(0.4);
-        spec.sampleRate = c.fileRate;
-        const std::string path = WriteAsset("rate.bik", spec);
+        MovieOptions options = SoundOnly(0.4);
+        options.sampleRate = c.fileRate;
+        const std::string path = WriteAsset("rate.bik", options);
         VideoState state(path.c_str());
         ASSERT_EQ(state.GetPlayState(), VideoState::Playing);
         ASSERT_NE(state.GetAudioPlayback(), nullptr);
@@ -214,7 +214,7 @@ TEST_F(MoviePlaybackThreadTest, RepeatedStartAndDestroy)
 {
     const std::string video = WriteAsset("intro.bik", VideoWithSound(50));
     const std::string sound = WriteAsset("sound.bik", SoundOnly(3.0));
-    MovieSpec silentSpec;
+    MovieOptions silentSpec;
     silentSpec.frameCount = 50;
     const std::string silent = WriteAsset("silent.bik", silentSpec);
     for(int i = 0; i < 12; ++i)
@@ -248,10 +248,10 @@ TEST_F(MoviePlaybackThreadTest, RepeatedStartAndDestroy)
 // Pausing holds the picture and the clocks; stepping shows one more picture and pauses again.
 TEST_F(MoviePlaybackThreadTest, PauseAndStep)
 {
-    MovieSpec spec;
-    spec.frameCount = 40;
-    spec.frameRate = 10;
-    const std::string path = WriteAsset("steps.bik", spec);
+    MovieOptions options;
+    options.frameCount = 40;
+    options.frameRate = 10;
+    const std::string path = WriteAsset("steps.bik", options);
     VideoState state(path.c_str());
     ASSERT_EQ(state.GetPlayState(), VideoState::Playing);
     EXPECT_EQ(state.GetMasterSyncType(), VideoState::kSyncExternalClock);
@@ -293,9 +293,9 @@ TEST_F(MoviePlaybackThreadTest, PauseAndStep)
 // With a colour key every picture comes with exactly that colour transparent.
 TEST_F(MoviePlaybackThreadTest, ColourKeyMakesExactPixelsTransparent)
 {
-    MovieSpec spec;
-    spec.frameCount = 6;
-    spec.paint = [](int frame, uint8_t* rgb, int width, int height) {
+    MovieOptions options;
+    options.frameCount = 6;
+    options.paint = [](int frame, uint8_t* rgb, int width, int height) {
         for(int y = 0; y < height; ++y)
         {
             for(int x = 0; x < width; ++x)
@@ -308,7 +308,7 @@ TEST_F(MoviePlaybackThreadTest, ColourKeyMakesExactPixelsTransparent)
             }
         }
     };
-    const std::string path = WriteAsset("keyed.bik", spec);
+    const std::string path = WriteAsset("keyed.bik", options);
     VideoState state(path.c_str());
     ASSERT_NE(state.GetVideoTexture(), nullptr);
     state.SetTransparentColor(Color32(0, 255, 0));

@@ -85,30 +85,30 @@ protected:
     }
 
     // Writes "Assets/<name>" and returns its path.
-    std::string WriteAsset(const std::string& name, const MovieSpec& spec)
+    std::string WriteAsset(const std::string& name, const MovieOptions& options)
     {
         const std::string path = mGame->Path("Assets/" + name);
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        EXPECT_TRUE(WriteMovie(path, spec)) << name;
+        EXPECT_TRUE(WriteMovie(path, options)) << name;
         return path;
     }
 
     // A small picture movie with stereo sound.
-    static MovieSpec VideoWithSound(int frames = 10)
+    static MovieOptions VideoWithSound(int frames = 10)
     {
-        MovieSpec spec;
-        spec.frameCount = frames;
-        spec.channels = 2;
-        return spec;
+        MovieOptions options;
+        options.frameCount = frames;
+        options.channels = 2;
+        return options;
     }
 
-    static MovieSpec SoundOnly(double seconds)
+    static MovieOptions SoundOnly(double seconds)
     {
-        MovieSpec spec;
-        spec.hasVideo = false;
-        spec.channels = 2;
-        spec.audioSeconds = seconds;
-        return spec;
+        MovieOptions options;
+        options.hasVideo = false;
+        options.channels = 2;
+        options.audioSeconds = seconds;
+        return options;
     }
 
     // Updates on this thread, as the game loop does, until the movie ends; false when it

@@ -84,15 +84,15 @@ namespace
             return static_cast<RectTransform*>(widget->GetOwner()->GetTransform())->GetSizeDelta();
         }
 
-        static MovieSpec Picture(int width, int height, int frames, const char* codec = "rawvideo")
+        static MovieOptions Picture(int width, int height, int frames, const char* codec = "rawvideo")
         {
-            MovieSpec spec;
-            spec.width = width;
-            spec.height = height;
-            spec.frameCount = frames;
-            spec.frameRate = 10;
-            spec.videoCodec = codec;
-            return spec;
+            MovieOptions options;
+            options.width = width;
+            options.height = height;
+            options.frameCount = frames;
+            options.frameRate = 10;
+            options.videoCodec = codec;
+            return options;
         }
 
         VideoPlayer* mPlayer = nullptr;
