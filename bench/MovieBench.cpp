@@ -171,11 +171,9 @@ static void BM_MovieDecodeAndUpload640x480(benchmark::State& state)
     decoder.Destroy();
     queue.Destroy();
 
-    const double engine = pictures > 0 ? seconds / static_cast<double>(pictures) : 0.0;
-    const double reference = 1.0 / 60.0;
-    state.counters["engine"] = engine;
-    state.counters["reference"] = reference;
-    state.counters["ratio"] = engine / reference;
+    // The reference is the frame budget: each picture may take 1/60 s at the most.
+    const double budget = static_cast<double>(pictures) / 60.0;
+    ReportPair(state, seconds, budget, static_cast<double>(pictures));
     state.counters["pictures"] = static_cast<double>(pictures);
 }
 BENCHMARK(BM_MovieDecodeAndUpload640x480)->Unit(benchmark::kMillisecond);
