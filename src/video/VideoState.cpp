@@ -343,12 +343,7 @@ int VideoState::OpenStream(int streamIndex)
         result = mAudioPlayback->Open(this, mask, layout.nb_channels, codecContext->sample_rate);
         if(result < 0)
         {
-            mAudioPlayback->Close();
-            delete mAudioPlayback;
-            mAudioPlayback = nullptr;
-            mAudioDecoder.Destroy();
-            mAudioStream = nullptr;
-            mAudioStreamIndex = -1;
+            CloseAudio();
             return result;
         }
         const AVInputFormat* format = mFormatContext->iformat;
@@ -392,18 +387,7 @@ void VideoState::CloseStream(int streamIndex)
     switch(stream->codecpar->codec_type)
     {
     case AVMEDIA_TYPE_AUDIO:
-        // The queue is aborted first, so a callback waiting for sound returns and the
-        // device can close.
-        mAudioDecoder.Abort(&mSampleQueue);
-        if(mAudioPlayback != nullptr)
-        {
-            mAudioPlayback->Close();
-            delete mAudioPlayback;
-            mAudioPlayback = nullptr;
-        }
-        mAudioDecoder.Destroy();
-        mAudioStream = nullptr;
-        mAudioStreamIndex = -1;
+        CloseAudio();
         break;
     case AVMEDIA_TYPE_VIDEO:
         mVideoDecoder.Abort(&mPictureQueue);
@@ -422,6 +406,22 @@ void VideoState::CloseStream(int streamIndex)
     default:
         break;
     }
+}
+
+void VideoState::CloseAudio()
+{
+    // The queue is aborted first, so a callback waiting for sound returns and the device
+    // can close.
+    mAudioDecoder.Abort(&mSampleQueue);
+    if(mAudioPlayback != nullptr)
+    {
+        mAudioPlayback->Close();
+        delete mAudioPlayback;
+        mAudioPlayback = nullptr;
+    }
+    mAudioDecoder.Destroy();
+    mAudioStream = nullptr;
+    mAudioStreamIndex = -1;
 }
 
 bool VideoState::HasEnoughPackets(AVStream* stream, int streamIndex, PacketQueue& queue) const

@@ -136,6 +136,8 @@ private:
     SDL_cond* mContinueReadCondition = nullptr;
 
     void Open(const char* url, AVIOContext* input);
+    // Stops the sound: its decoder, its device, its stream.
+    void CloseAudio();
     bool HasEnoughPackets(AVStream* stream, int streamIndex, PacketQueue& queue) const;
     static int DecodeInterruptCallback(void* state);
 };
