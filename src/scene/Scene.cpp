@@ -9,6 +9,19 @@
 #include "ReportManager.h"
 #include "StringUtil.h"
 
+Animator* Scene::sGlobalAnimator = nullptr;
+
+Animator* Scene::GetGlobalAnimator()
+{
+    if(sGlobalAnimator == nullptr)
+    {
+        Actor* actor = new Actor("Global Animator");
+        actor->SetIsDestroyOnLoad(false);
+        sGlobalAnimator = actor->AddComponent<Animator>();
+    }
+    return sGlobalAnimator;
+}
+
 Scene::Scene(const std::string& location) :
     mLocation(location)
 {

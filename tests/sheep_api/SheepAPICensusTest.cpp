@@ -312,13 +312,6 @@ namespace
         "DisableModelShadow",
         "StartPropFidget",
         "StopPropFidget",
-        // SheepAPI_Animation
-        "StartAnimation",
-        "LoopAnimation",
-        "StopAnimation",
-        "StopAllAnimations",
-        "StartMoveAnimation",
-        "StartMom",
         // SheepAPI_Dialogue
         "StartVoiceOver",
         "StartYak",
