@@ -1,7 +1,10 @@
 #include "SheepAPI.h"
 
+#include "RQ3UI.h"
+
 // System functions for dialogue lines, conversations and captions.
-// TODO: each one is registered with its signature; the engine side of these is not built yet.
+// TODO: those declared with NotBuiltFunc wait for the dialogue manager's lines and
+// conversations, the yak player and the caption overlay's clearing.
 
 NotBuiltFunc2(StartVoiceOver, SheepVoid, SheepString, SheepInt, true, false);
 NotBuiltFunc1(StartYak, SheepVoid, SheepString, true, true);
@@ -9,12 +12,45 @@ NotBuiltFunc2(StartDialogue, SheepVoid, SheepString, SheepInt, true, false);
 NotBuiltFunc2(StartDialogueNoFidgets, SheepVoid, SheepString, SheepInt, true, false);
 NotBuiltFunc1(ContinueDialogue, SheepVoid, SheepInt, true, false);
 NotBuiltFunc1(ContinueDialogueNoFidgets, SheepVoid, SheepInt, true, false);
-NotBuiltFunc1(SetDefaultDialogueCamera, SheepVoid, SheepString, false, false);
+
+// Kept for the scripts that call it; dialogue cameras are chosen elsewhere.
+static int SetDefaultDialogueCamera(const std::string&)
+{
+    return 0;
+}
+static Value SetDefaultDialogueCamera(const Value& cameraName)
+{
+    return SetDefaultDialogueCamera(cameraName.GetString());
+}
+RegFunc1(SetDefaultDialogueCamera, SheepVoid, SheepString, false, false);
+
 NotBuiltFunc1(SetConversation, SheepVoid, SheepString, true, false);
 NotBuiltFunc0(EndConversation, SheepVoid, true, false);
-NotBuiltFunc1(AddCaptionDefault, SheepVoid, SheepString, false, false);
+
+static int AddCaptionDefault(const std::string& caption)
+{
+    gRQ3UI.AddCaption(caption, "NOTLISTED");
+    return 0;
+}
+static Value AddCaptionDefault(const Value& caption)
+{
+    return AddCaptionDefault(caption.GetString());
+}
+RegFunc1(AddCaptionDefault, SheepVoid, SheepString, false, false);
+
 NotBuiltFunc1(AddCaptionEgo, SheepVoid, SheepString, false, false);
-NotBuiltFunc1(AddCaptionVoiceOver, SheepVoid, SheepString, false, false);
+
+static int AddCaptionVoiceOver(const std::string& caption)
+{
+    gRQ3UI.AddCaption(caption, "VOICEOVER");
+    return 0;
+}
+static Value AddCaptionVoiceOver(const Value& caption)
+{
+    return AddCaptionVoiceOver(caption.GetString());
+}
+RegFunc1(AddCaptionVoiceOver, SheepVoid, SheepString, false, false);
+
 NotBuiltFunc0(ClearCaptionText, SheepVoid, false, true);
 
 void LinkSheepAPI_Dialogue()

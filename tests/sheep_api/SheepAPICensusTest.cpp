@@ -319,12 +319,9 @@ namespace
         "StartDialogueNoFidgets",
         "ContinueDialogue",
         "ContinueDialogueNoFidgets",
-        "SetDefaultDialogueCamera",
         "SetConversation",
         "EndConversation",
-        "AddCaptionDefault",
         "AddCaptionEgo",
-        "AddCaptionVoiceOver",
         "ClearCaptionText",
         // SheepAPI_Camera
         "GetCameraFOV",
