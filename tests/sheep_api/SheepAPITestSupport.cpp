@@ -56,6 +56,7 @@ void SheepAPITest::SetUp()
     LinkSheepAPI();
     gApiTestLog.clear();
     gApiTestHolds.clear();
+    finished = 0;
     game.InitAssets();
 }
 
