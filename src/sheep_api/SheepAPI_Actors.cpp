@@ -9,7 +9,7 @@
 
 // System functions for actors: faces, fidgets, walking animations, lighting and shadows.
 // TODO: those declared with NotBuiltFunc wait for the region clearing, walk-animation,
-// lighting, shadow and prop-fidget parts of the scene and character systems.
+// lighting and prop-fidget parts of the scene and character systems.
 
 namespace
 {
@@ -49,6 +49,22 @@ namespace
             gReportManager.Log("Error", "Attempted to load an invalid fidget file: " + name);
         }
         return zel;
+    }
+
+    // The actor whose model has that name; anything else (or nothing) fails the request.
+    RQActor* FindActorByModel(const std::string& modelName)
+    {
+        Scene* scene = gSceneManager.GetScene();
+        RQObject* object = scene != nullptr ? scene->GetSceneObjectByModelName(modelName) : nullptr;
+        if(object == nullptr || !object->GetTypeInfo().IsTypeOf(RQActor::sTypeInfo.GetTypeId()))
+        {
+            if(scene != nullptr)
+            {
+                ExecError();
+            }
+            return nullptr;
+        }
+        return static_cast<RQActor*>(object);
     }
 
     void StartFidget(const std::string& noun, RQActor::FidgetType type)
@@ -265,8 +281,35 @@ NotBuiltFunc4(ActionWaitClearRegion, SheepVoid, SheepString, SheepInt, SheepFloa
 NotBuiltFunc4(ClearRegion, SheepVoid, SheepString, SheepInt, SheepFloat, SheepString, true, false);
 NotBuiltFunc5(SetWalkAnim, SheepVoid, SheepString, SheepString, SheepString, SheepString, SheepString, false, false);
 NotBuiltFunc5(SetModelLighting, SheepVoid, SheepString, SheepFloat, SheepInt, SheepInt, SheepInt, false, false);
-NotBuiltFunc1(EnableModelShadow, SheepVoid, SheepString, false, false);
-NotBuiltFunc1(DisableModelShadow, SheepVoid, SheepString, false, false);
+
+static int EnableModelShadow(const std::string& modelName)
+{
+    if(RQActor* actor = FindActorByModel(modelName))
+    {
+        actor->SetShadowEnabled(true);
+    }
+    return 0;
+}
+static Value EnableModelShadow(const Value& modelName)
+{
+    return EnableModelShadow(modelName.GetString());
+}
+RegFunc1(EnableModelShadow, SheepVoid, SheepString, false, false);
+
+static int DisableModelShadow(const std::string& modelName)
+{
+    if(RQActor* actor = FindActorByModel(modelName))
+    {
+        actor->SetShadowEnabled(false);
+    }
+    return 0;
+}
+static Value DisableModelShadow(const Value& modelName)
+{
+    return DisableModelShadow(modelName.GetString());
+}
+RegFunc1(DisableModelShadow, SheepVoid, SheepString, false, false);
+
 NotBuiltFunc1(StartPropFidget, SheepVoid, SheepString, false, false);
 NotBuiltFunc1(StopPropFidget, SheepVoid, SheepString, true, false);
 

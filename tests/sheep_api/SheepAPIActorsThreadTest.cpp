@@ -32,7 +32,11 @@ namespace
             ASSERT_NE(mScene, nullptr);
             mGabe = new RQActor(nullptr);
             mGabe->SetNoun("Gabe");
+            mGabe->SetName("GAB");
             SceneTestAccess::AddActor(mScene, mGabe, mGabe);
+            mDoor = new RQObject();
+            mDoor->SetName("DOOR01");
+            SceneTestAccess::AddObject(mScene, mDoor);
         }
 
         void TearDown() override
@@ -50,6 +54,7 @@ namespace
 
         Scene* mScene = nullptr;
         RQActor* mGabe = nullptr;
+        RQObject* mDoor = nullptr;
     };
 }
 
@@ -103,6 +108,28 @@ TEST_F(SheepAPIActorsThreadTest, MissingCharactersAndFidgetsAreReported)
         EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(mGabe->GetZelForFidget(RQActor::Idle), nullptr);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Shadows are found by model name and belong to characters only.
+TEST_F(SheepAPIActorsThreadTest, ShadowsOfCharactersFollowTheirModelNames)
+{
+    struct Case { const char* statements; std::string printed; bool shadow; };
+    const std::string failed = "An error occurred while executing ACTORS:Main$\n";
+    const std::vector<Case> cases = {
+        { "DisableModelShadow(\"gab\");", "", false },
+        { "DisableModelShadow(\"GAB\"); EnableModelShadow(\"Gab\");", "", true },
+        { "DisableModelShadow(\"DOOR01\");", failed, true },
+        { "DisableModelShadow(\"Nothing\");", failed, true },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.statements);
+        EXPECT_EQ(RunStatements(c.statements), c.printed);
+        EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
+        EXPECT_EQ(mGabe->mShadowEnabled, c.shadow);
         TearDown();
         SetUp();
     }

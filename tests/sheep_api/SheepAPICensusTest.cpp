@@ -293,8 +293,6 @@ namespace
         "ClearRegion",
         "SetWalkAnim",
         "SetModelLighting",
-        "EnableModelShadow",
-        "DisableModelShadow",
         "StartPropFidget",
         "StopPropFidget",
         // SheepAPI_Dialogue
