@@ -5,6 +5,7 @@
 #include "BSPActor.h"
 #include "GameCamera.h"
 #include "RQActor.h"
+#include "SceneManager.h"
 #include "Renderer.h"
 #include "ReportManager.h"
 #include "StringUtil.h"
@@ -20,6 +21,16 @@ Animator* Scene::GetGlobalAnimator()
         sGlobalAnimator = actor->AddComponent<Animator>();
     }
     return sGlobalAnimator;
+}
+
+Animator* Scene::GetActiveAnimator()
+{
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->mAnimator != nullptr && scene->mAnimator->IsActiveAndEnabled())
+    {
+        return scene->mAnimator;
+    }
+    return GetGlobalAnimator();
 }
 
 Scene::Scene(const std::string& location) :

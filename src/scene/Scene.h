@@ -39,6 +39,8 @@ public:
     // TODO: the full scene system also keeps this animator across scene loads and
     // forgets it when every actor is deleted.
     static Animator* GetGlobalAnimator();
+    // The scene's animator while a scene is loaded and its animator runs, else the global one.
+    static Animator* GetActiveAnimator();
     // After every actor was deleted: the next GetGlobalAnimator makes a new one.
     static void ForgetGlobalAnimator() { sGlobalAnimator = nullptr; }
     // TODO: the player character the scene builds in Init; null until then.

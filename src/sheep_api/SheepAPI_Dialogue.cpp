@@ -1,13 +1,33 @@
 #include "SheepAPI.h"
 
+#include "Animator.h"
+#include "AssetManager.h"
 #include "RQ3UI.h"
+#include "Scene.h"
 
 // System functions for dialogue lines, conversations and captions.
 // TODO: those declared with NotBuiltFunc wait for the dialogue manager's lines and
-// conversations, the yak player and the caption overlay's clearing.
+// conversations and the caption overlay's clearing.
 
 NotBuiltFunc2(StartVoiceOver, SheepVoid, SheepString, SheepInt, true, false);
-NotBuiltFunc1(StartYak, SheepVoid, SheepString, true, true);
+
+static int StartYak(const std::string& yakName)
+{
+    AnimParams params;
+    params.animation = gAssetManager.LoadYak(yakName, AssetScope::Scene);
+    params.finishCallback = AddWait();
+    // Its sounds play as dialogue.
+    params.audioType = 1;
+    // A yak that did not load completes at once.
+    Scene::GetActiveAnimator()->Start(params);
+    return 0;
+}
+static Value StartYak(const Value& yakName)
+{
+    return StartYak(yakName.GetString());
+}
+RegFunc1(StartYak, SheepVoid, SheepString, true, true);
+
 NotBuiltFunc2(StartDialogue, SheepVoid, SheepString, SheepInt, true, false);
 NotBuiltFunc2(StartDialogueNoFidgets, SheepVoid, SheepString, SheepInt, true, false);
 NotBuiltFunc1(ContinueDialogue, SheepVoid, SheepInt, true, false);

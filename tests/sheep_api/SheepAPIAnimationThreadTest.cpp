@@ -28,6 +28,7 @@ namespace
             BarnWriter barn;
             barn.Add("WAVE.ANM", writer.Write());
             barn.Add("EHELLO.MOM", writer.Write());
+            barn.Add("HELLO.YAK", writer.Write());
             game.WriteBarn("Data/MOTION.BRN", barn);
             ASSERT_TRUE(gAssetManager.LoadBarn("MOTION.BRN", 1));
             WriteScript("ANIMS", R"(code {
@@ -39,6 +40,8 @@ namespace
                 Move$() { wait StartMoveAnimation("Wave"); ApiTestRecordString("moved"); }
                 Mom$() { wait StartMom("Hello"); ApiTestRecordString("spoke"); }
                 NoMom$() { wait StartMom("Silence"); ApiTestRecordString("on"); }
+                Yak$() { wait StartYak("Hello"); ApiTestRecordString("yakked"); }
+                NoYak$() { wait StartYak("Mumble"); ApiTestRecordString("on"); }
             }
 )");
             ThreadUtil::Init();
@@ -158,4 +161,52 @@ TEST_F(SheepAPIAnimationThreadTest, StopAllEndsTheGlobalAnimatorsAnimationsToo)
     Frame(mScene->GetAnimator(), 0.0f);
     EXPECT_EQ(globalDone, 1);
     EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:waved" });
+}
+
+// A yak plays on the scene's animator, or on the global one while no scene runs.
+TEST_F(SheepAPIAnimationThreadTest, YaksPlayOnTheActiveAnimator)
+{
+    for(bool withScene : { true, false })
+    {
+        SCOPED_TRACE(withScene);
+        if(!withScene)
+        {
+            StdoutCapture quiet;
+            gSceneManager.Shutdown();
+            Scene::ForgetGlobalAnimator();
+        }
+        Animator* animator = withScene ? mScene->GetAnimator() : Scene::GetGlobalAnimator();
+        gApiTestLog.clear();
+        finished = 0;
+        EXPECT_EQ(Run("ANIMS", "Yak$"), "");
+        ASSERT_EQ(Playing(animator), 1u);
+        EXPECT_EQ(animator->GetStates().back().params.audioType, 1);
+        for(int i = 0; i < 20 && finished == 0; ++i) { Frame(animator); }
+        EXPECT_EQ(finished, 1);
+        EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:yakked" });
+
+        gApiTestLog.clear();
+        EXPECT_EQ(Run("ANIMS", "NoYak$"), "");
+        EXPECT_EQ(finished, 2);
+        EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
+    }
+}
+
+// Without a scene the starts do nothing, even for a missing animation, and nobody waits.
+TEST_F(SheepAPIAnimationThreadTest, WithoutASceneStartsDoNothing)
+{
+    {
+        StdoutCapture quiet;
+        gSceneManager.Shutdown();
+        Scene::ForgetGlobalAnimator();
+    }
+    for(const char* function : { "Wave$", "Move$", "Mom$", "Missing$", "Loop$" })
+    {
+        SCOPED_TRACE(function);
+        finished = 0;
+        EXPECT_EQ(Run("ANIMS", function), "");
+        EXPECT_EQ(finished, 1);
+    }
+    EXPECT_EQ(Playing(Scene::GetGlobalAnimator()), 0u);
+    EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "string:waved", "string:moved", "string:spoke", "string:on", "string:on" }));
 }

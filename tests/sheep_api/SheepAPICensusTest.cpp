@@ -297,7 +297,6 @@ namespace
         "StopPropFidget",
         // SheepAPI_Dialogue
         "StartVoiceOver",
-        "StartYak",
         "StartDialogue",
         "StartDialogueNoFidgets",
         "ContinueDialogue",
