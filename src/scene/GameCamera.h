@@ -44,6 +44,7 @@ public:
 
     void AddBounds(Model* model);
     void RemoveBounds(Model* model);
+    const std::vector<Model*>& GetBounds() const { return mBounds; }
     void SetBoundsEnabled(bool enabled) { mBoundsEnabled = enabled; }
     void SetIgnoreFloor(bool ignore) { mIgnoreFloor = ignore; }
 
@@ -52,6 +53,7 @@ public:
     void SetSceneInteractEnabled(bool enabled) { mSceneInteractEnabled = enabled; }
     // False while the scene is paused: no moving, gliding or pointing.
     void SetSceneActive(bool active) { mSceneActive = active; }
+    bool IsSceneActive() const { return mSceneActive; }
 
     Camera* GetCamera() const { return mCamera; }
     const std::string& GetInspectNoun() const { return mInspectNoun; }

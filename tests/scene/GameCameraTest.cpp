@@ -21,6 +21,7 @@
 #include "SaveManager.h"
 #include "SceneManager.h"
 #include "TestSupport.h"
+#include "TextInput.h"
 #include "Tools.h"
 #include "Window.h"
 
@@ -672,4 +673,37 @@ TEST_F(GameCameraTest, TheSoundListenerFollowsTheCamera)
     EXPECT_NEAR(position[0], 30.0f, 0.01f);
     EXPECT_NEAR(position[1], 60.0f, 0.01f);
     EXPECT_NEAR(position[2], -90.0f, 0.01f);
+}
+
+TEST_F(GameCameraTest, KeysWaitWhileATextFieldHasTheKeyboard)
+{
+    TextInput field;
+    gInputManager.StartTextInput(&field);
+    Hold({ SDL_SCANCODE_W, SDL_SCANCODE_D });
+    Frame();
+    Hold({ SDL_SCANCODE_P });
+    StdoutCapture capture;
+    Frame();
+    const std::string printed = capture.Stop();
+    gInputManager.StopTextInput();
+    ExpectNear(Position(), Vector3(0, 60, 0));
+    EXPECT_FLOAT_EQ(camera->GetAngle().x, 0.0f);
+    EXPECT_EQ(printed, "");
+    Frame();
+    EXPECT_NEAR(Position().z, 50.0f, 0.01f);
+}
+
+TEST_F(GameCameraTest, RemoveBoundsTakesOutTheFirstMatchInOrder)
+{
+    std::unique_ptr<Model> a = MakeWall();
+    std::unique_ptr<Model> b = MakeWall();
+    camera->AddBounds(a.get());
+    camera->AddBounds(b.get());
+    camera->AddBounds(a.get());
+    camera->RemoveBounds(a.get());
+    ASSERT_EQ(camera->GetBounds().size(), 2u);
+    EXPECT_EQ(camera->GetBounds()[0], b.get());
+    EXPECT_EQ(camera->GetBounds()[1], a.get());
+    camera->RemoveBounds(nullptr);
+    EXPECT_EQ(camera->GetBounds().size(), 2u);
 }
