@@ -27,7 +27,18 @@ namespace
 NotBuiltFunc1(CallSceneFunction, SheepVoid, SheepString, true, false);
 NotBuiltFunc1(SetScene, SheepVoid, SheepString, false, false);
 NotBuiltFunc1(SetSceneNoPreloadTextures, SheepVoid, SheepString, false, false);
-NotBuiltFunc1(UploadSceneLightmaps, SheepVoid, SheepString, false, false);
+
+// Kept for the scripts that call it; lightmaps arrive with the scene's geometry.
+static int UploadSceneLightmaps(const std::string&)
+{
+    return 0;
+}
+static Value UploadSceneLightmaps(const Value& name)
+{
+    return UploadSceneLightmaps(name.GetString());
+}
+RegFunc1(UploadSceneLightmaps, SheepVoid, SheepString, false, false);
+
 NotBuiltFunc1(SetEgo, SheepVoid, SheepString, false, false);
 NotBuiltFunc1(IsCurrentEgo, SheepInt, SheepString, false, false);
 NotBuiltFunc0(GetEgoName, SheepString, false, false);

@@ -332,7 +332,6 @@ namespace
         "CallSceneFunction",
         "SetScene",
         "SetSceneNoPreloadTextures",
-        "UploadSceneLightmaps",
         "SetEgo",
         "IsCurrentEgo",
         "GetEgoName",

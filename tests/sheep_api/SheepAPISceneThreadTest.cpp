@@ -64,6 +64,7 @@ TEST_F(SheepAPISceneThreadTest, ObjectQueriesAndVisibility)
           "", { "int:1", "int:0" }, false },
         { "HideModel(\"DOOR01\"); ShowModel(\"door01\"); ApiTestRecordInt(IsModelVisible(\"DOOR01\"));", "",
           { "int:1" }, true },
+        { "UploadSceneLightmaps(\"Any\"); ApiTestRecordInt(IsModelVisible(\"DOOR01\"));", "", { "int:1" }, true },
         { "HideModel(\"Window\"); ShowModel(\"Window\"); ApiTestRecordInt(IsModelVisible(\"Window\"));", "",
           { "int:0" }, true },
         { "DumpActorPosition(\"Nobody\");", who + "An error occurred while executing SCENE:Main$\n", {}, true },
