@@ -16,43 +16,27 @@
 // Scripts driving the faces and fidgets of a scene's characters.
 namespace
 {
-    class SheepAPIActorsThreadTest : public SheepAPITest
+    class SheepAPIActorsThreadTest : public SheepAPISceneTest
     {
     protected:
         void SetUp() override
         {
-            SheepAPITest::SetUp();
+            SheepAPISceneTest::SetUp();
             BarnWriter barn;
             barn.Add("IDLE.ZEL", "WAIT 100\n");
             barn.Add("TALK.ZEL", "WAIT 100\n");
             game.WriteBarn("Data/FIDGETS.BRN", barn);
             ASSERT_TRUE(gAssetManager.LoadBarn("FIDGETS.BRN", 1));
-            ThreadUtil::Init();
-            mScene = SceneTestAccess::LoadScene();
-            ASSERT_NE(mScene, nullptr);
-            mGabe = new RQActor(nullptr);
-            mGabe->SetNoun("Gabe");
-            mGabe->SetName("GAB");
-            SceneTestAccess::AddActor(mScene, mGabe, mGabe);
-            mDoor = new RQObject();
-            mDoor->SetName("DOOR01");
-            SceneTestAccess::AddObject(mScene, mDoor);
+            mGabe = AddCharacter("Gabe", "GAB");
+            mDoor = AddObject("DOOR01");
         }
 
-        void TearDown() override
-        {
-            SheepAPITest::TearDown();
-            StdoutCapture quiet;
-            gSceneManager.Shutdown();
-        }
-
+        // Runs the statements, then records "on".
         std::string RunStatements(const std::string& statements)
         {
-            WriteScript("ACTORS", "code { Main$() { " + statements + " ApiTestRecordString(\"on\"); } }\n");
-            return Run("ACTORS");
+            return SheepAPISceneTest::RunStatements(statements + " ApiTestRecordString(\"on\");", "ACTORS");
         }
 
-        Scene* mScene = nullptr;
         RQActor* mGabe = nullptr;
         RQObject* mDoor = nullptr;
     };

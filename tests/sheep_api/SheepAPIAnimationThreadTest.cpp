@@ -17,12 +17,12 @@
 // Scripts playing and stopping animations on a scene loaded as the game loads it.
 namespace
 {
-    class SheepAPIAnimationThreadTest : public SheepAPITest
+    class SheepAPIAnimationThreadTest : public SheepAPISceneTest
     {
     protected:
         void SetUp() override
         {
-            SheepAPITest::SetUp();
+            SheepAPISceneTest::SetUp();
             AnimationWriter writer;
             writer.frameCount = 3;
             BarnWriter barn;
@@ -44,19 +44,7 @@ namespace
                 NoYak$() { wait StartYak("Mumble"); ApiTestRecordString("on"); }
             }
 )");
-            ThreadUtil::Init();
-            mScene = SceneTestAccess::LoadScene();
-            ASSERT_NE(mScene, nullptr);
             ASSERT_NE(mScene->GetAnimator(), nullptr);
-        }
-
-        void TearDown() override
-        {
-            SheepAPITest::TearDown();
-            StdoutCapture quiet;
-            gSceneManager.Shutdown();
-            // Shutting down deleted every actor, the global animator's too.
-            Scene::ForgetGlobalAnimator();
         }
 
         // One frame of the given animator.
@@ -73,7 +61,6 @@ namespace
             return count;
         }
 
-        Scene* mScene = nullptr;
     };
 }
 
@@ -171,9 +158,7 @@ TEST_F(SheepAPIAnimationThreadTest, YaksPlayOnTheActiveAnimator)
         SCOPED_TRACE(withScene);
         if(!withScene)
         {
-            StdoutCapture quiet;
-            gSceneManager.Shutdown();
-            Scene::ForgetGlobalAnimator();
+            ShutDownScene();
         }
         Animator* animator = withScene ? mScene->GetAnimator() : Scene::GetGlobalAnimator();
         gApiTestLog.clear();
@@ -195,11 +180,7 @@ TEST_F(SheepAPIAnimationThreadTest, YaksPlayOnTheActiveAnimator)
 // Without a scene the starts do nothing, even for a missing animation, and nobody waits.
 TEST_F(SheepAPIAnimationThreadTest, WithoutASceneStartsDoNothing)
 {
-    {
-        StdoutCapture quiet;
-        gSceneManager.Shutdown();
-        Scene::ForgetGlobalAnimator();
-    }
+    ShutDownScene();
     for(const char* function : { "Wave$", "Move$", "Mom$", "Missing$", "Loop$" })
     {
         SCOPED_TRACE(function);

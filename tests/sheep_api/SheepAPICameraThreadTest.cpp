@@ -15,15 +15,12 @@
 // Scripts setting the game camera of a scene loaded as the game loads it.
 namespace
 {
-    class SheepAPICameraThreadTest : public SheepAPITest
+    class SheepAPICameraThreadTest : public SheepAPISceneTest
     {
     protected:
         void SetUp() override
         {
-            SheepAPITest::SetUp();
-            ThreadUtil::Init();
-            mScene = SceneTestAccess::LoadScene();
-            ASSERT_NE(mScene, nullptr);
+            SheepAPISceneTest::SetUp();
             ASSERT_NE(mScene->GetCamera(), nullptr);
             mCamera = mScene->GetCamera()->GetCamera();
             ASSERT_NE(mCamera, nullptr);
@@ -32,18 +29,9 @@ namespace
         void TearDown() override
         {
             GameCamera::SetCinematicsEnabled(true);
-            SheepAPITest::TearDown();
-            StdoutCapture quiet;
-            gSceneManager.Shutdown();
+            SheepAPISceneTest::TearDown();
         }
 
-        std::string RunStatements(const std::string& statements)
-        {
-            WriteScript("CAMERA", "code { Main$() { " + statements + " } }\n");
-            return Run("CAMERA");
-        }
-
-        Scene* mScene = nullptr;
         Camera* mCamera = nullptr;
     };
 }
@@ -103,10 +91,7 @@ TEST_F(SheepAPICameraThreadTest, CinematicsAndForcedCuts)
 // Without a scene the getters read 0 and the FOV request still warns when out of range.
 TEST_F(SheepAPICameraThreadTest, WithoutASceneTheCameraReadsZero)
 {
-    {
-        StdoutCapture quiet;
-        gSceneManager.Shutdown();
-    }
+    ShutDownScene();
     EXPECT_EQ(RunStatements("SetCameraFOV(500.0); SetCameraClipFront(2.0); SetForcedCameraCuts(1);"
                             " ApiTestRecordFloat(GetCameraFOV()); ApiTestRecordFloat(GetCameraClipFront());"
                             " ApiTestRecordFloat(GetCameraClipBack());"),

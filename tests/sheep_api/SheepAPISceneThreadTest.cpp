@@ -14,38 +14,21 @@
 // Scripts asking about and changing the objects of a scene loaded as the game loads it.
 namespace
 {
-    class SheepAPISceneThreadTest : public SheepAPITest
+    class SheepAPISceneThreadTest : public SheepAPISceneTest
     {
     protected:
         void SetUp() override
         {
-            SheepAPITest::SetUp();
-            ThreadUtil::Init();
-            mScene = SceneTestAccess::LoadScene();
-            ASSERT_NE(mScene, nullptr);
-            mGabe = new RQActor(nullptr);
-            mGabe->SetNoun("Gabe");
-            mGabe->SetName("GAB");
-            SceneTestAccess::AddActor(mScene, mGabe, mGabe);
-            mDoor = new RQObject();
-            mDoor->SetName("DOOR01");
-            SceneTestAccess::AddObject(mScene, mDoor);
-        }
-
-        void TearDown() override
-        {
-            SheepAPITest::TearDown();
-            StdoutCapture quiet;
-            gSceneManager.Shutdown();
+            SheepAPISceneTest::SetUp();
+            mGabe = AddCharacter("Gabe", "GAB");
+            mDoor = AddObject("DOOR01");
         }
 
         std::string RunStatements(const std::string& statements)
         {
-            WriteScript("SCENE", "code { Main$() { " + statements + " } }\n");
-            return Run("SCENE");
+            return SheepAPISceneTest::RunStatements(statements, "SCENE");
         }
 
-        Scene* mScene = nullptr;
         RQActor* mGabe = nullptr;
         RQObject* mDoor = nullptr;
     };
@@ -91,10 +74,7 @@ TEST_F(SheepAPISceneThreadTest, DumpActorPositionWritesTheDumpStream)
 // Without a scene the questions answer 0 and nothing else happens.
 TEST_F(SheepAPISceneThreadTest, WithoutASceneNothingIsFound)
 {
-    {
-        StdoutCapture quiet;
-        gSceneManager.Shutdown();
-    }
+    ShutDownScene();
     EXPECT_EQ(RunStatements("ApiTestRecordInt(DoesActorExist(\"Gabe\")); ApiTestRecordInt(DoesModelExist(\"DOOR01\")); "
                             "ShowModel(\"DOOR01\"); ApiTestRecordInt(IsModelVisible(\"DOOR01\")); DumpActorPosition(\"Gabe\");"),
               "");

@@ -6,6 +6,12 @@
 #include "BarnWriter.h"
 #include "ReportManager.h"
 #include "SheepAPI.h"
+#include "RQActor.h"
+#include "RQObject.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "SceneTestAccess.h"
+#include "ThreadUtil.h"
 #include "SheepManager.h"
 #include "SysFuncs.h"
 
@@ -105,4 +111,49 @@ std::string SheepAPITest::ReleaseHolds()
         hold();
     }
     return capture.Stop();
+}
+
+void SheepAPISceneTest::SetUp()
+{
+    SheepAPITest::SetUp();
+    ThreadUtil::Init();
+    mScene = SceneTestAccess::LoadScene();
+    ASSERT_NE(mScene, nullptr);
+}
+
+void SheepAPISceneTest::TearDown()
+{
+    SheepAPITest::TearDown();
+    ShutDownScene();
+}
+
+void SheepAPISceneTest::ShutDownScene()
+{
+    StdoutCapture quiet;
+    gSceneManager.Shutdown();
+    Scene::ForgetGlobalAnimator();
+    mScene = nullptr;
+}
+
+std::string SheepAPISceneTest::RunStatements(const std::string& statements, const std::string& name)
+{
+    WriteScript(name, "code { Main$() { " + statements + " } }\n");
+    return Run(name);
+}
+
+RQActor* SheepAPISceneTest::AddCharacter(const std::string& noun, const std::string& modelName)
+{
+    RQActor* actor = new RQActor(nullptr);
+    actor->SetNoun(noun);
+    actor->SetName(modelName);
+    SceneTestAccess::AddActor(mScene, actor, actor);
+    return actor;
+}
+
+RQObject* SheepAPISceneTest::AddObject(const std::string& modelName)
+{
+    RQObject* object = new RQObject();
+    object->SetName(modelName);
+    SceneTestAccess::AddObject(mScene, object);
+    return object;
 }

@@ -7,6 +7,10 @@
 
 #include "TestGameFolder.h"
 
+class RQActor;
+class RQObject;
+class Scene;
+
 // What the recorder functions that test scripts call were given, in call order
 // ("int:5", "float:1.500000", "string:a").
 extern std::vector<std::string> gApiTestLog;
@@ -35,4 +39,25 @@ protected:
 
     TestGameFolder game;
     int finished = 0;
+};
+
+// As SheepAPITest, with a scene loaded through the scene manager (and so through the
+// background loader) as the game loads it; suites using it are threaded.
+class SheepAPISceneTest : public SheepAPITest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Unloads the scene and deletes every actor, the global animator's too.
+    void ShutDownScene();
+
+    // Puts a character with that noun and model name, or a plain object, into the scene.
+    RQActor* AddCharacter(const std::string& noun, const std::string& modelName);
+    RQObject* AddObject(const std::string& modelName);
+
+    // Runs the statements as Main$ of a script of that name.
+    std::string RunStatements(const std::string& statements, const std::string& name = "SCRIPT");
+
+    Scene* mScene = nullptr;
 };
