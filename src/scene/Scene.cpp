@@ -1,5 +1,7 @@
 #include "Scene.h"
 
+#include "SceneFunctions.h"
+
 #include "Animator.h"
 #include "BSP.h"
 #include "BSPActor.h"
@@ -23,6 +25,8 @@ void Scene::Load()
 
 void Scene::Init()
 {
+    // TODO: build the objects of the loaded data first; the location's init entry runs last.
+    SceneFunctions::Execute("Init", nullptr);
 }
 
 void Scene::Enter()
@@ -30,8 +34,13 @@ void Scene::Enter()
     mEntered = true;
 }
 
-void Scene::OnPersist(PersistState&)
+void Scene::OnPersist(PersistState& ps)
 {
+    // TODO: the scene's own state and its objects come first.
+    for(auto& callback : mPersistCallbacks)
+    {
+        callback(ps);
+    }
 }
 
 const ScenePosition* Scene::GetPosition(const std::string& name) const

@@ -42,6 +42,12 @@ public:
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.
     void OnPersist(PersistState& ps);
+    // Puzzle save hooks of the location's scene functions, called by OnPersist in the order
+    // of adding. TODO: called after the scene objects once they are saved.
+    // Replaces the walk on a click on the bare floor. TODO: called by the interaction on a floor hit.
+    void SetFloorClickCallback(const std::function<void()>& callback) { mFloorClickCallback = callback; }
+    const std::function<void()>& GetFloorClickCallback() const { return mFloorClickCallback; }
+    void AddPersistCallback(const std::function<void(PersistState&)>& callback) { mPersistCallbacks.push_back(callback); }
 
     // The scene data's position of that name; logs on "Error" and gives null without one.
     // TODO: the positions of the scene data; until it exists every name is unknown.
@@ -89,4 +95,6 @@ private:
     // TODO: filled while the scene loads: characters, props and BSP actors.
     std::vector<RQObject*> mObjects;
     std::vector<RQActor*> mActors;
+    std::vector<std::function<void(PersistState&)>> mPersistCallbacks;
+    std::function<void()> mFloorClickCallback;
 };

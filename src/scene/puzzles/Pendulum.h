@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+
+#include "Actor.h"
+#include "Vector3.h"
+
+class PersistState;
+class RQActor;
+class RQObject;
+
+// The swinging pendulum over a turning ring of 24 platforms: the player character hops
+// between platforms, grabs the pendulum at the end of its swing and jumps off onto the altar.
+class Pendulum : public Actor
+{
+public:
+    static constexpr float kAmplitude = 0.42760566f;
+    static constexpr float kPeriod = 12.5f;
+    static constexpr float kRingSpeed = 0.12566371f;
+    static constexpr float kEndTolerance = 0.13962634f;
+
+    Pendulum();
+
+    void OnPersist(PersistState& ps);
+
+    float GetPendulumAngle() const { return GetPendulumAngle(mPendulumCycleTimer); }
+    // The swing angle at a time within the cycle: eased from +A to -A and back.
+    static float GetPendulumAngle(float cycleTime);
+    // 0 while the swing is away from its ends, 1 at the left end, 2 at the right end.
+    static int32_t GetPendulumEnd(float angle);
+
+    // The platforms in front of the entryway and under the two ends of the swing.
+    int GetIndexOfPlatformAtEntryway() const { return GetIndexOfPlatformAtEntryway(mPlatformRotation); }
+    int GetIndexOfPlatformAtLeftPendulumSlot() const { return GetIndexOfPlatformAtLeftPendulumSlot(mPlatformRotation); }
+    int GetIndexOfPlatformAtRightPendulumSlot() const { return GetIndexOfPlatformAtRightPendulumSlot(mPlatformRotation); }
+    static int GetIndexOfPlatformAtEntryway(float ringRotation);
+    static int GetIndexOfPlatformAtLeftPendulumSlot(float ringRotation);
+    static int GetIndexOfPlatformAtRightPendulumSlot(float ringRotation);
+    // Whether a character on that platform may grab the pendulum at the slot: one or two
+    // platforms before it.
+    static bool CanGrabFrom(int platformIndex, int slot);
+
+    Vector3 GetPlatformPosition(int index) const;
+    void SetPendulumActorRotation(float angle);
+    void UpdatePlatforms(float deltaTime);
+    void UpdatePendulum(float deltaTime);
+
+    int32_t GetRowieState() const { return mRowieState; }
+    int32_t GetRowiePlatformIndex() const { return mRowiePlatformIndex; }
+    float GetCycleTimer() const { return mPendulumCycleTimer; }
+    float GetPlatformRotation() const { return mPlatformRotation; }
+    void SetCycleTimer(float t) { mPendulumCycleTimer = t; }
+    void SetRowieOnPlatform(int index);
+
+protected:
+    void OnUpdate(float deltaTime) override;
+
+private:
+    RQObject* mNormalPendulum = nullptr;
+    RQObject* mRiderPendulum = nullptr;
+    RQObject* mCurrentPendulum = nullptr;
+    Vector3 mPivot;
+    float mPendulumCycleTimer = 0.0f;
+    int32_t mPendulumEnd = 0;
+    RQObject* mPlatforms[24] = {};
+    float mPlatformRotation = 0.0f;
+    RQActor* mEgo = nullptr;
+    int32_t mRowiePlatformIndex = -1;
+    int32_t mRowieState = 0;
+};

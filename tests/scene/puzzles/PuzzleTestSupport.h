@@ -1,0 +1,82 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Actor.h"
+#include "GameProgress.h"
+#include "LocationManager.h"
+#include "PersistState.h"
+#include "RQActor.h"
+#include "RQObject.h"
+#include "Scene.h"
+#include "SceneFunctions.h"
+#include "SceneManager.h"
+#include "SceneTestAccess.h"
+#include "TestSupport.h"
+
+// A location whose scene holds the named objects before its scene functions initialise it.
+class PuzzleTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        gSceneManager.Shutdown();
+        gLocationManager.SetLocation("");
+        gGameProgress = GameProgress();
+    }
+
+    // Loads an empty scene, adds the objects, then runs the location's "Init" entry.
+    Scene* LoadLocation(const std::string& location, const std::vector<std::string>& objectNames)
+    {
+        gLocationManager.SetLocation("");
+        Scene* scene = SceneTestAccess::LoadScene(location);
+        EXPECT_NE(scene, nullptr);
+        if(scene == nullptr)
+        {
+            return nullptr;
+        }
+        for(const std::string& name : objectNames)
+        {
+            RQObject* object = new RQObject();
+            object->SetName(name);
+            SceneTestAccess::AddObject(scene, object);
+        }
+        gLocationManager.SetLocation(location);
+        bool called = false;
+        SceneFunctions::Execute("Init", [&called]() { called = true; });
+        EXPECT_TRUE(called);
+        return scene;
+    }
+
+    // Saves the scene's puzzle state into a file and gives its path.
+    std::string Save(Scene* scene)
+    {
+        const std::string path = (mDir.Path() / "puzzle.sav").string();
+        PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+        scene->OnPersist(save);
+        return path;
+    }
+
+    void Load(Scene* scene, const std::string& path)
+    {
+        PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+        scene->OnPersist(load);
+    }
+
+    template<typename T>
+    static T* FindActor()
+    {
+        for(Actor* actor : gSceneManager.GetActors())
+        {
+            if(T* found = dynamic_cast<T*>(actor))
+            {
+                if(!found->IsDestroyed()) { return found; }
+            }
+        }
+        return nullptr;
+    }
+
+    TempDir mDir;
+};
