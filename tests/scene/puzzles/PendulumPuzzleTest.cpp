@@ -1,0 +1,186 @@
+#include "PuzzleTestSupport.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Pendulum.h"
+
+namespace
+{
+constexpr float kDegrees = 3.14159265f / 180.0f;
+
+std::vector<std::string> PendulumObjects()
+{
+    std::vector<std::string> names = { "te3_pendulum_center_code", "te3__pendulum_rowie" };
+    for(int i = 1; i <= 24; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof(name), "te3_r%02d", i);
+        names.push_back(name);
+    }
+    return names;
+}
+}
+
+TEST(PendulumFormulaTest, SwingAngleEasesBetweenTheEnds)
+{
+    const float a = Pendulum::kAmplitude;
+    struct Case { float t; float angle; };
+    const Case cases[] = {
+        { 0.0f, a }, { 3.125f, 0.0f }, { 6.25f, -a }, { 9.375f, 0.0f }, { 12.4999f, a },
+        // s(0.5 * 0.5) = 0.15625.
+        { 1.5625f, a - 2.0f * a * 0.15625f },
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_NEAR(Pendulum::GetPendulumAngle(c.t), c.angle, 1e-4f) << c.t;
+    }
+}
+
+TEST(PendulumFormulaTest, EndsOfTheSwing)
+{
+    const float a = Pendulum::kAmplitude;
+    EXPECT_EQ(Pendulum::GetPendulumEnd(a), 1);
+    EXPECT_EQ(Pendulum::GetPendulumEnd(a - 7.9f * kDegrees), 1);
+    EXPECT_EQ(Pendulum::GetPendulumEnd(a - 8.1f * kDegrees), 0);
+    EXPECT_EQ(Pendulum::GetPendulumEnd(-a), 2);
+    EXPECT_EQ(Pendulum::GetPendulumEnd(0.0f), 0);
+}
+
+TEST(PendulumFormulaTest, PlatformsAtTheEntrywayAndTheSlots)
+{
+    struct Case { float degrees; int entry; int left; int right; };
+    const Case cases[] = {
+        { 0.0f, 23, 5, 17 },
+        { 20.0f, 22, 4, 16 },
+        { 100.0f, 17, 23, 11 },
+        { 359.0f, 0, 6, 18 },
+        { 380.0f, 22, 4, 16 },
+    };
+    for(const Case& c : cases)
+    {
+        const float r = c.degrees * kDegrees;
+        EXPECT_EQ(Pendulum::GetIndexOfPlatformAtEntryway(r), c.entry) << c.degrees;
+        EXPECT_EQ(Pendulum::GetIndexOfPlatformAtLeftPendulumSlot(r), c.left) << c.degrees;
+        EXPECT_EQ(Pendulum::GetIndexOfPlatformAtRightPendulumSlot(r), c.right) << c.degrees;
+    }
+    EXPECT_TRUE(Pendulum::CanGrabFrom(4, 5));
+    EXPECT_TRUE(Pendulum::CanGrabFrom(3, 5));
+    EXPECT_FALSE(Pendulum::CanGrabFrom(2, 5));
+    EXPECT_FALSE(Pendulum::CanGrabFrom(5, 5));
+    EXPECT_TRUE(Pendulum::CanGrabFrom(23, 1));
+    EXPECT_TRUE(Pendulum::CanGrabFrom(22, 0));
+}
+
+class PendulumPuzzleTest : public PuzzleTest
+{
+};
+
+TEST_F(PendulumPuzzleTest, InitHangsThePendulumAtItsLeftEnd)
+{
+    StdoutCapture quiet;
+    Scene* scene = LoadLocation("TE3", PendulumObjects());
+    ASSERT_NE(scene, nullptr);
+    Pendulum* pendulum = FindActor<Pendulum>();
+    ASSERT_NE(pendulum, nullptr);
+    EXPECT_EQ(pendulum->GetName(), "Pendulum Puzzle");
+    EXPECT_EQ(pendulum->GetRowieState(), 0);
+    const Vector3 p = scene->GetSceneObjectByModelName("te3_pendulum_center_code")->GetTransform()->GetLocalPosition();
+    // Pivot 2000 above the origin, swung to +A about +Z.
+    EXPECT_NEAR(p.x, 2000.0f * std::sin(Pendulum::kAmplitude), 1e-2f);
+    EXPECT_NEAR(p.y, 2000.0f - 2000.0f * std::cos(Pendulum::kAmplitude), 1e-2f);
+    EXPECT_NEAR(pendulum->GetPlatformPosition(0).z, 800.0f * std::cos(7.5f * kDegrees), 1e-2f);
+}
+
+TEST_F(PendulumPuzzleTest, StandingOnTheSlotWhenThePendulumArrivesKills)
+{
+    StdoutCapture quiet;
+    ASSERT_NE(LoadLocation("TE3", PendulumObjects()), nullptr);
+    Pendulum* pendulum = FindActor<Pendulum>();
+    ASSERT_NE(pendulum, nullptr);
+
+    // One before the left slot survives the arrival.
+    pendulum->SetRowieOnPlatform(4);
+    pendulum->UpdatePendulum(0.0f);
+    EXPECT_EQ(pendulum->GetRowieState(), 2);
+
+    pendulum->SetRowieOnPlatform(5);
+    pendulum->UpdatePendulum(0.0f);
+    EXPECT_EQ(pendulum->GetRowieState(), 6);
+}
+
+TEST_F(PendulumPuzzleTest, ASaveInTheMiddleLoadsIntoTheSameState)
+{
+    StdoutCapture quiet;
+    Scene* scene = LoadLocation("TE3", PendulumObjects());
+    ASSERT_NE(scene, nullptr);
+    Pendulum* pendulum = FindActor<Pendulum>();
+    ASSERT_NE(pendulum, nullptr);
+    pendulum->SetCycleTimer(3.0f);
+    pendulum->UpdatePlatforms(2.5f);
+    pendulum->SetRowieOnPlatform(10);
+    const std::string path = Save(scene);
+
+    gSceneManager.Shutdown();
+    scene = LoadLocation("TE3", PendulumObjects());
+    ASSERT_NE(scene, nullptr);
+    Pendulum* loaded = FindActor<Pendulum>();
+    ASSERT_NE(loaded, nullptr);
+    Load(scene, path);
+    EXPECT_FLOAT_EQ(loaded->GetCycleTimer(), 3.0f);
+    EXPECT_FLOAT_EQ(loaded->GetPlatformRotation(), 2.5f * Pendulum::kRingSpeed);
+    EXPECT_EQ(loaded->GetRowiePlatformIndex(), 10);
+    EXPECT_EQ(loaded->GetRowieState(), 2);
+    const Vector3 p = scene->GetSceneObjectByModelName("te3_pendulum_center_code")->GetTransform()->GetLocalPosition();
+    EXPECT_NEAR(p.x, 2000.0f * std::sin(Pendulum::GetPendulumAngle(3.0f)), 1e-2f);
+}
+
+TEST_F(PendulumPuzzleTest, ASaveDuringASideJumpLoadsStandingOnThePlatform)
+{
+    StdoutCapture quiet;
+    const std::string path = (mDir.Path() / "jump.sav").string();
+    {
+        PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+        float timer = 1.0f;
+        float rotation = 0.5f;
+        int32_t platform = 7;
+        int32_t state = 1;
+        save.Xfer("mPendulumCycleTimer", timer);
+        save.Xfer("mPlatformRotation", rotation);
+        save.Xfer("mRowiePlatformIndex", platform);
+        save.Xfer("mRowieState", state);
+    }
+    Scene* scene = LoadLocation("TE3", PendulumObjects());
+    ASSERT_NE(scene, nullptr);
+    Pendulum* pendulum = FindActor<Pendulum>();
+    ASSERT_NE(pendulum, nullptr);
+    Load(scene, path);
+    EXPECT_EQ(pendulum->GetRowieState(), 2);
+    EXPECT_EQ(pendulum->GetRowiePlatformIndex(), 7);
+}
+
+TEST_F(PendulumPuzzleTest, ValuesOutOfRangeInASaveAreNotTaken)
+{
+    StdoutCapture quiet;
+    const std::string path = (mDir.Path() / "bad.sav").string();
+    {
+        PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+        float timer = 99.0f;
+        float rotation = 0.5f;
+        int32_t platform = 240;
+        int32_t state = 42;
+        save.Xfer("mPendulumCycleTimer", timer);
+        save.Xfer("mPlatformRotation", rotation);
+        save.Xfer("mRowiePlatformIndex", platform);
+        save.Xfer("mRowieState", state);
+    }
+    Scene* scene = LoadLocation("TE3", PendulumObjects());
+    ASSERT_NE(scene, nullptr);
+    Pendulum* pendulum = FindActor<Pendulum>();
+    ASSERT_NE(pendulum, nullptr);
+    Load(scene, path);
+    EXPECT_EQ(pendulum->GetRowieState(), 0);
+    EXPECT_EQ(pendulum->GetRowiePlatformIndex(), -1);
+    EXPECT_FLOAT_EQ(pendulum->GetCycleTimer(), 0.0f);
+    EXPECT_FLOAT_EQ(pendulum->GetPlatformRotation(), 0.5f);
+}
