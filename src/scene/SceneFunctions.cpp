@@ -70,15 +70,6 @@ void AddHook(Scene* scene, const std::function<void(PersistState&)>& hook, const
     scene->AddPersistCallback([hook, guard](PersistState& ps) { hook(ps); });
 }
 
-// Runs a step only while the scene it began in is still the current one.
-std::function<void()> WhileCurrent(const std::function<void()>& step)
-{
-    Scene* scene = CurrentScene();
-    return [scene, step]() {
-        if(scene != nullptr && CurrentScene() == scene) { step(); }
-    };
-}
-
 // LBY: the glass and the bottle stand in their end poses after the bar scene.
 void LBY_Init(const std::function<void()>& callback)
 {
@@ -256,8 +247,8 @@ void AddDot(int index)
         gGameProgress.SetNounVerbCount("Four_Angels", "Trace", 1);
         const char* dialogue = StringUtil::EqualsIgnoreCase(ego, "Rowan") ? "18L9M0MZ81" : "18P9M0MCE1";
         // TODO: wait for running actions to finish first, once the action manager runs them.
-        gDialogueManager.StartDialogue(dialogue, 1, false, WhileCurrent([]() {
-            Timers::AddTimerSeconds(2.0f, WhileCurrent([]() { CHU_Erase(nullptr); }));
+        gDialogueManager.StartDialogue(dialogue, 1, false, SceneFunctions::WhileSceneCurrent([]() {
+            Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([]() { CHU_Erase(nullptr); }));
         }));
     }
 }
@@ -405,4 +396,15 @@ void SceneFunctions::CallSheep(const std::string& script, const std::string& fun
         return;
     }
     gSheepManager.Execute(sheep, function, callback, "");
+}
+
+std::function<void()> SceneFunctions::WhileSceneCurrent(const std::function<void()>& step)
+{
+    Scene* scene = CurrentScene();
+    return [scene, step]() {
+        if(scene != nullptr && CurrentScene() == scene && step)
+        {
+            step();
+        }
+    };
 }

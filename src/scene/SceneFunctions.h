@@ -15,6 +15,9 @@ public:
     // a dot off the figure.
     static int GetAngelLineIndex(int dotA, int dotB);
 
+    // Wraps a later step so that it runs only while the scene current now still is.
+    static std::function<void()> WhileSceneCurrent(const std::function<void()>& step);
+
     // Runs a function of a game script directly, calling back when it ends (at once when
     // the script or the function is missing).
     // TODO: run it as an action through the action manager once actions exist.

@@ -35,17 +35,6 @@ float AnimationLength(Animation* animation)
     return static_cast<float>(animation->GetFrameCount()) / static_cast<float>(animation->GetFramesPerSecond());
 }
 
-// A chained step runs only while the scene it began in is still the current one.
-std::function<void()> WhileCurrent(const std::function<void()>& step)
-{
-    Scene* scene = gSceneManager.GetScene();
-    return [scene, step]() {
-        if(scene != nullptr && gSceneManager.GetScene() == scene)
-        {
-            step();
-        }
-    };
-}
 }
 
 Bridge::JumpAnimations Bridge::GetJumpAnimations(int dx, int dz)
@@ -305,7 +294,7 @@ void Bridge::OnUpdate(float deltaTime)
 
 void Bridge::Die(bool bishopFall)
 {
-    SceneFunctions::CallSheep("TE5", bishopFall ? "BishopFallDie$" : "FallDie$", WhileCurrent([this]() { ResetOnDeath(); }));
+    SceneFunctions::CallSheep("TE5", bishopFall ? "BishopFallDie$" : "FallDie$", SceneFunctions::WhileSceneCurrent([this]() { ResetOnDeath(); }));
 }
 
 void Bridge::ResetOnDeath()
@@ -328,7 +317,7 @@ void Bridge::PlayStep(Animation* animation, const std::function<void()>& next)
         return;
     }
     mJumpParams.animation = animation;
-    scene->GetAnimator()->Start(mJumpParams, WhileCurrent(next));
+    scene->GetAnimator()->Start(mJumpParams, SceneFunctions::WhileSceneCurrent(next));
 }
 
 void Bridge::JumpToTile(int target)

@@ -12,6 +12,7 @@
 #include "RQActor.h"
 #include "RQObject.h"
 #include "Scene.h"
+#include "SceneFunctions.h"
 #include "SceneManager.h"
 #include "StringUtil.h"
 #include "Timers.h"
@@ -53,6 +54,11 @@ void PlaySound(const char* name)
 
 Chessboard::Chessboard() : Actor("Chessboard")
 {
+}
+
+Chessboard::~Chessboard()
+{
+    Timers::CancelTimers(this);
 }
 
 bool Chessboard::IsWhiteSwordTile(int row, int column) { return InTable(kWhiteSwords, row, column); }
@@ -204,15 +210,8 @@ void Chessboard::Takeoff()
     {
         return;
     }
-    // The timer outlives the board when the scene goes; it acts only on the scene it began in.
-    Scene* scene = gSceneManager.GetScene();
-    Timers::AddTimerSeconds(1.0f, [scene, row, column]() {
-        if(scene != nullptr && gSceneManager.GetScene() == scene)
-        {
-            scene->SetSceneModelVisibility(GetTileModelName(row, column), false);
-            PlaySound("TE1TRAPDOOROPEN.WAV");
-        }
-    });
+    // The board owns the timer, so it goes with the board and its scene.
+    Timers::AddTimerSeconds(1.0f, SceneFunctions::WhileSceneCurrent([this, row, column]() { OpenTrapdoor(row, column); }), this);
 }
 
 void Chessboard::HideCurrentTile()

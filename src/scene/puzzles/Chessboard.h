@@ -14,6 +14,7 @@ class Chessboard : public Actor
 {
 public:
     Chessboard();
+    ~Chessboard() override;
 
     void Reset(bool glow);
     void Landed();

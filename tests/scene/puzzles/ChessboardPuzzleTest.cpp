@@ -1,6 +1,8 @@
 #include "PuzzleTestSupport.h"
 
+#include "BSPActor.h"
 #include "Chessboard.h"
+#include "Timers.h"
 
 namespace
 {
@@ -250,4 +252,68 @@ TEST_F(ChessboardPuzzleTest, StepsAfterTheSceneUnloadsReachNoBoard)
     Run("reset");
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1TileState"), 0);
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1MoveType"), 0);
+}
+
+namespace
+{
+// Tile objects that show their visibility as hit-test actors do.
+void AddTileActors(Scene* scene)
+{
+    for(int r = 0; r < 8; ++r)
+    {
+        for(int c = 0; c < 8; ++c)
+        {
+            SceneTestAccess::AddObject(scene, new BSPActor(nullptr, Chessboard::GetTileModelName(r, c)));
+        }
+    }
+}
+}
+
+TEST_F(ChessboardPuzzleTest, TrapdoorsOpenOnASecondLandingAndAfterTakeoff)
+{
+    StdoutCapture quiet;
+    Scene* scene = LoadLocation("TE1", {});
+    ASSERT_NE(scene, nullptr);
+    AddTileActors(scene);
+    auto visible = [scene](int r, int c) { return scene->GetSceneObjectByModelName(Chessboard::GetTileModelName(r, c))->IsActive(); };
+    Run("reset");
+
+    SetEgoTile(3, 1);
+    Run("landed");
+    EXPECT_FALSE(visible(3, 1));
+
+    // Leaving a plain tile opens it a second later; a sword tile stays.
+    SetEgoTile(0, 0);
+    Run("landed");
+    Run("takeoff");
+    SetEgoTile(0, 3);
+    Run("landed");
+    Run("takeoff");
+    Timers::Update(0.5f);
+    EXPECT_TRUE(visible(0, 0));
+    Timers::Update(0.6f);
+    EXPECT_FALSE(visible(0, 0));
+    EXPECT_TRUE(visible(0, 3));
+
+    Run("reset");
+    EXPECT_TRUE(visible(3, 1));
+    EXPECT_TRUE(visible(0, 0));
+}
+
+TEST_F(ChessboardPuzzleTest, ATakeoffTimerDiesWithItsScene)
+{
+    StdoutCapture quiet;
+    Scene* scene = LoadLocation("TE1", {});
+    ASSERT_NE(scene, nullptr);
+    AddTileActors(scene);
+    Run("reset");
+    SetEgoTile(0, 0);
+    Run("takeoff");
+    gSceneManager.Shutdown();
+
+    scene = LoadLocation("TE1", {});
+    ASSERT_NE(scene, nullptr);
+    AddTileActors(scene);
+    Timers::Update(2.0f);
+    EXPECT_TRUE(scene->GetSceneObjectByModelName("te1floora1")->IsActive());
 }
