@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "DemonFight.h"
+#include "SceneInitFile.h"
+#include "Walker.h"
 
 TEST(DemonFightFormulaTest, ProjectionOntoTheCircle)
 {
@@ -54,4 +56,40 @@ TEST_F(DemonFightPuzzleTest, FloorClicksOnlyRecordTheClickBeforeTheCircling)
     gSceneManager.Update(0.1f);
     gSceneManager.Update(0.1f);
     EXPECT_FALSE(fight->IsDestroyed());
+}
+
+TEST_F(DemonFightPuzzleTest, RowanIsHeldOnTheCircleWhileTheCirclingLasts)
+{
+    StdoutCapture quiet;
+    gLocationManager.SetLocation("");
+    Scene* scene = SceneTestAccess::LoadScene("TE6");
+    ASSERT_NE(scene, nullptr);
+    SceneActor rowanEntry;
+    rowanEntry.noun = "Rowan";
+    RQActor* rowan = new RQActor(&rowanEntry);
+    SceneActor demonEntry;
+    demonEntry.noun = "Velgoth";
+    RQActor* demon = new RQActor(&demonEntry);
+    SceneTestAccess::AddActor(scene, rowan, rowan);
+    SceneTestAccess::AddActor(scene, demon, demon);
+    gLocationManager.SetLocation("TE6");
+    SceneFunctions::Execute("Init", nullptr);
+    ASSERT_NE(FindActor<DemonFight>(), nullptr);
+    ASSERT_NE(demon->mWalker, nullptr);
+
+    rowan->SetPosition(Vector3(0, 0, 105));
+    gSceneManager.Update(0.0f);
+    EXPECT_EQ(rowan->mForcedFacingDirection, Vector3::Zero);
+
+    gGameProgress.mGameFlags.Set("Te6RowieWalk");
+    gSceneManager.Update(0.0f);
+    const Vector3 p = rowan->GetTransform()->GetLocalPosition();
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(p.z, 210.0f, 1e-3f);
+    EXPECT_NEAR(rowan->GetHeading().ToDegrees(), 90.0f, 1e-3f);
+    EXPECT_NEAR((rowan->mForcedFacingDirection - Vector3::UnitX).GetLength(), 0.0f, 1e-5f);
+
+    gGameProgress.mGameFlags.Clear("Te6RowieWalk");
+    gSceneManager.Update(0.0f);
+    EXPECT_EQ(rowan->mForcedFacingDirection, Vector3::Zero);
 }
