@@ -26,7 +26,7 @@ void Scene::Load()
 void Scene::Init()
 {
     // TODO: build the objects of the loaded data first; the location's init entry runs last.
-    SceneFunctions::Execute("Init", nullptr);
+    SceneFunctions::Execute(mLocation, "Init", nullptr);
 }
 
 void Scene::Enter()

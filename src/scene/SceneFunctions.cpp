@@ -357,13 +357,18 @@ void Register()
 
 void SceneFunctions::Execute(const std::string& name, const std::function<void()>& callback)
 {
+    Execute(gLocationManager.GetLocation(), name, callback);
+}
+
+void SceneFunctions::Execute(const std::string& location, const std::string& name, const std::function<void()>& callback)
+{
     static bool initialized = false;
     if(!initialized)
     {
         Register();
         initialized = true;
     }
-    auto it = sSceneFunctions.find(gLocationManager.GetLocation() + "-" + name);
+    auto it = sSceneFunctions.find(location + "-" + name);
     if(it == sSceneFunctions.end())
     {
         CallBack(callback);

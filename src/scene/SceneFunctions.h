@@ -10,6 +10,8 @@ class SceneFunctions
 public:
     // Runs the current location's entry of that name; without one, calls back at once.
     static void Execute(const std::string& name, const std::function<void()>& callback);
+    // The same for the entry of a given location (a scene runs its own location's).
+    static void Execute(const std::string& location, const std::string& name, const std::function<void()>& callback);
 
     // The line of the four-dots figure that joins two dots (0 to 3); -1 for the same dot or
     // a dot off the figure.
