@@ -62,7 +62,7 @@ TEST_F(DemonFightPuzzleTest, RowanIsHeldOnTheCircleWhileTheCirclingLasts)
 {
     StdoutCapture quiet;
     gLocationManager.SetLocation("");
-    Scene* scene = SceneTestAccess::LoadScene("TE6");
+    Scene* scene = SceneTestAccess::LoadScene("TST");
     ASSERT_NE(scene, nullptr);
     SceneActor rowanEntry;
     rowanEntry.noun = "Rowan";

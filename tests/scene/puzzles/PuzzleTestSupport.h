@@ -27,11 +27,13 @@ protected:
         gGameProgress = GameProgress();
     }
 
-    // Loads an empty scene, adds the objects, then runs the location's "Init" entry.
+    // Loads an empty scene, adds the objects, then runs the location's "Init" entry as the
+    // scene does once its objects exist. The scene itself loads under a location without
+    // entries, so that its own initialisation finds no objects yet and makes no puzzle.
     Scene* LoadLocation(const std::string& location, const std::vector<std::string>& objectNames)
     {
         gLocationManager.SetLocation("");
-        Scene* scene = SceneTestAccess::LoadScene(location);
+        Scene* scene = SceneTestAccess::LoadScene("TST");
         EXPECT_NE(scene, nullptr);
         if(scene == nullptr)
         {

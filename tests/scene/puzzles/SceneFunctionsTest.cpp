@@ -1,5 +1,7 @@
 #include "PuzzleTestSupport.h"
 
+#include "Chessboard.h"
+
 namespace
 {
 std::vector<std::string> AngelObjects()
@@ -128,6 +130,14 @@ TEST_F(SceneFunctionsTest, TheDrawingStateIsSavedWithTheScene)
     Load(scene, path);
     Run("angel3");
     EXPECT_TRUE(Active(scene, "chu_laser03"));
+}
+
+TEST_F(SceneFunctionsTest, ASceneRunsItsOwnLocationsInitEntry)
+{
+    StdoutCapture quiet;
+    gLocationManager.SetLocation("");
+    ASSERT_NE(SceneTestAccess::LoadScene("TE1"), nullptr);
+    EXPECT_NE(FindActor<Chessboard>(), nullptr);
 }
 
 TEST_F(SceneFunctionsTest, CutsAndCuesOfOtherLocations)
