@@ -1,7 +1,9 @@
 #pragma once
+#include <map>
 #include <string>
 
 class PersistState;
+class Timeblock;
 
 // Locations, the current location code and visit counts.
 // TODO: the full class also reads "Locations.txt", keeps the last location, counts visits
@@ -19,12 +21,18 @@ public:
     // TODO: the change waits for the next Update and loads the location's scene.
     void SetLocation(const std::string& location);
 
+    // Adds a visit of the actor to the location. TODO: also per time block, and saved.
+    void IncLocationCount(const std::string& actor, const std::string& location, const Timeblock& timeblock);
+    int GetLocationCount(const std::string& actor, const std::string& location) const;
+
     // TODO: also the last location and the visit counts.
     void OnPersist(PersistState& ps);
 
 private:
     // What log headers show before the first location is set.
     std::string mLocation = "non";
+    // Visits by actor and location, both upper case.
+    std::map<std::string, int> mLocationCounts;
 };
 
 extern LocationManager gLocationManager;

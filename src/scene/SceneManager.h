@@ -9,7 +9,6 @@ class Scene;
 
 // Keeps every live actor of the program, drives their frame update, and loads and
 // unloads the scene between frames.
-// TODO: the current scene's own update (triggers, game timers) ahead of the actor pass.
 class SceneManager
 {
 public:
@@ -20,7 +19,7 @@ public:
     // Called by every actor's constructor, on the main thread or the loader thread.
     void AddActor(Actor* actor);
 
-    // Update on every actor, then LateUpdate on every actor, then deletion of destroyed
+    // The scene's own update, then Update on every actor, then LateUpdate on every actor, then deletion of destroyed
     // actors. Actors created during the pass wait for the next frame.
     void Update(float deltaTime);
 

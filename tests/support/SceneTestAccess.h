@@ -11,5 +11,6 @@ public:
         scene->mActors.push_back(actor);
         scene->mObjects.push_back(asObject);
     }
+    static void SetObjects(Scene* scene, const std::vector<RQObject*>& objects) { scene->mObjects = objects; }
     static void SetSoundtrackPlayer(Scene* scene, SoundtrackPlayer* player) { scene->mSoundtrackPlayer = player; }
 };

@@ -1,0 +1,145 @@
+#include "SceneWriters.h"
+
+#include "BspWriter.h"
+#include "ImageWriters.h"
+#include "ModelWriter.h"
+#include "TestGameFolder.h"
+
+SifWriter& SifWriter::Section(const std::string& name, const std::string& condition)
+{
+    mText += "[" + name + (condition.empty() ? std::string() : "=" + condition) + "]\n";
+    return *this;
+}
+
+SifWriter& SifWriter::Line(const std::string& line)
+{
+    mText += line + "\n";
+    return *this;
+}
+
+std::string ScnWriter::Build() const
+{
+    std::string text;
+    if(!bsp.empty())
+    {
+        text += "bsp=" + bsp + "\n";
+    }
+    if(!skybox.empty())
+    {
+        text += "[Skybox]\n";
+        for(const auto& [side, texture] : skybox)
+        {
+            text += side + "=" + texture + "\n";
+        }
+    }
+    if(!lights.empty())
+    {
+        text += "[Lights]\n";
+        for(const std::string& line : lights)
+        {
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+namespace
+{
+    std::vector<uint8_t> SolidBmp(const Color32& color)
+    {
+        BmpImage image;
+        image.width = 1;
+        image.height = 1;
+        image.pixels = { color.GetB(), color.GetG(), color.GetR() };
+        return WriteBmp(image);
+    }
+
+    void WriteBytes(const TestGameFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        folder.Dir().Write("Assets/" + name, bytes.data(), bytes.size());
+    }
+
+    // A horizontal square whose front faces up.
+    std::vector<std::array<float, 3>> FloorSquare(float x0, float z0, float x1, float z1, float h)
+    {
+        return { { x0, h, z0 }, { x0, h, z1 }, { x1, h, z1 }, { x1, h, z0 } };
+    }
+
+    // A small upright triangle model standing on its origin.
+    std::vector<uint8_t> TriangleModel(float size)
+    {
+        ModelWriter writer;
+        ModelWriter::Mesh mesh;
+        mesh.groups.push_back(ModelWriter::MakeGroup({ { -size, 0, 0 }, { size, 0, 0 }, { 0, size * 2, 0 } }, { { 0, 1, 2 } }));
+        ModelWriter::FitBox(mesh);
+        writer.meshes.push_back(mesh);
+        return writer.Build();
+    }
+}
+
+void FixtureLocation::Write(const TestGameFolder& folder)
+{
+    WriteBytes(folder, "FIXFLOOR.BMP", SolidBmp(kFloorColor));
+    WriteBytes(folder, "FIXTABLE.BMP", SolidBmp(kTableColor));
+    WriteBytes(folder, "FIXDOOR.BMP", SolidBmp(Color32::Blue));
+
+    BspFile bsp;
+    const uint16_t floor = bsp.AddObjectSurface("floor", "FIXFLOOR");
+    bsp.AddPolygon(floor, FloorSquare(-200, -200, 200, 200, 0));
+    const uint16_t table = bsp.AddObjectSurface("table", "FIXTABLE");
+    bsp.AddPolygon(table, FloorSquare(20, 20, 60, 60, kTableHeight));
+    const uint16_t door = bsp.AddObjectSurface("door_hit", "FIXDOOR");
+    bsp.AddPolygon(door, FloorSquare(-60, 20, -20, 60, 5));
+    WriteBytes(folder, "FIX.BSP", WriteBsp(bsp));
+
+    ScnWriter scn;
+    scn.bsp = "FIX";
+    scn.lights = { "sun=1" };
+    folder.Write("Assets/FIX.SCN", scn.Build());
+
+    // Region 1 walkable everywhere but a blocked column on the left.
+    std::vector<uint8_t> mask(16 * 16, 1);
+    for(int row = 0; row < 16; ++row)
+    {
+        mask[static_cast<size_t>(row) * 16] = 0;
+    }
+    WriteBytes(folder, "FIXWALK.BMP", WriteIndexedBmp(16, 16, mask));
+
+    WriteBytes(folder, "GAB.MOD", TriangleModel(3.0f));
+    WriteBytes(folder, "MOS.MOD", TriangleModel(3.0f));
+    WriteBytes(folder, "LAMP.MOD", TriangleModel(2.0f));
+    folder.Write("Assets/FIXAMB.STK", "[SoundTrack]\n");
+    folder.Write("Assets/FIX_ALL.NVC", "");
+
+    SifWriter general;
+    general.Section("GENERAL")
+        .Line("scene=FIX")
+        .Line("floor=floor")
+        .Line("boundary=FIXWALK, size={400, 400}, offset={200, 200}")
+        .Line("globalLight=sun, pos={0, 500, 0}, ambient={0.5, 0.5, 0.5}")
+        .Line("cameraBounds=LAMP");
+    general.Section("ROOM_CAMERAS")
+        .Line("main, pos={0, 50, -200}, angle={0, 10}, fov=50, default")
+        .Line("side, pos={100, 50, 0}, angle={90, 0}");
+    general.Section("INSPECT_CAMERAS").Line("noun=TABLE, pos={40, 60, 40}, angle={0, 90}");
+    general.Section("POSITIONS").Line("start, pos={-100, 0, -100}, heading=90, camera=main");
+    general.Section("ACTORS").Line("model=GAB, noun=gabriel, pos=start, ego");
+    general.Section("ACTORS", "1 == 2").Line("model=MOS, noun=mosely, pos=start, ego");
+    general.Section("MODELS")
+        .Line("model=floor, noun=floor, type=scene")
+        .Line("model=table, noun=table, type=scene, verb=LOOK")
+        .Line("model=door_hit, noun=door, type=hittest")
+        .Line("model=LAMP, noun=lamp, type=prop")
+        .Line("model=skybox_12, noun=moon, type=hittest");
+    general.Section("REGIONS").Line("north, rect={-200, 100, 200, 200}");
+    general.Section("TRIGGERS").Line("noun=DOORWAY, rect={-110, -110, -90, -90}");
+    general.Section("AMBIENT").Line("FIXAMB");
+    general.Section("ACTIONS").Line("FIX_ALL");
+    folder.Write("Assets/FIX.SIF", general.Build());
+
+    SifWriter specific;
+    specific.Section("ROOM_CAMERAS").Line("top, pos={0, 300, 0}, angle={0, 90}, default");
+    specific.Section("MODELS", "1 == 2").Line("model=LAMP, noun=lamp2, type=prop");
+    specific.Section("LISTENERS").Line("dialogue=TALK1, actor=GABRIEL");
+    folder.Write("Assets/FIX110A.SIF", specific.Build());
+}
