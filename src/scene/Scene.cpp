@@ -581,7 +581,7 @@ BSP* Scene::GetBSP() const
     {
         return mOverrideBSP;
     }
-    if(mSceneData != nullptr)
+    if(mSceneData != nullptr && mSceneData->GetBSP() != nullptr)
     {
         return mSceneData->GetBSP();
     }

@@ -102,7 +102,8 @@ public:
     const ScenePosition* GetPosition(const std::string& name) const;
     bool InitEgoPosition(const std::string& name);
 
-    // The override BSP, else the scene data's, else (a scene without data) the drawn one.
+    // The override BSP, else the scene data's, else (a scene without geometry of its own,
+    // not even the default one) whatever the renderer draws.
     BSP* GetBSP() const;
     // The floor height and texture under the point; false without geometry or floor below.
     bool GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const;

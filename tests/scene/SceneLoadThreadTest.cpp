@@ -55,7 +55,7 @@ namespace
         void SetUp() override
         {
             ThreadUtil::Init();
-            FixtureLocation::Write(mFolder);
+            FixtureLocation::Write(mFolder.Path("Assets"));
             mFolder.InitAssets();
         }
 
@@ -71,18 +71,9 @@ namespace
         Scene* Load(bool enter)
         {
             StdoutCapture quiet;
-            int loaded = 0;
-            gSceneManager.LoadScene(FixtureLocation::kLocation, [&loaded] { ++loaded; }, enter);
-            gSceneManager.UpdateLoading();
-            EXPECT_TRUE(gSceneManager.IsLoading());
-            for(int i = 0; i < 10000 && (gSceneManager.IsLoading() || Loader::IsLoading()); ++i)
-            {
-                gSceneManager.UpdateLoading();
-                ThreadUtil::RunFunctionsOnMainThread();
-                SDL_Delay(1);
-            }
-            EXPECT_EQ(loaded, 1);
-            return gSceneManager.GetScene();
+            Scene* scene = FixtureLocation::Load(FixtureLocation::kLocation, enter);
+            EXPECT_FALSE(gSceneManager.IsLoading());
+            return scene;
         }
 
         TestGameFolder mFolder;

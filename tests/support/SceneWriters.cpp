@@ -1,9 +1,16 @@
 #include "SceneWriters.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "BspWriter.h"
 #include "ImageWriters.h"
+#include "Loader.h"
 #include "ModelWriter.h"
-#include "TestGameFolder.h"
+#include "SceneManager.h"
+#include "ThreadUtil.h"
+
+#include <SDL.h>
 
 SifWriter& SifWriter::Section(const std::string& name, const std::string& condition)
 {
@@ -54,9 +61,16 @@ namespace
         return WriteBmp(image);
     }
 
-    void WriteBytes(const TestGameFolder& folder, const std::string& name, const std::vector<uint8_t>& bytes)
+    void WriteBytes(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes)
     {
-        folder.Dir().Write("Assets/" + name, bytes.data(), bytes.size());
+        std::filesystem::create_directories(folder);
+        std::ofstream file(std::filesystem::path(folder) / name, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    void WriteText(const std::string& folder, const std::string& name, const std::string& text)
+    {
+        WriteBytes(folder, name, std::vector<uint8_t>(text.begin(), text.end()));
     }
 
     // A horizontal square whose front faces up.
@@ -77,7 +91,7 @@ namespace
     }
 }
 
-void FixtureLocation::Write(const TestGameFolder& folder)
+void FixtureLocation::Write(const std::string& folder)
 {
     WriteBytes(folder, "FIXFLOOR.BMP", SolidBmp(kFloorColor));
     WriteBytes(folder, "FIXTABLE.BMP", SolidBmp(kTableColor));
@@ -91,11 +105,14 @@ void FixtureLocation::Write(const TestGameFolder& folder)
     const uint16_t door = bsp.AddObjectSurface("door_hit", "FIXDOOR");
     bsp.AddPolygon(door, FloorSquare(-60, 20, -20, 60, 5));
     WriteBytes(folder, "FIX.BSP", WriteBsp(bsp));
+    // Neutral light: a lightmap texel of 128 doubled leaves the texture's colour.
+    const std::vector<uint8_t> light = SolidBmp(Color32(128, 128, 128));
+    WriteBytes(folder, "FIX.MUL", WriteMul({ light, light, light }));
 
     ScnWriter scn;
     scn.bsp = "FIX";
     scn.lights = { "sun=1" };
-    folder.Write("Assets/FIX.SCN", scn.Build());
+    WriteText(folder, "FIX.SCN", scn.Build());
 
     // Region 1 walkable everywhere but a blocked column on the left.
     std::vector<uint8_t> mask(16 * 16, 1);
@@ -108,8 +125,8 @@ void FixtureLocation::Write(const TestGameFolder& folder)
     WriteBytes(folder, "GAB.MOD", TriangleModel(3.0f));
     WriteBytes(folder, "MOS.MOD", TriangleModel(3.0f));
     WriteBytes(folder, "LAMP.MOD", TriangleModel(2.0f));
-    folder.Write("Assets/FIXAMB.STK", "[SoundTrack]\n");
-    folder.Write("Assets/FIX_ALL.NVC", "");
+    WriteText(folder, "FIXAMB.STK", "[SoundTrack]\n");
+    WriteText(folder, "FIX_ALL.NVC", "");
 
     SifWriter general;
     general.Section("GENERAL")
@@ -135,11 +152,28 @@ void FixtureLocation::Write(const TestGameFolder& folder)
     general.Section("TRIGGERS").Line("noun=DOORWAY, rect={-110, -110, -90, -90}");
     general.Section("AMBIENT").Line("FIXAMB");
     general.Section("ACTIONS").Line("FIX_ALL");
-    folder.Write("Assets/FIX.SIF", general.Build());
+    WriteText(folder, "FIX.SIF", general.Build());
 
     SifWriter specific;
     specific.Section("ROOM_CAMERAS").Line("top, pos={0, 300, 0}, angle={0, 90}, default");
     specific.Section("MODELS", "1 == 2").Line("model=LAMP, noun=lamp2, type=prop");
     specific.Section("LISTENERS").Line("dialogue=TALK1, actor=GABRIEL");
-    folder.Write("Assets/FIX110A.SIF", specific.Build());
+    WriteText(folder, "FIX110A.SIF", specific.Build());
+}
+
+Scene* FixtureLocation::Load(const std::string& location, bool enter)
+{
+    bool loaded = false;
+    gSceneManager.LoadScene(location, [&loaded] { loaded = true; }, enter);
+    gSceneManager.UpdateLoading();
+    for(int i = 0; i < 20000 && !loaded; ++i)
+    {
+        ThreadUtil::RunFunctionsOnMainThread();
+        gSceneManager.UpdateLoading();
+        if(!loaded)
+        {
+            SDL_Delay(1);
+        }
+    }
+    return loaded ? gSceneManager.GetScene() : nullptr;
 }

@@ -6,7 +6,7 @@
 
 #include "Color32.h"
 
-class TestGameFolder;
+class Scene;
 
 // Text of a scene init file (".SIF"): sections, each with an optional condition after an
 // equals sign in its header, holding comma-separated key=value lines.
@@ -32,8 +32,8 @@ struct ScnWriter
     std::string Build() const;
 };
 
-// A complete location "FIX" in a game folder's "Assets": general and time-block scene init
-// files, a scene asset, a BSP with a floor and named objects, a walk mask, a character,
+// A complete location "FIX" written into a folder (a game folder's "Assets"): general and time-block scene init
+// files, a scene asset, a lit BSP with a floor and named objects, a walk mask, a character,
 // a prop, a soundtrack and an action table.
 //
 // Seen from the time-block file's default room camera (high above the origin, looking
@@ -47,5 +47,9 @@ struct FixtureLocation
     static constexpr float kTableHeight = 10.0f;
     static constexpr float kCameraHeight = 300.0f;
 
-    static void Write(const TestGameFolder& folder);
+    static void Write(const std::string& folder);
+
+    // Asks the scene manager for the location and runs loading steps on the main thread
+    // until the background load, Init (and Enter) are done; the scene or null.
+    static Scene* Load(const std::string& location, bool enter);
 };
