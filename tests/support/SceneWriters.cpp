@@ -1,7 +1,9 @@
 #include "SceneWriters.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "BspWriter.h"
 #include "ImageWriters.h"
@@ -10,7 +12,6 @@
 #include "SceneManager.h"
 #include "ThreadUtil.h"
 
-#include <SDL.h>
 
 SifWriter& SifWriter::Section(const std::string& name, const std::string& condition)
 {
@@ -166,13 +167,15 @@ Scene* FixtureLocation::Load(const std::string& location, bool enter)
     bool loaded = false;
     gSceneManager.LoadScene(location, [&loaded] { loaded = true; }, enter);
     gSceneManager.UpdateLoading();
-    for(int i = 0; i < 20000 && !loaded; ++i)
+    // Polled without sleeping, so that a benchmark times the load and not the poll.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while(!loaded && std::chrono::steady_clock::now() < deadline)
     {
         ThreadUtil::RunFunctionsOnMainThread();
         gSceneManager.UpdateLoading();
         if(!loaded)
         {
-            SDL_Delay(1);
+            std::this_thread::yield();
         }
     }
     return loaded ? gSceneManager.GetScene() : nullptr;
