@@ -148,6 +148,21 @@ RQActor* Scene::CreateSceneActor(const SceneActor* entry)
     return actor;
 }
 
+BSPActor* Scene::CreateBSPActor(const SceneModel* entry)
+{
+    BSP* bsp = mSceneData != nullptr ? mSceneData->GetBSP() : nullptr;
+    BSPActor* actor = bsp != nullptr ? bsp->CreateBSPActor(entry->name) : nullptr;
+    if(actor == nullptr)
+    {
+        return nullptr;
+    }
+    mObjects.push_back(actor);
+    mBSPActors.push_back(actor);
+    actor->SetNoun(entry->noun);
+    actor->SetVerb(entry->verb);
+    return actor;
+}
+
 RQObject* Scene::CreateSceneModel(const SceneModel* entry)
 {
     if(entry == nullptr)
@@ -158,17 +173,8 @@ RQObject* Scene::CreateSceneModel(const SceneModel* entry)
     {
     case SceneModelType::Scene:
     {
-        BSP* bsp = mSceneData != nullptr ? mSceneData->GetBSP() : nullptr;
-        BSPActor* actor = bsp != nullptr ? bsp->CreateBSPActor(entry->name) : nullptr;
-        if(actor == nullptr)
-        {
-            return nullptr;
-        }
-        mObjects.push_back(actor);
-        mBSPActors.push_back(actor);
-        actor->SetNoun(entry->noun);
-        actor->SetVerb(entry->verb);
-        if(entry->hidden)
+        BSPActor* actor = CreateBSPActor(entry);
+        if(actor != nullptr && entry->hidden)
         {
             actor->SetActive(false);
         }
@@ -197,18 +203,13 @@ RQObject* Scene::CreateSceneModel(const SceneModel* entry)
             mSkyboxObjects[static_cast<uint8_t>(number)] = region;
             return region;
         }
-        BSP* bsp = mSceneData != nullptr ? mSceneData->GetBSP() : nullptr;
-        BSPActor* actor = bsp != nullptr ? bsp->CreateBSPActor(entry->name) : nullptr;
+        BSPActor* actor = CreateBSPActor(entry);
         if(actor == nullptr)
         {
             return nullptr;
         }
-        mObjects.push_back(actor);
-        mBSPActors.push_back(actor);
         mHitTestActors.push_back(actor);
-        actor->SetNoun(entry->noun);
-        actor->SetVerb(entry->verb);
-        bsp->SetHitTest(entry->name, true);
+        mSceneData->GetBSP()->SetHitTest(entry->name, true);
         actor->SetVisible(false);
         if(entry->hidden)
         {

@@ -134,6 +134,10 @@ private:
     // Tests fill the object lists that scene loading fills.
     friend class SceneTestAccess;
 
+    // The scene geometry's object of the entry's name as a listed object with its noun
+    // and verb; null when the geometry lacks it.
+    BSPActor* CreateBSPActor(const SceneModel* entry);
+
     std::string mLocation;
     Timeblock mTimeblock;
     SceneData* mSceneData = nullptr;

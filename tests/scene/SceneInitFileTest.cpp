@@ -36,15 +36,6 @@ namespace
         return asset;
     }
 
-    std::vector<uint8_t> OnePixelBmp(const Color32& color)
-    {
-        BmpImage image;
-        image.width = 1;
-        image.height = 1;
-        image.pixels = { color.GetB(), color.GetG(), color.GetR() };
-        return WriteBmp(image);
-    }
-
     // Scene-scoped assets loaded by a test go when it ends.
     struct SceneAssets
     {
@@ -291,7 +282,7 @@ TEST(SceneAsset, SkyboxSidesSwapBackAndFrontAndTurnSceneScopedUpAndDown)
     }
     for(const char* name : { "BACKSIDE.BMP", "FRONTSIDE.BMP" })
     {
-        const std::vector<uint8_t> bytes = OnePixelBmp(Color32::Blue);
+        const std::vector<uint8_t> bytes = WriteSolidBmp(Color32::Blue);
         assets.folder.Dir().Write(std::string("Assets/") + name, bytes.data(), bytes.size());
     }
 
@@ -330,7 +321,7 @@ TEST(SceneAsset, GeneralSkyboxNeedsAtLeastOneName)
     SceneAssets assets;
     GeneralBlock block;
     EXPECT_EQ(block.CreateSkybox(), nullptr);
-    const std::vector<uint8_t> bytes = OnePixelBmp(Color32::Red);
+    const std::vector<uint8_t> bytes = WriteSolidBmp(Color32::Red);
     assets.folder.Dir().Write("Assets/ONLYUP.BMP", bytes.data(), bytes.size());
     block.skyboxUpTextureName = "ONLYUP";
     std::unique_ptr<Skybox> sky(block.CreateSkybox());

@@ -51,16 +51,17 @@ std::string ScnWriter::Build() const
     return text;
 }
 
+std::vector<uint8_t> WriteSolidBmp(const Color32& color)
+{
+    BmpImage image;
+    image.width = 1;
+    image.height = 1;
+    image.pixels = { color.GetB(), color.GetG(), color.GetR() };
+    return WriteBmp(image);
+}
+
 namespace
 {
-    std::vector<uint8_t> SolidBmp(const Color32& color)
-    {
-        BmpImage image;
-        image.width = 1;
-        image.height = 1;
-        image.pixels = { color.GetB(), color.GetG(), color.GetR() };
-        return WriteBmp(image);
-    }
 
     void WriteBytes(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes)
     {
@@ -94,9 +95,9 @@ namespace
 
 void FixtureLocation::Write(const std::string& folder)
 {
-    WriteBytes(folder, "FIXFLOOR.BMP", SolidBmp(kFloorColor));
-    WriteBytes(folder, "FIXTABLE.BMP", SolidBmp(kTableColor));
-    WriteBytes(folder, "FIXDOOR.BMP", SolidBmp(Color32::Blue));
+    WriteBytes(folder, "FIXFLOOR.BMP", WriteSolidBmp(kFloorColor));
+    WriteBytes(folder, "FIXTABLE.BMP", WriteSolidBmp(kTableColor));
+    WriteBytes(folder, "FIXDOOR.BMP", WriteSolidBmp(Color32::Blue));
 
     BspFile bsp;
     const uint16_t floor = bsp.AddObjectSurface("floor", "FIXFLOOR");
@@ -107,7 +108,7 @@ void FixtureLocation::Write(const std::string& folder)
     bsp.AddPolygon(door, FloorSquare(-60, 20, -20, 60, 5));
     WriteBytes(folder, "FIX.BSP", WriteBsp(bsp));
     // Neutral light: a lightmap texel of 128 doubled leaves the texture's colour.
-    const std::vector<uint8_t> light = SolidBmp(Color32(128, 128, 128));
+    const std::vector<uint8_t> light = WriteSolidBmp(Color32(128, 128, 128));
     WriteBytes(folder, "FIX.MUL", WriteMul({ light, light, light }));
 
     ScnWriter scn;

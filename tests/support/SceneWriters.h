@@ -8,6 +8,9 @@
 
 class Scene;
 
+// A 24-bit BMP of one pixel.
+std::vector<uint8_t> WriteSolidBmp(const Color32& color);
+
 // Text of a scene init file (".SIF"): sections, each with an optional condition after an
 // equals sign in its header, holding comma-separated key=value lines.
 class SifWriter
