@@ -30,6 +30,7 @@
 #include "StringUtil.h"
 #include "Transform.h"
 #include "GameProgress.h"
+#include "Walker.h"
 #include "WalkerBoundary.h"
 
 std::string Scene::mEgoName;
@@ -361,6 +362,19 @@ void Scene::Unload()
     if(gRenderer.GetSkybox() == mSceneData->GetSkybox())
     {
         gRenderer.SetSkybox(nullptr);
+    }
+    // The walk mask goes with the data, before the walkers' actors are deleted: no walker
+    // may keep pointing at it.
+    if(WalkerBoundary* boundary = mSceneData->GetWalkerBoundary())
+    {
+        for(Actor* actor : gSceneManager.GetActors())
+        {
+            Walker* walker = actor->GetComponent<Walker>();
+            if(walker != nullptr && walker->GetWalkerBoundary() == boundary)
+            {
+                walker->SetWalkerBoundary(nullptr);
+            }
+        }
     }
     delete mSceneData;
     mSceneData = nullptr;

@@ -71,6 +71,8 @@ public:
     static const std::string& GetEgoName() { return mEgoName; }
     static Animator* GetGlobalAnimator();
     static Animator* GetActiveAnimator();
+    // After every actor was deleted: the next GetGlobalAnimator makes a new one.
+    static void ForgetGlobalAnimator() { sGlobalAnimator = nullptr; }
 
     SceneData* GetSceneData() const { return mSceneData; }
     GameCamera* GetCamera() const { return mCamera; }

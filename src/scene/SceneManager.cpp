@@ -71,12 +71,7 @@ void SceneManager::DeleteDestroyedActors()
 
 void SceneManager::Shutdown()
 {
-    if(mScene != nullptr)
-    {
-        mScene->Unload();
-        delete mScene;
-        mScene = nullptr;
-    }
+    UnloadCurrentScene();
     mLoadRequested = false;
     mLoadDone = nullptr;
     mUnloadRequested = false;
@@ -90,6 +85,8 @@ void SceneManager::Shutdown()
     {
         delete actor;
     }
+    // Its actor went with the others.
+    Scene::ForgetGlobalAnimator();
 }
 
 std::vector<Actor*> SceneManager::GetActors() const

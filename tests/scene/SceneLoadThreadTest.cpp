@@ -29,6 +29,7 @@
 #include "TestSupport.h"
 #include "ThreadUtil.h"
 #include "Transform.h"
+#include "Walker.h"
 #include "WalkerBoundary.h"
 
 namespace
@@ -169,6 +170,14 @@ TEST_F(SceneLoadThreadTest, UnloadTakesTheSceneItsActorsAndItsGeometryAway)
     ASSERT_NE(ego, nullptr);
     Animator* global = Scene::GetGlobalAnimator();
     gSceneManager.Update(0.1f);
+    Walker* walker = ego->GetComponent<Walker>();
+    ASSERT_NE(walker, nullptr);
+    ASSERT_EQ(walker->GetWalkerBoundary(), scene->GetSceneData()->GetWalkerBoundary());
+
+    // The walk mask goes with the data; the walkers, deleted later, no longer point at it.
+    scene->Unload();
+    EXPECT_EQ(scene->GetSceneData(), nullptr);
+    EXPECT_EQ(walker->GetWalkerBoundary(), nullptr);
 
     int unloaded = 0;
     gSceneManager.UnloadScene([&unloaded] { ++unloaded; });
