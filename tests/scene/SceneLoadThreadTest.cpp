@@ -179,10 +179,13 @@ TEST_F(SceneLoadThreadTest, UnloadTakesTheSceneItsActorsAndItsGeometryAway)
     EXPECT_EQ(scene->GetSceneData(), nullptr);
     EXPECT_EQ(walker->GetWalkerBoundary(), nullptr);
 
+    EXPECT_EQ(gAssetManager.mModelCache.mCache.count("GAB.MOD"), 1u);
     int unloaded = 0;
     gSceneManager.UnloadScene([&unloaded] { ++unloaded; });
     gSceneManager.UpdateLoading();
     EXPECT_EQ(unloaded, 1);
+    // The scene's models went with its other assets.
+    EXPECT_EQ(gAssetManager.mModelCache.mCache.count("GAB.MOD"), 0u);
     EXPECT_EQ(gSceneManager.GetScene(), nullptr);
     EXPECT_EQ(gRenderer.GetBSP(), nullptr);
     EXPECT_FALSE(Listed(ego));
