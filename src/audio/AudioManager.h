@@ -1,11 +1,18 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
+#include "Fader.h"
+#include "PlayAudioParams.h"
 #include "PlayingSoundHandle.h"
-#include "Vector3.h"
+#include "SoundGroup.h"
 
 class Audio;
+class Sound;
+class SoundSystem;
+class Vector3;
 
 // The sounds one screen layer paused when it was pushed.
 struct AudioSaveState
@@ -13,70 +20,100 @@ struct AudioSaveState
     std::vector<PlayingSoundHandle> playingSounds;
 };
 
-// A request to play one sound.
-struct PlayAudioParams
-{
-    // Null plays nothing.
-    Audio* audio = nullptr;
-    AudioType audioType = AudioType::SFX;
-    // Seconds; below 1e-6: no fade.
-    float fadeInTime = 0.0f;
-    // 0 to 1.
-    float volume = 1.0f;
-    // 0 plays once, -1 loops for ever, n repeats n more times.
-    int loopCount = 0;
-    std::function<void()> finishCallback;
-    bool is3D = false;
-    Vector3 position;
-    // Negative: the manager's defaults.
-    float minDist = -1.0f;
-    float maxDist = -1.0f;
-};
-
-// Plays sounds through four channel groups (effects, dialogue, ambience, music).
-// TODO: initialise the playback device and the groups, play and stop sounds with
-// fades and 3D placement, volumes and mutes from the preferences, pause and resume
-// on focus changes, and notice finished sounds each frame.
+// The game's one sound system: a master group and four channel groups (effects, dialogue,
+// ambience, music), sounds made once per Audio and cached, the playing sounds with their
+// finish callbacks, volume fades, the 3D listener, the volumes and mutes of the player's
+// preferences, pausing on focus loss and pausing per screen layer. Main thread only.
+//
+// Without a sound device everything still runs silently: sounds end when they would have
+// ended, so whatever waits on them goes on.
 class AudioManager
 {
 public:
-    // TODO: start the sound system (32 channels, the "SFX", "VO", "Ambient" and "Music"
-    // groups, the sound preferences); false when it cannot start. Nothing starts yet.
+    AudioManager() = default;
+    ~AudioManager();
+    AudioManager(const AudioManager&) = delete;
+    AudioManager& operator=(const AudioManager&) = delete;
+
+    // Starts the sound system, its groups and the volumes and mutes of the preferences; false
+    // when the sound system fails (a missing device is not a failure).
     bool Initialize();
-    // Releases the sound system; harmless when it never started.
+    // Frees every sound made, then closes the sound system.
     void Shutdown();
 
-    // Suspends and resumes the mixer and every playing channel on focus changes.
-    // TODO: the mixer; for now only the paused state.
-    void Pause() { mPaused = true; }
-    void Resume() { mPaused = false; }
-    bool IsPaused() const { return mPaused; }
-
-    // TODO: fades, finished sounds and their callbacks, with the unscaled frame time.
+    // Once per frame: fades, finished sounds (their callbacks run here), deferred releases.
     void Update(float deltaTime);
 
+    // Suspends and resumes the mixer and every playing channel on focus changes.
+    void Pause();
+    void Resume();
+    bool IsPaused() const { return mPaused; }
+
+    void UpdateListener(const Vector3& position, const Vector3& velocity, const Vector3& forward, const Vector3& up);
+
+    // Starts one sound and returns a copy of its handle. A request that cannot start returns
+    // an empty handle, and its callback runs at the next Update, so that nobody waits forever.
+    PlayingSoundHandle Play(const PlayAudioParams& params);
     // Plays the sound once in the effects group; the callback runs when it has ended
     // (empty: nobody waits).
-    // TODO: play the sound on a channel of the "SFX" group and call the callback when
-    // Update sees it finish. Until sounds play, it ends at once, so waiters are never stuck.
-    void PlaySFX(Audio* audio, std::function<void()> callback);
+    PlayingSoundHandle PlaySFX(Audio* audio, std::function<void()> finishCallback);
 
-    // Starts one sound and returns its handle.
-    // TODO: create the sound, play it in its group with its volume, fade, loops and 3D
-    // placement. Until sounds play, the request is kept as the last one and ends at once.
-    PlayingSoundHandle Play(const PlayAudioParams& params);
-    // TODO: the last request given to Play, until sounds play.
-    PlayAudioParams mLastPlayRequest;
+    void Stop(PlayingSoundHandle& soundHandle, float fadeOutTime = 0.0f);
+    // Stops the first playing sound made from the audio.
+    void Stop(Audio* audio);
+    // Stops every playing sound without calling any finish callback.
+    void StopAll();
+    // Stops effects and dialogue started at or after the frame (a skipped action's sounds).
+    void StopOnOrAfterFrame(uint32_t frame);
+
+    void SetMasterVolume(float volume);
+    float GetMasterVolume() const;
+    void SetVolume(AudioType audioType, float volume);
+    float GetVolume(AudioType audioType) const;
+    void SetMuted(bool muted);
+    bool GetMuted() const;
+    void SetMuted(AudioType audioType, bool muted);
+    bool GetMuted(AudioType audioType) const;
 
     // Pauses the playing sounds of the chosen categories and moves them into the state.
     void SaveAudioState(bool sfx, bool vo, bool ambientAndMusic, AudioSaveState& state);
-
     // Resumes the sounds kept in the state and puts them back among the playing ones.
     void RestoreAudioState(AudioSaveState& state);
 
+    // From the Audio destructor: releases the sound made from it, or once nothing plays it.
+    void ReleaseAudioData(Audio* audio);
+
+    Sound* CreateSound(Audio* audio, AudioType audioType, bool is3D, bool loop);
+    SoundChannel CreateChannel(Sound* sound, SoundGroup channelGroup);
+    void DestroySound(Sound* sound);
+
+    SoundGroup GetChannelGroupForAudioType(AudioType audioType) const;
+    float GetVolumeMultiplierForAudioType(AudioType audioType) const;
+
+    // Set once the global manager has been destroyed at exit, so that assets freed after it
+    // leave it alone.
+    static bool sDestroyed;
+
+    SoundSystem* mSystem = nullptr;
+    SoundGroup mMasterChannelGroup;
+    SoundGroup mSFXChannelGroup;
+    SoundGroup mVOChannelGroup;
+    SoundGroup mAmbientChannelGroup;
+    SoundGroup mMusicChannelGroup;
+
+    // Running volume fades; order not kept.
+    std::vector<Fader> mFades;
+
+    float mDefaultMinDistance = 200.0f;
+    float mDefaultMaxDistance = 2000.0f;
+
     // Every sound started and not yet seen finished; order not kept.
-    // TODO: filled by Play once sounds play.
     std::vector<PlayingSoundHandle> mPlayingSounds;
+
+    // The sound made for each Audio, made once and reused.
+    std::unordered_map<Audio*, Sound*> mAudioToSound;
+    // Sounds whose Audio went away while they played; released once nothing plays them.
+    std::vector<Sound*> mSoundsToRelease;
 
 private:
     bool mPaused = false;

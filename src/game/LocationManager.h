@@ -1,6 +1,9 @@
 #pragma once
 #include <map>
 #include <string>
+#include <unordered_map>
+
+#include "StringUtil.h"
 
 class PersistState;
 class Timeblock;
@@ -25,6 +28,16 @@ public:
     void IncLocationCount(const std::string& actor, const std::string& location, const Timeblock& timeblock);
     int GetLocationCount(const std::string& actor, const std::string& location) const;
 
+    // Where an actor (by noun) is; an empty code marks it offstage.
+    // TODO: saved with the locations.
+    void SetActorLocation(const std::string& actor, const std::string& location) { mActorLocations[actor] = location; }
+    // Empty when offstage or never set.
+    std::string GetActorLocation(const std::string& actor) const
+    {
+        auto it = mActorLocations.find(actor);
+        return it != mActorLocations.end() ? it->second : std::string();
+    }
+
     // TODO: also the last location and the visit counts.
     void OnPersist(PersistState& ps);
 
@@ -33,6 +46,7 @@ private:
     std::string mLocation = "non";
     // Visits by actor and location, both upper case.
     std::map<std::string, int> mLocationCounts;
+    std::unordered_map<std::string, std::string, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mActorLocations;
 };
 
 extern LocationManager gLocationManager;

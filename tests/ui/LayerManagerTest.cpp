@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "Audio.h"
 #include "AudioManager.h"
 #include "LayerManager.h"
 #include "ReportManager.h"
 #include "SheepAssembler.h"
 #include "SheepManager.h"
 #include "SheepScript.h"
+#include "SoundSystem.h"
 #include "SysFuncs.h"
 #include "TestSupport.h"
+#include "WavWriter.h"
 
 namespace
 {
@@ -52,20 +55,38 @@ namespace
         std::vector<std::string>& mLog;
     };
 
-    PlayingSoundHandle Sound(AudioType type)
+    // A looping tone, played for the tests of pausing by layer.
+    std::unique_ptr<Audio> sLoop;
+
+    // A sound of that category playing on the null output; the handle is taken out of the
+    // manager's list, so each test sets up the list itself.
+    PlayingSoundHandle LoopingSound(AudioType type)
     {
-        PlayingSoundHandle handle;
-        handle.type = type;
+        PlayAudioParams params;
+        params.audio = sLoop.get();
+        params.audioType = type;
+        params.loopCount = -1;
+        PlayingSoundHandle handle = gAudioManager.Play(params);
+        EXPECT_TRUE(handle.channel);
+        gAudioManager.mPlayingSounds.pop_back();
         return handle;
     }
 
-    // Counts the playing sounds of one category.
+    bool IsPaused(const PlayingSoundHandle& handle)
+    {
+        bool paused = false;
+        return handle.channel.GetPaused(&paused) == SoundResult::OK && paused;
+    }
+
+    // Counts the playing (not paused) sounds of one category.
     int CountPlaying(AudioType type)
     {
         int count = 0;
         for(const PlayingSoundHandle& handle : gAudioManager.mPlayingSounds)
         {
-            count += handle.type == type ? 1 : 0;
+            SoundGroup group;
+            handle.channel.GetChannelGroup(&group);
+            count += group == gAudioManager.GetChannelGroupForAudioType(type) && !IsPaused(handle) ? 1 : 0;
         }
         return count;
     }
@@ -86,6 +107,8 @@ namespace
         void SetUp() override
         {
             gReportManager.DisableStream("SheepMachine");
+            ASSERT_TRUE(gAudioManager.Initialize());
+            sLoop = MakeAudio("LOOP.WAV", WritePcm16Wav(MakeTone(440.0f, 0.5f, 0.1f, 22050), 1, 22050));
             gAudioManager.mPlayingSounds.clear();
             sLayerWaits.clear();
         }
@@ -100,6 +123,9 @@ namespace
             {
                 gSheepManager.vm.StopExecution(tag);
             }
+            gAudioManager.StopAll();
+            sLoop.reset();
+            gAudioManager.Shutdown();
             gAudioManager.mPlayingSounds.clear();
             sLayerWaits.clear();
             gReportManager.EnableStream("SheepMachine");
@@ -183,7 +209,7 @@ TEST_F(LayerManagerTest, RemoveLayerKeepsOrderAndCallsNoHooks)
     RecordingLayer b("B", log);
     RecordingLayer c("C", log);
     b.OverrideAudioState(true);
-    gAudioManager.mPlayingSounds = { Sound(AudioType::SFX) };
+    gAudioManager.mPlayingSounds = { LoopingSound(AudioType::SFX) };
     gLayerManager.PushLayer(&a);
     gLayerManager.PushLayer(&b);
     gLayerManager.PushLayer(&c);
@@ -248,8 +274,8 @@ TEST_F(LayerManagerTest, OverrideAudioStateSetsTheFlags)
 
 TEST_F(LayerManagerTest, EachLayerResumesOnlyWhatItPaused)
 {
-    gAudioManager.mPlayingSounds = { Sound(AudioType::SFX), Sound(AudioType::VO), Sound(AudioType::Ambient),
-                                     Sound(AudioType::Music), Sound(AudioType::SFX) };
+    gAudioManager.mPlayingSounds = { LoopingSound(AudioType::SFX), LoopingSound(AudioType::VO), LoopingSound(AudioType::Ambient),
+                                     LoopingSound(AudioType::Music), LoopingSound(AudioType::SFX) };
     Layer a("A");
     a.OverrideAudioState(true, false, false);
     Layer b("B");
@@ -259,9 +285,13 @@ TEST_F(LayerManagerTest, EachLayerResumesOnlyWhatItPaused)
     EXPECT_EQ(CountPlaying(AudioType::SFX), 0);
     EXPECT_EQ(gAudioManager.mPlayingSounds.size(), 3u);
     EXPECT_EQ(a.GetAudioSaveState().playingSounds.size(), 2u);
+    for(const PlayingSoundHandle& handle : a.GetAudioSaveState().playingSounds)
+    {
+        EXPECT_TRUE(IsPaused(handle));
+    }
 
     // A sound started while a is on top belongs to b's pause.
-    gAudioManager.mPlayingSounds.push_back(Sound(AudioType::SFX));
+    gAudioManager.mPlayingSounds.push_back(LoopingSound(AudioType::SFX));
     gLayerManager.PushLayer(&b);
     EXPECT_TRUE(gAudioManager.mPlayingSounds.empty());
     EXPECT_EQ(b.GetAudioSaveState().playingSounds.size(), 4u);
@@ -280,7 +310,7 @@ TEST_F(LayerManagerTest, EachLayerResumesOnlyWhatItPaused)
 
 TEST_F(LayerManagerTest, LayerWithoutFlagsPausesNothing)
 {
-    gAudioManager.mPlayingSounds = { Sound(AudioType::SFX), Sound(AudioType::Music) };
+    gAudioManager.mPlayingSounds = { LoopingSound(AudioType::SFX), LoopingSound(AudioType::Music) };
     Layer a("A");
     gLayerManager.PushLayer(&a);
     EXPECT_EQ(gAudioManager.mPlayingSounds.size(), 2u);
