@@ -230,8 +230,7 @@ void AddDot(int index)
     gGameProgress.SetNounVerbCount("Four_Angels", "ERASE", 1);
 
     Scene* scene = CurrentScene();
-    // The player character is named by its noun.
-    const std::string ego = scene != nullptr && scene->GetEgo() != nullptr ? scene->GetEgo()->GetNoun() : std::string();
+    const std::string ego = scene != nullptr ? Scene::GetEgoName() : std::string();
     if(!saidInitialDialogue)
     {
         if(StringUtil::EqualsIgnoreCase(ego, "Nadia"))

@@ -42,13 +42,13 @@ TEST_F(DemonFightPuzzleTest, FloorClicksOnlyRecordTheClickBeforeTheCircling)
     DemonFight* fight = FindActor<DemonFight>();
     ASSERT_NE(fight, nullptr);
     EXPECT_EQ(fight->GetName(), "DemonFightHelper");
-    ASSERT_TRUE(static_cast<bool>(scene->GetFloorClickCallback()));
+    ASSERT_TRUE(static_cast<bool>(SceneTestAccess::GetFloorClickCallback(scene)));
 
     gGameProgress.mGameFlags.Set("Te6RowieWalk");
-    scene->GetFloorClickCallback()();
+    SceneTestAccess::GetFloorClickCallback(scene)();
     EXPECT_FALSE(gGameProgress.GetFlag("Te6ClickedOnFloor"));
     gGameProgress.mGameFlags.Clear("Te6RowieWalk");
-    scene->GetFloorClickCallback()();
+    SceneTestAccess::GetFloorClickCallback(scene)();
     EXPECT_TRUE(gGameProgress.GetFlag("Te6ClickedOnFloor"));
 
     // Without Rowan the hold only reports him missing, frame after frame.

@@ -154,7 +154,10 @@ TEST_F(PendulumPuzzleTest, ASaveDuringASideJumpLoadsStandingOnThePlatform)
     ASSERT_NE(scene, nullptr);
     Pendulum* pendulum = FindActor<Pendulum>();
     ASSERT_NE(pendulum, nullptr);
-    Load(scene, path);
+    {
+        PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+        pendulum->OnPersist(load);
+    }
     EXPECT_EQ(pendulum->GetRowieState(), 2);
     EXPECT_EQ(pendulum->GetRowiePlatformIndex(), 7);
 }
@@ -178,7 +181,10 @@ TEST_F(PendulumPuzzleTest, ValuesOutOfRangeInASaveAreNotTaken)
     ASSERT_NE(scene, nullptr);
     Pendulum* pendulum = FindActor<Pendulum>();
     ASSERT_NE(pendulum, nullptr);
-    Load(scene, path);
+    {
+        PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+        pendulum->OnPersist(load);
+    }
     EXPECT_EQ(pendulum->GetRowieState(), 0);
     EXPECT_EQ(pendulum->GetRowiePlatformIndex(), -1);
     EXPECT_FLOAT_EQ(pendulum->GetCycleTimer(), 0.0f);

@@ -57,6 +57,7 @@ protected:
     {
         const std::string path = (mDir.Path() / "puzzle.sav").string();
         PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+        save.SetSaveVersion(kSceneSaveVersion);
         scene->OnPersist(save);
         return path;
     }
@@ -64,6 +65,7 @@ protected:
     void Load(Scene* scene, const std::string& path)
     {
         PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+        load.SetSaveVersion(kSceneSaveVersion);
         scene->OnPersist(load);
     }
 
@@ -80,5 +82,7 @@ protected:
         return nullptr;
     }
 
+    // Saves of this version and later hold the scene's state.
+    static constexpr int32_t kSceneSaveVersion = 4;
     TempDir mDir;
 };
