@@ -3,7 +3,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ActionManager.h"
+#include "Animator.h"
+#include "AssetManager.h"
+#include "DialogueManager.h"
+#include "GameProgress.h"
 #include "Heading.h"
+#include "SceneFunctions.h"
+#include "SceneInitFile.h"
+#include "Timers.h"
 #include "PersistState.h"
 #include "Quaternion.h"
 #include "RQActor.h"
@@ -34,6 +42,11 @@ float Smooth(float u)
 {
     return 3.0f * u * u - 2.0f * u * u * u;
 }
+}
+
+Pendulum::~Pendulum()
+{
+    Timers::CancelTimers(this);
 }
 
 Pendulum::Pendulum() : Actor("Pendulum Puzzle")
@@ -149,9 +162,7 @@ void Pendulum::UpdatePendulum(float deltaTime)
         const int slot = mPendulumEnd == 1 ? GetIndexOfPlatformAtLeftPendulumSlot() : GetIndexOfPlatformAtRightPendulumSlot();
         if(mRowiePlatformIndex == slot)
         {
-            // TODO: the death animation and dialogue by end and half of the cycle, then the
-            // reset at the entryway, once the action manager runs them.
-            mRowieState = 6;
+            OnPendulumPlatformDeath(mPendulumEnd == 1, mPendulumCycleTimer > kPeriod * 0.5f);
         }
     }
 }
@@ -194,4 +205,174 @@ void Pendulum::OnPersist(PersistState& ps)
         }
         UpdatePendulum(0.0f);
     }
+}
+
+bool Pendulum::LandsOnAltar(float angle)
+{
+    return std::fabs(angle) < 0.05235988f;
+}
+
+void Pendulum::Play(const char* animation, bool noParent, const std::function<void()>& done)
+{
+    Scene* scene = gSceneManager.GetScene();
+    AnimParams params;
+    params.animation = gAssetManager.LoadAnimation(animation, AssetScope::Scene);
+    params.allowMove = true;
+    params.noParent = noParent;
+    if(scene == nullptr || scene->GetAnimator() == nullptr)
+    {
+        if(done) { done(); }
+        return;
+    }
+    scene->GetAnimator()->Start(params, SceneFunctions::WhileSceneCurrent(done));
+}
+
+void Pendulum::SetCamera(const char* name)
+{
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr)
+    {
+        scene->SetCameraPosition(name);
+    }
+}
+
+void Pendulum::UseNormalPendulum()
+{
+    if(mRiderPendulum != nullptr) { mRiderPendulum->SetActive(false); }
+    if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(true); }
+    mCurrentPendulum = mNormalPendulum;
+    if(mEgo != nullptr) { mEgo->SetActive(true); }
+    SetPendulumActorRotation(GetPendulumAngle());
+}
+
+void Pendulum::UseRowiePendulum()
+{
+    if(mRiderPendulum != nullptr) { mRiderPendulum->SetActive(true); }
+    if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(false); }
+    mCurrentPendulum = mRiderPendulum;
+    if(mEgo != nullptr) { mEgo->SetActive(false); }
+    SetPendulumActorRotation(GetPendulumAngle());
+}
+
+void Pendulum::ResetAtEntryway()
+{
+    SceneFunctions::CallSheep("TE3", "Die$", nullptr);
+    mRowieState = 0;
+    gGameProgress.mGameFlags.Clear("Te3RowieAtAltar");
+    mRowiePlatformIndex = -1;
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->GetAnimator() != nullptr)
+    {
+        // The door stands open again.
+        scene->GetAnimator()->Sample(gAssetManager.LoadAnimation("TE3_DOORCLOSE", AssetScope::Scene), 0);
+    }
+}
+
+void Pendulum::OnForwardJumpStarted()
+{
+    mRowieState = 1;
+    gActionManager.StartManualAction();
+    Play("RWNTE3JUMPFS", false, [this]() {
+        SetCamera("JUMP_OUT");
+        const int target = GetIndexOfPlatformAtEntryway();
+        if(mEgo != nullptr) { mEgo->GetTransform()->SetPosition(GetPlatformPosition(target)); }
+        mRowiePlatformIndex = target;
+        Play("TE3_DOORCLOSE", false, nullptr);
+        Play("RWNTE3JUMPFE", false, [this]() {
+            mRowieState = 2;
+            gActionManager.FinishManualAction();
+        });
+    });
+}
+
+void Pendulum::SideJump(int target, const char* start, const char* middle, const char* end)
+{
+    if(target < 0 || target > 23)
+    {
+        return;
+    }
+    mRowieState = 1;
+    Play(start, false, [this, target, middle, end]() {
+        Play(middle, false, [this, target, end]() {
+            if(mEgo != nullptr) { mEgo->GetTransform()->SetPosition(GetPlatformPosition(target)); }
+            mRowiePlatformIndex = target;
+            Play(end, false, [this]() { mRowieState = 2; });
+        });
+    });
+}
+
+void Pendulum::OnLeftJumpStarted(int target) { SideJump(target, "RWNTE3JUMPLS", "RWNTE3JUMPLM", "RWNTE3JUMPLE"); }
+void Pendulum::OnRightJumpStarted(int target) { SideJump(target, "RWNTE3JUMPRS", "RWNTE3JUMPRM", "RWNTE3JUMPRE"); }
+
+void Pendulum::OnGrabPendulum()
+{
+    mRowieState = 3;
+    gActionManager.StartManualAction();
+    const bool leftEnd = mPendulumEnd == 1;
+    SetCamera(leftEnd ? "KILL_HIGH" : "KILL_LOW");
+    UseRowiePendulum();
+    if(mRiderPendulum != nullptr)
+    {
+        mRiderPendulum->GetTransform()->SetScale(Vector3(1.0f, 1.0f, leftEnd ? 1.0f : -1.0f));
+    }
+    Play("RWNJMPPNDULM", true, [this]() {
+        SetCamera("LONG_ALTAR");
+        gActionManager.FinishManualAction();
+    });
+    // TODO: award the score event "e_temple_grab_pendulum" once scoring by name exists.
+}
+
+void Pendulum::JumpOffPendulum()
+{
+    Play("RWNJMPOFFPEN", true, [this]() {
+        if(LandsOnAltar(GetPendulumAngle())) { OnFallToAltar(); }
+        else { OnFallToDeath(); }
+    });
+}
+
+void Pendulum::OnPendulumPlatformDeath(bool leftEnd, bool secondHalf)
+{
+    mRowieState = 6;
+    SetCamera(leftEnd ? "KILL_HIGH" : "KILL_LOW");
+    const char* death = leftEnd ? (secondHalf ? "RWNTE3PNFTH" : "RWNTE3PNBKH") : (secondHalf ? "RWNTE3PNBKL" : "RWNTE3PNFTL");
+    gDialogueManager.StartDialogue("1REGJ67Q81", 1, false, nullptr);
+    Play(death, false, [this, leftEnd]() {
+        mRowieState = 7;
+        SetCamera(leftEnd ? "AFTERKILL_HIGH" : "AFTERKILL_LOW");
+        Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([this]() { ResetAtEntryway(); }), this);
+    });
+}
+
+void Pendulum::OnFallToDeath()
+{
+    mRowieState = 6;
+    gActionManager.StartManualAction();
+    UseNormalPendulum();
+    if(mEgo != nullptr && mCurrentPendulum != nullptr)
+    {
+        mEgo->GetTransform()->SetPosition(mCurrentPendulum->GetTransform()->GetLocalPosition() - Vector3(0.0f, 250.0f, 0.0f));
+    }
+    SetCamera("FALL_DOWN");
+    Play("ROWIEFALLDEATH", false, [this]() {
+        Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([this]() {
+            gActionManager.FinishManualAction();
+            ResetAtEntryway();
+        }), this);
+    });
+}
+
+void Pendulum::OnFallToAltar()
+{
+    UseNormalPendulum();
+    Scene* scene = gSceneManager.GetScene();
+    const ScenePosition* landing = scene != nullptr ? scene->GetPosition("ALTAR_LAND") : nullptr;
+    if(mEgo != nullptr && landing != nullptr)
+    {
+        mEgo->GetTransform()->SetPosition(landing->position);
+        mEgo->SetHeading(landing->heading);
+    }
+    SetCamera("ALTAR_UP");
+    mRowieState = 4;
+    gGameProgress.mGameFlags.Set("Te3RowieAtAltar");
+    SceneFunctions::CallSheep("TE3", "RowieOnPillar$", nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "Actor.h"
 #include "Vector3.h"
@@ -19,6 +20,7 @@ public:
     static constexpr float kEndTolerance = 0.13962634f;
 
     Pendulum();
+    ~Pendulum() override;
 
     void OnPersist(PersistState& ps);
 
@@ -51,10 +53,30 @@ public:
     void SetCycleTimer(float t) { mPendulumCycleTimer = t; }
     void SetRowieOnPlatform(int index);
 
+    void UseNormalPendulum();
+    void UseRowiePendulum();
+    void ResetAtEntryway();
+    void OnForwardJumpStarted();
+    void OnLeftJumpStarted(int target);
+    void OnRightJumpStarted(int target);
+    void OnGrabPendulum();
+    void OnPendulumPlatformDeath(bool leftEnd, bool secondHalf);
+    void OnFallToDeath();
+    void OnFallToAltar();
+    // The jump off the pendulum toward the altar; where it lands depends on the angle when
+    // the jump ends.
+    void JumpOffPendulum();
+    // Where a jump off the pendulum that ends at that angle lands: the altar or death.
+    static bool LandsOnAltar(float angle);
+
 protected:
     void OnUpdate(float deltaTime) override;
 
 private:
+    void SideJump(int target, const char* start, const char* middle, const char* end);
+    void Play(const char* animation, bool noParent, const std::function<void()>& done);
+    void SetCamera(const char* name);
+
     RQObject* mNormalPendulum = nullptr;
     RQObject* mRiderPendulum = nullptr;
     RQObject* mCurrentPendulum = nullptr;

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ActionManager.h"
 #include "Pendulum.h"
+#include "Timers.h"
 
 namespace
 {
@@ -106,7 +108,8 @@ TEST_F(PendulumPuzzleTest, StandingOnTheSlotWhenThePendulumArrivesKills)
 
     pendulum->SetRowieOnPlatform(5);
     pendulum->UpdatePendulum(0.0f);
-    EXPECT_EQ(pendulum->GetRowieState(), 6);
+    // Dead on the platform (no death animation: it ends at once), waiting for the reset.
+    EXPECT_EQ(pendulum->GetRowieState(), 7);
 }
 
 TEST_F(PendulumPuzzleTest, ASaveInTheMiddleLoadsIntoTheSameState)
@@ -189,4 +192,76 @@ TEST_F(PendulumPuzzleTest, ValuesOutOfRangeInASaveAreNotTaken)
     EXPECT_EQ(pendulum->GetRowiePlatformIndex(), -1);
     EXPECT_FLOAT_EQ(pendulum->GetCycleTimer(), 0.0f);
     EXPECT_FLOAT_EQ(pendulum->GetPlatformRotation(), 0.5f);
+}
+
+TEST(PendulumFormulaTest, JumpingOffLandsOnTheAltarOnlyNearTheBottom)
+{
+    EXPECT_TRUE(Pendulum::LandsOnAltar(0.0f));
+    EXPECT_TRUE(Pendulum::LandsOnAltar(-2.9f * kDegrees));
+    EXPECT_FALSE(Pendulum::LandsOnAltar(3.1f * kDegrees));
+    EXPECT_FALSE(Pendulum::LandsOnAltar(-10.0f * kDegrees));
+}
+
+TEST_F(PendulumPuzzleTest, JumpsGrabAndTheAltarSolve)
+{
+    StdoutCapture quiet;
+    ASSERT_NE(LoadLocation("TE3", PendulumObjects()), nullptr);
+    Pendulum* pendulum = FindActor<Pendulum>();
+    ASSERT_NE(pendulum, nullptr);
+
+    // Without animations every step ends at once.
+    pendulum->OnForwardJumpStarted();
+    EXPECT_EQ(pendulum->GetRowieState(), 2);
+    EXPECT_EQ(pendulum->GetRowiePlatformIndex(), 23);
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
+    pendulum->OnLeftJumpStarted(0);
+    EXPECT_EQ(pendulum->GetRowiePlatformIndex(), 0);
+    pendulum->OnRightJumpStarted(23);
+    EXPECT_EQ(pendulum->GetRowiePlatformIndex(), 23);
+    EXPECT_EQ(pendulum->GetRowieState(), 2);
+
+    pendulum->OnGrabPendulum();
+    EXPECT_EQ(pendulum->GetRowieState(), 3);
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
+
+    // At the bottom of the swing the jump off lands on the altar.
+    pendulum->SetCycleTimer(Pendulum::kPeriod * 0.25f);
+    pendulum->JumpOffPendulum();
+    EXPECT_EQ(pendulum->GetRowieState(), 4);
+    EXPECT_TRUE(gGameProgress.GetFlag("Te3RowieAtAltar"));
+}
+
+TEST_F(PendulumPuzzleTest, JumpingOffAtTheWrongMomentFallsAndResets)
+{
+    StdoutCapture quiet;
+    ASSERT_NE(LoadLocation("TE3", PendulumObjects()), nullptr);
+    Pendulum* pendulum = FindActor<Pendulum>();
+    ASSERT_NE(pendulum, nullptr);
+    pendulum->OnForwardJumpStarted();
+    pendulum->OnGrabPendulum();
+    pendulum->SetCycleTimer(2.0f);
+    pendulum->JumpOffPendulum();
+    EXPECT_EQ(pendulum->GetRowieState(), 6);
+    EXPECT_TRUE(gActionManager.IsActionPlaying());
+    Timers::Update(2.1f);
+    EXPECT_EQ(pendulum->GetRowieState(), 0);
+    EXPECT_EQ(pendulum->GetRowiePlatformIndex(), -1);
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
+    EXPECT_FALSE(gGameProgress.GetFlag("Te3RowieAtAltar"));
+}
+
+TEST_F(PendulumPuzzleTest, TheSweptPlatformKillsAndThePuzzleResets)
+{
+    StdoutCapture quiet;
+    ASSERT_NE(LoadLocation("TE3", PendulumObjects()), nullptr);
+    Pendulum* pendulum = FindActor<Pendulum>();
+    ASSERT_NE(pendulum, nullptr);
+    pendulum->SetRowieOnPlatform(5);
+    pendulum->UpdatePendulum(0.0f);
+    EXPECT_EQ(pendulum->GetRowieState(), 7);
+    Timers::Update(1.0f);
+    EXPECT_EQ(pendulum->GetRowieState(), 7);
+    Timers::Update(1.1f);
+    EXPECT_EQ(pendulum->GetRowieState(), 0);
+    EXPECT_EQ(pendulum->GetRowiePlatformIndex(), -1);
 }

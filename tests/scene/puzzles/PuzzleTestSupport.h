@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ActionManager.h"
 #include "Actor.h"
 #include "GameProgress.h"
 #include "LocationManager.h"
@@ -25,6 +26,7 @@ protected:
         gSceneManager.Shutdown();
         gLocationManager.SetLocation("");
         gGameProgress = GameProgress();
+        gActionManager = ActionManager();
     }
 
     // Loads an empty scene, adds the objects, then runs the location's "Init" entry as the
