@@ -79,8 +79,7 @@ TEST_F(BridgePuzzleTest, InitPlacesTheTilesOnTheirCells)
 TEST_F(BridgePuzzleTest, CrossingToTheFarEndSolvesAndAFalseJumpFalls)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE5", BridgeObjects()), nullptr);
-    Bridge* bridge = FindActor<Bridge>();
+    Bridge* bridge = LoadPuzzle<Bridge>("TE5", BridgeObjects());
     ASSERT_NE(bridge, nullptr);
 
     // From the near side only tile 0 can be reached.
@@ -118,8 +117,7 @@ TEST_F(BridgePuzzleTest, CrossingToTheFarEndSolvesAndAFalseJumpFalls)
 TEST_F(BridgePuzzleTest, AGlowEndingUnderTheEgoFallsAndTheTilesStopWaking)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE5", BridgeObjects()), nullptr);
-    Bridge* bridge = FindActor<Bridge>();
+    Bridge* bridge = LoadPuzzle<Bridge>("TE5", BridgeObjects());
     ASSERT_NE(bridge, nullptr);
 
     // Far from the take-off point with the ego off the bridge, a sleeping tile stays asleep.

@@ -101,8 +101,7 @@ TEST(ChessboardFormulaTest, SwordTiles)
 TEST_F(ChessboardPuzzleTest, InitCreatesTheBoardAndResetPresetsTraps)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE1", {}), nullptr);
-    Chessboard* board = FindActor<Chessboard>();
+    Chessboard* board = LoadPuzzle<Chessboard>("TE1", {});
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->GetName(), "Chessboard");
 
@@ -117,8 +116,7 @@ TEST_F(ChessboardPuzzleTest, InitCreatesTheBoardAndResetPresetsTraps)
 TEST_F(ChessboardPuzzleTest, CollectingAllSwordsSolvesAndATrapOpens)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE1", {}), nullptr);
-    Chessboard* board = FindActor<Chessboard>();
+    Chessboard* board = LoadPuzzle<Chessboard>("TE1", {});
     ASSERT_NE(board, nullptr);
     Run("Reset");
 
@@ -163,8 +161,7 @@ TEST_F(ChessboardPuzzleTest, CollectingAllSwordsSolvesAndATrapOpens)
 TEST_F(ChessboardPuzzleTest, OffTheBoardTheScriptStepsLeaveTheBoardAlone)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE1", {}), nullptr);
-    Chessboard* board = FindActor<Chessboard>();
+    Chessboard* board = LoadPuzzle<Chessboard>("TE1", {});
     ASSERT_NE(board, nullptr);
     Run("reset");
     for(auto tile : { std::pair{ -1, -1 }, std::pair{ 8, 0 }, std::pair{ 0, 99 } })
@@ -183,8 +180,7 @@ TEST_F(ChessboardPuzzleTest, OffTheBoardTheScriptStepsLeaveTheBoardAlone)
 TEST_F(ChessboardPuzzleTest, PointingWritesTheTileAndMoveVariables)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE1", {}), nullptr);
-    Chessboard* board = FindActor<Chessboard>();
+    Chessboard* board = LoadPuzzle<Chessboard>("TE1", {});
     ASSERT_NE(board, nullptr);
     Run("reset");
 

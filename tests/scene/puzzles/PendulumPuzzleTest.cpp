@@ -76,6 +76,23 @@ TEST(PendulumFormulaTest, PlatformsAtTheEntrywayAndTheSlots)
 
 class PendulumPuzzleTest : public PuzzleTest
 {
+protected:
+    // A save of the pendulum's own fields.
+    std::string WriteSave(float timer, float rotation, int32_t platform, int32_t state)
+    {
+        const std::string path = (mDir.Path() / "pendulum.sav").string();
+        PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+        save.Xfer("mPendulumCycleTimer", timer);
+        save.Xfer("mPlatformRotation", rotation);
+        save.Xfer("mRowiePlatformIndex", platform);
+        save.Xfer("mRowieState", state);
+        return path;
+    }
+    static void LoadInto(Pendulum* pendulum, const std::string& path)
+    {
+        PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+        pendulum->OnPersist(load);
+    }
 };
 
 TEST_F(PendulumPuzzleTest, InitHangsThePendulumAtItsLeftEnd)
@@ -97,8 +114,7 @@ TEST_F(PendulumPuzzleTest, InitHangsThePendulumAtItsLeftEnd)
 TEST_F(PendulumPuzzleTest, StandingOnTheSlotWhenThePendulumArrivesKills)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE3", PendulumObjects()), nullptr);
-    Pendulum* pendulum = FindActor<Pendulum>();
+    Pendulum* pendulum = LoadPuzzle<Pendulum>("TE3", PendulumObjects());
     ASSERT_NE(pendulum, nullptr);
 
     // One before the left slot survives the arrival.
@@ -141,26 +157,12 @@ TEST_F(PendulumPuzzleTest, ASaveInTheMiddleLoadsIntoTheSameState)
 TEST_F(PendulumPuzzleTest, ASaveDuringASideJumpLoadsStandingOnThePlatform)
 {
     StdoutCapture quiet;
-    const std::string path = (mDir.Path() / "jump.sav").string();
-    {
-        PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
-        float timer = 1.0f;
-        float rotation = 0.5f;
-        int32_t platform = 7;
-        int32_t state = 1;
-        save.Xfer("mPendulumCycleTimer", timer);
-        save.Xfer("mPlatformRotation", rotation);
-        save.Xfer("mRowiePlatformIndex", platform);
-        save.Xfer("mRowieState", state);
-    }
+    const std::string path = WriteSave(1.0f, 0.5f, 7, 1);
     Scene* scene = LoadLocation("TE3", PendulumObjects());
     ASSERT_NE(scene, nullptr);
     Pendulum* pendulum = FindActor<Pendulum>();
     ASSERT_NE(pendulum, nullptr);
-    {
-        PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
-        pendulum->OnPersist(load);
-    }
+    LoadInto(pendulum, path);
     EXPECT_EQ(pendulum->GetRowieState(), 2);
     EXPECT_EQ(pendulum->GetRowiePlatformIndex(), 7);
 }
@@ -168,26 +170,12 @@ TEST_F(PendulumPuzzleTest, ASaveDuringASideJumpLoadsStandingOnThePlatform)
 TEST_F(PendulumPuzzleTest, ValuesOutOfRangeInASaveAreNotTaken)
 {
     StdoutCapture quiet;
-    const std::string path = (mDir.Path() / "bad.sav").string();
-    {
-        PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
-        float timer = 99.0f;
-        float rotation = 0.5f;
-        int32_t platform = 240;
-        int32_t state = 42;
-        save.Xfer("mPendulumCycleTimer", timer);
-        save.Xfer("mPlatformRotation", rotation);
-        save.Xfer("mRowiePlatformIndex", platform);
-        save.Xfer("mRowieState", state);
-    }
+    const std::string path = WriteSave(99.0f, 0.5f, 240, 42);
     Scene* scene = LoadLocation("TE3", PendulumObjects());
     ASSERT_NE(scene, nullptr);
     Pendulum* pendulum = FindActor<Pendulum>();
     ASSERT_NE(pendulum, nullptr);
-    {
-        PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
-        pendulum->OnPersist(load);
-    }
+    LoadInto(pendulum, path);
     EXPECT_EQ(pendulum->GetRowieState(), 0);
     EXPECT_EQ(pendulum->GetRowiePlatformIndex(), -1);
     EXPECT_FLOAT_EQ(pendulum->GetCycleTimer(), 0.0f);
@@ -205,8 +193,7 @@ TEST(PendulumFormulaTest, JumpingOffLandsOnTheAltarOnlyNearTheBottom)
 TEST_F(PendulumPuzzleTest, JumpsGrabAndTheAltarSolve)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE3", PendulumObjects()), nullptr);
-    Pendulum* pendulum = FindActor<Pendulum>();
+    Pendulum* pendulum = LoadPuzzle<Pendulum>("TE3", PendulumObjects());
     ASSERT_NE(pendulum, nullptr);
 
     // Without animations every step ends at once.
@@ -234,8 +221,7 @@ TEST_F(PendulumPuzzleTest, JumpsGrabAndTheAltarSolve)
 TEST_F(PendulumPuzzleTest, JumpingOffAtTheWrongMomentFallsAndResets)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE3", PendulumObjects()), nullptr);
-    Pendulum* pendulum = FindActor<Pendulum>();
+    Pendulum* pendulum = LoadPuzzle<Pendulum>("TE3", PendulumObjects());
     ASSERT_NE(pendulum, nullptr);
     pendulum->OnForwardJumpStarted();
     pendulum->OnGrabPendulum();
@@ -253,8 +239,7 @@ TEST_F(PendulumPuzzleTest, JumpingOffAtTheWrongMomentFallsAndResets)
 TEST_F(PendulumPuzzleTest, TheSweptPlatformKillsAndThePuzzleResets)
 {
     StdoutCapture quiet;
-    ASSERT_NE(LoadLocation("TE3", PendulumObjects()), nullptr);
-    Pendulum* pendulum = FindActor<Pendulum>();
+    Pendulum* pendulum = LoadPuzzle<Pendulum>("TE3", PendulumObjects());
     ASSERT_NE(pendulum, nullptr);
     pendulum->SetRowieOnPlatform(5);
     pendulum->UpdatePendulum(0.0f);

@@ -71,6 +71,13 @@ protected:
         scene->OnPersist(load);
     }
 
+    // Loads the location and gives its puzzle actor, or null.
+    template<typename T>
+    T* LoadPuzzle(const std::string& location, const std::vector<std::string>& objectNames)
+    {
+        return LoadLocation(location, objectNames) != nullptr ? FindActor<T>() : nullptr;
+    }
+
     template<typename T>
     static T* FindActor()
     {
