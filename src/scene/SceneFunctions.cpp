@@ -259,17 +259,21 @@ void CHU_Angel(const std::function<void()>& callback)
     CallBack(callback);
 }
 
-void TE1_Init(const std::function<void()>& callback)
+// Makes a location's puzzle actor and its save hook; the slot empties when the scene goes.
+template<typename T>
+void CreatePuzzle(T*& slot, const std::function<void()>& callback)
 {
     Scene* scene = CurrentScene();
     if(scene != nullptr)
     {
-        chessboard = new Chessboard();
-        AddHook(scene, [](PersistState& ps) { if(chessboard != nullptr) { chessboard->OnPersist(ps); } },
-                []() { chessboard = nullptr; });
+        slot = new T();
+        AddHook(scene, [&slot](PersistState& ps) { if(slot != nullptr) { slot->OnPersist(ps); } },
+                [&slot]() { slot = nullptr; });
     }
     CallBack(callback);
 }
+
+void TE1_Init(const std::function<void()>& callback) { CreatePuzzle(chessboard, callback); }
 
 void WithChessboard(void (Chessboard::*step)(), const std::function<void()>& callback)
 {
@@ -277,29 +281,9 @@ void WithChessboard(void (Chessboard::*step)(), const std::function<void()>& cal
     CallBack(callback);
 }
 
-void TE3_Init(const std::function<void()>& callback)
-{
-    Scene* scene = CurrentScene();
-    if(scene != nullptr)
-    {
-        pendulum = new Pendulum();
-        AddHook(scene, [](PersistState& ps) { if(pendulum != nullptr) { pendulum->OnPersist(ps); } },
-                []() { pendulum = nullptr; });
-    }
-    CallBack(callback);
-}
+void TE3_Init(const std::function<void()>& callback) { CreatePuzzle(pendulum, callback); }
 
-void TE5_Init(const std::function<void()>& callback)
-{
-    Scene* scene = CurrentScene();
-    if(scene != nullptr)
-    {
-        bridge = new Bridge();
-        AddHook(scene, [](PersistState& ps) { if(bridge != nullptr) { bridge->OnPersist(ps); } },
-                []() { bridge = nullptr; });
-    }
-    CallBack(callback);
-}
+void TE5_Init(const std::function<void()>& callback) { CreatePuzzle(bridge, callback); }
 
 void TE6_Init(const std::function<void()>& callback)
 {
