@@ -19,7 +19,9 @@
 #include "RQActor.h"
 #include "RQObject.h"
 #include "Scene.h"
+#include "SceneData.h"
 #include "SceneManager.h"
+#include "WalkerBoundary.h"
 #include "SheepManager.h"
 #include "SoundtrackPlayer.h"
 #include "StringUtil.h"
@@ -107,6 +109,17 @@ void CD1_Init(const std::function<void()>& callback)
         {
             tomas->SetPosition(Vector3(1272.0f, 723.0f, -616.0f));
         }
+    }
+    CallBack(callback);
+}
+
+void CSE_Init(const std::function<void()>& callback)
+{
+    Scene* scene = CurrentScene();
+    SceneData* data = scene != nullptr ? scene->GetSceneData() : nullptr;
+    if(data != nullptr && data->GetWalkerBoundary() != nullptr && (IsTimeblock(2, 14) || IsTimeblock(3, 15)))
+    {
+        data->GetWalkerBoundary()->SetRegionBlocked(6, 6, true);
     }
     CallBack(callback);
 }
@@ -300,8 +313,7 @@ void Register()
     add("lby-init", LBY_Init);
     add("ms3-init", MS3_Init);
     add("cd1-init", CD1_Init);
-    // TODO: "cse-init" blocks walk-mask region 6 on day 2 at 14:00 and day 3 at 15:00, once
-    // the scene exposes its walker boundary.
+    add("cse-init", CSE_Init);
     add("cs2-init", CS2_Init);
     add("cs2-togglelasers", CS2_ToggleLasers);
     for(int i = 0; i < 5; ++i)
