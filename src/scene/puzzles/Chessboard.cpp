@@ -343,5 +343,6 @@ void Chessboard::OnUpdate(float)
     {
         return;
     }
-    // TODO: the nearest interactive hit of the ray under the mouse, once scene ray casts exist.
+    // TODO: PointAt with the nearest interactive hit of the ray under the mouse, and its
+    // answer as the camera's scene interaction, once scene ray casts exist.
 }

@@ -7,6 +7,7 @@
 #include "Animator.h"
 #include "AssetManager.h"
 #include "DialogueManager.h"
+#include "GameCamera.h"
 #include "GameProgress.h"
 #include "Heading.h"
 #include "SceneFunctions.h"
@@ -70,8 +71,11 @@ Pendulum::Pendulum() : Actor("Pendulum Puzzle")
         mPivot = mNormalPendulum->GetTransform()->GetLocalPosition() + Vector3(0.0f, kPendulumLength, 0.0f);
     }
     SetPendulumActorRotation(kAmplitude);
-    // TODO: the grab cursor, the character's animations and breathing loop, the camera's
-    // floor setting and the scene positions, once the camera and positions exist.
+    if(scene != nullptr && scene->GetCamera() != nullptr)
+    {
+        scene->GetCamera()->SetIgnoreFloor(true);
+    }
+    // TODO: the grab cursor and the character's breathing loop.
 }
 
 float Pendulum::GetPendulumAngle(float t)
@@ -227,6 +231,15 @@ void Pendulum::Play(const char* animation, bool noParent, const std::function<vo
     scene->GetAnimator()->Start(params, SceneFunctions::WhileSceneCurrent(done));
 }
 
+void Pendulum::SetForcedCinematic(bool forced)
+{
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->GetCamera() != nullptr)
+    {
+        scene->GetCamera()->SetForcedCinematicMode(forced);
+    }
+}
+
 void Pendulum::SetCamera(const char* name)
 {
     Scene* scene = gSceneManager.GetScene();
@@ -260,6 +273,7 @@ void Pendulum::ResetAtEntryway()
     mRowieState = 0;
     gGameProgress.mGameFlags.Clear("Te3RowieAtAltar");
     mRowiePlatformIndex = -1;
+    SetForcedCinematic(false);
     Scene* scene = gSceneManager.GetScene();
     if(scene != nullptr && scene->GetAnimator() != nullptr)
     {
@@ -310,6 +324,7 @@ void Pendulum::OnGrabPendulum()
     gActionManager.StartManualAction();
     const bool leftEnd = mPendulumEnd == 1;
     SetCamera(leftEnd ? "KILL_HIGH" : "KILL_LOW");
+    SetForcedCinematic(true);
     UseRowiePendulum();
     if(mRiderPendulum != nullptr)
     {
@@ -372,7 +387,12 @@ void Pendulum::OnFallToAltar()
         mEgo->SetHeading(landing->heading);
     }
     SetCamera("ALTAR_UP");
+    SetForcedCinematic(false);
     mRowieState = 4;
     gGameProgress.mGameFlags.Set("Te3RowieAtAltar");
+    if(scene != nullptr && scene->GetCamera() != nullptr)
+    {
+        scene->GetCamera()->SetSceneInteractEnabled(true);
+    }
     SceneFunctions::CallSheep("TE3", "RowieOnPillar$", nullptr);
 }

@@ -76,6 +76,7 @@ private:
     void SideJump(int target, const char* start, const char* middle, const char* end);
     void Play(const char* animation, bool noParent, const std::function<void()>& done);
     void SetCamera(const char* name);
+    void SetForcedCinematic(bool forced);
 
     RQObject* mNormalPendulum = nullptr;
     RQObject* mRiderPendulum = nullptr;

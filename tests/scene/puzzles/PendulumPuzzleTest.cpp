@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ActionManager.h"
+#include "GameCamera.h"
 #include "Pendulum.h"
 #include "Timers.h"
 
@@ -249,4 +250,19 @@ TEST_F(PendulumPuzzleTest, TheSweptPlatformKillsAndThePuzzleResets)
     Timers::Update(1.1f);
     EXPECT_EQ(pendulum->GetRowieState(), 0);
     EXPECT_EQ(pendulum->GetRowiePlatformIndex(), -1);
+}
+
+TEST_F(PendulumPuzzleTest, RidingForcesCinematicsUntilTheAltar)
+{
+    StdoutCapture quiet;
+    Pendulum* pendulum = LoadPuzzle<Pendulum>("TE3", PendulumObjects());
+    ASSERT_NE(pendulum, nullptr);
+    GameCamera* camera = gSceneManager.GetScene()->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    pendulum->OnForwardJumpStarted();
+    pendulum->OnGrabPendulum();
+    EXPECT_TRUE(camera->IsForcedCinematicMode());
+    pendulum->SetCycleTimer(Pendulum::kPeriod * 0.25f);
+    pendulum->JumpOffPendulum();
+    EXPECT_FALSE(camera->IsForcedCinematicMode());
 }
