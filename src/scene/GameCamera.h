@@ -8,4 +8,10 @@ class GameCamera : public Actor
 {
 public:
     GameCamera();
+
+    // Remembers the field of view / sets the remembered one again, so a script's change
+    // lasts only as long as its action.
+    // TODO: the Camera component's field of view; until the camera has one nothing changes.
+    void SaveFov() { }
+    void RestoreFov() { }
 };

@@ -38,6 +38,9 @@ public:
     Animator* GetAnimator() const { return mAnimator; }
     // TODO: the player character the scene builds in Init; null until then.
     RQActor* GetEgo() const { return mEgo; }
+    // The noun of the ego chosen by the last scene load that chose one; empty before.
+    // TODO: set by scene loading from the scene data's ego actor.
+    static const std::string& GetEgoName() { return mEgoName; }
 
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.
@@ -88,4 +91,6 @@ private:
     // TODO: filled while the scene loads: characters, props and BSP actors.
     std::vector<RQObject*> mObjects;
     std::vector<RQActor*> mActors;
+
+    static std::string mEgoName;
 };

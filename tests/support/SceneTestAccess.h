@@ -11,5 +11,6 @@ public:
         scene->mActors.push_back(actor);
         scene->mObjects.push_back(asObject);
     }
+    static void SetEgoName(const std::string& noun) { Scene::mEgoName = noun; }
     static void SetSoundtrackPlayer(Scene* scene, SoundtrackPlayer* player) { scene->mSoundtrackPlayer = player; }
 };
