@@ -100,6 +100,10 @@ public:
     void WaitForActionsToComplete(const std::function<void()>& callback);
     void SendAllActionsFinishedCallbacks();
 
+    // While the count is above 0 an action counts as playing; it never falls below 0.
+    void StartManualAction() { ++mManualActionCount; }
+    void FinishManualAction() { if(mManualActionCount > 0) { --mManualActionCount; } }
+
     // Asks for the current action to be skipped between frames.
     void RequestSkip() { mSkipRequested = true; }
     // Sounds and movies are not started, walks end at once.

@@ -3,8 +3,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "FlagSet.h"
 #include "StringUtil.h"
-
 #include "Timeblock.h"
 
 class PersistState;
@@ -43,8 +43,14 @@ public:
     int GetChatCount(const std::string& noun) const;
     void IncChatCount(const std::string& noun);
 
+    bool GetFlag(const std::string& name) const { return mGameFlags.Get(name); }
+
     // TODO: also flags, variables, counters and chat counts.
     void OnPersist(PersistState& ps);
+
+    // The game flags; scripts and autoscripts set and clear them here.
+    // TODO: saved with the game progress.
+    FlagSet mGameFlags;
 
 private:
     Timeblock mTimeblock;
