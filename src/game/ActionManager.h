@@ -92,6 +92,7 @@ public:
     bool IsActionPlaying() const { return mCurrentAction != nullptr || mManualActionCount > 0; }
     const Action* GetCurrentAction() const { return mCurrentAction; }
     const Action* GetLastAction() const { return mLastAction; }
+    // While the count is above 0 an action counts as playing; it never falls below 0.
     void StartManualAction() { ++mManualActionCount; }
     void FinishManualAction() { if(mManualActionCount > 0) { --mManualActionCount; } }
 
@@ -99,10 +100,6 @@ public:
     // otherwise when all actions have finished.
     void WaitForActionsToComplete(const std::function<void()>& callback);
     void SendAllActionsFinishedCallbacks();
-
-    // While the count is above 0 an action counts as playing; it never falls below 0.
-    void StartManualAction() { ++mManualActionCount; }
-    void FinishManualAction() { if(mManualActionCount > 0) { --mManualActionCount; } }
 
     // Asks for the current action to be skipped between frames.
     void RequestSkip() { mSkipRequested = true; }
