@@ -15,6 +15,17 @@
 #include "TestSupport.h"
 #include "VerbManager.h"
 
+// A plain 24-bit BMP of that size in the folder (verb icons take their width from it).
+inline void WriteIconBmp(const TempDir& dir, const std::string& name, uint32_t width, uint32_t height)
+{
+    BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * height * 3, 0x80);
+    const std::vector<uint8_t> bytes = WriteBmp(image);
+    dir.Write(name, bytes.data(), bytes.size());
+}
+
 // A folder of assets on the search path with a verb table, and a fresh action manager,
 // verb manager and game progress for each test.
 class ActionTest : public testing::Test
@@ -23,8 +34,8 @@ protected:
     void SetUp() override
     {
         gAssetManager.AddSearchPath(mAssets.Str());
-        WriteIcon("ICON.BMP", 8);
-        WriteIcon("WIDE.BMP", 16);
+        WriteIconBmp(mAssets, "ICON.BMP", 8, 4);
+        WriteIconBmp(mAssets, "WIDE.BMP", 16, 4);
         mAssets.Write("VERBS.TXT", VerbsWriter()
             .Icon("OPEN", { "up = ICON" })
             .Icon("LOOK", { "up = ICON" })
@@ -56,16 +67,6 @@ protected:
         SceneTestAccess::SetEgoName("");
         gVerbManager = VerbManager();
         gAssetManager.Shutdown();
-    }
-
-    void WriteIcon(const std::string& name, uint32_t width)
-    {
-        BmpImage image;
-        image.width = width;
-        image.height = 4;
-        image.pixels.assign(width * 4 * 3, 0x80);
-        std::vector<uint8_t> bytes = WriteBmp(image);
-        mAssets.Write(name, bytes.data(), bytes.size());
     }
 
     // Writes the table and merges it.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionTestSupport.h"
 #include "AssetManager.h"
 #include "ImageWriters.h"
 #include "NvcWriter.h"
@@ -18,24 +19,14 @@ namespace
         void SetUp() override
         {
             gAssetManager.AddSearchPath(mAssets.Str());
-            WriteIcon("W8.BMP", 8);
-            WriteIcon("W16.BMP", 16);
-            WriteIcon("W32.BMP", 32);
+            WriteIconBmp(mAssets, "W8.BMP", 8, 2);
+            WriteIconBmp(mAssets, "W16.BMP", 16, 2);
+            WriteIconBmp(mAssets, "W32.BMP", 32, 2);
             mAssets.Write("ARROW.CUR", "frame count = 1\r\n");
         }
         void TearDown() override
         {
             gAssetManager.Shutdown();
-        }
-
-        void WriteIcon(const std::string& name, uint32_t width)
-        {
-            BmpImage image;
-            image.width = width;
-            image.height = 2;
-            image.pixels.assign(width * 2 * 3, 0x40);
-            std::vector<uint8_t> bytes = WriteBmp(image);
-            mAssets.Write(name, bytes.data(), bytes.size());
         }
 
         void Init(VerbManager& verbs, const VerbsWriter& writer)
