@@ -1,6 +1,8 @@
 #include "ActionTestSupport.h"
 
+#include "Camera.h"
 #include "DialogueManager.h"
+#include "GameCamera.h"
 #include "Kelvane.h"
 #include "ReportManager.h"
 #include "SheepManager.h"
@@ -349,4 +351,22 @@ TEST_F(ActionExecuteTest, SavedCountsAreBounded)
     PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
     gActionManager.OnPersist(load);
     EXPECT_NE(capture.Stop().find("bad count of played topic nouns"), std::string::npos);
+}
+
+TEST_F(ActionExecuteTest, TheFieldOfViewChangesOnlyForTheAction)
+{
+    Scene* scene = SceneTestAccess::LoadScene();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->GetCamera(), nullptr);
+    Camera* camera = scene->GetCamera()->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const float before = camera->GetCameraFovRadians();
+
+    StdoutCapture quiet;
+    gActionManager.ExecuteSheepAction("wait ActionTestWait();", nullptr);
+    camera->SetCameraFovRadians(before * 0.5f);
+    ReleaseWaits();
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
+    EXPECT_FLOAT_EQ(camera->GetCameraFovRadians(), before);
+    gSceneManager.Shutdown();
 }
