@@ -24,10 +24,16 @@ public:
     // TODO: the dialogue whose lines play.
     const std::string& GetDialogueId() const { return mDialogueId; }
 
+    // A conversation is under way (its name is not empty).
+    // TODO: SetConversation and EndConversation with the listeners' animations.
+    bool InConversation() const { return !mConversation.empty(); }
+    void SetConversation(const std::string& name) { mConversation = name; }
+
 private:
     std::string mSpeaker;
     std::string mDialogueId;
     bool mInConversation = false;
+    std::string mConversation;
 };
 
 extern DialogueManager gDialogueManager;

@@ -35,6 +35,15 @@ public:
     // TODO: scoring by score name from the score table; for now the value only.
     void SetScore(int32_t score) { mScore = score; }
 
+    // Counters that action cases test; the two-argument forms count for the current ego.
+    // TODO: the actor variants, setters, saving, and chat counts reset per time block.
+    int GetNounVerbCount(const std::string& noun, const std::string& verb) const;
+    void IncNounVerbCount(const std::string& noun, const std::string& verb);
+    int GetTopicCount(const std::string& noun, const std::string& topic) const;
+    void IncTopicCount(const std::string& noun, const std::string& topic);
+    int GetChatCount(const std::string& noun) const;
+    void IncChatCount(const std::string& noun);
+
     bool GetFlag(const std::string& name) const { return mGameFlags.Get(name); }
 
     // Integer variables shared with the game's scripts; an unset one reads 0.
@@ -74,6 +83,12 @@ private:
     int32_t mScore = 0;
     int32_t mMaxScore = 0;
     bool mChangingTimeblock = false;
+
+    using CountMap = std::unordered_map<std::string, int, StringUtil::CaseInsensitiveHash,
+                                        StringUtil::CaseInsensitiveCompare>;
+    CountMap mNounVerbCounts;
+    CountMap mTopicCounts;
+    CountMap mChatCounts;
 };
 
 extern GameProgress gGameProgress;

@@ -1,6 +1,9 @@
 #include "RQ3UI.h"
 
+#include <SDL.h>
+
 #include "Corvel.h"
+#include "InputManager.h"
 #include "ProgressBar.h"
 #include "VideoPlayer.h"
 
@@ -8,6 +11,12 @@ RQ3UI gRQ3UI;
 
 RQ3UI::RQ3UI() = default;
 RQ3UI::~RQ3UI() = default;
+
+bool RQ3UI::IsAnyKeyPressedOutsideTextInputAndConsole()
+{
+    return gInputManager.GetTextInput() == nullptr && gInputManager.IsAnyKeyLeadingEdge() &&
+           !gInputManager.IsKeyPressed(SDL_SCANCODE_GRAVE);
+}
 
 void RQ3UI::ShowTitleScreen()
 {

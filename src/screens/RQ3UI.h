@@ -45,6 +45,12 @@ public:
     // TODO: the removal timer and the "Captions" preference.
     void FinishCaption(float seconds);
     const std::vector<Caption>& GetCaptions() const { return mCaptions; }
+    // Hides every caption shown or queued.
+    // TODO: the captions overlay; for now the queued captions are dropped.
+    void HideAllCaptions() { mCaptions.clear(); }
+
+    // No text input is active, some key went down this frame and the console key is not held.
+    static bool IsAnyKeyPressedOutsideTextInputAndConsole();
 
     ProgressBar* ShowSaveProgressBar();
     ProgressBar* ShowLoadProgressBar();

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include "ActionManager.h"
 #include "Config.h"
 #include "FileSystem.h"
 #include "GameProgress.h"
@@ -215,11 +216,13 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // The second block: no renderer runs here, so no thumbnail.
     expected.I32(1).Str("Golden").Str("R25").Str("212P").I32(5).I32(0).I32(1).I32(0);
     // The body: engine, location, inventory (nothing yet), game progress (time block,
-    // last time block, score, time-block change), actions, timers, computer (nothing yet);
-    // no scene is current, so no scene or script state.
+    // last time block, score, time-block change), actions (no played topic cases, the
+    // action counter), timers, computer (nothing yet); no scene is current, so no scene
+    // or script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25");
     expected.I32(2).I32(12).I32(1).I32(10).I32(5).Bool(false);
+    expected.I32(0).I32(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
     EXPECT_EQ(file, expected.data);
 
     // The time stamp is today's, and the notice is plain text that fits its field.
@@ -657,10 +660,13 @@ TEST_F(SaveManagerTest, SaveDuringATimeblockChangeStartsTheTimeblock)
     gGameProgress.SetTimeblock(Timeblock("202P"));
     SaveNow(manager, "Changing");
     // Without a scene the body ends with game progress, whose last value is the
-    // time-block change flag (actions, timers and the computer add nothing yet).
+    // time-block change flag, then the actions' 8-byte count of played topic nouns and
+    // 4-byte counter (timers and the computer add nothing yet).
     std::string file = ReadFileBytes(SavePath("save0001.rq3"));
-    ASSERT_EQ(file.back(), '\0');
-    file.back() = '\1';
+    ASSERT_GE(file.size(), 13u);
+    char& changing = file[file.size() - 13];
+    ASSERT_EQ(changing, '\0');
+    changing = '\1';
     WriteBytes(SavePath("save0001.rq3"), file);
 
     gGameProgress.SetTimeblock(Timeblock("110A"));

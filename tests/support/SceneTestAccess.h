@@ -21,6 +21,7 @@ public:
     }
     static void SetObjects(Scene* scene, const std::vector<RQObject*>& objects) { scene->mObjects = objects; }
     static const std::function<void()>& GetFloorClickCallback(Scene* scene) { return scene->mFloorClickCallback; }
+    static void SetEgoName(const std::string& noun) { Scene::mEgoName = noun; }
     static void SetSoundtrackPlayer(Scene* scene, SoundtrackPlayer* player) { scene->mSoundtrackPlayer = player; }
 
     // Loads an (empty) scene of the location through the scene manager, and so through the
