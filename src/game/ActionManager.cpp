@@ -18,3 +18,11 @@ void ActionManager::PerformPendingActionSkip()
 void ActionManager::OnPersist(PersistState&)
 {
 }
+
+void ActionManager::ExecuteBackgroundAction(const std::string&, const std::string&)
+{
+}
+
+void ActionManager::HideActionBar(bool)
+{
+}

@@ -9,6 +9,8 @@
 #include "ReportManager.h"
 #include "StringUtil.h"
 
+std::string Scene::mEgoName;
+
 Scene::Scene(const std::string& location) :
     mLocation(location)
 {

@@ -38,6 +38,10 @@ public:
     Animator* GetAnimator() const { return mAnimator; }
     // TODO: the player character the scene builds in Init; null until then.
     RQActor* GetEgo() const { return mEgo; }
+    // The noun of the player character chosen by the last scene load that chose one; empty
+    // before. TODO: set when a scene load chooses its ego.
+    static const std::string& GetEgoName() { return mEgoName; }
+    static std::string mEgoName;
 
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.

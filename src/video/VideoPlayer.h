@@ -10,4 +10,6 @@ class VideoPlayer
 public:
     // Calls done once when the movie ends, is stopped or cannot be played.
     void Play(const std::string& name, bool fullscreen, bool hideWhenDone, const std::function<void()>& done);
+    // TODO: take the movie layer down; nothing shows yet.
+    void Hide() { }
 };
