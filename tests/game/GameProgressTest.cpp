@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "GameProgress.h"
+#include "LocationManager.h"
+#include "SceneManager.h"
+#include "ThreadUtil.h"
 #include "ReportManager.h"
 #include "Scene.h"
 #include "TestGameFolder.h"
@@ -134,4 +140,80 @@ TEST_F(GameProgressTest, TimeblockDisplayNamesComeFromTheLocalizer)
     // Without a strings table the key itself is the answer.
     EXPECT_EQ(gGameProgress.GetTimeblockDisplayName(), "Day202P");
     EXPECT_EQ(gGameProgress.GetTimeblockDisplayName("110A"), "Day110A");
+}
+
+namespace
+{
+    class GameProgressTimeblockTest : public GameProgressTest
+    {
+    protected:
+        void SetUp() override
+        {
+            GameProgressTest::SetUp();
+            ThreadUtil::Init();
+            gLocationManager = LocationManager();
+        }
+        void TearDown() override
+        {
+            gSceneManager.UnloadScene(nullptr);
+            gSceneManager.UpdateLoading();
+            gLocationManager = LocationManager();
+            GameProgressTest::TearDown();
+        }
+
+        static void LoadPending()
+        {
+            StdoutCapture quiet;
+            for(int i = 0; i < 10000 && (gSceneManager.IsLoading() || gSceneManager.GetScene() == nullptr); ++i)
+            {
+                gSceneManager.UpdateLoading();
+                ThreadUtil::RunFunctionsOnMainThread();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    };
+}
+
+TEST_F(GameProgressTimeblockTest, AChangeEndsOneBlockAndStartsTheNext)
+{
+    gLocationManager.SetLocation("R25");
+    gGameProgress.SetTimeblock(Timeblock(1, 10));
+    gGameProgress.IncChatCount("Tulley");
+    gGameProgress.IncTopicCount("Tulley", "T_BOOK");
+    gSceneManager.LoadScene("R25", nullptr, true);
+    LoadPending();
+    ASSERT_NE(gSceneManager.GetScene(), nullptr);
+
+    StdoutCapture capture;
+    int ended = 0;
+    gGameProgress.EndCurrentTimeblock([&ended] { ++ended; });
+    EXPECT_TRUE(gGameProgress.IsChangingTimeblock());
+    // The end movie waits for the scene to go.
+    EXPECT_EQ(ended, 0);
+    gSceneManager.UpdateLoading();
+    EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(gGameProgress.IsChangingTimeblock());
+
+    int started = 0;
+    gGameProgress.StartTimeblock(Timeblock(1, 12), false, [&started] { ++started; });
+    const std::string output = capture.Stop();
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(gGameProgress.IsChangingTimeblock());
+    EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock(1, 12));
+    EXPECT_EQ(gGameProgress.GetLastTimeblock(), Timeblock(1, 10));
+    EXPECT_EQ(gGameProgress.GetChatCount("Tulley"), 0);
+    EXPECT_EQ(gGameProgress.GetTopicCount("Tulley", "T_BOOK"), 1);
+    // The old block's end movie, then the new block's begin movie.
+    const size_t endMovie = output.find("110Aend");
+    const size_t beginMovie = output.find("112Pbegin");
+    EXPECT_NE(endMovie, std::string::npos) << output;
+    EXPECT_NE(beginMovie, std::string::npos) << output;
+    EXPECT_LT(endMovie, beginMovie);
+
+    // The change is over before the scene of the location has loaded.
+    EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+    LoadPending();
+    ASSERT_NE(gSceneManager.GetScene(), nullptr);
+    EXPECT_EQ(gSceneManager.GetScene()->GetLocation(), "R25");
 }
