@@ -34,22 +34,31 @@ void GameProgress::Init()
     std::unique_ptr<TextAsset> scores(gAssetManager.LoadText("Scores.txt", AssetScope::Manual));
     if(scores != nullptr)
     {
-        IniParser parser(scores->GetText(), scores->GetTextLength());
-        IniSection section;
-        while(parser.ReadNextSection(section))
-        {
-            for(const IniLine& line : section.lines)
-            {
-                for(const IniKeyValue& pair : line.entries)
-                {
-                    mScoreEvents.insert_or_assign(pair.key, pair.GetValueAsInt());
-                }
-            }
-        }
+        ParseScores(scores->GetText(), scores->GetTextLength());
     }
     if(Config* config = gAssetManager.LoadConfig("GAME.CFG"))
     {
         mMaxScore = config->GetInt("Logic", "Max Score", mMaxScore);
+    }
+}
+
+void GameProgress::ParseScores(const unsigned char* text, unsigned int length)
+{
+    if(text == nullptr)
+    {
+        return;
+    }
+    IniParser parser(text, length);
+    IniSection section;
+    while(parser.ReadNextSection(section))
+    {
+        for(const IniLine& line : section.lines)
+        {
+            for(const IniKeyValue& pair : line.entries)
+            {
+                mScoreEvents.insert_or_assign(pair.key, pair.GetValueAsInt());
+            }
+        }
     }
 }
 

@@ -19,6 +19,8 @@ public:
 
     // Reads the score events of "Scores.txt" and [Logic] "Max Score" of "GAME.CFG".
     void Init();
+    // Reads the score events of the score table's text; a name given again replaces its points.
+    void ParseScores(const unsigned char* text, unsigned int length);
 
     // Score, always within 0 and the maximum.
     int32_t GetScore() const { return mScore; }
