@@ -67,6 +67,18 @@ RQObject* Scene::GetSceneObjectByModelName(const std::string& name) const
     return nullptr;
 }
 
+RQObject* Scene::GetSceneObjectByNoun(const std::string& noun) const
+{
+    for(RQObject* object : mObjects)
+    {
+        if(StringUtil::EqualsIgnoreCase(object->GetNoun(), noun))
+        {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 RQActor* Scene::GetActorByNoun(const std::string& noun) const
 {
     for(RQActor* actor : mActors)

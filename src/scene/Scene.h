@@ -59,6 +59,7 @@ public:
 
     // Lookups compare without regard to case and give the first match, or null.
     RQObject* GetSceneObjectByModelName(const std::string& name) const;
+    RQObject* GetSceneObjectByNoun(const std::string& noun) const;
     // Logs on "Error" when no character has the noun.
     RQActor* GetActorByNoun(const std::string& noun) const;
 
