@@ -14,9 +14,6 @@ public:
 
     // An action is current or a manually started one is counted.
     bool IsActionPlaying() const { return mCurrentAction != nullptr || mManualActionCount > 0; }
-    // Screens and puzzles that animate by themselves count as a playing action meanwhile.
-    void StartManualAction() { ++mManualActionCount; }
-    void FinishManualAction() { if(mManualActionCount > 0) { --mManualActionCount; } }
     // TODO: start the highest-priority action of the noun and verb whose case holds now.
     void ExecuteBackgroundAction(const std::string& noun, const std::string& verb);
     // TODO: hide the verb bar, cancelling it when asked.
