@@ -239,15 +239,11 @@ namespace
 Texture* InventoryManager::GetInventoryItemIconTexture(const std::string& item)
 {
     InventoryItemTextures* record = FindItemTextures(item);
-    if(record == nullptr)
-    {
-        return nullptr;
-    }
-    if(record->iconTexture == nullptr)
+    if(record != nullptr && record->iconTexture == nullptr)
     {
         record->iconTexture = LoadFirst(record->spriteName, { "3.BMP", "_3.BMP" });
     }
-    return record->iconTexture;
+    return record != nullptr ? record->iconTexture : nullptr;
 }
 
 Texture* InventoryManager::GetInventoryItemListTexture(const std::string& item)
@@ -275,15 +271,11 @@ Texture* InventoryManager::GetInventoryItemListTexture(const std::string& item)
 Texture* InventoryManager::GetInventoryItemCloseupTexture(const std::string& item)
 {
     InventoryItemTextures* record = FindItemTextures(item);
-    if(record == nullptr)
-    {
-        return nullptr;
-    }
-    if(record->closeupTexture == nullptr)
+    if(record != nullptr && record->closeupTexture == nullptr)
     {
         record->closeupTexture = LoadFirst(record->spriteName, { "6.BMP", "6_ALPHA.BMP", "_6_ALPHA.BMP" });
     }
-    return record->closeupTexture;
+    return record != nullptr ? record->closeupTexture : nullptr;
 }
 
 void InventoryManager::RefreshInventoryScreen()

@@ -46,6 +46,10 @@ public:
     void FinishCaption(float seconds);
     const std::vector<Caption>& GetCaptions() const { return mCaptions; }
 
+    // After the scene manager has deleted every actor: the screens that are actors are
+    // made anew on their next use.
+    void ForgetActors() { mVideoPlayer = nullptr; }
+
     // TODO: the full-window dark scene-transition screen, created on first use.
     void ShowSceneTransitioner() { mSceneTransitionerShowing = true; }
     void HideSceneTransitioner() { mSceneTransitionerShowing = false; }

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "AnimationWriter.h"
 #include "DialogueManager.h"
+#include "MainThreadPump.h"
 #include "RQ3UI.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -33,14 +31,7 @@ namespace
             mFolder.InitAssets();
             bool loaded = false;
             gSceneManager.LoadScene("R25", [&loaded] { loaded = true; }, true);
-            StdoutCapture quiet;
-            for(int i = 0; i < 10000 && !loaded; ++i)
-            {
-                gSceneManager.UpdateLoading();
-                ThreadUtil::RunFunctionsOnMainThread();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            ASSERT_TRUE(loaded);
+            ASSERT_TRUE(PumpMainThreadUntil([&loaded] { return loaded; }));
             mLastCaption = gRQ3UI.GetCaptions().empty() ? "" : gRQ3UI.GetCaptions().back().caption;
         }
 

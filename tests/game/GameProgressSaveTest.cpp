@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "GameProgress.h"
 #include "GameTimers.h"
@@ -13,6 +11,7 @@
 #include "InventoryScreen.h"
 #include "Kelvane.h"
 #include "LocationManager.h"
+#include "MainThreadPump.h"
 #include "Paths.h"
 #include "SaveManager.h"
 #include "Scene.h"
@@ -172,14 +171,7 @@ namespace
 
         static void FinishLoad(SaveManager& manager)
         {
-            StdoutCapture capture;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while(manager.IsLoading() && std::chrono::steady_clock::now() < deadline)
-            {
-                gSceneManager.UpdateLoading();
-                ThreadUtil::RunFunctionsOnMainThread();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            PumpMainThreadUntil([&manager] { return !manager.IsLoading(); });
         }
 
         // Saves the story to a file and gives the file's path.

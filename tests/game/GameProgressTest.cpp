@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "GameProgress.h"
 #include "LocationManager.h"
+#include "MainThreadPump.h"
 #include "SceneManager.h"
 #include "ThreadUtil.h"
 #include "ReportManager.h"
@@ -163,13 +161,7 @@ namespace
 
         static void LoadPending()
         {
-            StdoutCapture quiet;
-            for(int i = 0; i < 10000 && (gSceneManager.IsLoading() || gSceneManager.GetScene() == nullptr); ++i)
-            {
-                gSceneManager.UpdateLoading();
-                ThreadUtil::RunFunctionsOnMainThread();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            PumpMainThreadUntil([] { return !gSceneManager.IsLoading() && gSceneManager.GetScene() != nullptr; });
         }
     };
 }

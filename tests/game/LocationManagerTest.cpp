@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "GameProgress.h"
 #include "LocationManager.h"
+#include "MainThreadPump.h"
 #include "RQ3UI.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -34,19 +32,7 @@ namespace
             gRQ3UI.HideSceneTransitioner();
         }
 
-        // Frames of scene loading until the condition holds or ten seconds have passed.
-        static bool Pump(const std::function<bool()>& condition)
-        {
-            StdoutCapture quiet;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while(!condition() && std::chrono::steady_clock::now() < deadline)
-            {
-                gSceneManager.UpdateLoading();
-                ThreadUtil::RunFunctionsOnMainThread();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            return condition();
-        }
+        static bool Pump(const std::function<bool()>& condition) { return PumpMainThreadUntil(condition); }
 
         // Loads the location's scene as the game's first scene.
         static void Arrive(const std::string& code)
