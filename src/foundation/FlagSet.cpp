@@ -1,5 +1,7 @@
 #include "FlagSet.h"
 
+#include "PersistState.h"
+
 #include "ReportManager.h"
 
 void FlagSet::Set(const std::string& flag)
@@ -37,4 +39,9 @@ void FlagSet::Dump(const std::string& name) const
         text += "flag \"" + flag + "\" is true\n";
     }
     gReportManager.Log("Dump", text);
+}
+
+void FlagSet::OnPersist(PersistState& ps, const char* name)
+{
+    ps.Xfer(name, mFlags);
 }

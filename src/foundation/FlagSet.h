@@ -6,6 +6,8 @@
 
 // A set of named boolean flags, true when present. Names match ignoring case
 // and keep the case of the call that first set them.
+class PersistState;
+
 class FlagSet
 {
 public:
@@ -16,6 +18,9 @@ public:
 
     // Logs the true flags to the "Dump" stream; name is e.g. "game" or "debug".
     void Dump(const std::string& name) const;
+
+    // A count, then each flag name.
+    void OnPersist(PersistState& ps, const char* name);
 
 private:
     std::unordered_set<std::string, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mFlags;

@@ -1,39 +1,62 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
-// Plays dialogue lines and keeps the current speaker.
-// TODO: the lines of a dialogue played one after another as ".YAK" animations, the
-// speakers' talk and listen fidgets in conversations, and the waiting callbacks.
+class RQActor;
+class ZEL;
+
+// Plays the spoken lines of dialogues, one yak animation per line, and sets up and tears
+// down conversations. A dialogue's license names its first line by its last character.
 class DialogueManager
 {
 public:
-    // Empty when nobody speaks.
-    const std::string& GetSpeaker() const { return mSpeaker; }
-    // TODO: switch the fidgets of the old and new speaker during a conversation.
-    void SetSpeaker(const std::string& noun) { mSpeaker = noun; }
-
-    // TODO: play lineCount lines from the id's last (hexadecimal) digit on, then callback.
-    // Until lines play, the id is kept as the current dialogue and the callback runs at once.
-    void StartDialogue(const std::string& dialogueId, int lineCount, bool inConversation,
+    // Plays lineCount lines (at least one) from the license's line on; callback runs when
+    // the last line is over. An empty license calls back at once.
+    void StartDialogue(const std::string& license, int lineCount, bool playFidgets,
                        const std::function<void()>& callback);
-    // Plays the next line when one remains; otherwise, outside a conversation, nobody speaks.
-    // TODO: the remaining lines and the waiting callbacks.
+    // Further lines of the same license, from the next line number.
+    void ContinueDialogue(int lineCount, bool playFidgets, const std::function<void()>& callback);
+    // The playing line is over.
     void TriggerDialogueCue();
 
-    // TODO: the dialogue whose lines play.
-    const std::string& GetDialogueId() const { return mDialogueId; }
+    // Empty when nobody speaks.
+    const std::string& GetSpeaker() const { return mSpeaker; }
+    // With fidgets on, the old speaker listens and the new one talks.
+    void SetSpeaker(const std::string& noun);
 
-    // A conversation is under way (its name is not empty).
-    // TODO: SetConversation and EndConversation with the listeners' animations.
+    void SetConversation(const std::string& name, const std::function<void()>& callback);
+    void EndConversation(const std::function<void()>& callback);
     bool InConversation() const { return !mConversation.empty(); }
-    void SetConversation(const std::string& name) { mConversation = name; }
+
+    // The scene's actors are going: forget them and release whoever waits on the
+    // conversation step, which can no longer finish.
+    void OnSceneUnloaded();
+
+    // The character of line number k of a license: '0' + k below 10, then 'A' on.
+    static char GetLineChar(int lineNumber);
+    static int GetLineNumber(char lineChar);
 
 private:
+    std::string mLicenseBase;
+    int mLineIndex = 0;
+    int mLinesRemaining = 0;
+    bool mUseFidgets = false;
+    std::vector<std::function<void()>> mFinishedCallbacks;
     std::string mSpeaker;
-    std::string mDialogueId;
-    bool mInConversation = false;
     std::string mConversation;
+    std::vector<std::pair<RQActor*, ZEL*>> mSavedTalkFidgets;
+    std::vector<std::pair<RQActor*, ZEL*>> mSavedListenFidgets;
+    int mPendingConversationAnims = 0;
+    std::function<void()> mConversationCallback;
+
+    void PlayNextDialogueLine();
+    void FinishDialogue();
+    void CallDialogueFinishedCallback();
+    void CheckConversationAnimFinishCallback();
+    // Whether the actor of the noun is listed in the saved fidgets.
+    static bool IsListed(const std::vector<std::pair<RQActor*, ZEL*>>& saved, const std::string& noun);
 };
 
 extern DialogueManager gDialogueManager;

@@ -2,93 +2,94 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "FlagSet.h"
-#include "StringUtil.h"
+#include "PersistMap.h"
 #include "Timeblock.h"
 
 class PersistState;
 
-// The story state: time blocks, score, flags, variables and counters.
-// TODO: the full class also keeps flags, variables, counters and chat counts, reads the
-// maximum score from "GAME.CFG", and runs the time-block start sequence.
+// The story state that is neither an inventory nor a location: score and granted score
+// events, the current and previous time block and the change between them, game flags,
+// game variables and the noun-verb, topic and chat counters.
 class GameProgress
 {
 public:
-    // TODO: read [Logic] "Max Score" from "GAME.CFG" and the score table.
+    GameProgress();
+
+    // Reads the score events of "Scores.txt" and [Logic] "Max Score" of "GAME.CFG".
     void Init();
+    // Reads the score events of the score table's text; a name given again replaces its points.
+    void ParseScores(const unsigned char* text, unsigned int length);
+
+    // Score, always within 0 and the maximum.
+    int32_t GetScore() const { return mScore; }
+    int32_t GetMaxScore() const { return mMaxScore; }
+    void SetScore(int32_t score);
+    void IncreaseScore(int32_t points);
+    // Grants a named score event once per game.
+    void ChangeScore(const std::string& name);
 
     const Timeblock& GetTimeblock() const { return mTimeblock; }
     const Timeblock& GetLastTimeblock() const { return mLastTimeblock; }
-    // The current time block becomes the last one and the given one becomes current.
-    void SetTimeblock(const Timeblock& timeblock);
-
-    // Makes the time block current, remembering the previous one.
-    // TODO: hide the video player and run the time-block start sequence (card, scene
-    // of the location); until then the change completes at once and calls done.
-    void StartTimeblock(const Timeblock& timeblock, bool loadingSave, const std::function<void()>& done);
     bool IsChangingTimeblock() const { return mChangingTimeblock; }
-
-    int32_t GetScore() const { return mScore; }
-    int32_t GetMaxScore() const { return mMaxScore; }
-    // TODO: scoring by score name from the score table; for now the value only.
-    void SetScore(int32_t score) { mScore = score; }
-
-    // Counters that action cases test; the two-argument forms count for the current ego.
-    // TODO: the actor variants, setters, saving, and chat counts reset per time block.
-    int GetNounVerbCount(const std::string& noun, const std::string& verb) const;
-    void IncNounVerbCount(const std::string& noun, const std::string& verb);
-    int GetTopicCount(const std::string& noun, const std::string& topic) const;
-    void IncTopicCount(const std::string& noun, const std::string& topic);
-    int GetChatCount(const std::string& noun) const;
-    void IncChatCount(const std::string& noun);
+    // The block becomes current and the chat counts start afresh; nothing is shown or loaded.
+    void SetTimeblock(const Timeblock& timeblock);
+    // Opens a block: card, begin movie, then the load of the current location's scene.
+    // With skipCardAnimation the card shows its last frame at once (a loaded save).
+    void StartTimeblock(const Timeblock& timeblock, bool skipCardAnimation, const std::function<void()>& callback);
+    // Closes the current block: scene unload, then its end movie. The change stays under
+    // way until the next StartTimeblock ends.
+    void EndCurrentTimeblock(const std::function<void()>& callback);
+    std::string GetTimeblockDisplayName() const;
+    std::string GetTimeblockDisplayName(const std::string& code) const;
 
     bool GetFlag(const std::string& name) const { return mGameFlags.Get(name); }
-
-    // Integer variables shared with the game's scripts; an unset one reads 0.
-    // TODO: saved with the game progress and read and written by the script API.
-    int32_t GetGameVariable(const std::string& name) const
-    {
-        auto it = mGameVariables.find(name);
-        return it != mGameVariables.end() ? it->second : 0;
-    }
-    void SetGameVariable(const std::string& name, int32_t value) { mGameVariables[name] = value; }
-
-    // How often the player character used a verb on a noun.
-    // TODO: per player character, saved, read by the action conditions.
-    int32_t GetNounVerbCount(const std::string& noun, const std::string& verb) const
-    {
-        auto it = mNounVerbCounts.find(noun + ":" + verb);
-        return it != mNounVerbCounts.end() ? it->second : 0;
-    }
-    void SetNounVerbCount(const std::string& noun, const std::string& verb, int32_t count)
-    {
-        mNounVerbCounts[noun + ":" + verb] = count;
-    }
-
-    // TODO: also flags, variables, counters and chat counts.
-    void OnPersist(PersistState& ps);
-
-    // The game flags; scripts and autoscripts set and clear them here.
-    // TODO: saved with the game progress.
+    // Scripts set, clear and dump the game flags here.
     FlagSet mGameFlags;
 
+    int GetGameVariable(const std::string& name) const;
+    void SetGameVariable(const std::string& name, int value);
+    void IncGameVariable(const std::string& name);
+
+    int GetChatCount(const std::string& noun) const;
+    void SetChatCount(const std::string& noun, int count);
+    void IncChatCount(const std::string& noun);
+
+    // Counter keys are actor + noun + topic (or verb), without separator; the forms without
+    // an actor use the current player character.
+    int GetTopicCount(const std::string& actor, const std::string& noun, const std::string& topic) const;
+    int GetTopicCount(const std::string& noun, const std::string& topic) const;
+    void SetTopicCount(const std::string& actor, const std::string& noun, const std::string& topic, int count);
+    void SetTopicCount(const std::string& noun, const std::string& topic, int count);
+    void IncTopicCount(const std::string& actor, const std::string& noun, const std::string& topic);
+    void IncTopicCount(const std::string& noun, const std::string& topic);
+
+    int GetNounVerbCount(const std::string& actor, const std::string& noun, const std::string& verb) const;
+    int GetNounVerbCount(const std::string& noun, const std::string& verb) const;
+    void SetNounVerbCount(const std::string& actor, const std::string& noun, const std::string& verb, int count);
+    void SetNounVerbCount(const std::string& noun, const std::string& verb, int count);
+    void IncNounVerbCount(const std::string& actor, const std::string& noun, const std::string& verb);
+    void IncNounVerbCount(const std::string& noun, const std::string& verb);
+
+    void OnPersist(PersistState& ps);
+
 private:
-    using VariableMap = std::unordered_map<std::string, int32_t, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare>;
-    VariableMap mGameVariables;
-    VariableMap mNounVerbCounts;
-    Timeblock mTimeblock;
-    Timeblock mLastTimeblock;
+    int32_t mMaxScore = 965;
     int32_t mScore = 0;
-    int32_t mMaxScore = 0;
+    StoryMap<int32_t> mScoreEvents;
+    StoryMap<bool> mGrantedScoreEvents;
+
+    Timeblock mTimeblock = Timeblock(1, 10);
+    Timeblock mLastTimeblock = Timeblock(1, 10);
     bool mChangingTimeblock = false;
 
-    using CountMap = std::unordered_map<std::string, int, StringUtil::CaseInsensitiveHash,
-                                        StringUtil::CaseInsensitiveCompare>;
-    CountMap mNounVerbCounts;
-    CountMap mTopicCounts;
-    CountMap mChatCounts;
+    StoryMap<int32_t> mChatCounts;
+    StoryMap<int32_t> mTopicCounts;
+    StoryMap<int32_t> mNounVerbCounts;
+    StoryMap<int32_t> mGameVariables;
+
+    int32_t ClampScore(int64_t score) const;
 };
 
 extern GameProgress gGameProgress;

@@ -1,33 +1,88 @@
 #pragma once
+#include <memory>
+#include <set>
 #include <string>
-#include <unordered_map>
 
-#include "StringUtil.h"
+#include "PersistMap.h"
 
+class InventoryInspectScreen;
+class InventoryScreen;
 class PersistState;
+class TextAsset;
+class Texture;
 
-// The player characters' inventories.
-// TODO: queue the parsing of "INVENTORYSPRITES.TXT" on the background loader, create the
-// inventory screens, and keep and save the items and the active item of each character.
+// What each player character carries and holds in hand, every item name of the game with
+// the base name of its pictures, and the inventory and close-up screens.
 class InventoryManager
 {
 public:
+    struct InventoryItemTextures
+    {
+        std::string spriteName;
+        Texture* iconTexture = nullptr;
+        Texture* listTexture = nullptr;
+        Texture* closeupTexture = nullptr;
+    };
+
+    InventoryManager();
+    ~InventoryManager();
+    InventoryManager(InventoryManager&&) noexcept;
+    InventoryManager& operator=(InventoryManager&&) noexcept;
+
+    // Queues the parse of "INVENTORYSPRITES.TXT" on the loader, creates the screens and
+    // gives both player characters their starting items.
     void Init();
+    // Fills the item table from the sprite table's text; "UNDEFINED" is always there after.
+    void ParseInventorySprites(const TextAsset* text);
+
+    bool IsValidInventoryItem(const std::string& item) const;
+
+    // The forms without an actor act on the current player character.
+    void AddInventoryItem(const std::string& actor, const std::string& item);
+    void AddInventoryItem(const std::string& item);
+    void RemoveInventoryItem(const std::string& actor, const std::string& item);
+    void RemoveInventoryItem(const std::string& item);
+    bool HasInventoryItem(const std::string& actor, const std::string& item) const;
+    bool HasInventoryItem(const std::string& item) const;
+    // Stored as given; the actor need not carry it.
+    void SetActiveInventoryItem(const std::string& actor, const std::string& item);
+    void SetActiveInventoryItem(const std::string& item);
+    std::string GetActiveInventoryItem(const std::string& actor) const;
+    std::string GetActiveInventoryItem() const;
+    // The items of the actor, null when the actor has no inventory.
+    const std::set<std::string>* GetInventory(const std::string& actor) const;
+
+    void ShowInventory();
+    void ShowInventory(const std::string& actor);
+    void HideInventory();
+    bool IsInventoryShowing() const;
+    void InventoryInspect();
+    void InventoryInspect(const std::string& item);
+    void InventoryUninspect();
+    bool IsInventoryInspectShowing() const;
+    void InventoryInspectTurnLSRPageLeft();
+    void InventoryInspectTurnLSRPageRight();
+
+    // Items the table does not list get the pictures of "UNDEFINED"; null when no file loads.
+    Texture* GetInventoryItemIconTexture(const std::string& item);
+    Texture* GetInventoryItemListTexture(const std::string& item);
+    Texture* GetInventoryItemCloseupTexture(const std::string& item);
+
+    InventoryScreen* GetInventoryScreen() const { return mInventoryScreen.get(); }
+    InventoryInspectScreen* GetInventoryInspectScreen() const { return mInventoryInspectScreen.get(); }
+
     void OnPersist(PersistState& ps);
 
-    // The inventory screen is the top layer.
-    // TODO: the inventory screen; until it exists it never shows.
-    bool IsInventoryShowing() const { return false; }
-
-    // The item an actor holds, empty when none; without an actor, the current ego's.
-    // TODO: checks of the actor and item names, and saving.
-    const std::string& GetActiveInventoryItem() const;
-    const std::string& GetActiveInventoryItem(const std::string& actor) const;
-    void SetActiveInventoryItem(const std::string& actor, const std::string& item);
-
 private:
-    std::unordered_map<std::string, std::string, StringUtil::CaseInsensitiveHash,
-                       StringUtil::CaseInsensitiveCompare> mActiveItems;
+    StoryMap<InventoryItemTextures> mInventoryItems;
+    // Node-based: a showing inventory screen keeps a reference to one of the sets.
+    StoryMap<std::set<std::string>> mInventories;
+    StoryMap<std::string> mActiveInventoryItems;
+    std::unique_ptr<InventoryScreen> mInventoryScreen;
+    std::unique_ptr<InventoryInspectScreen> mInventoryInspectScreen;
+
+    InventoryItemTextures* FindItemTextures(const std::string& item);
+    void RefreshInventoryScreen();
 };
 
 extern InventoryManager gInventoryManager;

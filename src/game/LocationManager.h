@@ -1,52 +1,75 @@
 #pragma once
-#include <map>
+#include <functional>
 #include <string>
-#include <unordered_map>
 
-#include "StringUtil.h"
+#include "PersistMap.h"
 
 class PersistState;
 class Timeblock;
 
-// Locations, the current location code and visit counts.
-// TODO: the full class also reads "Locations.txt", keeps the last location, counts visits
-// per actor and time block and changes the scene with a location change.
+// The valid location codes, the current and previous location, where the other
+// characters are, visit counts per character, location and time block, and location
+// changes, which a request records and the next frame performs.
 class LocationManager
 {
 public:
-    // TODO: read the location table.
+    // Reads the codes of "Locations.txt".
     void Init();
-    // Performs a pending location change.
+    // Reads the codes from the table's text; without it every code is invalid.
+    void ParseLocations(const unsigned char* text, unsigned int length);
+
+    // Main thread only, like every change of the location.
+    const std::string& GetLocation() const { return mLocation; }
+    const std::string& GetLastLocation() const { return mLastLocation; }
+
+    // A listed three-character code; an unlisted one of that length is reported.
+    bool IsValidLocation(const std::string& code) const;
+    void DumpLocations() const { }
+    std::string GetLocationDisplayName() const;
+    std::string GetLocationDisplayName(const std::string& code) const;
+
+    // Loads nothing. From another thread the change is handed to the main thread.
+    void SetLocation(const std::string& code);
+    // Records the change for the next Update. A change still pending is dropped and its
+    // callback called at once, as is the callback of an empty code.
+    void ChangeLocation(const std::string& code, const std::function<void()>& callback);
+    // Performs a pending change.
     void Update();
 
-    const std::string& GetLocation() const { return mLocation; }
-    // A code equal to the current one, without regard to case, changes nothing.
-    // TODO: the change waits for the next Update and loads the location's scene.
-    void SetLocation(const std::string& location);
+    std::string GetActorLocation(const std::string& actor) const;
+    bool IsActorAtLocation(const std::string& actor, const std::string& code) const;
+    bool IsActorOffstage(const std::string& actor) const;
+    // An empty code makes the actor offstage.
+    void SetActorLocation(const std::string& actor, const std::string& code);
+    void SetActorOffstage(const std::string& actor);
 
-    // Adds a visit of the actor to the location. TODO: also per time block, and saved.
-    void IncLocationCount(const std::string& actor, const std::string& location, const Timeblock& timeblock);
-    int GetLocationCount(const std::string& actor, const std::string& location) const;
+    int GetLocationCount(const std::string& actor, const std::string& code, const std::string& timeblockCode) const;
+    int GetLocationCount(const std::string& actor, const std::string& code, const Timeblock& timeblock) const;
+    int GetLocationCountForCurrentTimeblock(const std::string& actor, const std::string& code) const;
+    int GetCurrentLocationCountForCurrentTimeblock(const std::string& actor) const;
+    int GetLocationCountAcrossAllTimeblocks(const std::string& actor, const std::string& code) const;
+    void IncLocationCount(const std::string& actor, const std::string& code, const std::string& timeblockCode);
+    void IncLocationCount(const std::string& actor, const std::string& code, const Timeblock& timeblock);
+    void IncLocationCountForCurrentTimeblock(const std::string& actor, const std::string& code);
+    void IncCurrentLocationCountForCurrentTimeblock(const std::string& actor);
+    // The count over all time blocks stays as it is.
+    void SetLocationCountForCurrentTimeblock(const std::string& actor, const std::string& code, int count);
 
-    // Where an actor (by noun) is; an empty code marks it offstage.
-    // TODO: saved with the locations.
-    void SetActorLocation(const std::string& actor, const std::string& location) { mActorLocations[actor] = location; }
-    // Empty when offstage or never set.
-    std::string GetActorLocation(const std::string& actor) const
-    {
-        auto it = mActorLocations.find(actor);
-        return it != mActorLocations.end() ? it->second : std::string();
-    }
-
-    // TODO: also the last location and the visit counts.
     void OnPersist(PersistState& ps);
 
 private:
-    // What log headers show before the first location is set.
+    StoryMap<std::string> mLocations;
+    // "non" until the first scene.
     std::string mLocation = "non";
-    // Visits by actor and location, both upper case.
-    std::map<std::string, int> mLocationCounts;
-    std::unordered_map<std::string, std::string, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mActorLocations;
+    std::string mLastLocation = "non";
+    StoryMap<int32_t> mLocationCounts;
+    StoryMap<int32_t> mLocationTimeblockCounts;
+    StoryMap<std::string> mActorLocations;
+    std::string mChangeLocationTo;
+    std::function<void()> mChangeLocationCallback;
+
+    void ChangeLocationInternal(const std::string& code, const std::function<void()>& callback);
+    void LoadScene(const std::string& code, const std::function<void()>& callback);
 };
 
 extern LocationManager gLocationManager;

@@ -63,6 +63,7 @@ namespace
     }
 }
 
+
 Scene::Scene(const std::string& location) :
     mLocation(location),
     mTimeblock(gGameProgress.GetTimeblock())

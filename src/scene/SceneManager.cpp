@@ -4,6 +4,7 @@
 
 #include "Actor.h"
 #include "AssetManager.h"
+#include "DialogueManager.h"
 #include "Loader.h"
 #include "Scene.h"
 
@@ -145,6 +146,8 @@ void SceneManager::UnloadCurrentScene()
         delete mScene;
         mScene = nullptr;
     }
+    // A conversation must not keep pointers to the actors deleted below.
+    gDialogueManager.OnSceneUnloaded();
     {
         std::lock_guard<std::mutex> lock(mActorsMutex);
         for(Actor* actor : mActors)

@@ -52,6 +52,23 @@ public:
     // No text input is active, some key went down this frame and the console key is not held.
     static bool IsAnyKeyPressedOutsideTextInputAndConsole();
 
+    // After the scene manager has deleted every actor: the screens that are actors are
+    // made anew on their next use.
+    void ForgetActors() { mVideoPlayer = nullptr; }
+
+    // TODO: the full-window dark scene-transition screen, created on first use.
+    void ShowSceneTransitioner() { mSceneTransitionerShowing = true; }
+    void HideSceneTransitioner() { mSceneTransitionerShowing = false; }
+    bool IsSceneTransitionerShowing() const { return mSceneTransitionerShowing; }
+
+    // TODO: the travel map: whether it is shown and whether it runs a follow sequence;
+    // there is no travel map yet.
+    bool IsOnDrivingScreen() const { return false; }
+    bool FollowingOnDrivingScreen() const { return false; }
+    // TODO: flash the location's map button; until the map exists, the codes asked for.
+    void FlashDrivingScreenLocation(const std::string& location) { mFlashedLocations.push_back(location); }
+    std::vector<std::string>& GetFlashedLocations() { return mFlashedLocations; }
+
     ProgressBar* ShowSaveProgressBar();
     ProgressBar* ShowLoadProgressBar();
 
@@ -68,6 +85,8 @@ private:
     std::unique_ptr<Corvel> mCorvel;
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;
+    bool mSceneTransitionerShowing = false;
+    std::vector<std::string> mFlashedLocations;
 };
 
 extern RQ3UI gRQ3UI;

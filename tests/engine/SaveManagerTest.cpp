@@ -44,6 +44,7 @@ namespace
             return *this;
         }
         Bytes& I32(int32_t value) { return Raw(std::string(reinterpret_cast<const char*>(&value), 4), 4); }
+        Bytes& U64(uint64_t value) { return Raw(std::string(reinterpret_cast<const char*>(&value), 8), 8); }
         Bytes& U16(uint16_t value) { return Raw(std::string(reinterpret_cast<const char*>(&value), 2), 2); }
         Bytes& F32(float value) { return Raw(std::string(reinterpret_cast<const char*>(&value), 4), 4); }
         Bytes& Bool(bool value) { data += static_cast<char>(value ? 1 : 0); return *this; }
@@ -214,15 +215,19 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     expected.Raw("UNKNOWN-MACHINE", 32).Raw("UNKNOWN-USER", 32).Raw(header.copyrightText, 100);
     ASSERT_EQ(expected.data.size(), 230u);
     // The second block: no renderer runs here, so no thumbnail.
-    expected.I32(1).Str("Golden").Str("R25").Str("212P").I32(5).I32(0).I32(1).I32(0);
-    // The body: engine, location, inventory (nothing yet), game progress (time block,
-    // last time block, score, time-block change), actions (no played topic cases, the
-    // action counter), timers, computer (nothing yet); no scene is current, so no scene
-    // or script state.
+    expected.I32(1).Str("Golden").Str("R25").Str("212P").I32(5).I32(965).I32(1).I32(0);
+    // The body: engine; location, last location and three empty maps (visit counts, visit
+    // counts per time block, characters' locations); inventory (no inventories, no active
+    // items); game progress (maximum score, score, no granted score events, time block,
+    // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
+    // no variables); actions (no played topic cases, the action counter); no timers;
+    // computer (nothing yet); no scene is current, so no scene or script state.
     expected.I32(0).F32(2.0f).Bool(false);
-    expected.Str("R25");
-    expected.I32(2).I32(12).I32(1).I32(10).I32(5).Bool(false);
-    expected.I32(0).I32(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
+    expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
+    expected.U64(0).U64(0);
+    expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0).U64(0);
+    expected.U64(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
+    expected.U64(0);
     EXPECT_EQ(file, expected.data);
 
     // The time stamp is today's, and the notice is plain text that fits its field.
@@ -658,24 +663,28 @@ TEST_F(SaveManagerTest, SaveDuringATimeblockChangeStartsTheTimeblock)
 {
     SaveManager manager;
     gGameProgress.SetTimeblock(Timeblock("202P"));
+    // Saved between the end of one block and the start of the next.
+    gGameProgress.EndCurrentTimeblock(nullptr);
+    ASSERT_TRUE(gGameProgress.IsChangingTimeblock());
     SaveNow(manager, "Changing");
-    // Without a scene the body ends with game progress, whose last value is the
-    // time-block change flag, then the actions' 8-byte count of played topic nouns and
-    // 4-byte counter (timers and the computer add nothing yet).
-    std::string file = ReadFileBytes(SavePath("save0001.rq3"));
-    ASSERT_GE(file.size(), 13u);
-    char& changing = file[file.size() - 13];
-    ASSERT_EQ(changing, '\0');
-    changing = '\1';
-    WriteBytes(SavePath("save0001.rq3"), file);
 
+    gGameProgress = GameProgress();
     gGameProgress.SetTimeblock(Timeblock("110A"));
     manager.Load("Changing");
     RunPending(manager);
     const std::string output = FinishLoad(manager);
     EXPECT_NE(output.find("Loaded save file"), std::string::npos) << output;
-    // The time block started again; no scene was loaded.
+    // The time block started again and asked for its location's scene.
     EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock("202P"));
+    EXPECT_EQ(gGameProgress.GetLastTimeblock(), Timeblock("202P"));
     EXPECT_FALSE(gGameProgress.IsChangingTimeblock());
-    EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+    StdoutCapture quiet;
+    for(int i = 0; i < 10000 && gSceneManager.GetScene() == nullptr; ++i)
+    {
+        gSceneManager.UpdateLoading();
+        ThreadUtil::RunFunctionsOnMainThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(gSceneManager.GetScene(), nullptr);
+    EXPECT_EQ(gSceneManager.GetScene()->GetLocation(), "R25");
 }

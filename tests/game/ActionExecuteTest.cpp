@@ -60,7 +60,7 @@ namespace
             gSheepManager.vm.StopExecution("SceneLayer");
             ReleaseWaits();
             while(gActionManager.IsActionPlaying()) { gActionManager.FinishManualAction(); }
-            gDialogueManager.SetConversation("");
+            gDialogueManager.SetConversation("", nullptr);
             ActionTest::TearDown();
         }
 
@@ -292,7 +292,7 @@ TEST_F(ActionExecuteTest, TopicActionsContinueTheConversation)
     EXPECT_FALSE(gActionManager.HasTopicsLeft("GABE"));
     gActionManager.ExecuteAction(gActionManager.GetAction("GABE", "Z_CHAT"), nullptr);
     // A background action does not continue the conversation, even in one.
-    gDialogueManager.SetConversation("GABE_CONV");
+    gDialogueManager.SetConversation("GABE_CONV", nullptr);
     gActionManager.ExecuteBackgroundAction("GABE", "LOOK");
     const std::string output = capture.Stop();
 

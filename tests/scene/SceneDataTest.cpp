@@ -114,9 +114,10 @@ TEST_F(SceneDataTest, LoadLookupsPreferTheTimeblockFileAndIgnoreConditions)
 
 TEST_F(SceneDataTest, ActionBlocksThatDoNotHoldAreReportedAndGeneralTablesJoinOnlyInTheirTimeblocks)
 {
-    for(const char* name : { "LOC_ALL.NVC", "LOC_2ALL.NVC", "LOC_SPEC.NVC", "LOC_NOT_ALL.NVC" })
+    // Each table holds one action whose noun is the table's name, so lookups show which joined.
+    for(const char* name : { "LOC_ALL", "LOC_2ALL", "LOC_SPEC", "LOC_NOT_ALL" })
     {
-        mFolder.Write(std::string("Assets/") + name, "");
+        mFolder.Write(std::string("Assets/") + name + ".NVC", std::string(name) + ", LOOK, ALL\n");
     }
     Write("LOC.SIF", SifWriter()
         .Section("ACTIONS").Line("LOC_ALL").Line("LOC_2ALL")
@@ -128,8 +129,8 @@ TEST_F(SceneDataTest, ActionBlocksThatDoNotHoldAreReportedAndGeneralTablesJoinOn
     const std::string output = capture.Stop();
     EXPECT_NE(output.find("Skipping header `1 == 2`."), std::string::npos) << output;
     // Day 1: the all-days table and the time-block file's table; not the day-2 one.
-    const std::vector<NVC*>& sets = gActionManager.GetActionSets();
-    ASSERT_EQ(sets.size(), 2u);
-    EXPECT_EQ(sets[0]->GetName(), "LOC_ALL.NVC");
-    EXPECT_EQ(sets[1]->GetName(), "LOC_SPEC.NVC");
+    EXPECT_NE(gActionManager.GetAction("LOC_ALL", "LOOK"), nullptr);
+    EXPECT_NE(gActionManager.GetAction("LOC_SPEC", "LOOK"), nullptr);
+    EXPECT_EQ(gActionManager.GetAction("LOC_2ALL", "LOOK"), nullptr);
+    EXPECT_EQ(gActionManager.GetAction("LOC_NOT_ALL", "LOOK"), nullptr);
 }

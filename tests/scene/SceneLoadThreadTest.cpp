@@ -83,7 +83,7 @@ namespace
 
 TEST_F(SceneLoadThreadTest, LoadsTheLocationFromItsInitFilesOnTheLoader)
 {
-    const int visits = gLocationManager.GetLocationCount("GABRIEL", FixtureLocation::kLocation);
+    const int visits = gLocationManager.GetLocationCountAcrossAllTimeblocks("GABRIEL", FixtureLocation::kLocation);
     Scene* scene = Load(false);
     ASSERT_NE(scene, nullptr);
     SceneData* data = scene->GetSceneData();
@@ -144,7 +144,7 @@ TEST_F(SceneLoadThreadTest, LoadsTheLocationFromItsInitFilesOnTheLoader)
     // Soundtracks play; the location's action table is in.
     ASSERT_NE(scene->GetSoundtrackPlayer(), nullptr);
     EXPECT_EQ(scene->GetSoundtrackPlayer()->GetPlaying().size(), 1u);
-    EXPECT_EQ(gActionManager.GetActionSets().size(), 1u);
+    EXPECT_NE(gActionManager.GetAction("FIX_DOOR", "LOOK"), nullptr);
 
     // The construction view has the walk mask, off.
     Actor* walkMask = scene->GetConstruction().GetWalkerBoundaryActor();
@@ -156,9 +156,9 @@ TEST_F(SceneLoadThreadTest, LoadsTheLocationFromItsInitFilesOnTheLoader)
 
     // Not entered until asked.
     EXPECT_FALSE(scene->IsEntered());
-    EXPECT_EQ(gLocationManager.GetLocationCount("GABRIEL", FixtureLocation::kLocation), visits);
+    EXPECT_EQ(gLocationManager.GetLocationCountAcrossAllTimeblocks("GABRIEL", FixtureLocation::kLocation), visits);
     scene->Enter();
-    EXPECT_EQ(gLocationManager.GetLocationCount("GABRIEL", FixtureLocation::kLocation), visits + 1);
+    EXPECT_EQ(gLocationManager.GetLocationCountAcrossAllTimeblocks("GABRIEL", FixtureLocation::kLocation), visits + 1);
 }
 
 TEST_F(SceneLoadThreadTest, UnloadTakesTheSceneItsActorsAndItsGeometryAway)

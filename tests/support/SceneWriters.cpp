@@ -128,7 +128,7 @@ void FixtureLocation::Write(const std::string& folder)
     WriteBytes(folder, "MOS.MOD", TriangleModel(3.0f));
     WriteBytes(folder, "LAMP.MOD", TriangleModel(2.0f));
     WriteText(folder, "FIXAMB.STK", "[SoundTrack]\n");
-    WriteText(folder, "FIX_ALL.NVC", "");
+    WriteText(folder, "FIX_ALL.NVC", "FIX_DOOR, LOOK, ALL\n");
 
     SifWriter general;
     general.Section("GENERAL")

@@ -9,6 +9,7 @@
 #include "Color32.h"
 #include "GAPI.h"
 #include "GLState.h"
+#include "RQ3UI.h"
 #include "SceneManager.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
@@ -36,6 +37,7 @@ void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
     {
         std::printf("[isolation] %s.%s left actors or a scene behind; deleted.\n", test.test_suite_name(), test.name());
         gSceneManager.Shutdown();
+        gRQ3UI.ForgetActors();
     }
     {
         std::lock_guard<std::mutex> lock(ThreadUtil::sMutex);

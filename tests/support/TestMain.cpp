@@ -4,6 +4,7 @@
 
 #include "TestIsolation.h"
 #include "TestSupport.h"
+#include "ThreadUtil.h"
 
 namespace
 {
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     KeepGLDriverMapped();
 
     testing::InitGoogleTest(&argc, argv);
+    // The tests run on the program's main thread, as the engine's frame loop does.
+    ThreadUtil::Init();
     // Tests hold in any order in one process: what one leaves behind is put back.
     testing::UnitTest::GetInstance()->listeners().Append(new TestIsolationListener());
     return RUN_ALL_TESTS();

@@ -26,7 +26,7 @@ protected:
         gSceneManager.Shutdown();
         gLocationManager.SetLocation("");
         gGameProgress = GameProgress();
-        gActionManager = ActionManager();
+        gActionManager.ClearActionSets();
     }
 
     // Loads an empty scene, adds the objects, then runs the location's "Init" entry as the
