@@ -436,7 +436,8 @@ void Scene::OnPersist(PersistState& ps)
     {
         return;
     }
-    // TODO: the camera's and the soundtrack player's state once they keep one.
+    mCamera->OnPersist(ps);
+    // TODO: the soundtrack player's state once it keeps one.
     if(mSceneData != nullptr && mSceneData->GetBSP() != nullptr)
     {
         mSceneData->GetBSP()->OnPersist(ps);
@@ -630,11 +631,17 @@ void Scene::SetCameraPosition(const std::string& name)
 
 void Scene::GlideToCameraPosition(const std::string& name, const std::function<void()>& callback)
 {
-    SetCameraPosition(name);
-    if(callback)
+    const SceneCamera* camera = mSceneData != nullptr ? mSceneData->GetAnyCameraWithName(name) : nullptr;
+    if(camera == nullptr)
     {
-        callback();
+        gReportManager.Log("Error", "Error: '" + name + "' is not a valid room camera.");
+        if(callback)
+        {
+            callback();
+        }
+        return;
     }
+    mCamera->Glide(camera->position, camera->angle, callback);
 }
 
 void Scene::ApplyTextureToSceneModel(const std::string& name, Texture* texture)
