@@ -231,7 +231,11 @@ void Scene::Init()
     {
         return;
     }
-    gRenderer.SetBSP(mSceneData->GetBSP());
+    // Without any geometry (not even the default one) whatever is drawn stays.
+    if(mSceneData->GetBSP() != nullptr)
+    {
+        gRenderer.SetBSP(mSceneData->GetBSP());
+    }
     gRenderer.SetSkybox(mSceneData->GetSkybox());
 
     if(const RoomSceneCamera* camera = mSceneData->GetDefaultRoomCamera())
