@@ -232,7 +232,11 @@ void Scene::Init()
     {
         return;
     }
-    gRenderer.SetBSP(mSceneData->GetBSP());
+    // Without any geometry (not even the default one) whatever is drawn stays.
+    if(mSceneData->GetBSP() != nullptr)
+    {
+        gRenderer.SetBSP(mSceneData->GetBSP());
+    }
     gRenderer.SetSkybox(mSceneData->GetSkybox());
 
     if(const RoomSceneCamera* camera = mSceneData->GetDefaultRoomCamera())
@@ -437,7 +441,8 @@ void Scene::OnPersist(PersistState& ps)
     {
         return;
     }
-    // TODO: the camera's and the soundtrack player's state once they keep one.
+    mCamera->OnPersist(ps);
+    // TODO: the soundtrack player's state once it keeps one.
     if(mSceneData != nullptr && mSceneData->GetBSP() != nullptr)
     {
         mSceneData->GetBSP()->OnPersist(ps);
@@ -631,11 +636,17 @@ void Scene::SetCameraPosition(const std::string& name)
 
 void Scene::GlideToCameraPosition(const std::string& name, const std::function<void()>& callback)
 {
-    SetCameraPosition(name);
-    if(callback)
+    const SceneCamera* camera = mSceneData != nullptr ? mSceneData->GetAnyCameraWithName(name) : nullptr;
+    if(camera == nullptr)
     {
-        callback();
+        gReportManager.Log("Error", "Error: '" + name + "' is not a valid room camera.");
+        if(callback)
+        {
+            callback();
+        }
+        return;
     }
+    mCamera->Glide(camera->position, camera->angle, callback);
 }
 
 void Scene::ApplyTextureToSceneModel(const std::string& name, Texture* texture)

@@ -112,8 +112,8 @@ public:
     // The floor height under the point; 0 without geometry or without floor below.
     float GetFloorY(const Vector3& position) const;
 
-    // Puts the camera at the named camera position at once, or glides there.
-    // TODO: the glide; until the player camera moves, a glide jumps and calls back at once.
+    // Puts the camera at the named camera position at once, or glides there; an unknown
+    // name is logged and a glide's callback runs at once.
     void SetCameraPosition(const std::string& name);
     void GlideToCameraPosition(const std::string& name, const std::function<void()>& callback);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include <SDL.h>
@@ -307,13 +308,17 @@ TEST_F(SceneLoadThreadTest, RestoringASaveWithAnImpossibleObjectCountLoadsNothin
     TempDir dir;
     const std::string path = (dir.Path() / "bad.sav").string();
     {
-        // What a scene without data writes, with a count far beyond the file.
+        // What a scene without data or objects writes; its object count comes last.
         PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
-        std::string text;
-        save.Xfer("mOverrideSceneName", text);
-        save.Xfer("egoNoun", text);
-        uint64_t count = 0xFFFFFFFFFFull;
-        save.Xfer("objectCount", count);
+        save.SetSaveVersion(4);
+        scene->OnPersist(save);
+    }
+    {
+        // A count far beyond the file.
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(-8, std::ios::end);
+        const uint64_t count = 0xFFFFFFFFFFull;
+        file.write(reinterpret_cast<const char*>(&count), sizeof(count));
     }
     StdoutCapture capture;
     {
