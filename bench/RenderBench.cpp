@@ -175,8 +175,8 @@ static void BM_DrawSmallMeshesThroughMaterials(benchmark::State& state)
     glFinish();
 
     // Units are draw calls.
-    TimePair(
-        state, meshCount,
+    RunBesideReference(
+        state, 1,
         [&] {
             GAPI::sCurrent->Clear(Color32::Black);
             for(int i = 0; i < meshCount; ++i)
@@ -191,7 +191,8 @@ static void BM_DrawSmallMeshesThroughMaterials(benchmark::State& state)
             materials[0].Activate(Matrix4::Identity);
             reference.Draw();
             glFinish();
-        });
+        },
+        meshCount);
     state.SetItemsProcessed(state.iterations() * meshCount);
 }
 BENCHMARK(BM_DrawSmallMeshesThroughMaterials)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -236,8 +237,8 @@ static void BM_TextureUpload(benchmark::State& state)
 
     int value = 0;
     // Units are uploads.
-    TimePair(
-        state, 1.0,
+    RunBesideReference(
+        state, 1,
         [&] {
             texture.SetPixelColor(0, 0, Color32(value % 256, 0, 0));
             material.Activate(Matrix4::Identity);
