@@ -196,15 +196,6 @@ TEST_F(RendererGLTest, TexturedModelShowsItsTexelsWhereTheCameraLooks)
     EXPECT_TRUE(Near(hidden, Color32::Black)) << Describe(hidden);
 }
 
-namespace
-{
-SkyboxTextures LoadSkySides()
-{
-    SkyboxTextures textures = LoadSkySides();
-    return textures;
-}
-}
-
 // A turned sky shows, straight ahead, the side whose mask a click straight ahead reads.
 // Checked on the X faces, where the drawn faces and the mask faces name the same side.
 TEST_F(RendererGLTest, TurnedSkyShowsTheSideItsRayCastsRead)
