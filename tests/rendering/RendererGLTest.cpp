@@ -1,6 +1,8 @@
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -155,6 +157,30 @@ TEST_F(RendererGLTest, InitializeCompilesTheVariantsAndBuildsTheSharedMeshes)
     EXPECT_EQ(quad->GetSubmesh(0)->GetVertexUV(2), Vector2(1, 1));
     EXPECT_EQ(uiQuad->GetSubmesh(0)->GetVertexPosition(3), Vector3(0, 0, 0));
     EXPECT_EQ(uiQuad->GetSubmesh(0)->GetVertexUV(0), Vector2(0, 0));
+}
+
+// The run-long white and black textures go with the renderer that uploaded them, and a
+// second start draws with fresh ones.
+TEST_F(RendererGLTest, ShutdownReleasesTheRunLongTexturesAndASecondStartUploadsThemAnew)
+{
+    ASSERT_TRUE(Start());
+    Texture::White.UploadToGPU();
+    Texture::Black.UploadToGPU();
+    ASSERT_NE(Texture::White.GetTextureHandle(), nullptr);
+    ASSERT_NE(Texture::Black.GetTextureHandle(), nullptr);
+    const GLuint white = static_cast<GLuint>(reinterpret_cast<uintptr_t>(Texture::White.GetTextureHandle()));
+    ASSERT_TRUE(glIsTexture(white));
+    gAssetManager.Shutdown();
+    gRenderer.Shutdown();
+    EXPECT_EQ(Texture::White.GetTextureHandle(), nullptr);
+    EXPECT_EQ(Texture::Black.GetTextureHandle(), nullptr);
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Texture::White.GetTextureHandle(), nullptr);
+    Texture::White.UploadToGPU();
+    const GLuint again = static_cast<GLuint>(reinterpret_cast<uintptr_t>(Texture::White.GetTextureHandle()));
+    ASSERT_NE(again, 0u);
+    EXPECT_TRUE(glIsTexture(again));
 }
 
 TEST_F(RendererGLTest, StartFailsWithoutTheUberShader)
