@@ -102,6 +102,9 @@ public:
     void OnPersist(PersistState& state) override;
 
     Actor* GetModelActor() const { return mModelActor; }
+    // The prop whose model gives the character its facing; the scene makes it (loader thread).
+    void SetDirectionProp(RQProp* prop) { mDirectionProp = prop; }
+    RQProp* GetDirectionProp() const { return mDirectionProp; }
     Actor* GetShadowActor() const { return mShadowActor; }
     VertexAnimator* GetVertexAnimator() const { return mVertexAnimator; }
     ZelPlayer* GetZelPlayer() const { return mZelPlayer; }

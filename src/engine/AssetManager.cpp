@@ -474,6 +474,8 @@ void AssetManager::UnloadAssets(AssetScope scope)
     mMomCache.Unload(scope);
     mAnimationCache.Unload(scope);
     mZelCache.Unload(scope);
+    // Models before the textures their materials name.
+    mModelCache.Unload(scope);
     mTextureCache.Unload(scope);
     mYakCache.Unload(scope);
     mSoundtrackCache.Unload(scope);

@@ -56,8 +56,9 @@ BarnFile::BarnFile(const std::string& path, BarnSearchPriority priority) :
     mPath(path),
     mSearchPriority(priority)
 {
-    // Only a regular file is an archive; a folder of that name is not.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file is an archive; a folder of that name is not. Opened without
+    // blocking, so a FIFO in its place is refused instead of waiting for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
     if(fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {

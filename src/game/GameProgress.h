@@ -1,7 +1,11 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "FlagSet.h"
+#include "StringUtil.h"
 #include "Timeblock.h"
 
 class PersistState;
@@ -33,6 +37,27 @@ public:
 
     bool GetFlag(const std::string& name) const { return mGameFlags.Get(name); }
 
+    // Integer variables shared with the game's scripts; an unset one reads 0.
+    // TODO: saved with the game progress and read and written by the script API.
+    int32_t GetGameVariable(const std::string& name) const
+    {
+        auto it = mGameVariables.find(name);
+        return it != mGameVariables.end() ? it->second : 0;
+    }
+    void SetGameVariable(const std::string& name, int32_t value) { mGameVariables[name] = value; }
+
+    // How often the player character used a verb on a noun.
+    // TODO: per player character, saved, read by the action conditions.
+    int32_t GetNounVerbCount(const std::string& noun, const std::string& verb) const
+    {
+        auto it = mNounVerbCounts.find(noun + ":" + verb);
+        return it != mNounVerbCounts.end() ? it->second : 0;
+    }
+    void SetNounVerbCount(const std::string& noun, const std::string& verb, int32_t count)
+    {
+        mNounVerbCounts[noun + ":" + verb] = count;
+    }
+
     // TODO: also flags, variables, counters and chat counts.
     void OnPersist(PersistState& ps);
 
@@ -41,6 +66,9 @@ public:
     FlagSet mGameFlags;
 
 private:
+    using VariableMap = std::unordered_map<std::string, int32_t, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare>;
+    VariableMap mGameVariables;
+    VariableMap mNounVerbCounts;
     Timeblock mTimeblock;
     Timeblock mLastTimeblock;
     int32_t mScore = 0;

@@ -3,3 +3,7 @@
 void GameTimers::OnPersist(PersistState&)
 {
 }
+
+void GameTimers::Update(float)
+{
+}

@@ -7,5 +7,7 @@ class PersistState;
 class GameTimers
 {
 public:
+    // Counts the timers down and fires expired ones. TODO: the timers.
+    static void Update(float deltaTime);
     static void OnPersist(PersistState& ps);
 };

@@ -25,3 +25,14 @@ void LocationManager::OnPersist(PersistState& ps)
 {
     ps.Xfer("mLocation", mLocation);
 }
+
+void LocationManager::IncLocationCount(const std::string& actor, const std::string& location, const Timeblock&)
+{
+    ++mLocationCounts[StringUtil::ToUpperCopy(actor) + "|" + StringUtil::ToUpperCopy(location)];
+}
+
+int LocationManager::GetLocationCount(const std::string& actor, const std::string& location) const
+{
+    auto it = mLocationCounts.find(StringUtil::ToUpperCopy(actor) + "|" + StringUtil::ToUpperCopy(location));
+    return it == mLocationCounts.end() ? 0 : it->second;
+}

@@ -1,10 +1,12 @@
 #pragma once
+#include <map>
 #include <string>
 #include <unordered_map>
 
 #include "StringUtil.h"
 
 class PersistState;
+class Timeblock;
 
 // Locations, the current location code and visit counts.
 // TODO: the full class also reads "Locations.txt", keeps the last location, counts visits
@@ -22,6 +24,10 @@ public:
     // TODO: the change waits for the next Update and loads the location's scene.
     void SetLocation(const std::string& location);
 
+    // Adds a visit of the actor to the location. TODO: also per time block, and saved.
+    void IncLocationCount(const std::string& actor, const std::string& location, const Timeblock& timeblock);
+    int GetLocationCount(const std::string& actor, const std::string& location) const;
+
     // Where an actor (by noun) is; an empty code marks it offstage.
     // TODO: saved with the locations.
     void SetActorLocation(const std::string& actor, const std::string& location) { mActorLocations[actor] = location; }
@@ -38,6 +44,8 @@ public:
 private:
     // What log headers show before the first location is set.
     std::string mLocation = "non";
+    // Visits by actor and location, both upper case.
+    std::map<std::string, int> mLocationCounts;
     std::unordered_map<std::string, std::string, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mActorLocations;
 };
 

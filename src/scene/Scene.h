@@ -1,92 +1,169 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "SceneConstruction.h"
+#include "SceneLayer.h"
+#include "Timeblock.h"
+
 class Animator;
+class BSP;
+class BSPActor;
+class Color32;
 class GameCamera;
 class PersistState;
 class RQActor;
 class RQObject;
+class RQProp;
+class SceneData;
 class SoundtrackPlayer;
+class StatusOverlay;
 class Texture;
 class Vector3;
+struct SceneActor;
+struct SceneModel;
 struct ScenePosition;
 
-// The running scene of one location.
-// TODO: scene data from the init files, objects, cameras, positions, regions, triggers,
-// the walker boundary, soundtracks, interaction and the scene layer.
-class Scene
+// The running scene of one location. Its life: constructed on the main thread (camera,
+// animator, layer pushed); Load on the background loader (scene data resolved, objects
+// built); Init on the main thread (geometry handed to the renderer, props and characters
+// set up, soundtracks started); Enter (visit counted, SCENE ENTER run); Update every
+// frame; Unload; deleted. The scene owns only its scene data: every object it creates is
+// an actor of the scene manager's list, deleted with the scene's other actors.
+class Scene : public SceneLayer
 {
 public:
-    // Builds the player camera and the scene's animator (on the actor "Animator").
-    // TODO: the scene layer, the soundtrack player and the construction view.
     explicit Scene(const std::string& location);
-    virtual ~Scene() = default;
+    ~Scene() override;
+
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 
     const std::string& GetLocation() const { return mLocation; }
+    const Timeblock& GetTimeblock() const { return mTimeblock; }
 
-    // TODO: read the scene init files and scene assets; runs on the background loader.
+    // Loader thread: resolves the scene data and builds the scene's objects.
     void Load();
-    // TODO: build the objects of the loaded data on the main thread.
+    // Main thread, after Load.
     void Init();
-    // TODO: visit counting, the entering action, autoscripts and ambient light.
     void Enter();
     bool IsEntered() const { return mEntered; }
+    // Main thread, every frame: triggers and game timers, unless paused.
+    void Update(float deltaTime);
+    // Stops the soundtracks, takes the geometry from the renderer and frees the data.
+    void Unload();
 
+    RQActor* CreateSceneActor(const SceneActor* entry);
+    RQObject* CreateSceneModel(const SceneModel* entry);
+
+    void SetPaused(bool paused);
+    bool IsPaused() const { return mPaused; }
+
+    // Camera, soundtracks, geometry flags, walk mask, the ego and every scene object, for
+    // save versions above 3. A saved object that no longer fits is skipped by its length.
+    void OnPersist(PersistState& ps);
+    void AddPersistCallback(const std::function<void(PersistState&)>& callback) { mPersistCallbacks.push_back(callback); }
+    void SetFloorClickCallback(const std::function<void()>& callback) { mFloorClickCallback = callback; }
+
+    static const std::string& GetEgoName() { return mEgoName; }
+    static Animator* GetGlobalAnimator();
+    static Animator* GetActiveAnimator();
+    // After every actor was deleted: the next GetGlobalAnimator makes a new one.
+    static void ForgetGlobalAnimator() { sGlobalAnimator = nullptr; }
+
+    SceneData* GetSceneData() const { return mSceneData; }
     GameCamera* GetCamera() const { return mCamera; }
     Animator* GetAnimator() const { return mAnimator; }
-    // TODO: the player character the scene builds in Init; null until then.
+    SoundtrackPlayer* GetSoundtrackPlayer() const { return mSoundtrackPlayer; }
+    StatusOverlay* GetStatusOverlay() const { return mStatusOverlay; }
     RQActor* GetEgo() const { return mEgo; }
+    RQObject* GetActiveObject() const { return mActiveObject; }
+    SceneConstruction& GetConstruction() { return mConstruction; }
 
-    // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
-    // GPS overlay, the player and every scene object, for save versions above 3.
-    void OnPersist(PersistState& ps);
-
-    // The scene data's position of that name; logs on "Error" and gives null without one.
-    // TODO: the positions of the scene data; until it exists every name is unknown.
-    const ScenePosition* GetPosition(const std::string& name) const;
-    // The floor height and texture under the point in the drawn scene geometry; false
-    // without geometry or without floor below. TODO: the scene data's BSP.
-    bool GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const;
-    // The floor height under the point in the drawn scene geometry; 0 without geometry or
-    // without floor below.
-    float GetFloorY(const Vector3& position) const;
+    const std::vector<RQObject*>& GetObjects() const { return mObjects; }
+    const std::vector<RQActor*>& GetActors() const { return mActors; }
+    const std::vector<RQProp*>& GetProps() const { return mProps; }
+    const std::vector<BSPActor*>& GetBSPActors() const { return mBSPActors; }
+    const std::vector<BSPActor*>& GetHitTestActors() const { return mHitTestActors; }
+    RQObject* GetSkyboxObject(uint8_t index) const;
 
     // Lookups compare without regard to case and give the first match, or null.
     RQObject* GetSceneObjectByModelName(const std::string& name) const;
     RQObject* GetSceneObjectByNoun(const std::string& noun) const;
+    RQProp* GetPropByModelName(const std::string& name) const;
+    RQProp* GetPropByNoun(const std::string& noun) const;
+    BSPActor* GetHitTestObjectByModelName(const std::string& name) const;
     // Logs on "Error" when no character has the noun.
     RQActor* GetActorByNoun(const std::string& noun) const;
+    void SetEgo(const std::string& noun);
 
-    // TODO: created in Init; null until then.
-    SoundtrackPlayer* GetSoundtrackPlayer() const { return mSoundtrackPlayer; }
+    // The scene data's position of that name; logs on "Error" and gives null without one.
+    const ScenePosition* GetPosition(const std::string& name) const;
+    bool InitEgoPosition(const std::string& name);
+
+    // The override BSP, else the scene data's, else (a scene without geometry of its own,
+    // not even the default one) whatever the renderer draws.
+    BSP* GetBSP() const;
+    // The floor height and texture under the point; false without geometry or floor below.
+    bool GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const;
+    // The floor height under the point; 0 without geometry or without floor below.
+    float GetFloorY(const Vector3& position) const;
 
     // Puts the camera at the named camera position at once, or glides there.
-    // TODO: the room, cinematic and dialogue cameras of the scene data; until they exist,
-    // every name is unknown: the error is logged and a glide calls back at once.
+    // TODO: the glide; until the player camera moves, a glide jumps and calls back at once.
     void SetCameraPosition(const std::string& name);
     void GlideToCameraPosition(const std::string& name, const std::function<void()>& callback);
 
-    // The texture of every surface of the drawn scene geometry's object of that name.
-    // TODO: the override scene asset's BSP when one is set.
     void ApplyTextureToSceneModel(const std::string& name, Texture* texture);
-    // A BSP actor of that name is shown (hit-test actors) or activated; otherwise the drawn
-    // scene geometry's object of that name. TODO: hit-test actors.
+    bool IsSceneModelVisible(const std::string& name) const;
+    bool DoesSceneModelExist(const std::string& name) const;
+    // A hit-test actor of that name is shown or hidden, another BSP actor activated or
+    // deactivated; otherwise the BSP's object of that name.
     void SetSceneModelVisibility(const std::string& name, bool visible);
+    void SetFixedModelLighting(const std::string& name, const Color32& color);
+
+    // Draws another scene asset's geometry in place of the scene's own.
+    void OverrideSceneAsset(const std::string& sceneName, const std::string& floorName);
+    void ClearSceneAssetOverride();
+    const std::string& GetOverrideSceneName() const { return mOverrideSceneName; }
+
+    void ApplyAmbientLightColorToActors();
 
 private:
-    // Tests fill the object lists that scene loading will fill.
+    // Tests fill the object lists that scene loading fills.
     friend class SceneTestAccess;
 
-    std::string mLocation;
-    bool mEntered = false;
-    GameCamera* mCamera = nullptr;
-    Animator* mAnimator = nullptr;
-    RQActor* mEgo = nullptr;
+    // The scene geometry's object of the entry's name as a listed object with its noun
+    // and verb; null when the geometry lacks it.
+    BSPActor* CreateBSPActor(const SceneModel* entry);
 
+    std::string mLocation;
+    Timeblock mTimeblock;
+    SceneData* mSceneData = nullptr;
+    std::string mOverrideSceneName;
+    BSP* mOverrideBSP = nullptr;
+    Animator* mAnimator = nullptr;
     SoundtrackPlayer* mSoundtrackPlayer = nullptr;
-    // TODO: filled while the scene loads: characters, props and BSP actors.
+    StatusOverlay* mStatusOverlay = nullptr;
+    GameCamera* mCamera = nullptr;
     std::vector<RQObject*> mObjects;
     std::vector<RQActor*> mActors;
+    std::vector<RQProp*> mProps;
+    std::vector<BSPActor*> mBSPActors;
+    std::vector<BSPActor*> mHitTestActors;
+    std::unordered_map<uint8_t, RQObject*> mSkyboxObjects;
+    const SceneActor* mEgoSceneActor = nullptr;
+    RQActor* mEgo = nullptr;
+    RQObject* mActiveObject = nullptr;
+    bool mPaused = false;
+    bool mEntered = false;
+    SceneConstruction mConstruction;
+    std::function<void()> mFloorClickCallback;
+    std::vector<std::function<void(PersistState&)>> mPersistCallbacks;
+
+    static std::string mEgoName;
+    static Animator* sGlobalAnimator;
 };

@@ -39,6 +39,10 @@ void SceneManager::Update(float deltaTime)
     {
         return;
     }
+    if(mScene != nullptr)
+    {
+        mScene->Update(deltaTime);
+    }
     // The pass covers the actors listed when it begins. Entries are only ever appended
     // while it runs, so the first n stay in place; copying them lets the loader thread
     // append without the main thread holding the lock through every update.
@@ -95,8 +99,7 @@ void SceneManager::DeleteDestroyedActors()
 
 void SceneManager::Shutdown()
 {
-    delete mScene;
-    mScene = nullptr;
+    UnloadCurrentScene();
     mLoadRequested = false;
     mLoadDone = nullptr;
     mUnloadRequested = false;
@@ -110,6 +113,8 @@ void SceneManager::Shutdown()
     {
         delete actor;
     }
+    // Its actor went with the others.
+    Scene::ForgetGlobalAnimator();
 }
 
 std::vector<Actor*> SceneManager::GetActors() const
@@ -134,8 +139,12 @@ void SceneManager::UnloadScene(const std::function<void()>& done)
 
 void SceneManager::UnloadCurrentScene()
 {
-    delete mScene;
-    mScene = nullptr;
+    if(mScene != nullptr)
+    {
+        mScene->Unload();
+        delete mScene;
+        mScene = nullptr;
+    }
     {
         std::lock_guard<std::mutex> lock(mActorsMutex);
         for(Actor* actor : mActors)
@@ -173,14 +182,15 @@ void SceneManager::UpdateLoading()
         mLoadRequested = false;
         UnloadCurrentScene();
 
+        // The scene is current from here; the main thread keeps away from it while loading.
         Scene* scene = new Scene(mLoadLocation);
+        mScene = scene;
         std::function<void()> done = std::move(mLoadDone);
         mLoadDone = nullptr;
         const bool enter = mLoadEnter;
         mLoading = true;
         Loader::AddLoadingTask();
         Loader::sLoadingTasks.AddTask([scene]() { scene->Load(); }, [this, scene, done, enter]() {
-            mScene = scene;
             scene->Init();
             if(enter)
             {

@@ -11,7 +11,6 @@ class Scene;
 
 // Keeps every live actor of the program, drives their frame update, and loads and
 // unloads the scene between frames.
-// TODO: the current scene's own update (triggers, game timers) ahead of the actor pass.
 class SceneManager
 {
 public:
@@ -25,7 +24,7 @@ public:
     // that lived on the stack) leaves nothing behind that would be updated or deleted again.
     void RemoveActor(Actor* actor);
 
-    // Update on every actor, then LateUpdate on every actor, then deletion of destroyed
+    // The scene's own update, then Update on every actor, then LateUpdate on every actor, then deletion of destroyed
     // actors. Actors created during the pass wait for the next frame.
     void Update(float deltaTime);
 

@@ -53,9 +53,9 @@ protected:
         bsp = std::make_unique<BSP>("FLOOR.BSP", AssetScope::Scene);
         ASSERT_TRUE(bsp->ParseFromData(bytes.data(), static_cast<uint32_t>(bytes.size())));
         bsp->SetFloorObjectName("floor");
-        gRenderer.SetBSP(bsp.get());
-
+        // The loaded scene hands its own geometry to the renderer; the floor comes after it.
         scene = SceneTestAccess::LoadScene();
+        gRenderer.SetBSP(bsp.get());
         ASSERT_NE(scene, nullptr);
         camera = scene->GetCamera();
         ASSERT_NE(camera, nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <SDL.h>
@@ -18,6 +19,8 @@ public:
         scene->mActors.push_back(actor);
         scene->mObjects.push_back(asObject);
     }
+    static void SetObjects(Scene* scene, const std::vector<RQObject*>& objects) { scene->mObjects = objects; }
+    static const std::function<void()>& GetFloorClickCallback(Scene* scene) { return scene->mFloorClickCallback; }
     static void SetSoundtrackPlayer(Scene* scene, SoundtrackPlayer* player) { scene->mSoundtrackPlayer = player; }
 
     // Loads an (empty) scene of the location through the scene manager, and so through the

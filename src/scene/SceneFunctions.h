@@ -1,0 +1,27 @@
+#pragma once
+#include <functional>
+#include <string>
+
+// The hard-coded operations of single locations, keyed "<location>-<name>" without regard
+// to case: a scene runs its location's "Init" entry when it initialises, and scripts run any
+// entry by name. Every entry calls its callback once its work is done.
+class SceneFunctions
+{
+public:
+    // Runs the current location's entry of that name; without one, calls back at once.
+    static void Execute(const std::string& name, const std::function<void()>& callback);
+    // The same for the entry of a given location (a scene runs its own location's).
+    static void Execute(const std::string& location, const std::string& name, const std::function<void()>& callback);
+
+    // The line of the four-dots figure that joins two dots (0 to 3); -1 for the same dot or
+    // a dot off the figure.
+    static int GetAngelLineIndex(int dotA, int dotB);
+
+    // Wraps a later step so that it runs only while the scene current now still is.
+    static std::function<void()> WhileSceneCurrent(const std::function<void()>& step);
+
+    // Runs a function of a game script directly, calling back when it ends (at once when
+    // the script or the function is missing).
+    // TODO: run it as an action through the action manager once actions exist.
+    static void CallSheep(const std::string& script, const std::string& function, const std::function<void()>& callback);
+};
