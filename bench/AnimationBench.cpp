@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "ActWriter.h"
 #include "Actor.h"
+#include "BenchPair.h"
 #include "Mesh.h"
 #include "MeshRenderer.h"
 #include "Model.h"
@@ -184,11 +184,10 @@ void ReferenceFrame(const PlainKeyframes& plain, const Character& c, float time,
     }
 }
 
-using Clock = std::chrono::steady_clock;
 }
 
 // Each iteration advances the engine's character by one 60 Hz frame and a second
-// character the same way by the reference; both are timed apart.
+// character the same way by the reference; both are timed apart, in seconds per frame.
 static void BM_VertexAnimation2kCharacterFrame(benchmark::State& state)
 {
     Character engine = MakeCharacter();
@@ -197,29 +196,21 @@ static void BM_VertexAnimation2kCharacterFrame(benchmark::State& state)
     StartLooping(engine);
     std::vector<float> buffer;
     float time = 0.0f;
-    double engineSeconds = 0.0;
-    double referenceSeconds = 0.0;
-    for(auto _ : state)
-    {
-        if(!engine.animator->IsPlaying())
-        {
-            StartLooping(engine);
-        }
-        const auto start = Clock::now();
-        engine.actor->Update(kFrameTime);
-        const auto middle = Clock::now();
-        time += kFrameTime;
-        ReferenceFrame(plain, reference, time, buffer);
-        const auto end = Clock::now();
-        engineSeconds += std::chrono::duration<double>(middle - start).count();
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-        benchmark::DoNotOptimize(engine.renderer->GetMesh(0)->GetSubmesh(0)->GetVertexPosition(5));
-        benchmark::DoNotOptimize(reference.renderer->GetMesh(0)->GetSubmesh(0)->GetVertexPosition(5));
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["engine"] = benchmark::Counter(engineSeconds * 1e6 / iterations);
-    state.counters["reference"] = benchmark::Counter(referenceSeconds * 1e6 / iterations);
-    state.counters["ratio"] = benchmark::Counter(referenceSeconds > 0.0 ? engineSeconds / referenceSeconds : 0.0);
+    RunBesideReference(
+        state, 1,
+        [&] {
+            if(!engine.animator->IsPlaying())
+            {
+                StartLooping(engine);
+            }
+            engine.actor->Update(kFrameTime);
+            benchmark::DoNotOptimize(engine.renderer->GetMesh(0)->GetSubmesh(0)->GetVertexPosition(5));
+        },
+        [&] {
+            time += kFrameTime;
+            ReferenceFrame(plain, reference, time, buffer);
+            benchmark::DoNotOptimize(reference.renderer->GetMesh(0)->GetSubmesh(0)->GetVertexPosition(5));
+        });
     state.counters["vertices"] = benchmark::Counter(kMeshes * kSubmeshes * kVertices);
     gSceneManager.Shutdown();
 }

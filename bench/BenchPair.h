@@ -5,13 +5,28 @@
 
 #include <benchmark/benchmark.h>
 
+// Sets the counters every paired benchmark reports: "engine" and "reference" in
+// seconds per unit of work and "ratio", engine over reference (1 is parity, lower
+// is better). A reference of no time at all means nothing was measured.
+inline void ReportBesideReference(benchmark::State& state, double engineSeconds, double referenceSeconds)
+{
+    if(!(referenceSeconds > 0.0) || !(engineSeconds >= 0.0))
+    {
+        state.SkipWithError("nothing was measured");
+        return;
+    }
+    state.counters["engine"] = engineSeconds;
+    state.counters["reference"] = referenceSeconds;
+    state.counters["ratio"] = engineSeconds / referenceSeconds;
+}
+
 // Times the engine and a reference doing the same work, alternately in the same
-// run, `batch` units each per iteration, and reports the counters every paired
-// benchmark reports: "engine" and "reference" in seconds per unit (the best batch
-// of each, the figure least disturbed by other work on the machine) and "ratio",
-// engine over reference (1 is parity, lower is better).
+// run, `batch` calls each per iteration, and reports them per unit of work (one call
+// does `unitsPerCall` units): the best batch of each, the figure least disturbed by
+// other work on the machine.
 template<typename Engine, typename Reference>
-void RunBesideReference(benchmark::State& state, int batch, Engine&& engine, Reference&& reference)
+void RunBesideReference(benchmark::State& state, int batch, Engine&& engine, Reference&& reference,
+                        double unitsPerCall = 1.0)
 {
     using Clock = std::chrono::steady_clock;
     double bestEngine = std::numeric_limits<double>::max();
@@ -23,10 +38,14 @@ void RunBesideReference(benchmark::State& state, int batch, Engine&& engine, Ref
         const Clock::time_point middle = Clock::now();
         for(int i = 0; i < batch; ++i) { reference(); }
         const Clock::time_point end = Clock::now();
-        bestEngine = std::min(bestEngine, std::chrono::duration<double>(middle - start).count() / batch);
-        bestReference = std::min(bestReference, std::chrono::duration<double>(end - middle).count() / batch);
+        bestEngine = std::min(bestEngine, std::chrono::duration<double>(middle - start).count());
+        bestReference = std::min(bestReference, std::chrono::duration<double>(end - middle).count());
     }
-    state.counters["engine"] = bestEngine;
-    state.counters["reference"] = bestReference;
-    state.counters["ratio"] = bestReference > 0.0 ? bestEngine / bestReference : 0.0;
+    const double units = static_cast<double>(batch) * unitsPerCall;
+    if(state.iterations() == 0 || !(units > 0.0))
+    {
+        state.SkipWithError("nothing was measured");
+        return;
+    }
+    ReportBesideReference(state, bestEngine / units, bestReference / units);
 }

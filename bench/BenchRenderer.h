@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "BenchPair.h"
+
 #include "AssetManager.h"
 #include "Config.h"
 #include "Renderer.h"
@@ -95,43 +97,5 @@ inline void TimeFramesAgainstBudget(benchmark::State& state)
         gRenderer.Present();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const double engine = seconds / static_cast<double>(state.iterations());
-    const double reference = 1.0 / 60.0;
-    state.counters["engine"] = engine;
-    state.counters["reference"] = reference;
-    state.counters["ratio"] = engine / reference;
-}
-
-// Reports a pair measured in the same run: "engine" and "reference" in seconds per unit
-// of work, and "ratio" engine / reference.
-inline void ReportPair(benchmark::State& state, double engineSeconds, double referenceSeconds, double units)
-{
-    if(units <= 0.0 || referenceSeconds <= 0.0)
-    {
-        state.SkipWithError("nothing was measured");
-        return;
-    }
-    state.counters["engine"] = engineSeconds / units;
-    state.counters["reference"] = referenceSeconds / units;
-    state.counters["ratio"] = engineSeconds / referenceSeconds;
-}
-
-// Runs the engine's work and the reference's, one after the other in every iteration, and
-// adds up each one's time; unitsPerIteration is the work one call of either does.
-template<typename Engine, typename Reference>
-inline void TimePair(benchmark::State& state, double unitsPerIteration, Engine engine, Reference reference)
-{
-    double engineSeconds = 0.0;
-    double referenceSeconds = 0.0;
-    for(auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        engine();
-        const auto middle = std::chrono::steady_clock::now();
-        reference();
-        const auto end = std::chrono::steady_clock::now();
-        engineSeconds += std::chrono::duration<double>(middle - start).count();
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-    }
-    ReportPair(state, engineSeconds, referenceSeconds, unitsPerIteration * static_cast<double>(state.iterations()));
+    ReportBesideReference(state, seconds / static_cast<double>(state.iterations()), 1.0 / 60.0);
 }

@@ -123,8 +123,8 @@ static void BM_RaycastNearest(benchmark::State& state)
     const std::vector<Ray> rays = CameraRays(bsp, 32);
     int hits = 0;
     int referenceHits = 0;
-    TimePair(
-        state, static_cast<double>(rays.size()),
+    RunBesideReference(
+        state, 1,
         [&] {
             for(const Ray& ray : rays)
             {
@@ -140,7 +140,8 @@ static void BM_RaycastNearest(benchmark::State& state)
                 referenceHits += bsp.RaycastNearestAllPolygons(ray, hit, true) ? 1 : 0;
                 benchmark::DoNotOptimize(hit.distance);
             }
-        });
+        },
+        static_cast<double>(rays.size()));
     if(hits != referenceHits)
     {
         state.SkipWithError("the two ray casts disagree");

@@ -261,8 +261,8 @@ static void BM_RaycastAgainst200Models(benchmark::State& state)
     }
     int hits = 0;
     int referenceHits = 0;
-    TimePair(
-        state, double(rays.size()),
+    RunBesideReference(
+        state, 1,
         [&] {
             for(const Ray& ray : rays)
             {
@@ -286,7 +286,8 @@ static void BM_RaycastAgainst200Models(benchmark::State& state)
                 referenceHits += nearest < std::numeric_limits<float>::max();
                 benchmark::DoNotOptimize(nearest);
             }
-        });
+        },
+        double(rays.size()));
     if(hits != referenceHits)
     {
         state.SkipWithError("the engine and the reference disagree on which rays hit");

@@ -171,9 +171,13 @@ static void BM_MovieDecodeAndUpload640x480(benchmark::State& state)
     decoder.Destroy();
     queue.Destroy();
 
+    if(pictures == 0)
+    {
+        state.SkipWithError("no picture was decoded");
+        return;
+    }
     // The reference is the frame budget: each picture may take 1/60 s at the most.
-    const double budget = static_cast<double>(pictures) / 60.0;
-    ReportPair(state, seconds, budget, static_cast<double>(pictures));
+    ReportBesideReference(state, seconds / static_cast<double>(pictures), 1.0 / 60.0);
     state.counters["pictures"] = static_cast<double>(pictures);
 }
 BENCHMARK(BM_MovieDecodeAndUpload640x480)->Unit(benchmark::kMillisecond);

@@ -132,20 +132,32 @@ struct RawQuads
     }
 };
 
-// One draw call per mesh, each through its own material (colour) on a shared shader and
-// texture, as scene objects draw. Items are draw calls.
-static void BM_DrawSmallMeshesThroughMaterials(benchmark::State& state)
+// The graphics context and the textured shader every texture benchmark draws with; null,
+// with the benchmark skipped, without either.
+static std::unique_ptr<Shader> StartTexturedShader(benchmark::State& state)
 {
     if(StartGraphics() == nullptr)
     {
         state.SkipWithError("no display or OpenGL context");
-        return;
+        return nullptr;
     }
-    const int meshCount = static_cast<int>(state.range(0));
-    std::unique_ptr<Shader> shader = std::make_unique<Shader>("BenchTexture", "Uber", std::vector<std::string>{ "FEATURE_TEXTURING" });
+    auto shader = std::make_unique<Shader>("BenchTexture", "Uber", std::vector<std::string>{ "FEATURE_TEXTURING" });
     if(shader->GetProgram() == nullptr)
     {
         state.SkipWithError("Uber.glsl not found");
+        return nullptr;
+    }
+    return shader;
+}
+
+// One draw call per mesh, each through its own material (colour) on a shared shader and
+// texture, as scene objects draw. Items are draw calls.
+static void BM_DrawSmallMeshesThroughMaterials(benchmark::State& state)
+{
+    const int meshCount = static_cast<int>(state.range(0));
+    std::unique_ptr<Shader> shader = StartTexturedShader(state);
+    if(shader == nullptr)
+    {
         return;
     }
     Texture texture(8, 8, Color32::White, Texture::Format::RGBA);
@@ -175,8 +187,8 @@ static void BM_DrawSmallMeshesThroughMaterials(benchmark::State& state)
     glFinish();
 
     // Units are draw calls.
-    TimePair(
-        state, meshCount,
+    RunBesideReference(
+        state, 1,
         [&] {
             GAPI::sCurrent->Clear(Color32::Black);
             for(int i = 0; i < meshCount; ++i)
@@ -191,7 +203,8 @@ static void BM_DrawSmallMeshesThroughMaterials(benchmark::State& state)
             materials[0].Activate(Matrix4::Identity);
             reference.Draw();
             glFinish();
-        });
+        },
+        meshCount);
     state.SetItemsProcessed(state.iterations() * meshCount);
 }
 BENCHMARK(BM_DrawSmallMeshesThroughMaterials)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -201,15 +214,9 @@ BENCHMARK(BM_DrawSmallMeshesThroughMaterials)->Arg(10000)->Unit(benchmark::kMill
 // the pixel data sent.
 static void BM_TextureUpload(benchmark::State& state)
 {
-    if(StartGraphics() == nullptr)
+    std::unique_ptr<Shader> shader = StartTexturedShader(state);
+    if(shader == nullptr)
     {
-        state.SkipWithError("no display or OpenGL context");
-        return;
-    }
-    std::unique_ptr<Shader> shader = std::make_unique<Shader>("BenchTexture", "Uber", std::vector<std::string>{ "FEATURE_TEXTURING" });
-    if(shader->GetProgram() == nullptr)
-    {
-        state.SkipWithError("Uber.glsl not found");
         return;
     }
     const uint32_t size = static_cast<uint32_t>(state.range(0));
@@ -236,8 +243,8 @@ static void BM_TextureUpload(benchmark::State& state)
 
     int value = 0;
     // Units are uploads.
-    TimePair(
-        state, 1.0,
+    RunBesideReference(
+        state, 1,
         [&] {
             texture.SetPixelColor(0, 0, Color32(value % 256, 0, 0));
             material.Activate(Matrix4::Identity);
@@ -264,15 +271,9 @@ BENCHMARK(BM_TextureUpload)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)-
 // The same draw without any upload, to tell the upload's share from the draw's.
 static void BM_TexturedQuadWithoutUpload(benchmark::State& state)
 {
-    if(StartGraphics() == nullptr)
+    std::unique_ptr<Shader> shader = StartTexturedShader(state);
+    if(shader == nullptr)
     {
-        state.SkipWithError("no display or OpenGL context");
-        return;
-    }
-    std::unique_ptr<Shader> shader = std::make_unique<Shader>("BenchTexture", "Uber", std::vector<std::string>{ "FEATURE_TEXTURING" });
-    if(shader->GetProgram() == nullptr)
-    {
-        state.SkipWithError("Uber.glsl not found");
         return;
     }
     Texture texture(1024, 1024, Color32::Gray, Texture::Format::RGBA);

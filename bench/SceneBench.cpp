@@ -85,7 +85,11 @@ static void BM_LoadAndEnterFixtureLocation(benchmark::State& state)
         Unload();
         state.ResumeTiming();
     }
-    ReportPair(state, engineSeconds, referenceSeconds, static_cast<double>(state.iterations()));
+    const double loads = static_cast<double>(state.iterations());
+    if(loads > 0.0)
+    {
+        ReportBesideReference(state, engineSeconds / loads, referenceSeconds / loads);
+    }
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_LoadAndEnterFixtureLocation)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -198,6 +198,12 @@ void Renderer::Shutdown()
     {
         // Their buffers are released while the context still exists.
         DestroyBuiltInMeshes();
+        // The run-long textures outlive this context: the next start uploads them anew.
+        for(Texture* texture : { &Texture::White, &Texture::Black })
+        {
+            GAPI::sCurrent->DestroyTexture(texture->GetTextureHandle());
+            texture->ForgetGPUTexture();
+        }
         GAPI::sCurrent->Shutdown();
         delete GAPI::sCurrent;
         GAPI::sCurrent = nullptr;

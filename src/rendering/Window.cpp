@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -57,12 +58,18 @@ void Create(const char* title)
     const int y = ParseStartPosition(prefs->GetString(kPrefsSection, "Start Y", "center"));
     int width = prefs->GetInt(kPrefsSection, "Screen Width", 640);
     int height = prefs->GetInt(kPrefsSection, "Screen Height", 480);
-    // The file is the player's to edit: a size that can't be a window falls back to the default.
+    // The file is the player's to edit: a size that can't be a window falls back to the default,
+    // and one past every size offered is brought down to the largest.
     if(width <= 0 || height <= 0)
     {
         width = 640;
         height = 480;
     }
+    // Held until the window has its own hold, so that video is not brought down in between.
+    const bool videoHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const Resolution largest = GetLargestOfferedSize();
+    width = std::min(width, static_cast<int>(largest.width));
+    height = std::min(height, static_cast<int>(largest.height));
 
     currentResolution.width = static_cast<uint32_t>(width);
     currentResolution.height = static_cast<uint32_t>(height);
@@ -73,6 +80,10 @@ void Create(const char* title)
         flags |= SDL_WINDOW_FULLSCREEN;
     }
     Create(title, x, y, width, height, flags);
+    if(videoHeld)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 void Create(const char* title, int x, int y, int width, int height, unsigned int flags)
@@ -287,6 +298,30 @@ std::vector<Resolution> MakeResolutionList(const std::vector<Resolution>& modes,
         list.push_back(entry.second);
     }
     return list;
+}
+
+Resolution GetLargestOfferedSize()
+{
+    Resolution largest = { 0, 0 };
+    for(const Resolution& common : kCommonResolutions)
+    {
+        largest.width = std::max(largest.width, common.width);
+        largest.height = std::max(largest.height, common.height);
+    }
+    for(int display = 0; display < SDL_GetNumVideoDisplays(); ++display)
+    {
+        const int modeCount = SDL_GetNumDisplayModes(display);
+        for(int i = 0; i < modeCount; ++i)
+        {
+            SDL_DisplayMode mode = { };
+            if(SDL_GetDisplayMode(display, i, &mode) == 0 && mode.w > 0 && mode.h > 0)
+            {
+                largest.width = std::max(largest.width, static_cast<uint32_t>(mode.w));
+                largest.height = std::max(largest.height, static_cast<uint32_t>(mode.h));
+            }
+        }
+    }
+    return largest;
 }
 
 void DetectSupportedResolutions(bool fullscreenOnly)

@@ -57,6 +57,9 @@ const char* GetTitle();
 // Logs drivers, displays and modes through SDL's log (a diagnostic).
 void DumpVideoInfo(SDL_Window* sdlWindow);
 
+// The largest window size offered: the common sizes and, with video started, every
+// display's modes, side by side.
+Resolution GetLargestOfferedSize();
 // Rebuilds supportedResolutions from every display's modes.
 void DetectSupportedResolutions(bool fullscreenOnly);
 // One display's list: landscape modes, plus, unless full screen only, the common

@@ -69,6 +69,14 @@ VideoPlayer* RQ3UI::GetVideoPlayer()
     return mVideoPlayer;
 }
 
+void RQ3UI::NotifyActorDestruct(const Actor* actor)
+{
+    if(actor != nullptr && actor == mVideoPlayer)
+    {
+        mVideoPlayer = nullptr;
+    }
+}
+
 Corvel* RQ3UI::GetCorvel()
 {
     if(mCorvel == nullptr)

@@ -6,6 +6,7 @@
 
 #include "Timeblock.h"
 
+class Actor;
 class Corvel;
 class ProgressBar;
 class VideoPlayer;
@@ -74,13 +75,15 @@ public:
 
     // Created on first use and kept across scene loads.
     VideoPlayer* GetVideoPlayer();
+    // A screen actor going away (the scene manager deletes actors at shutdown): forgotten,
+    // so that the next use makes a new one.
+    void NotifyActorDestruct(const Actor* actor);
     Corvel* GetCorvel();
 
 private:
     std::unique_ptr<ProgressBar> mProgressBar;
-    // An actor: the scene manager owns and deletes it.
-    // TODO: the full facade keeps every screen actor this way and forgets them when the
-    // scene manager deletes them at shutdown.
+    // An actor: the scene manager owns and deletes it, and its destructor tells us.
+    // TODO: the full facade keeps every screen actor this way.
     VideoPlayer* mVideoPlayer = nullptr;
     std::unique_ptr<Corvel> mCorvel;
     // TODO: the captions overlay; for now the captions, oldest first.

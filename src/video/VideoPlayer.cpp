@@ -5,6 +5,7 @@
 #include "InputManager.h"
 #include "LayerManager.h"
 #include "Material.h"
+#include "RQ3UI.h"
 #include "RectTransform.h"
 #include "ReportManager.h"
 #include "Texture.h"
@@ -47,6 +48,7 @@ VideoPlayer::VideoPlayer() :
 VideoPlayer::~VideoPlayer()
 {
     *mAlive = false;
+    gRQ3UI.NotifyActorDestruct(this);
     if(IsActive())
     {
         gInputManager.UnlockMouse();

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "FakeInputPlatform.h"
 #include "InputManager.h"
 #include "Tools.h"
 #include "imgui.h"
@@ -11,52 +12,15 @@
 
 namespace
 {
-    // The fake platform: the live keyboard array and the mouse as the test sets them.
-    struct FakePlatform
-    {
-        uint32_t buttons = 0;
-        int x = 0;
-        int y = 0;
-        int relX = 0;
-        int relY = 0;
-        bool relativeMode = false;
-        int warpX = -1;
-        int warpY = -1;
-        bool captured = false;
-        int pumps = 0;
-        // What the platform's live array becomes at the next pump.
-        std::vector<uint8_t> nextKeys;
-        std::vector<uint8_t>* liveKeys = nullptr;
-    };
-    FakePlatform gFake;
-
-    const InputManager::Platform kFakePlatform = {
-        [] { ++gFake.pumps; *gFake.liveKeys = gFake.nextKeys; },
-        [](int* x, int* y) -> uint32_t { if(x) { *x = gFake.x; } if(y) { *y = gFake.y; } return gFake.buttons; },
-        [](int* x, int* y) -> uint32_t {
-            if(x) { *x = gFake.relX; } if(y) { *y = gFake.relY; }
-            gFake.relX = 0; gFake.relY = 0;
-            return gFake.buttons;
-        },
-        [](bool enabled) { gFake.relativeMode = enabled; },
-        [](int x, int y) { gFake.warpX = x; gFake.warpY = y; },
-        [](bool enabled) { gFake.captured = enabled; },
-    };
-
     class InputManagerTest : public testing::Test
     {
     protected:
         void SetUp() override
         {
-            gFake = FakePlatform();
-            keys.assign(SDL_NUM_SCANCODES, 0);
-            gFake.nextKeys = keys;
-            gFake.liveKeys = &keys;
             Window::SetResolution({ 640, 480 });
-            input.Init(keys.data(), static_cast<int>(keys.size()), kFakePlatform);
+            StartFakeInput(input);
         }
 
-        std::vector<uint8_t> keys;
         InputManager input;
     };
 }
@@ -66,7 +30,7 @@ TEST_F(InputManagerTest, KeyEdgesAcrossFrames)
     input.Update();
     EXPECT_FALSE(input.IsAnyKeyPressed());
 
-    gFake.nextKeys[SDL_SCANCODE_F5] = 1;
+    gFakeInput.nextKeys[SDL_SCANCODE_F5] = 1;
     input.Update();
     EXPECT_TRUE(input.IsKeyPressed(SDL_SCANCODE_F5));
     EXPECT_TRUE(input.IsKeyLeadingEdge(SDL_SCANCODE_F5));
@@ -82,13 +46,13 @@ TEST_F(InputManagerTest, KeyEdgesAcrossFrames)
         EXPECT_FALSE(input.IsKeyTrailingEdge(SDL_SCANCODE_F5));
     }
 
-    gFake.nextKeys[SDL_SCANCODE_F5] = 0;
+    gFakeInput.nextKeys[SDL_SCANCODE_F5] = 0;
     input.Update();
     EXPECT_FALSE(input.IsKeyPressed(SDL_SCANCODE_F5));
     EXPECT_TRUE(input.IsKeyTrailingEdge(SDL_SCANCODE_F5));
     input.Update();
     EXPECT_FALSE(input.IsKeyTrailingEdge(SDL_SCANCODE_F5));
-    EXPECT_EQ(gFake.pumps, 7);
+    EXPECT_EQ(gFakeInput.pumps, 7);
 
     // Scancodes outside the array read as up.
     EXPECT_FALSE(input.IsKeyPressed(-1));
@@ -97,37 +61,37 @@ TEST_F(InputManagerTest, KeyEdgesAcrossFrames)
 
 TEST_F(InputManagerTest, MouseButtonsAndEdges)
 {
-    gFake.buttons = SDL_BUTTON_LMASK;
+    gFakeInput.buttons = SDL_BUTTON_LMASK;
     input.Update();
     EXPECT_TRUE(input.IsMouseButtonPressed(SDL_BUTTON_LMASK));
     EXPECT_TRUE(input.IsMouseButtonLeadingEdge(SDL_BUTTON_LMASK));
     EXPECT_FALSE(input.IsMouseButtonPressed(SDL_BUTTON_RMASK));
     EXPECT_TRUE(input.IsAnyMouseButtonPressed());
-    EXPECT_TRUE(gFake.captured);
+    EXPECT_TRUE(gFakeInput.captured);
 
     input.Update();
     EXPECT_FALSE(input.IsMouseButtonLeadingEdge(SDL_BUTTON_LMASK));
 
-    gFake.buttons = SDL_BUTTON_RMASK;
+    gFakeInput.buttons = SDL_BUTTON_RMASK;
     input.Update();
     EXPECT_TRUE(input.IsMouseButtonTrailingEdge(SDL_BUTTON_LMASK));
     EXPECT_TRUE(input.IsMouseButtonLeadingEdge(SDL_BUTTON_RMASK));
 
-    gFake.buttons = 0;
+    gFakeInput.buttons = 0;
     input.Update();
     EXPECT_FALSE(input.IsAnyMouseButtonPressed());
-    EXPECT_FALSE(gFake.captured);
+    EXPECT_FALSE(gFakeInput.captured);
 }
 
 TEST_F(InputManagerTest, MousePositionIsBottomLeftWithDelta)
 {
-    gFake.x = 0;
-    gFake.y = 0;
+    gFakeInput.x = 0;
+    gFakeInput.y = 0;
     input.Update();
     EXPECT_EQ(input.GetMousePosition(), Vector2(0.0f, 480.0f));
 
-    gFake.x = 10;
-    gFake.y = 100;
+    gFakeInput.x = 10;
+    gFakeInput.y = 100;
     input.Update();
     EXPECT_EQ(input.GetMousePosition(), Vector2(10.0f, 380.0f));
     EXPECT_EQ(input.GetMouseDelta(), Vector2(10.0f, -100.0f));
@@ -138,22 +102,22 @@ TEST_F(InputManagerTest, MousePositionIsBottomLeftWithDelta)
 
 TEST_F(InputManagerTest, LockedMouseGivesRelativeDeltaAndRestoresPointer)
 {
-    gFake.x = 200;
-    gFake.y = 150;
+    gFakeInput.x = 200;
+    gFakeInput.y = 150;
     input.Update();
     input.LockMouse();
     EXPECT_TRUE(input.IsMouseLocked());
-    EXPECT_FALSE(gFake.relativeMode);
+    EXPECT_FALSE(gFakeInput.relativeMode);
 
     // Motion from before the lock is discarded when the lock takes effect.
-    gFake.relX = 50;
+    gFakeInput.relX = 50;
     input.Update();
-    EXPECT_TRUE(gFake.relativeMode);
-    EXPECT_EQ(gFake.relX, 0);
+    EXPECT_TRUE(gFakeInput.relativeMode);
+    EXPECT_EQ(gFakeInput.relX, 0);
 
     // Moving the mouse up gives a positive y delta; the position stays.
-    gFake.relX = 3;
-    gFake.relY = -7;
+    gFakeInput.relX = 3;
+    gFakeInput.relY = -7;
     input.Update();
     EXPECT_EQ(input.GetMouseDelta(), Vector2(3.0f, 7.0f));
     EXPECT_EQ(input.GetMousePosition(), Vector2(200.0f, 330.0f));
@@ -162,9 +126,9 @@ TEST_F(InputManagerTest, LockedMouseGivesRelativeDeltaAndRestoresPointer)
     EXPECT_TRUE(input.IsMouseLocked()); // until the next snapshot
     input.Update();
     EXPECT_FALSE(input.IsMouseLocked());
-    EXPECT_FALSE(gFake.relativeMode);
-    EXPECT_EQ(gFake.warpX, 200);
-    EXPECT_EQ(gFake.warpY, 150);
+    EXPECT_FALSE(gFakeInput.relativeMode);
+    EXPECT_EQ(gFakeInput.warpX, 200);
+    EXPECT_EQ(gFakeInput.warpY, 150);
 }
 
 TEST_F(InputManagerTest, WheelDeltaLastsOneFrame)
@@ -192,10 +156,10 @@ TEST_F(InputManagerTest, DeveloperToolsFreezeKeyboardAndClearMouse)
 {
     const bool hadContext = ImGui::GetCurrentContext() != nullptr;
     Tools::Init();
-    gFake.nextKeys[SDL_SCANCODE_A] = 1;
-    gFake.buttons = SDL_BUTTON_LMASK;
-    gFake.x = 30;
-    gFake.y = 40;
+    gFakeInput.nextKeys[SDL_SCANCODE_A] = 1;
+    gFakeInput.buttons = SDL_BUTTON_LMASK;
+    gFakeInput.x = 30;
+    gFakeInput.y = 40;
     input.Update();
     ASSERT_TRUE(input.IsKeyLeadingEdge(SDL_SCANCODE_A));
     input.Update();
@@ -204,8 +168,8 @@ TEST_F(InputManagerTest, DeveloperToolsFreezeKeyboardAndClearMouse)
     Tools::sActive = true;
     ImGui::GetIO().WantCaptureKeyboard = true;
     ImGui::GetIO().WantCaptureMouse = true;
-    gFake.nextKeys[SDL_SCANCODE_A] = 0;
-    gFake.nextKeys[SDL_SCANCODE_B] = 1;
+    gFakeInput.nextKeys[SDL_SCANCODE_A] = 0;
+    gFakeInput.nextKeys[SDL_SCANCODE_B] = 1;
     input.Update();
     EXPECT_TRUE(input.IsKeyPressed(SDL_SCANCODE_A));
     EXPECT_FALSE(input.IsKeyPressed(SDL_SCANCODE_B));
@@ -234,15 +198,15 @@ TEST_F(InputManagerTest, DeveloperToolsFreezeKeyboardAndClearMouse)
 
 TEST_F(InputManagerTest, InitStartsWithNothingPressed)
 {
-    gFake.buttons = SDL_BUTTON_LMASK;
-    gFake.x = 30;
-    gFake.y = 40;
+    gFakeInput.buttons = SDL_BUTTON_LMASK;
+    gFakeInput.x = 30;
+    gFakeInput.y = 40;
     input.Update();
     ASSERT_TRUE(input.IsMouseButtonPressed(SDL_BUTTON_LMASK));
 
     // A new start on another platform: the button held before leaves no edge behind.
-    gFake.buttons = 0;
-    input.Init(keys.data(), static_cast<int>(keys.size()), kFakePlatform);
+    gFakeInput.buttons = 0;
+    input.Init(gFakeInput.keys.data(), static_cast<int>(gFakeInput.keys.size()), kFakeInputPlatform);
     EXPECT_FALSE(input.IsMouseButtonPressed(SDL_BUTTON_LMASK));
     EXPECT_FALSE(input.IsMouseButtonTrailingEdge(SDL_BUTTON_LMASK));
     input.Update();

@@ -12,6 +12,7 @@
 
 #include "ActionManager.h"
 #include "Config.h"
+#include "FakeInputPlatform.h"
 #include "FileSystem.h"
 #include "GameProgress.h"
 #include "InputManager.h"
@@ -512,20 +513,10 @@ TEST_F(SaveManagerTest, SaveThatCannotBeWrittenIsReportedAsFailed)
 
 TEST_F(SaveManagerTest, QuickKeys)
 {
-    std::vector<uint8_t> keys(SDL_NUM_SCANCODES, 0);
-    std::vector<uint8_t> next = keys;
-    static std::vector<uint8_t>* sLive = nullptr;
-    static std::vector<uint8_t>* sNext = nullptr;
-    sLive = &keys;
-    sNext = &next;
-    InputManager::Platform platform = InputManager::kSDLPlatform;
-    platform.pumpEvents = [] { *sLive = *sNext; };
-    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
-    platform.captureMouse = [](bool) {};
-    gInputManager.Init(keys.data(), static_cast<int>(keys.size()), platform);
+    StartFakeInput(gInputManager);
     auto frame = [&](std::initializer_list<SDL_Scancode> down) {
-        std::fill(next.begin(), next.end(), 0);
-        for(SDL_Scancode key : down) { next[key] = 1; }
+        std::fill(gFakeInput.nextKeys.begin(), gFakeInput.nextKeys.end(), 0);
+        for(SDL_Scancode key : down) { gFakeInput.nextKeys[key] = 1; }
         gInputManager.Update();
     };
 
@@ -570,7 +561,7 @@ TEST_F(SaveManagerTest, QuickKeys)
     gLayerManager.PopLayer(&pauseLayer);
     gLayerManager.PopLayer(&sceneLayer);
     frame({});
-    gInputManager.Init(nullptr, 0, platform);
+    gInputManager.Init(nullptr, 0, kFakeInputPlatform);
 }
 
 TEST_F(SaveManagerTest, ThumbnailRoundTripsAsPng)

@@ -10,7 +10,7 @@
 #include "BSP.h"
 #include "BSPActor.h"
 #include "BSPTestSupport.h"
-#include "GLTestFixture.h"
+#include "BSPGLTestFixture.h"
 #include "Material.h"
 #include "RenderTransforms.h"
 #include "SceneManager.h"
@@ -64,19 +64,16 @@ std::vector<std::array<float, 3>> Fan(std::mt19937& rng, int corners, bool rever
     return points;
 }
 
-class BSPBatchGLTest : public GLTest
+class BSPBatchGLTest : public BSPShaderGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        BSPShaderGLTest::SetUp();
         if(HasFatalFailure())
         {
             return;
         }
-        StdoutCapture quiet;
-        ASSERT_NE(gAssetManager.LoadShader("LightmapTexture", "Uber", { "FEATURE_TEXTURING", "FEATURE_LIGHTMAPS" }),
-                  nullptr);
         Material::SetViewMatrix(RenderTransforms::MakeLookAt(Vector3::Zero, Vector3::UnitZ, Vector3::UnitY));
         Material::SetProjMatrix(RenderTransforms::MakePerspective(1.0472f, 1.0f, 1.0f, 100.0f));
         mGapi->SetPolygonWindingOrder(GAPI::WindingOrder::Clockwise);
@@ -111,10 +108,7 @@ protected:
         mFans = VertexArray();
         Material::SetViewMatrix(Matrix4::Identity);
         Material::SetProjMatrix(Matrix4::Identity);
-        Material::UseAlphaTest(false);
-        // The program belongs to this test's context, which goes away with it.
-        gAssetManager.mShaderCache.Unload(AssetScope::Global);
-        GLTest::TearDown();
+        BSPShaderGLTest::TearDown();
     }
 
     // Surfaces of every kind in a mixed order, most shared by more than one object, and

@@ -4,7 +4,7 @@
 #include "BSP.h"
 #include "BSPLightmap.h"
 #include "BSPTestSupport.h"
-#include "GLTestFixture.h"
+#include "BSPGLTestFixture.h"
 #include "Material.h"
 #include "Shader.h"
 #include "TestSupport.h"
@@ -34,34 +34,22 @@ std::vector<std::array<float, 3>> Quadrant(int q)
     return QuadFacingViewer(x0, y0, x0 + 1.0f, y0 + 1.0f, 0.0f);
 }
 
-class BSPGLTest : public GLTest
+class BSPGLTest : public BSPShaderGLTest
 {
 protected:
     void SetUp() override
     {
-        GLTest::SetUp();
+        BSPShaderGLTest::SetUp();
         if(HasFatalFailure())
         {
             return;
         }
-        // What the renderer compiles at start-up, and what a loaded BSP takes.
-        StdoutCapture quiet;
-        ASSERT_NE(gAssetManager.LoadShader("LightmapTexture", "Uber", { "FEATURE_TEXTURING", "FEATURE_LIGHTMAPS" }),
-                  nullptr);
         Material::SetViewMatrix(Matrix4::Identity);
         Material::SetProjMatrix(Matrix4::Identity);
         Material::UseAlphaTest(true);
         mGapi->SetPolygonCullMode(GAPI::CullMode::None);
         mGapi->SetDepthTestEnabled(false);
         mGapi->SetBlendEnabled(false);
-    }
-
-    void TearDown() override
-    {
-        Material::UseAlphaTest(false);
-        // The program belongs to this test's context, which goes away with it.
-        gAssetManager.mShaderCache.Unload(AssetScope::Global);
-        GLTest::TearDown();
     }
 };
 }

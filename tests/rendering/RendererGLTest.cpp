@@ -1,6 +1,8 @@
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -157,6 +159,30 @@ TEST_F(RendererGLTest, InitializeCompilesTheVariantsAndBuildsTheSharedMeshes)
     EXPECT_EQ(uiQuad->GetSubmesh(0)->GetVertexUV(0), Vector2(0, 0));
 }
 
+// The run-long white and black textures go with the renderer that uploaded them, and a
+// second start draws with fresh ones.
+TEST_F(RendererGLTest, ShutdownReleasesTheRunLongTexturesAndASecondStartUploadsThemAnew)
+{
+    ASSERT_TRUE(Start());
+    Texture::White.UploadToGPU();
+    Texture::Black.UploadToGPU();
+    ASSERT_NE(Texture::White.GetTextureHandle(), nullptr);
+    ASSERT_NE(Texture::Black.GetTextureHandle(), nullptr);
+    const GLuint white = static_cast<GLuint>(reinterpret_cast<uintptr_t>(Texture::White.GetTextureHandle()));
+    ASSERT_TRUE(glIsTexture(white));
+    gAssetManager.Shutdown();
+    gRenderer.Shutdown();
+    EXPECT_EQ(Texture::White.GetTextureHandle(), nullptr);
+    EXPECT_EQ(Texture::Black.GetTextureHandle(), nullptr);
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Texture::White.GetTextureHandle(), nullptr);
+    Texture::White.UploadToGPU();
+    const GLuint again = static_cast<GLuint>(reinterpret_cast<uintptr_t>(Texture::White.GetTextureHandle()));
+    ASSERT_NE(again, 0u);
+    EXPECT_TRUE(glIsTexture(again));
+}
+
 TEST_F(RendererGLTest, StartFailsWithoutTheUberShader)
 {
     std::filesystem::remove(mFolder.Path("Assets/Uber.glsl"));
@@ -194,15 +220,6 @@ TEST_F(RendererGLTest, TexturedModelShowsItsTexelsWhereTheCameraLooks)
     frame = DrawFrame();
     Color32 hidden = frame->GetPixelColor(c - 10, c - 10);
     EXPECT_TRUE(Near(hidden, Color32::Black)) << Describe(hidden);
-}
-
-namespace
-{
-SkyboxTextures LoadSkySides()
-{
-    SkyboxTextures textures = LoadSkySides();
-    return textures;
-}
 }
 
 // A turned sky shows, straight ahead, the side whose mask a click straight ahead reads.

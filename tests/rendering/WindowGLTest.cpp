@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include <SDL.h>
@@ -121,6 +122,19 @@ TEST_F(WindowGLTest, SizesThatCannotBeAWindowFallBackToTheDefault)
     ASSERT_NE(Window::Get(), nullptr);
     EXPECT_EQ(Window::GetResolution().width, 640u);
     EXPECT_EQ(Window::GetResolution().height, 480u);
+}
+
+TEST_F(WindowGLTest, SizesPastEveryOfferedSizeComeDownToTheLargest)
+{
+    Prefs()->Set("Engine", "Screen Width", std::numeric_limits<int>::max());
+    Prefs()->Set("Engine", "Screen Height", 2000000000);
+    Window::Create("Test");
+    ASSERT_NE(Window::Get(), nullptr);
+    const Window::Resolution largest = Window::GetLargestOfferedSize();
+    EXPECT_GE(largest.width, 3840u);
+    EXPECT_GE(largest.height, 2160u);
+    EXPECT_EQ(Window::GetResolution().width, largest.width);
+    EXPECT_EQ(Window::GetResolution().height, largest.height);
 }
 
 TEST_F(WindowGLTest, WindowedListOffersCommonSizesThatFit)

@@ -13,6 +13,7 @@
 #include "AudioManager.h"
 #include "Camera.h"
 #include "Config.h"
+#include "FakeInputPlatform.h"
 #include "GameCamera.h"
 #include "InputManager.h"
 #include "Model.h"
@@ -30,33 +31,6 @@ namespace
 constexpr float kPi = 3.14159265f;
 constexpr float kDt = 0.1f;
 
-// The mouse as the test sets it; the keyboard is the fixture's array.
-struct CameraTestMouse
-{
-    uint32_t buttons = 0;
-    int x = 0;
-    int y = 0;
-    int relX = 0;
-    int relY = 0;
-};
-CameraTestMouse sMouse;
-// The live keyboard array, and what it becomes when the platform next pumps events.
-std::vector<uint8_t> sKeys;
-std::vector<uint8_t> sNextKeys;
-
-const InputManager::Platform kCameraTestPlatform = {
-    [] { sKeys = sNextKeys; },
-    [](int* x, int* y) -> uint32_t { if(x) { *x = sMouse.x; } if(y) { *y = sMouse.y; } return sMouse.buttons; },
-    [](int* x, int* y) -> uint32_t {
-        if(x) { *x = sMouse.relX; } if(y) { *y = sMouse.relY; }
-        sMouse.relX = 0; sMouse.relY = 0;
-        return sMouse.buttons;
-    },
-    [](bool) { },
-    [](int, int) { },
-    [](bool) { },
-};
-
 class GameCameraTest : public testing::Test
 {
 protected:
@@ -65,10 +39,7 @@ protected:
         gSceneManager.Shutdown();
         mSavedResolution = Window::GetResolution();
         Window::SetResolution({ 800, 600 });
-        sMouse = CameraTestMouse();
-        sKeys.assign(SDL_NUM_SCANCODES, 0);
-        sNextKeys = sKeys;
-        gInputManager.Init(sKeys.data(), static_cast<int>(sKeys.size()), kCameraTestPlatform);
+        StartFakeInput(gInputManager);
         gInputManager.Update();
         GameCamera::SetCameraGlideEnabled(true);
         GameCamera::SetCinematicsEnabled(true);
@@ -88,10 +59,10 @@ protected:
         GameCamera::SetCameraGlideEnabled(true);
         GameCamera::SetCinematicsEnabled(true);
         gSceneManager.Shutdown();
-        sNextKeys.assign(SDL_NUM_SCANCODES, 0);
+        gFakeInput.nextKeys.assign(SDL_NUM_SCANCODES, 0);
         gInputManager.UnlockMouse();
         gInputManager.Update();
-        gInputManager.Init(nullptr, 0, kCameraTestPlatform);
+        gInputManager.Init(nullptr, 0, kFakeInputPlatform);
         Window::SetResolution(mSavedResolution);
     }
 
@@ -106,10 +77,10 @@ protected:
     {
         for(SDL_Scancode key : keys)
         {
-            sNextKeys[key] = 1;
+            gFakeInput.nextKeys[key] = 1;
         }
     }
-    void ReleaseAllKeys() { sNextKeys.assign(SDL_NUM_SCANCODES, 0); }
+    void ReleaseAllKeys() { gFakeInput.nextKeys.assign(SDL_NUM_SCANCODES, 0); }
 
     Vector3 Position() const { return camera->GetTransform()->GetLocalPosition(); }
 
@@ -295,16 +266,16 @@ TEST_F(GameCameraTest, ActionsAndCinematicsGateMovement)
 TEST_F(GameCameraTest, ShortPressIsAClickAndALongerDragLooks)
 {
     // Window pixels from the top; the engine's y runs up.
-    sMouse.x = 400;
-    sMouse.y = 300;
+    gFakeInput.x = 400;
+    gFakeInput.y = 300;
     Frame();
-    sMouse.buttons = 1;
+    gFakeInput.buttons = 1;
     Frame();
-    sMouse.x = 403;
-    sMouse.y = 304;
+    gFakeInput.x = 403;
+    gFakeInput.y = 304;
     Frame();
     EXPECT_FALSE(gInputManager.IsMouseLocked());
-    sMouse.buttons = 0;
+    gFakeInput.buttons = 0;
     Frame();
     EXPECT_FALSE(gInputManager.IsMouseLocked());
     ExpectNear(Position(), Vector3(0, 60, 0));
@@ -312,9 +283,9 @@ TEST_F(GameCameraTest, ShortPressIsAClickAndALongerDragLooks)
 
     // Pressed again and moved 6 pixels: the drag asks for the lock, and that frame's
     // motion (6 right: half of R) already turns the camera.
-    sMouse.buttons = 1;
+    gFakeInput.buttons = 1;
     Frame();
-    sMouse.x = 409;
+    gFakeInput.x = 409;
     Frame();
     EXPECT_TRUE(gInputManager.IsMouseLocked());
     EXPECT_FALSE(camera->IsSceneInteractAllowed());
@@ -324,22 +295,22 @@ TEST_F(GameCameraTest, ShortPressIsAClickAndALongerDragLooks)
     const float yawBefore = camera->GetAngle().x;
 
     // Locked motion of 12 pixels up and 12 right: forward M and yaw R for the frame.
-    sMouse.relX = 12;
-    sMouse.relY = -12;
+    gFakeInput.relX = 12;
+    gFakeInput.relY = -12;
     Frame();
     // 50 units along the heading the camera had when the frame began.
     ExpectNear(Position(), Vector3(50.0f * std::sin(yawBefore), 60.0f, 50.0f * std::cos(yawBefore)));
     EXPECT_NEAR(camera->GetAngle().x - yawBefore, kPi * kDt, 1e-4f);
 
     // With the right button also down the motion rises and strafes.
-    sMouse.buttons = 1 | 4;
-    sMouse.relX = 12;
-    sMouse.relY = -12;
+    gFakeInput.buttons = 1 | 4;
+    gFakeInput.relX = 12;
+    gFakeInput.relY = -12;
     Frame();
     EXPECT_NEAR(Position().y, 110.0f, 0.01f);
 
     // Releasing unlocks the mouse at the next snapshot.
-    sMouse.buttons = 0;
+    gFakeInput.buttons = 0;
     Frame();
     Frame();
     EXPECT_FALSE(gInputManager.IsMouseLocked());
@@ -539,8 +510,8 @@ TEST_F(GameCameraTest, FieldOfViewClipPlanesAndSavedFov)
 TEST_F(GameCameraTest, MouseRayStartsAtTheCameraAndLooksAhead)
 {
     camera->SetAngle(kPi / 2.0f, 0.0f);
-    sMouse.x = 400;
-    sMouse.y = 300;
+    gFakeInput.x = 400;
+    gFakeInput.y = 300;
     Frame();
     const Ray ray = camera->GetSceneRayAtMousePos();
     ExpectNear(ray.direction, Vector3(1, 0, 0), 1e-3f);

@@ -9,6 +9,7 @@
 #include "Actor.h"
 #include "AssetManager.h"
 #include "Cursor.h"
+#include "FakeInputPlatform.h"
 #include "ImageWriters.h"
 #include "TestSupport.h"
 #include "CursorManager.h"
@@ -23,20 +24,9 @@
 // Scripted pointer input and frame clock for the control tests: the mouse is placed in
 // bottom-left window coordinates and each Frame runs input, pointer routing, the actors'
 // update and the cursor choice, as the engine loop does.
-// The pointer as the fake platform reports it: window pixels, origin top-left.
-struct ControlTestMouse
-{
-    int x = 0;
-    int y = 0;
-    uint32_t buttons = 0;
-};
-
 class ControlTest : public testing::Test
 {
 protected:
-    static inline ControlTestMouse sMouse;
-    static inline std::vector<uint8_t> sKeys;
-
     void SetUp() override
     {
         gSceneManager.Shutdown();
@@ -52,17 +42,7 @@ protected:
         }
         mSavedResolution = Window::GetResolution();
         Window::SetResolution({ 800, 600 });
-        sMouse = ControlTestMouse();
-        sKeys.assign(SDL_NUM_SCANCODES, 0);
-        static const InputManager::Platform platform = {
-            [] { },
-            [](int* x, int* y) -> uint32_t { if(x) { *x = sMouse.x; } if(y) { *y = sMouse.y; } return sMouse.buttons; },
-            [](int* x, int* y) -> uint32_t { if(x) { *x = 0; } if(y) { *y = 0; } return sMouse.buttons; },
-            [](bool) { },
-            [](int, int) { },
-            [](bool) { },
-        };
-        gInputManager.Init(sKeys.data(), static_cast<int>(sKeys.size()), platform);
+        StartFakeInput(gInputManager);
         gInputManager.UnlockMouse();
         MoveMouse(0.0f, 0.0f);
         Frame(0.0f);
@@ -93,13 +73,13 @@ protected:
     // Bottom-left window coordinates, as the UI sees them.
     void MoveMouse(float x, float y)
     {
-        sMouse.x = static_cast<int>(x);
-        sMouse.y = static_cast<int>(Window::GetResolution().height) - static_cast<int>(y);
+        gFakeInput.x = static_cast<int>(x);
+        gFakeInput.y = static_cast<int>(Window::GetResolution().height) - static_cast<int>(y);
     }
     void MoveMouse(const Vector2& position) { MoveMouse(position.x, position.y); }
     // The wheel movement of the next frame (y > 0: away from the player).
     void TurnWheel(float y) { mWheel = Vector2(0.0f, y); }
-    void SetLeftButton(bool down) { sMouse.buttons = down ? (sMouse.buttons | 1u) : (sMouse.buttons & ~1u); }
+    void SetLeftButton(bool down) { gFakeInput.buttons = down ? (gFakeInput.buttons | 1u) : (gFakeInput.buttons & ~1u); }
 
     // One frame of the engine loop.
     void Frame(float deltaTime = 0.1f)

@@ -17,7 +17,7 @@
 #include "ThreadUtil.h"
 #include "Tools.h"
 #include "UIButton.h"
-#include "RendererWindowTest.h"
+#include "UIGLTestSupport.h"
 #include "UITestSupport.h"
 #include "UIToggle.h"
 #include "UIUtil.h"
@@ -25,31 +25,10 @@
 namespace
 {
 
-bool Near(const Color32& a, const Color32& b)
-{
-    return std::abs(a.GetR() - b.GetR()) <= 3 && std::abs(a.GetG() - b.GetG()) <= 3 && std::abs(a.GetB() - b.GetB()) <= 3;
-}
-
-// Buttons drawn by the engine's renderer on a real window under Xvfb, with the repository's
-// "Uber" shader in a temporary game folder.
-class UIButtonGLTest : public RendererWindowTest
+// Buttons drawn by the engine's renderer on a real window.
+class UIButtonGLTest : public UICanvasWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        RendererWindowTest::SetUp();
-        mFolder.InitAssets();
-        ASSERT_TRUE(StartRenderer());
-        mCanvas = UI::CreateCanvas("Canvas", static_cast<Actor*>(nullptr), 0, Color32::Clear);
-    }
-
-    void TearDown() override
-    {
-        gSceneManager.Shutdown();
-        mTextures.clear();
-        RendererWindowTest::TearDown();
-    }
-
     // The colour drawn at (x, y) from the bottom-left in one frame as the engine draws it.
     Color32 DrawnAt(int x, int y)
     {
@@ -62,11 +41,7 @@ protected:
         return frame->GetPixelColor(static_cast<uint32_t>(x), static_cast<uint32_t>(kSize - 1 - y));
     }
 
-    Texture* MakeTexture(const Color32& color)
-    {
-        mTextures.push_back(std::make_unique<Texture>(16, 16, color, Texture::Format::RGBA));
-        return mTextures.back().get();
-    }
+    Texture* MakeTexture(const Color32& color) { return UICanvasWindowTest::MakeTexture(16, 16, color); }
 
     template<typename T>
     T* MakeButton(float x, float y)
@@ -74,8 +49,6 @@ protected:
         return UITest::MakeChildOf("Button", mCanvas->GetOwner(), x, y, 100, 100)->AddComponent<T>();
     }
 
-    UICanvas* mCanvas = nullptr;
-    std::vector<std::unique_ptr<Texture>> mTextures;
 };
 }
 

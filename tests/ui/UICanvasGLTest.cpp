@@ -19,48 +19,21 @@
 #include "UILabel.h"
 #include "UINineSlice.h"
 #include "UIShapes.h"
-#include "RendererWindowTest.h"
+#include "UIGLTestSupport.h"
 #include "UITestSupport.h"
 #include "UIUtil.h"
 
 namespace
 {
 
-    bool Near(const Color32& a, const Color32& b)
-    {
-        return std::abs(a.GetR() - b.GetR()) <= 3 && std::abs(a.GetG() - b.GetG()) <= 3 && std::abs(a.GetB() - b.GetB()) <= 3;
-    }
-
-    // Canvases drawn by the engine's renderer on a real window under Xvfb (Mesa's software
-    // rasteriser), with the repository's "Uber" shader in a temporary game folder.
-    class UICanvasGLTest : public RendererWindowTest
+    // Canvases drawn by the engine's renderer on a real window.
+    class UICanvasGLTest : public UICanvasWindowTest
     {
     protected:
-        void SetUp() override
-        {
-            RendererWindowTest::SetUp();
-            mFolder.InitAssets();
-            ASSERT_TRUE(StartRenderer());
-            mCanvas = UI::CreateCanvas("Canvas", static_cast<Actor*>(nullptr), 0, Color32::Clear);
-        }
-
-        void TearDown() override
-        {
-            gSceneManager.Shutdown();
-            mTextures.clear();
-            RendererWindowTest::TearDown();
-        }
-
         // x from the left, y from the bottom.
         static Color32 At(const Texture& frame, int x, int y)
         {
             return frame.GetPixelColor(static_cast<uint32_t>(x), static_cast<uint32_t>(kSize - 1 - y));
-        }
-
-        Texture* MakeTexture(uint32_t width, uint32_t height, const Color32& color)
-        {
-            mTextures.push_back(std::make_unique<Texture>(width, height, color, Texture::Format::RGBA));
-            return mTextures.back().get();
         }
 
         Actor* Child(const std::string& name, float x, float y, float width, float height)
@@ -68,8 +41,6 @@ namespace
             return UITest::MakeChildOf(name, mCanvas->GetOwner(), x, y, width, height);
         }
 
-        UICanvas* mCanvas = nullptr;
-        std::vector<std::unique_ptr<Texture>> mTextures;
     };
 }
 

@@ -28,36 +28,13 @@ inline Font* LoadMonoFont(const TestGameFolder& game, const std::string& name, c
 }
 
 #include "Actor.h"
+#include "FakeInputPlatform.h"
 #include "InputManager.h"
 #include "RectTransform.h"
 #include "SceneManager.h"
 #include "UICanvas.h"
 #include "UIWidget.h"
 #include "Window.h"
-
-// The mouse as tests set it: window pixels with y up, SDL button mask.
-struct FakeMouse
-{
-    int x = 0;
-    int y = 0;
-    uint32_t buttons = 0;
-};
-inline FakeMouse gFakeMouse;
-inline uint32_t gFakeWindowHeight = 480;
-
-inline const InputManager::Platform kFakeMousePlatform = {
-    [] { },
-    [](int* x, int* y) -> uint32_t {
-        if(x) { *x = gFakeMouse.x; }
-        // The platform reports y from the top.
-        if(y) { *y = static_cast<int>(gFakeWindowHeight) - gFakeMouse.y; }
-        return gFakeMouse.buttons;
-    },
-    [](int* x, int* y) -> uint32_t { if(x) { *x = 0; } if(y) { *y = 0; } return gFakeMouse.buttons; },
-    [](bool) { },
-    [](int, int) { },
-    [](bool) { },
-};
 
 // A window size without a window, the input manager on a fake mouse, and every actor
 // deleted afterwards.
@@ -68,8 +45,7 @@ protected:
     {
         mSavedResolution = Window::currentResolution;
         SetResolution(640, 480);
-        gFakeMouse = FakeMouse();
-        gInputManager.Init(nullptr, 0, kFakeMousePlatform);
+        StartFakeInput(gInputManager);
     }
 
     void TearDown() override
@@ -83,15 +59,15 @@ protected:
     static void SetResolution(uint32_t width, uint32_t height)
     {
         Window::currentResolution = { width, height };
-        gFakeWindowHeight = height;
     }
 
     // Moves the mouse (y up) with the given buttons and takes the frame's input.
     static void Mouse(int x, int y, uint32_t buttons = 0)
     {
-        gFakeMouse.x = x;
-        gFakeMouse.y = y;
-        gFakeMouse.buttons = buttons;
+        gFakeInput.x = x;
+        // The platform reports y from the top.
+        gFakeInput.y = static_cast<int>(Window::currentResolution.height) - y;
+        gFakeInput.buttons = buttons;
         gInputManager.Update();
     }
 

@@ -1,0 +1,31 @@
+#pragma once
+#include "AssetManager.h"
+#include "GLTestFixture.h"
+#include "Material.h"
+#include "TestSupport.h"
+
+// A GL test with the shader a loaded BSP draws with, compiled as the renderer does at
+// start-up, and given back with the test's context.
+class BSPShaderGLTest : public GLTest
+{
+protected:
+    void SetUp() override
+    {
+        GLTest::SetUp();
+        if(HasFatalFailure())
+        {
+            return;
+        }
+        StdoutCapture quiet;
+        ASSERT_NE(gAssetManager.LoadShader("LightmapTexture", "Uber", { "FEATURE_TEXTURING", "FEATURE_LIGHTMAPS" }),
+                  nullptr);
+    }
+
+    void TearDown() override
+    {
+        Material::UseAlphaTest(false);
+        // The program belongs to this test's context, which goes away with it.
+        gAssetManager.mShaderCache.Unload(AssetScope::Global);
+        GLTest::TearDown();
+    }
+};
