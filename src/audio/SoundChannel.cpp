@@ -83,6 +83,21 @@ SoundResult SoundChannel::Set3DAttributes(const Vector3* position, const Vector3
     });
 }
 
+SoundResult SoundChannel::Get3DAttributes(Vector3* position, Vector3* velocity) const
+{
+    return SoundSystem::ChannelCall(mId, [position, velocity](SoundSystem&, auto& channel) {
+        if(position != nullptr)
+        {
+            *position = channel.position;
+        }
+        if(velocity != nullptr)
+        {
+            *velocity = channel.velocity;
+        }
+        return SoundResult::OK;
+    });
+}
+
 SoundResult SoundChannel::Set3DMinMaxDistance(float minDistance, float maxDistance)
 {
     if(!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance < 0.0f || maxDistance < minDistance)

@@ -19,6 +19,7 @@ public:
     // Only the loop bits are taken.
     SoundResult SetMode(uint32_t mode);
     SoundResult Set3DAttributes(const Vector3* position, const Vector3* velocity);
+    SoundResult Get3DAttributes(Vector3* position, Vector3* velocity) const;
     SoundResult Set3DMinMaxDistance(float minDistance, float maxDistance);
     SoundResult GetChannelGroup(SoundGroup* group) const;
 

@@ -1,6 +1,8 @@
 #include "RQObject.h"
 
+#include "MeshRenderer.h"
 #include "Quaternion.h"
+#include "Transform.h"
 
 TYPEINFO_INIT(RQObject, Actor, 31);
 
@@ -35,4 +37,15 @@ AABB RQObject::GetAABB() const
 {
     Vector3 center = GetTransform() != nullptr ? GetTransform()->GetLocalPosition() : Vector3::Zero;
     return AABB::FromCenterAndSize(center, Vector3::One);
+}
+
+Vector3 RQObject::GetAudioPosition() const
+{
+    MeshRenderer* renderer = GetMeshRenderer();
+    if(renderer != nullptr)
+    {
+        const AABB box = renderer->GetAABB();
+        return box.min + (box.max - box.min) * 0.5f;
+    }
+    return GetTransform() != nullptr ? GetTransform()->GetWorldPosition() : Vector3::Zero;
 }

@@ -10,7 +10,7 @@ class MeshRenderer;
 // A scene object the player can point at or that animations address by model name:
 // characters, props, named pieces of the scene geometry and plain skybox objects.
 // TODO: the vertex-animation hooks (StartAnimation, SampleAnimation, StopAnimation),
-// fixed lighting, the audio position, DumpPosition and OnPersist (transform,
+// fixed lighting, DumpPosition and OnPersist (transform,
 // active state and mesh state).
 class RQObject : public Actor
 {
@@ -34,6 +34,10 @@ public:
     virtual MeshRenderer* GetMeshRenderer() const { return nullptr; }
     // A 1 x 1 x 1 box centred on the local position; objects with geometry give their own.
     virtual AABB GetAABB() const;
+
+    // The centre of the model's world box, or the world position without a model: where
+    // sounds attached to the object play from.
+    Vector3 GetAudioPosition() const;
 
 protected:
     std::string mNoun;

@@ -13,6 +13,9 @@ public:
 
     // An action is current or a manually started one is counted.
     bool IsActionPlaying() const { return mCurrentAction != nullptr || mManualActionCount > 0; }
+    // A skip of the current action is requested or under way.
+    // TODO: true while a requested skip waits or runs; there are no skips yet.
+    bool IsSkippingCurrentAction() const { return false; }
     // TODO: the verb bar's visibility.
     bool IsActionBarShowing() const { return false; }
 

@@ -1,5 +1,8 @@
 #include "Scene.h"
 
+#include "RQObject.h"
+#include "StringUtil.h"
+
 void Scene::Load()
 {
 }
@@ -15,4 +18,16 @@ void Scene::Enter()
 
 void Scene::OnPersist(PersistState&)
 {
+}
+
+RQObject* Scene::GetSceneObjectByModelName(const std::string& name) const
+{
+    for(RQObject* object : mObjects)
+    {
+        if(StringUtil::EqualsIgnoreCase(object->GetName(), name))
+        {
+            return object;
+        }
+    }
+    return nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
+#include <vector>
 
 class PersistState;
+class RQObject;
 
 // The running scene of one location.
 // TODO: scene data from the init files, objects, cameras, positions, regions, triggers,
@@ -26,7 +28,16 @@ public:
     // GPS overlay, the player and every scene object, for save versions above 3.
     void OnPersist(PersistState& ps);
 
+    // Any scene object whose name (its model name) equals the text without regard to case;
+    // null without a message.
+    RQObject* GetSceneObjectByModelName(const std::string& name) const;
+
 private:
+    // Tests fill the object lists that scene loading will fill.
+    friend class SceneTestAccess;
+
     std::string mLocation;
     bool mEntered = false;
+    // TODO: filled while the scene loads: characters, props and BSP actors.
+    std::vector<RQObject*> mObjects;
 };
