@@ -226,9 +226,12 @@ void SoundtrackPlayer::OnUpdate(float deltaTime)
 void SoundtrackPlayer::OnPersist(PersistState& ps)
 {
     std::vector<SoundtrackReference> references;
-    for(const PlayingSoundtrack& playing : mPlayingSoundtracks)
+    if(ps.IsSaving())
     {
-        references.push_back({ playing.soundtrack });
+        for(const PlayingSoundtrack& playing : mPlayingSoundtracks)
+        {
+            references.push_back({ playing.soundtrack });
+        }
     }
     // The count, bounded by what is left of the file when loading, then each by reference.
     ps.Xfer("soundtracks", references, false);
