@@ -58,6 +58,12 @@ int SoundtrackRandom::Range(int low, int high)
     // Buckets of equal size over the generator's 2147483646 values; draws past the last
     // whole bucket are thrown away, so every result is equally likely.
     const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(high) - low) + 1;
+    if(n > kModulus - 1)
+    {
+        // Wider than one draw (only absurd ranges from data): two draws make one number.
+        const uint64_t wide = static_cast<uint64_t>(Next() - 1) * (kModulus - 1) + (Next() - 1);
+        return static_cast<int>(static_cast<int64_t>(low) + static_cast<int64_t>(wide % n));
+    }
     const uint64_t bucket = (kModulus - 1) / n;
     uint64_t r = 0;
     do

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -186,6 +188,14 @@ TEST(SoundtrackRandom, MinimalStandardSequenceAndRanges)
         seen.insert(value);
     }
     EXPECT_EQ(seen.size(), 7u);
+    // A range wider than the generator still ends and stays inside.
+    for(int i = 0; i < 100; ++i)
+    {
+        const int value = random.Range(INT32_MIN, INT32_MAX - 1);
+        EXPECT_LT(value, INT32_MAX);
+    }
+    const int wide = random.Range(-5, 2147483646);
+    EXPECT_GE(wide, -5);
     // An empty range gives its minimum.
     EXPECT_EQ(random.Range(5, 5), 5);
     EXPECT_EQ(random.Range(5, 2), 5);
