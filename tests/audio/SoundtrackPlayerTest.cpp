@@ -30,17 +30,13 @@ public:
 
 namespace
 {
-    // A game folder with a quarter-second tone, the audio manager on the null output, and a
-    // soundtrack player on an actor driven by a scripted clock (each Step is one frame).
-    class SoundtrackPlayerTest : public AudioManagerFixture
+    // A soundtrack player on an actor driven by a scripted clock (each Step is one frame).
+    class SoundtrackPlayerTest : public AudioGameFixture
     {
     protected:
         void SetUp() override
         {
-            AudioManagerFixture::SetUp();
-            const std::vector<uint8_t> tone = WritePcm16Wav(MakeTone(440.0f, 0.5f, 0.25f, 22050), 1, 22050);
-            mGame.Dir().Write("Assets/TONE.WAV", tone.data(), tone.size());
-            mGame.InitAssets();
+            AudioGameFixture::SetUp();
             mActor = new Actor("SoundtrackActor");
             mActor->SetIsDestroyOnLoad(false);
             mPlayer = mActor->AddComponent<SoundtrackPlayer>();
@@ -50,9 +46,7 @@ namespace
         void TearDown() override
         {
             DestroyActor(mActor);
-            gAudioManager.StopAll();
-            gAssetManager.Shutdown();
-            AudioManagerFixture::TearDown();
+            AudioGameFixture::TearDown();
         }
 
         static void DestroyActor(Actor*& actor)
@@ -84,7 +78,6 @@ namespace
             return mPlayer->GetPlayingSoundtracks().at(index);
         }
 
-        TestGameFolder mGame;
         Actor* mActor = nullptr;
         SoundtrackPlayer* mPlayer = nullptr;
     };

@@ -258,26 +258,9 @@ TEST(Soundtrack, WaitNodeTable)
 
 namespace
 {
-    // A game folder with short sounds, and the audio manager on the null output.
-    class SoundNodeTest : public AudioManagerFixture
+    // Sound nodes play "TONE.WAV" of a game folder through the audio manager.
+    class SoundNodeTest : public AudioGameFixture
     {
-    protected:
-        void SetUp() override
-        {
-            AudioManagerFixture::SetUp();
-            const std::vector<uint8_t> tone = WritePcm16Wav(MakeTone(440.0f, 0.5f, 0.25f, 22050), 1, 22050);
-            mGame.Dir().Write("Assets/TONE.WAV", tone.data(), tone.size());
-            mGame.InitAssets();
-        }
-
-        void TearDown() override
-        {
-            gAudioManager.StopAll();
-            gAssetManager.Shutdown();
-            AudioManagerFixture::TearDown();
-        }
-
-        TestGameFolder mGame;
     };
 }
 
