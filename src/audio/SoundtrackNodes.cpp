@@ -79,7 +79,14 @@ int SoundNode::Execute(Soundtrack* soundtrack, SoundtrackNodeResults& results)
     {
         return 0;
     }
-    Audio* audio = gAssetManager.LoadAudio(name, soundtrack != nullptr ? soundtrack->GetScope() : AssetScope::Global);
+    // Sounds are cached with the soundtrack's scope; a soundtrack nobody caches still has its
+    // sounds cached (with the scene), since nothing would free them otherwise.
+    AssetScope scope = soundtrack != nullptr ? soundtrack->GetScope() : AssetScope::Scene;
+    if(scope == AssetScope::Manual)
+    {
+        scope = AssetScope::Scene;
+    }
+    Audio* audio = gAssetManager.LoadAudio(name, scope);
     if(audio == nullptr)
     {
         // The soundtrack goes on without it.

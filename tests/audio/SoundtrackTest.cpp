@@ -283,6 +283,10 @@ TEST_F(SoundNodeTest, PlaysItsSoundAndWaitsItsDuration)
     EXPECT_EQ(results.stopMethod, 1);
     EXPECT_EQ(results.fadeOutTimeMs, 300);
     EXPECT_EQ(results.followObj, nullptr);
+    // A soundtrack nobody caches has its sound cached with the scene, not leaked.
+    Audio* cached = gAssetManager.LoadAudio("TONE", AssetScope::Scene);
+    ASSERT_EQ(gAudioManager.mAudioToSound.count(cached), 1u);
+    EXPECT_EQ(gAudioManager.mAudioToSound.at(cached), results.soundHandle.sound);
 }
 
 TEST_F(SoundNodeTest, ChanceAndMissingSounds)
