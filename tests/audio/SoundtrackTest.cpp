@@ -284,9 +284,24 @@ TEST_F(SoundNodeTest, PlaysItsSoundAndWaitsItsDuration)
     EXPECT_EQ(results.fadeOutTimeMs, 300);
     EXPECT_EQ(results.followObj, nullptr);
     // A soundtrack nobody caches has its sound cached with the scene, not leaked.
+    gAudioManager.StopAll();
+
+    // A fade-in starts from silence and reaches the node's volume over its time.
+    std::unique_ptr<Soundtrack> fading = Parse("[SOUND]\nName=TONE\nVolume=60\nFadeInMs=500\n");
+    SoundtrackNodeResults faded;
+    fading->GetNodes()[0]->Execute(fading.get(), faded);
+    faded.soundHandle.channel.GetVolume(&volume);
+    EXPECT_FLOAT_EQ(volume, 0.0f);
+    gAudioManager.Update(0.25f);
+    faded.soundHandle.channel.GetVolume(&volume);
+    EXPECT_NEAR(volume, 0.3f, 1e-5f);
+    SoundGroup music;
+    faded.soundHandle.channel.GetChannelGroup(&music);
+    EXPECT_EQ(music, gAudioManager.mMusicChannelGroup);
+
     Audio* cached = gAssetManager.LoadAudio("TONE", AssetScope::Scene);
     ASSERT_EQ(gAudioManager.mAudioToSound.count(cached), 1u);
-    EXPECT_EQ(gAudioManager.mAudioToSound.at(cached), results.soundHandle.sound);
+    EXPECT_EQ(gAudioManager.mAudioToSound.at(cached), faded.soundHandle.sound);
 }
 
 TEST_F(SoundNodeTest, ChanceAndMissingSounds)
