@@ -112,6 +112,21 @@ SoundResult SoundChannel::Set3DMinMaxDistance(float minDistance, float maxDistan
     });
 }
 
+SoundResult SoundChannel::Get3DMinMaxDistance(float* minDistance, float* maxDistance) const
+{
+    return SoundSystem::ChannelCall(mId, [minDistance, maxDistance](SoundSystem&, auto& channel) {
+        if(minDistance != nullptr)
+        {
+            *minDistance = channel.minDistance;
+        }
+        if(maxDistance != nullptr)
+        {
+            *maxDistance = channel.maxDistance;
+        }
+        return SoundResult::OK;
+    });
+}
+
 SoundResult SoundChannel::GetChannelGroup(SoundGroup* group) const
 {
     if(group == nullptr)

@@ -21,6 +21,7 @@ public:
     SoundResult Set3DAttributes(const Vector3* position, const Vector3* velocity);
     SoundResult Get3DAttributes(Vector3* position, Vector3* velocity) const;
     SoundResult Set3DMinMaxDistance(float minDistance, float maxDistance);
+    SoundResult Get3DMinMaxDistance(float* minDistance, float* maxDistance) const;
     SoundResult GetChannelGroup(SoundGroup* group) const;
 
 private:

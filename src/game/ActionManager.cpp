@@ -8,6 +8,11 @@ void ActionManager::Init()
 
 void ActionManager::PerformPendingActionSkip()
 {
+    if(!mSkipActionRequested)
+    {
+        return;
+    }
+    mSkipActionRequested = false;
 }
 
 void ActionManager::OnPersist(PersistState&)

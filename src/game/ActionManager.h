@@ -13,13 +13,17 @@ public:
 
     // An action is current or a manually started one is counted.
     bool IsActionPlaying() const { return mCurrentAction != nullptr || mManualActionCount > 0; }
-    // A skip of the current action is requested or under way.
-    // TODO: true while a requested skip waits or runs; there are no skips yet.
-    bool IsSkippingCurrentAction() const { return false; }
     // TODO: the verb bar's visibility.
     bool IsActionBarShowing() const { return false; }
 
-    // TODO: fast-forward a current action when a skip was requested.
+    // Asks for the current action to be skipped between frames.
+    void RequestSkip() { mSkipActionRequested = true; }
+    // A skip is requested: walks end at once, sound and footstep nodes are silent.
+    // TODO: also while the skip runs.
+    bool IsSkippingCurrentAction() const { return mSkipActionRequested; }
+
+    // Performs a requested skip and clears the request.
+    // TODO: fast-forward the current action's script and what it waits on.
     void PerformPendingActionSkip();
 
     // TODO: the action history and topic counts.
@@ -29,6 +33,7 @@ private:
     // TODO: the playing Action.
     const void* mCurrentAction = nullptr;
     int mManualActionCount = 0;
+    bool mSkipActionRequested = false;
 };
 
 extern ActionManager gActionManager;

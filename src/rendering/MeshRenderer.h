@@ -27,6 +27,9 @@ public:
     explicit MeshRenderer(Actor* owner);
     ~MeshRenderer() override;
 
+    // The shader of the materials that SetModel and SetMesh make from then on.
+    void SetShader(Shader* shader) { mShader = shader; }
+
     // Replaces every mesh and material; the hidden submeshes stay hidden.
     void SetModel(Model* model);
     Model* GetModel() const { return mModel; }

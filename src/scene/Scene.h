@@ -1,9 +1,17 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
+class Animator;
+class GameCamera;
 class PersistState;
+class RQActor;
 class RQObject;
+class SoundtrackPlayer;
+class Texture;
+class Vector3;
+struct ScenePosition;
 
 // The running scene of one location.
 // TODO: scene data from the init files, objects, cameras, positions, regions, triggers,
@@ -11,7 +19,9 @@ class RQObject;
 class Scene
 {
 public:
-    explicit Scene(const std::string& location) : mLocation(location) { }
+    // Builds the player camera and the scene's animator (on the actor "Animator").
+    // TODO: the scene layer, the soundtrack player and the construction view.
+    explicit Scene(const std::string& location);
     virtual ~Scene() = default;
 
     const std::string& GetLocation() const { return mLocation; }
@@ -24,13 +34,44 @@ public:
     void Enter();
     bool IsEntered() const { return mEntered; }
 
+    GameCamera* GetCamera() const { return mCamera; }
+    Animator* GetAnimator() const { return mAnimator; }
+    // TODO: the player character the scene builds in Init; null until then.
+    RQActor* GetEgo() const { return mEgo; }
+
     // TODO: camera, soundtracks, surface flags, override scene name, walker boundary, the
     // GPS overlay, the player and every scene object, for save versions above 3.
     void OnPersist(PersistState& ps);
 
-    // Any scene object whose name (its model name) equals the text without regard to case;
-    // null without a message.
+    // The scene data's position of that name; logs on "Error" and gives null without one.
+    // TODO: the positions of the scene data; until it exists every name is unknown.
+    const ScenePosition* GetPosition(const std::string& name) const;
+    // The floor height and texture under the point in the drawn scene geometry; false
+    // without geometry or without floor below. TODO: the scene data's BSP.
+    bool GetFloorInfo(const Vector3& position, float& height, Texture*& texture) const;
+    // The floor height under the point in the drawn scene geometry; 0 without geometry or
+    // without floor below.
+    float GetFloorY(const Vector3& position) const;
+
+    // Lookups compare without regard to case and give the first match, or null.
     RQObject* GetSceneObjectByModelName(const std::string& name) const;
+    // Logs on "Error" when no character has the noun.
+    RQActor* GetActorByNoun(const std::string& noun) const;
+
+    // TODO: created in Init; null until then.
+    SoundtrackPlayer* GetSoundtrackPlayer() const { return mSoundtrackPlayer; }
+
+    // Puts the camera at the named camera position at once, or glides there.
+    // TODO: the room, cinematic and dialogue cameras of the scene data; until they exist,
+    // every name is unknown: the error is logged and a glide calls back at once.
+    void SetCameraPosition(const std::string& name);
+    void GlideToCameraPosition(const std::string& name, const std::function<void()>& callback);
+
+    // TODO: forward to the current BSP; nothing without one.
+    void ApplyTextureToSceneModel(const std::string& name, Texture* texture);
+    // A BSP actor of that name is shown (hit-test actors) or activated; otherwise the BSP's
+    // object of that name. TODO: hit-test actors and the current BSP.
+    void SetSceneModelVisibility(const std::string& name, bool visible);
 
 private:
     // Tests fill the object lists that scene loading will fill.
@@ -38,6 +79,12 @@ private:
 
     std::string mLocation;
     bool mEntered = false;
+    GameCamera* mCamera = nullptr;
+    Animator* mAnimator = nullptr;
+    RQActor* mEgo = nullptr;
+
+    SoundtrackPlayer* mSoundtrackPlayer = nullptr;
     // TODO: filled while the scene loads: characters, props and BSP actors.
     std::vector<RQObject*> mObjects;
+    std::vector<RQActor*> mActors;
 };

@@ -66,3 +66,20 @@ Corvel* RQ3UI::GetCorvel()
     }
     return mCorvel.get();
 }
+
+void RQ3UI::AddCaption(const std::string& caption, const std::string& speaker)
+{
+    mCaptions.push_back({ caption, speaker, -1.0f });
+}
+
+void RQ3UI::FinishCaption(float seconds)
+{
+    if(!mCaptions.empty() && mCaptions.front().finishSeconds >= 0.0f)
+    {
+        mCaptions.erase(mCaptions.begin());
+    }
+    if(!mCaptions.empty())
+    {
+        mCaptions.front().finishSeconds = seconds > 0.0f ? seconds : 0.0f;
+    }
+}

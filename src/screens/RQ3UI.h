@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Timeblock.h"
 
@@ -27,6 +29,23 @@ public:
     // TODO: hide every game screen down to the scene layer.
     void HideAllScreens();
 
+    // A caption on the captions overlay; finishSeconds is negative until it is scheduled.
+    struct Caption
+    {
+        std::string caption;
+        std::string speaker;
+        float finishSeconds = -1.0f;
+    };
+
+    // Adds a caption for the speaker to the captions overlay.
+    // TODO: create the overlay on first use and show the text.
+    void AddCaption(const std::string& caption, const std::string& speaker);
+    // Schedules the oldest caption to go after that many seconds; a caption already
+    // scheduled goes first.
+    // TODO: the removal timer and the "Captions" preference.
+    void FinishCaption(float seconds);
+    const std::vector<Caption>& GetCaptions() const { return mCaptions; }
+
     ProgressBar* ShowSaveProgressBar();
     ProgressBar* ShowLoadProgressBar();
 
@@ -38,6 +57,8 @@ private:
     std::unique_ptr<ProgressBar> mProgressBar;
     std::unique_ptr<VideoPlayer> mVideoPlayer;
     std::unique_ptr<Corvel> mCorvel;
+    // TODO: the captions overlay; for now the captions, oldest first.
+    std::vector<Caption> mCaptions;
 };
 
 extern RQ3UI gRQ3UI;

@@ -143,6 +143,27 @@ void Debug::DrawAABB(const AABB& aabb, const Color32& color, float lifetime, con
     }
 }
 
+void Debug::DrawRectXZ(const Rect& rect, float y, const Color32& color, float lifetime, const Matrix4* transform)
+{
+    Vector3 corners[4] = {
+        Vector3(rect.x, y, rect.y),
+        Vector3(rect.x + rect.width, y, rect.y),
+        Vector3(rect.x + rect.width, y, rect.y + rect.height),
+        Vector3(rect.x, y, rect.y + rect.height)
+    };
+    if(transform != nullptr)
+    {
+        for(Vector3& corner : corners)
+        {
+            corner = transform->TransformPoint(corner);
+        }
+    }
+    for(int i = 0; i < 4; ++i)
+    {
+        DrawLine(corners[i], corners[(i + 1) % 4], color, lifetime);
+    }
+}
+
 void Debug::DrawSphere(const Vector3& center, float radius, const Color32& color, float lifetime,
                        const Matrix4* transform)
 {

@@ -22,7 +22,7 @@ struct DrawCommand
 };
 
 // Debug drawing and the developer switches.
-// TODO: the remaining shapes (rect, rect in XZ, box, plane, triangle) and the F2
+// TODO: the remaining shapes (rect, box, plane, triangle) and the F2
 // key that toggles the submesh axes.
 class Debug
 {
@@ -55,6 +55,11 @@ public:
     static void DrawAABB(const AABB& aabb, const Color32& color, float lifetime, const Matrix4* transform);
     // Three great circles of the sphere, carried through the transform when one is given.
     static void DrawSphere(const Vector3& center, float radius, const Color32& color, float lifetime,
+                           const Matrix4* transform);
+
+    // The four edges of a rectangle lying in the XZ plane at height y (rect x and y are world
+    // x and z), carried through the transform when one is given.
+    static void DrawRectXZ(const Rect& rect, float y, const Color32& color, float lifetime,
                            const Matrix4* transform);
 
     // Outline of a rectangle in window pixels (origin bottom-left) for one frame.

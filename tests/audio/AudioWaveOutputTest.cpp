@@ -41,6 +41,8 @@ namespace
     {
         double rms = 0.0;
         double frequency = 0.0;
+        // Both halves at the same level: the window lies inside one tone, not on its edge.
+        bool steady = false;
     };
 
     std::vector<Window> Analyse(const DecodedWav& wav, int windowFrames)
@@ -50,12 +52,14 @@ namespace
         for(size_t start = 0; start + windowFrames <= frames; start += static_cast<size_t>(windowFrames))
         {
             double sum = 0.0;
+            double halves[2] = { 0.0, 0.0 };
             int crossings = 0;
             double previous = 0.0;
             for(int i = 0; i < windowFrames; ++i)
             {
                 const double value = wav.samples[(start + i) * wav.channels] / 32768.0;
                 sum += value * value;
+                halves[i < windowFrames / 2 ? 0 : 1] += value * value;
                 if(i > 0 && ((previous < 0.0 && value >= 0.0) || (previous >= 0.0 && value < 0.0)))
                 {
                     ++crossings;
@@ -65,6 +69,7 @@ namespace
             Window window;
             window.rms = std::sqrt(sum / windowFrames);
             window.frequency = crossings / 2.0 * wav.sampleRate / windowFrames;
+            window.steady = std::fabs(halves[0] - halves[1]) <= 0.1 * std::max(halves[0], halves[1]);
             windows.push_back(window);
         }
         return windows;
@@ -191,7 +196,7 @@ TEST(AudioWaveOutput, ToneLevelAndPausedGroup)
     for(size_t i = 0; i < windows.size(); ++i)
     {
         const Window& w = windows[i];
-        if(w.rms < 0.02)
+        if(w.rms < 0.02 || !w.steady)
         {
             continue;
         }
@@ -234,7 +239,7 @@ TEST(AudioWaveOutput, ToneLevelAndPausedGroup)
     std::vector<double> spot;
     for(const Window& w : windows)
     {
-        if(w.rms > 0.01 && Near(w.frequency, 1250.0, 40.0))
+        if(w.rms > 0.01 && w.steady && Near(w.frequency, 1250.0, 40.0))
         {
             spot.push_back(w.rms);
         }

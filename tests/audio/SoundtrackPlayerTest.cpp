@@ -13,6 +13,7 @@
 #include "RQObject.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "SceneTestAccess.h"
 #include "SoundSystem.h"
 #include "Soundtrack.h"
 #include "SoundtrackPlayer.h"
@@ -20,13 +21,6 @@
 #include "TestSupport.h"
 #include "ThreadUtil.h"
 #include "Transform.h"
-
-// Fills the object list that scene loading will fill.
-class SceneTestAccess
-{
-public:
-    static void AddObject(Scene* scene, RQObject* object) { scene->mObjects.push_back(object); }
-};
 
 namespace
 {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 
+#include "PersistState.h"
 #include "RQObject.h"
 #include "SceneManager.h"
+#include "TestSupport.h"
 
 namespace
 {
@@ -72,4 +75,55 @@ TEST_F(RQObjectTest, TypeRecord)
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->GetTransform(), nullptr);
     EXPECT_EQ(gSceneManager.GetActors().size(), before);
+}
+
+TEST_F(RQObjectTest, DumpPositionLogsNameHeadingAndPosition)
+{
+    RQObject* object = new RQObject();
+    object->SetName("lamp01");
+    object->SetHeading(Heading::FromDegrees(90.0f));
+    object->GetTransform()->SetPosition(Vector3(1, 2, 3));
+    LogStreamsToStdout streams({ "Dump" });
+    StdoutCapture capture;
+    object->DumpPosition();
+    const std::string output = capture.Stop();
+    // The heading comes back from the rotation, so its last digits may differ from 90.
+    EXPECT_TRUE(std::regex_search(output, std::regex("^actor 'lamp01' h=(90\\.000000|89\\.99999[0-9]), pos=\\(1, 2, 3\\)\n?$")))
+        << output;
+}
+
+TEST_F(RQObjectTest, BaseObjectAudioPositionIsItsWorldPosition)
+{
+    RQObject* object = new RQObject();
+    object->GetTransform()->SetPosition(Vector3(4, 5, 6));
+    EXPECT_EQ(object->GetAudioPosition(), Vector3(4, 5, 6));
+    // No renderer: nothing to light, nothing happens.
+    object->SetFixedLightingColor(Color32::Red);
+}
+
+TEST_F(RQObjectTest, SaveAndLoadRestoreTransformAndActiveState)
+{
+    TempDir dir;
+    const std::string path = (dir.Path() / "object.sav").string();
+    RQObject* object = new RQObject();
+    object->GetTransform()->SetPosition(Vector3(1, 2, 3));
+    object->SetHeading(Heading::FromDegrees(45.0f));
+    object->GetTransform()->SetScale(Vector3(2, 2, 2));
+    object->SetActive(false);
+    {
+        PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+        object->OnPersist(save);
+    }
+    // Position, rotation, scale: 3 + 4 + 3 floats, then one byte of active flag.
+    EXPECT_EQ(ReadFileBytes(path).size(), 41u);
+
+    RQObject* loaded = new RQObject();
+    {
+        PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+        loaded->OnPersist(load);
+    }
+    EXPECT_EQ(loaded->GetTransform()->GetLocalPosition(), Vector3(1, 2, 3));
+    EXPECT_NEAR(loaded->GetHeading().ToDegrees(), 45.0f, 1e-3f);
+    EXPECT_EQ(loaded->GetTransform()->GetLocalScale(), Vector3(2, 2, 2));
+    EXPECT_FALSE(loaded->IsActive());
 }

@@ -45,6 +45,22 @@ std::vector<uint8_t> WriteBmp(const BmpImage& image)
     return out;
 }
 
+std::vector<uint8_t> WriteIndexedBmp(uint32_t width, uint32_t height, const std::vector<uint8_t>& indexes)
+{
+    BmpImage image;
+    image.width = width;
+    image.height = height;
+    image.bitsPerPixel = 8;
+    image.colorsUsed = 256;
+    image.palette.assign(256 * 4, 0);
+    for(size_t i = 0; i < 256; ++i)
+    {
+        image.palette[i * 4] = image.palette[i * 4 + 1] = image.palette[i * 4 + 2] = static_cast<uint8_t>(i);
+    }
+    image.pixels = indexes;
+    return WriteBmp(image);
+}
+
 std::vector<uint8_t> WriteTexture16(uint16_t width, uint16_t height, const std::vector<uint16_t>& pixels,
                                     uint16_t secondMagic)
 {

@@ -22,6 +22,9 @@ struct BmpImage
     std::vector<uint8_t> pixels;
 };
 std::vector<uint8_t> WriteBmp(const BmpImage& image);
+// An 8-bit BMP with a grey palette of 256 entries (entry i is grey level i), holding one
+// palette index per pixel, top row first.
+std::vector<uint8_t> WriteIndexedBmp(uint32_t width, uint32_t height, const std::vector<uint8_t>& indexes);
 
 // The compressed 16-bit format: "61", "nM", height, width, then the RGB565
 // pixels top row first with 2 padding bytes after each row of odd width.

@@ -1,0 +1,5 @@
+#include "GameCamera.h"
+
+GameCamera::GameCamera() : Actor("Camera")
+{
+}
