@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "ActionManager.h"
 #include "Actor.h"
 #include "AssetManager.h"
 #include "AudioTestSupport.h"
@@ -39,6 +40,7 @@ namespace
 
         void TearDown() override
         {
+            gActionManager.PerformPendingActionSkip();
             DestroyActor(mActor);
             AudioGameFixture::TearDown();
         }
@@ -408,4 +410,24 @@ TEST_F(SoundtrackPlayerTest, ADamagedSaveCountIsBoundedByWhatIsLeft)
     }
     EXPECT_NE(capture.Stop().find("Save file is damaged"), std::string::npos);
     EXPECT_TRUE(mPlayer->GetPlayingSoundtracks().empty());
+}
+
+TEST_F(SoundtrackPlayerTest, NothingAdvancesWhileAnActionIsSkipped)
+{
+    Soundtrack* soundtrack = Load("SKIP", "[SOUND]\nName=TONE\n[WAIT]\nMinWaitMs=300\n");
+    mPlayer->Play(soundtrack, false);
+    gActionManager.RequestSkip();
+    for(int i = 0; i < 5; ++i)
+    {
+        Step(0.1f);
+    }
+    EXPECT_EQ(Playing().currentNodeIndex, 0);
+    EXPECT_FLOAT_EQ(Playing().timer, 0.25f);
+    // Afterwards the timer goes on where it was.
+    gActionManager.PerformPendingActionSkip();
+    ASSERT_FALSE(gActionManager.IsSkippingCurrentAction());
+    Step(0.2f);
+    EXPECT_EQ(Playing().currentNodeIndex, 0);
+    Step(0.05f);
+    EXPECT_EQ(Playing().currentNodeIndex, 1);
 }
