@@ -1,8 +1,12 @@
 #pragma once
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include <GL/glew.h>
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include "AssetManager.h"
 #include "Config.h"
@@ -10,10 +14,22 @@
 #include "SaveManager.h"
 #include "ThreadUtil.h"
 #include "Tools.h"
+#include "Window.h"
+
+// The engine's shader text, found from any working folder.
+inline void AddBenchAssetSearchPath()
+{
+    static bool added = false;
+    if(!added)
+    {
+        gAssetManager.AddSearchPath(std::string(KELVANE_SOURCE_DIR) + "/Assets");
+        added = true;
+    }
+}
 
 // The engine's renderer on a real 640 x 480 window, started once per run; false without
-// a display or the shader text. The run's preferences go to the given folder, never to
-// the real per-user folder.
+// a display, an OpenGL context or the shader text. The run's preferences go to the given
+// folder, never to the real per-user folder.
 inline bool StartBenchRenderer(const char* userFolder)
 {
     static int started = -1;
@@ -25,13 +41,7 @@ inline bool StartBenchRenderer(const char* userFolder)
     setenv("XDG_DATA_HOME", userFolder, 1);
     ThreadUtil::Init();
     Tools::Init();
-    // The shader text is found beside the sources, seen from the benchmark's folder.
-    char* basePath = SDL_GetBasePath();
-    const std::string base = basePath != nullptr ? basePath : "";
-    SDL_free(basePath);
-    gAssetManager.AddSearchPath("Assets");
-    gAssetManager.AddSearchPath(base + "../../Assets");
-    gAssetManager.AddSearchPath(base + "../Assets");
+    AddBenchAssetSearchPath();
     gSaveManager.GetPrefs()->Set("Engine", "Screen Width", 640);
     gSaveManager.GetPrefs()->Set("Engine", "Screen Height", 480);
     if(!gRenderer.Initialize())
@@ -40,4 +50,88 @@ inline bool StartBenchRenderer(const char* userFolder)
     }
     started = 1;
     return true;
+}
+
+// Draws one untimed frame and tells whether it shows anything but the clear colour, so
+// that a frame benchmark never times an empty screen without saying so.
+inline bool DrawFrameShowingSomething()
+{
+    gRenderer.Clear();
+    gRenderer.Render();
+    const Window::Resolution& resolution = Window::GetResolution();
+    std::vector<unsigned char> pixels(size_t(resolution.width) * resolution.height * 4, 0);
+    // The back buffer: a software driver may read its front buffer back as black.
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(resolution.width), static_cast<GLsizei>(resolution.height), GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    gRenderer.Present();
+    size_t drawn = 0;
+    for(size_t i = 0; i + 3 < pixels.size(); i += 4)
+    {
+        drawn += (pixels[i] | pixels[i + 1] | pixels[i + 2]) != 0 ? 1 : 0;
+    }
+    // The clear colour is black; a scene covers far more than a few stray pixels.
+    return drawn > pixels.size() / 4 / 100;
+}
+
+// Times whole frames (clear, every pass, present) of whatever the renderer holds and
+// reports them against the frame budget of 60 frames a second: "engine" seconds per
+// frame, "reference" 1/60 s, "ratio" engine / reference (1 or less fits the budget).
+inline void TimeFramesAgainstBudget(benchmark::State& state)
+{
+    // The first frame uploads what the scene needs; it is not timed.
+    if(!DrawFrameShowingSomething())
+    {
+        state.SkipWithError("the frame shows nothing: nothing would be measured");
+        return;
+    }
+    double seconds = 0.0;
+    for(auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        gRenderer.Clear();
+        gRenderer.Render();
+        gRenderer.Present();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double engine = seconds / static_cast<double>(state.iterations());
+    const double reference = 1.0 / 60.0;
+    state.counters["engine"] = engine;
+    state.counters["reference"] = reference;
+    state.counters["ratio"] = engine / reference;
+}
+
+// Reports a pair measured in the same run: "engine" and "reference" in seconds per unit
+// of work, and "ratio" engine / reference.
+inline void ReportPair(benchmark::State& state, double engineSeconds, double referenceSeconds, double units)
+{
+    if(units <= 0.0 || referenceSeconds <= 0.0)
+    {
+        state.SkipWithError("nothing was measured");
+        return;
+    }
+    state.counters["engine"] = engineSeconds / units;
+    state.counters["reference"] = referenceSeconds / units;
+    state.counters["ratio"] = engineSeconds / referenceSeconds;
+}
+
+// Runs the engine's work and the reference's, one after the other in every iteration, and
+// adds up each one's time; unitsPerIteration is the work one call of either does.
+template<typename Engine, typename Reference>
+inline void TimePair(benchmark::State& state, double unitsPerIteration, Engine engine, Reference reference)
+{
+    double engineSeconds = 0.0;
+    double referenceSeconds = 0.0;
+    for(auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        engine();
+        const auto middle = std::chrono::steady_clock::now();
+        reference();
+        const auto end = std::chrono::steady_clock::now();
+        engineSeconds += std::chrono::duration<double>(middle - start).count();
+        referenceSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    ReportPair(state, engineSeconds, referenceSeconds, unitsPerIteration * static_cast<double>(state.iterations()));
 }

@@ -1,12 +1,13 @@
 // Ray casts against a scene geometry of 50k polygons: the bounding-volume hierarchy
-// that RaycastNearest walks, against the baseline that tests every polygon; and the frame
-// time of that scene through the frame renderer. Drawing runs on whatever OpenGL the
+// that RaycastNearest walks, against the reference that tests every polygon; and the frame
+// time of that scene through the frame renderer, against the frame budget. Drawing runs on whatever OpenGL the
 // display offers: under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 that is Mesa's software
 // rasteriser, so frame times are relative figures.
 #include <benchmark/benchmark.h>
 
 #include "BenchRenderer.h"
 
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -16,18 +17,23 @@
 #include "Actor.h"
 #include "AssetManager.h"
 #include "BSP.h"
+#include "BSPLightmap.h"
 #include "BspWriter.h"
+#include "ImageWriters.h"
 #include "Camera.h"
 #include "Config.h"
 #include "RaycastHit.h"
 #include "Renderer.h"
 #include "SaveManager.h"
 #include "ThreadUtil.h"
+#include "Texture.h"
 #include "Tools.h"
+#include "Triangle.h"
 
 namespace
 {
 constexpr int kPolygonCount = 50000;
+constexpr int kObjectCount = 64;
 
 // Polygon starts and vertex numbers are 16-bit in the file, so 50k polygons share
 // their index entries as strips do: within a patch, polygon k is the triangle over
@@ -37,7 +43,7 @@ constexpr int kPolygonCount = 50000;
 std::vector<uint8_t> MakeSceneFile()
 {
     BspFile file;
-    for(int object = 0; object < 64; ++object)
+    for(int object = 0; object < kObjectCount; ++object)
     {
         file.AddObjectSurface("object" + std::to_string(object), "");
     }
@@ -56,14 +62,14 @@ std::vector<uint8_t> MakeSceneFile()
             const Vector3 v = base + along * static_cast<float>(j / 2) + side * static_cast<float>(j % 2);
             file.indices.push_back(static_cast<uint16_t>(file.vertices.size()));
             file.vertices.push_back({ v.x, v.y, v.z });
-            file.uvs.push_back({ 0.0f, 0.0f });
+            file.uvs.push_back({ 0.25f * static_cast<float>(j / 2), static_cast<float>(j % 2) });
         }
         for(int k = 0; k < kPatchTriangles; ++k)
         {
             BspFile::Polygon polygon;
             polygon.firstIndex = static_cast<uint16_t>(first + k);
             polygon.indexCount = 3;
-            polygon.surfaceIndex = static_cast<uint16_t>(patch % 64);
+            polygon.surfaceIndex = static_cast<uint16_t>(patch % kObjectCount);
             file.polygons.push_back(polygon);
         }
     }
@@ -84,52 +90,67 @@ const BSP& Scene()
     return *scene;
 }
 
-std::vector<Ray> Rays()
+// Clicks as a player makes them: from a camera standing in front of some polygon of the
+// room, towards that polygon, so that nearly every ray hits something.
+std::vector<Ray> CameraRays(const BSP& bsp, int count)
 {
     std::mt19937 rng(11);
-    std::uniform_real_distribution<float> pos(-100.0f, 100.0f);
-    std::uniform_real_distribution<float> dir(-1.0f, 1.0f);
+    std::uniform_int_distribution<size_t> polygonOf(0, bsp.GetPolygons().size() - 1);
+    std::uniform_real_distribution<float> distance(5.0f, 40.0f);
+    const std::vector<Vector3>& vertices = bsp.GetVertices();
+    const std::vector<uint16_t>& indices = bsp.GetIndices();
     std::vector<Ray> rays;
-    for(int i = 0; i < 256; ++i)
+    while(static_cast<int>(rays.size()) < count)
     {
-        rays.emplace_back(Vector3(pos(rng), pos(rng), pos(rng)), Vector3::Normalize(Vector3(dir(rng), dir(rng), dir(rng))));
+        const BSPPolygon& polygon = bsp.GetPolygons()[polygonOf(rng)];
+        const Vector3& a = vertices[indices[polygon.vertexIndex]];
+        const Vector3& b = vertices[indices[polygon.vertexIndex + 1]];
+        const Vector3& c = vertices[indices[polygon.vertexIndex + 2]];
+        const Vector3 normal = Triangle::GetNormal(a, b, c, true, true);
+        const Vector3 centre = (a + b + c) / 3.0f;
+        const Vector3 eye = centre + normal * distance(rng);
+        rays.emplace_back(eye, Vector3::Normalize(centre - eye));
     }
     return rays;
 }
 }
 
+// The bounding-volume hierarchy that RaycastNearest walks, beside the textbook reference
+// that tests every polygon, over the same rays in the same run; units are rays.
 static void BM_RaycastNearest(benchmark::State& state)
 {
     const BSP& bsp = Scene();
-    const std::vector<Ray> rays = Rays();
-    size_t i = 0;
+    const std::vector<Ray> rays = CameraRays(bsp, 32);
     int hits = 0;
-    for(auto _ : state)
+    int referenceHits = 0;
+    TimePair(
+        state, static_cast<double>(rays.size()),
+        [&] {
+            for(const Ray& ray : rays)
+            {
+                RaycastHit hit;
+                hits += bsp.RaycastNearest(ray, hit, true) ? 1 : 0;
+                benchmark::DoNotOptimize(hit.distance);
+            }
+        },
+        [&] {
+            for(const Ray& ray : rays)
+            {
+                RaycastHit hit;
+                referenceHits += bsp.RaycastNearestAllPolygons(ray, hit, true) ? 1 : 0;
+                benchmark::DoNotOptimize(hit.distance);
+            }
+        });
+    if(hits != referenceHits)
     {
-        RaycastHit hit;
-        hits += bsp.RaycastNearest(rays[i++ % rays.size()], hit, true) ? 1 : 0;
-        benchmark::DoNotOptimize(hit.distance);
+        state.SkipWithError("the two ray casts disagree");
+        return;
     }
+    const double units = static_cast<double>(state.iterations() * rays.size());
     state.counters["polygons"] = static_cast<double>(bsp.GetPolygons().size());
-    state.counters["rays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["hit%"] = 100.0 * hits / static_cast<double>(state.iterations());
+    state.counters["hit%"] = 100.0 * hits / units;
 }
-BENCHMARK(BM_RaycastNearest);
-
-static void BM_RaycastEveryPolygon(benchmark::State& state)
-{
-    const BSP& bsp = Scene();
-    const std::vector<Ray> rays = Rays();
-    size_t i = 0;
-    for(auto _ : state)
-    {
-        RaycastHit hit;
-        bsp.RaycastNearestAllPolygons(rays[i++ % rays.size()], hit, true);
-        benchmark::DoNotOptimize(hit.distance);
-    }
-    state.counters["rays/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_RaycastEveryPolygon);
+BENCHMARK(BM_RaycastNearest)->Unit(benchmark::kMillisecond);
 
 static void BM_GetFloorInfo(benchmark::State& state)
 {
@@ -160,7 +181,8 @@ static bool StartRenderer()
     return StartBenchRenderer("/tmp/kelvane-bsp-bench");
 }
 
-// One frame of the 50k-polygon scene seen from its middle: clear, every pass, present.
+// One frame of the 50k-polygon scene seen from its middle: clear, every pass, present,
+// against the frame budget.
 static void BM_FrameOfBsp50k(benchmark::State& state)
 {
     if(!StartRenderer())
@@ -170,28 +192,46 @@ static void BM_FrameOfBsp50k(benchmark::State& state)
     }
     static std::unique_ptr<BSP> bsp;
     static Actor* camera = nullptr;
+    static std::vector<std::unique_ptr<Texture>> textures;
+    static std::unique_ptr<BSPLightmap> lightmap;
     if(bsp == nullptr)
     {
-        const std::vector<uint8_t> bytes = MakeSceneFile();
+        std::vector<uint8_t> bytes = MakeSceneFile();
         bsp = std::make_unique<BSP>("BENCH.BSP", AssetScope::Manual);
-        std::vector<uint8_t> copy = bytes;
-        bsp->Load(copy.data(), static_cast<uint32_t>(copy.size()));
+        bsp->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        // As in a game scene: a few shared textures, and one lightmap per surface.
+        std::vector<std::vector<uint8_t>> lightmapImages;
+        for(int i = 0; i < kObjectCount; ++i)
+        {
+            BmpImage image;
+            image.width = 4;
+            image.height = 4;
+            image.bitsPerPixel = 24;
+            for(int texel = 0; texel < 16; ++texel)
+            {
+                const uint8_t level = static_cast<uint8_t>(64 + (i * 37 + texel * 11) % 128);
+                image.pixels.insert(image.pixels.end(), { level, level, level });
+            }
+            lightmapImages.push_back(WriteBmp(image));
+        }
+        std::vector<uint8_t> mul = WriteMul(lightmapImages);
+        lightmap = std::make_unique<BSPLightmap>("BENCH.MUL", AssetScope::Manual);
+        lightmap->Load(mul.data(), static_cast<uint32_t>(mul.size()));
+        bsp->ApplyLightmap(*lightmap);
+        for(int i = 0; i < 8; ++i)
+        {
+            textures.push_back(std::make_unique<Texture>(8, 8, Color32(80 + 20 * i, 200 - 15 * i, 120), Texture::Format::RGBA));
+        }
+        for(int object = 0; object < kObjectCount; ++object)
+        {
+            bsp->SetTexture("object" + std::to_string(object), textures[object % 8].get());
+        }
         camera = new Actor();
         camera->AddComponent<Camera>();
     }
     gRenderer.SetBSP(bsp.get());
-    // The first frame uploads the geometry and is not timed.
-    gRenderer.Clear();
-    gRenderer.Render();
-    gRenderer.Present();
-    for(auto _ : state)
-    {
-        gRenderer.Clear();
-        gRenderer.Render();
-        gRenderer.Present();
-    }
+    TimeFramesAgainstBudget(state);
     gRenderer.SetBSP(nullptr);
     state.counters["polygons"] = static_cast<double>(bsp->GetPolygons().size());
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameOfBsp50k)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,7 +2,10 @@
 
 #include "BenchRenderer.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -17,6 +20,7 @@
 #include "Config.h"
 #include "GAPI.h"
 #include "LittleEndian.h"
+#include "Mesh.h"
 #include "MeshRenderer.h"
 #include "Model.h"
 #include "RaycastHit.h"
@@ -25,6 +29,7 @@
 #include "SaveManager.h"
 #include "SceneManager.h"
 #include "ThreadUtil.h"
+#include "Submesh.h"
 #include "Tools.h"
 
 // A scene of 200 models of 1024 triangles each, drawn by the engine's frame renderer and
@@ -150,8 +155,9 @@ bool StartRenderer()
 }
 }
 
-// One frame of the whole scene: clear, every pass, present. Mesa's software rasteriser
-// does the work inside these calls, so the time is the frame time.
+// One frame of the whole scene: clear, every pass, present, against the frame budget.
+// Mesa's software rasteriser does the work inside these calls, so the time is the frame
+// time.
 static void BM_FrameOf200Models1kTriangles(benchmark::State& state)
 {
     if(!StartRenderer())
@@ -165,57 +171,131 @@ static void BM_FrameOf200Models1kTriangles(benchmark::State& state)
         scene.camera = new Actor();
         scene.camera->AddComponent<Camera>();
     }
-    // The first frame creates every buffer and is not timed.
-    gRenderer.Clear();
-    gRenderer.Render();
-    gRenderer.Present();
-    for(auto _ : state)
-    {
-        gRenderer.Clear();
-        gRenderer.Render();
-        gRenderer.Present();
-    }
+    TimeFramesAgainstBudget(state);
     state.counters["triangles"] = benchmark::Counter(double(kModelCount) * kQuadsX * kQuadsY * 2);
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FrameOf200Models1kTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One ray against every model, nearest hit kept, as a scene click does. Rays go from the
-// camera toward random points of the grid; items are rays.
+// The textbook reference for a scene click: every triangle of every model in world space,
+// each tested with the Moller-Trumbore ray-triangle test, nearest hit kept.
+struct WorldTriangles
+{
+    std::vector<Vector3> corners;
+
+    explicit WorldTriangles(const std::vector<MeshRenderer*>& renderers)
+    {
+        for(MeshRenderer* renderer : renderers)
+        {
+            const Matrix4 ownerToWorld = renderer->GetOwner()->GetTransform()->GetLocalToWorldMatrix();
+            for(Mesh* mesh : renderer->GetMeshes())
+            {
+                const Matrix4 meshToWorld = ownerToWorld * mesh->GetMeshToLocalMatrix();
+                for(Submesh* submesh : mesh->GetSubmeshes())
+                {
+                    Vector3 a;
+                    Vector3 b;
+                    Vector3 c;
+                    for(int t = 0; submesh->GetTriangle(t, a, b, c); ++t)
+                    {
+                        corners.push_back(meshToWorld.TransformPoint(a));
+                        corners.push_back(meshToWorld.TransformPoint(b));
+                        corners.push_back(meshToWorld.TransformPoint(c));
+                    }
+                }
+            }
+        }
+    }
+
+    float Nearest(const Ray& ray) const
+    {
+        float nearest = std::numeric_limits<float>::max();
+        for(size_t i = 0; i + 2 < corners.size(); i += 3)
+        {
+            const Vector3 edge1 = corners[i + 1] - corners[i];
+            const Vector3 edge2 = corners[i + 2] - corners[i];
+            const Vector3 p = Vector3::Cross(ray.direction, edge2);
+            const float determinant = Vector3::Dot(edge1, p);
+            if(std::fabs(determinant) < 1e-8f)
+            {
+                continue;
+            }
+            const float inverse = 1.0f / determinant;
+            const Vector3 s = ray.origin - corners[i];
+            const float u = Vector3::Dot(s, p) * inverse;
+            if(u < 0.0f || u > 1.0f)
+            {
+                continue;
+            }
+            const Vector3 q = Vector3::Cross(s, edge1);
+            const float v = Vector3::Dot(ray.direction, q) * inverse;
+            if(v < 0.0f || u + v > 1.0f)
+            {
+                continue;
+            }
+            const float t = Vector3::Dot(edge2, q) * inverse;
+            if(t >= 0.0f && t < nearest)
+            {
+                nearest = t;
+            }
+        }
+        return nearest;
+    }
+};
+
+// One ray against every model, nearest hit kept, as a scene click does, beside the
+// textbook reference over the same rays in the same run. Rays go from the camera toward
+// random points of the grid; units are rays.
 static void BM_RaycastAgainst200Models(benchmark::State& state)
 {
     BenchScene& scene = GetScene();
+    const WorldTriangles reference(scene.renderers);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> x(-100.0f, 100.0f);
     std::uniform_real_distribution<float> y(-95.0f, 95.0f);
     std::vector<Ray> rays;
-    for(int i = 0; i < 256; ++i)
+    for(int i = 0; i < 16; ++i)
     {
         Vector3 direction(x(rng), y(rng), 120.0f);
         direction.Normalize();
         rays.emplace_back(Vector3::Zero, direction);
     }
-    size_t next = 0;
     int hits = 0;
-    for(auto _ : state)
-    {
-        const Ray& ray = rays[next++ & 255];
-        float nearest = std::numeric_limits<float>::max();
-        for(MeshRenderer* renderer : scene.renderers)
-        {
-            RaycastHit hit;
-            if(renderer->Raycast(ray, hit) && hit.distance < nearest)
+    int referenceHits = 0;
+    TimePair(
+        state, double(rays.size()),
+        [&] {
+            for(const Ray& ray : rays)
             {
-                nearest = hit.distance;
+                float nearest = std::numeric_limits<float>::max();
+                for(MeshRenderer* renderer : scene.renderers)
+                {
+                    RaycastHit hit;
+                    if(renderer->Raycast(ray, hit) && hit.distance < nearest)
+                    {
+                        nearest = hit.distance;
+                    }
+                }
+                hits += nearest < std::numeric_limits<float>::max();
+                benchmark::DoNotOptimize(nearest);
             }
-        }
-        hits += nearest < std::numeric_limits<float>::max();
-        benchmark::DoNotOptimize(nearest);
+        },
+        [&] {
+            for(const Ray& ray : rays)
+            {
+                const float nearest = reference.Nearest(ray);
+                referenceHits += nearest < std::numeric_limits<float>::max();
+                benchmark::DoNotOptimize(nearest);
+            }
+        });
+    if(hits != referenceHits)
+    {
+        state.SkipWithError("the engine and the reference disagree on which rays hit");
+        return;
     }
-    state.SetItemsProcessed(state.iterations());
-    state.counters["hit%"] = benchmark::Counter(100.0 * hits / double(state.iterations()));
+    const double units = double(state.iterations() * rays.size());
+    state.counters["hit%"] = benchmark::Counter(100.0 * hits / units);
 }
-BENCHMARK(BM_RaycastAgainst200Models)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaycastAgainst200Models)->Unit(benchmark::kMillisecond);
 
 // One ray against one model that it hits: the triangle walk inside the box.
 static void BM_RaycastOneModel1kTriangles(benchmark::State& state)

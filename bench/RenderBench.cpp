@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include <SDL.h>
 
 #include "AssetManager.h"
+#include "BenchRenderer.h"
 #include "GAPI_OpenGL.h"
+#include "GLState.h"
 #include "Material.h"
 #include "Mesh.h"
 #include "Shader.h"
@@ -50,12 +53,7 @@ GAPI* StartGraphics()
     openGL->SetViewSpaceHandedness(GAPI::Handedness::LeftHand);
 
     // The shader text lives in the source tree's asset folder.
-    char* basePath = SDL_GetBasePath();
-    const std::string base = basePath != nullptr ? basePath : "";
-    SDL_free(basePath);
-    gAssetManager.AddSearchPath("Assets");
-    gAssetManager.AddSearchPath(base + "../../Assets");
-    gAssetManager.AddSearchPath(base + "../Assets");
+    AddBenchAssetSearchPath();
     gapi = openGL;
     return gapi;
 }
@@ -76,6 +74,63 @@ Mesh* MakeSmallQuad(int i)
     return mesh;
 }
 }
+
+// The same quads drawn with OpenGL called directly: one vertex array per quad, the
+// shader's uniform locations looked up once, only the colour written per draw.
+struct RawQuads
+{
+    std::vector<GLuint> vertexArrays;
+    std::vector<GLuint> buffers;
+    GLint colorLocation = -1;
+
+    RawQuads(GLuint program, int count)
+    {
+        vertexArrays.resize(count);
+        buffers.resize(size_t(count) * 2);
+        glGenVertexArrays(count, vertexArrays.data());
+        glGenBuffers(count * 2, buffers.data());
+        const unsigned short indices[6] = { 0, 1, 2, 2, 3, 0 };
+        for(int i = 0; i < count; ++i)
+        {
+            const float x = static_cast<float>(i % 100) / 50.0f - 1.0f;
+            const float y = static_cast<float>((i / 100) % 100) / 50.0f - 1.0f;
+            const float s = 0.02f;
+            const float vertices[20] = { x, y + s, 0, x + s, y + s, 0, x + s, y, 0, x, y, 0, 0, 0, 1, 0, 1, 1, 0, 1 };
+            glBindVertexArray(vertexArrays[i]);
+            glBindBuffer(GL_ARRAY_BUFFER, buffers[size_t(i) * 2]);
+            glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(12 * sizeof(float)));
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[size_t(i) * 2 + 1]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+        }
+        glBindVertexArray(0);
+        colorLocation = glGetUniformLocation(program, "uColor");
+    }
+
+    ~RawQuads()
+    {
+        glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+        glDeleteVertexArrays(static_cast<GLsizei>(vertexArrays.size()), vertexArrays.data());
+    }
+
+    // The engine's material has set the program, matrices and texture already.
+    void Draw()
+    {
+        for(size_t i = 0; i < vertexArrays.size(); ++i)
+        {
+            glUniform4f(colorLocation, float(i % 256) / 255.0f, float((i / 256) % 256) / 255.0f, 128.0f / 255.0f, 1.0f);
+            glBindVertexArray(vertexArrays[i]);
+            glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+        }
+        // The engine's binding cache must not believe in a vertex array bound before.
+        glBindVertexArray(0);
+        GLState::activeVertexArrayId = 0;
+        GLState::activeIndexBufferId = 0;
+    }
+};
 
 // One draw call per mesh, each through its own material (colour) on a shared shader and
 // texture, as scene objects draw. Items are draw calls.
@@ -114,19 +169,30 @@ static void BM_DrawSmallMeshesThroughMaterials(benchmark::State& state)
     }
     glFinish();
 
-    for(auto _ : state)
-    {
-        GAPI::sCurrent->Clear(Color32::Black);
-        for(int i = 0; i < meshCount; ++i)
-        {
-            materials[static_cast<size_t>(i)].Activate(Matrix4::Identity);
-            meshes[static_cast<size_t>(i)]->Render();
-        }
-        glFinish();
-    }
+    RawQuads reference(static_cast<GLuint>(reinterpret_cast<uintptr_t>(shader->GetProgram())), meshCount);
+    materials[0].Activate(Matrix4::Identity);
+    reference.Draw();
+    glFinish();
+
+    // Units are draw calls.
+    TimePair(
+        state, meshCount,
+        [&] {
+            GAPI::sCurrent->Clear(Color32::Black);
+            for(int i = 0; i < meshCount; ++i)
+            {
+                materials[static_cast<size_t>(i)].Activate(Matrix4::Identity);
+                meshes[static_cast<size_t>(i)]->Render();
+            }
+            glFinish();
+        },
+        [&] {
+            GAPI::sCurrent->Clear(Color32::Black);
+            materials[0].Activate(Matrix4::Identity);
+            reference.Draw();
+            glFinish();
+        });
     state.SetItemsProcessed(state.iterations() * meshCount);
-    state.counters["draws_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * meshCount), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawSmallMeshesThroughMaterials)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -157,14 +223,40 @@ static void BM_TextureUpload(benchmark::State& state)
     quad->Render();
     glFinish();
 
+    // The reference: the same pixels sent with glTexSubImage2D into a texture made with
+    // OpenGL directly, then the same quad.
+    std::vector<unsigned char> pixels(size_t(size) * size * 4, 128);
+    GLuint raw = 0;
+    glGenTextures(1, &raw);
+    GLState::SetTextureUnit(0);
+    GLState::BindTexture(raw);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(size), static_cast<GLsizei>(size), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+
     int value = 0;
-    for(auto _ : state)
-    {
-        texture.SetPixelColor(0, 0, Color32(value++ % 256, 0, 0));
-        material.Activate(Matrix4::Identity);
-        quad->Render();
-        glFinish();
-    }
+    // Units are uploads.
+    TimePair(
+        state, 1.0,
+        [&] {
+            texture.SetPixelColor(0, 0, Color32(value % 256, 0, 0));
+            material.Activate(Matrix4::Identity);
+            quad->Render();
+            glFinish();
+        },
+        [&] {
+            pixels[0] = static_cast<unsigned char>(value++ % 256);
+            material.Activate(Matrix4::Identity);
+            // Through the engine's binding cache, so that it keeps telling what is bound.
+            GLState::SetTextureUnit(0);
+            GLState::BindTexture(raw);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size), GL_RGBA,
+                            GL_UNSIGNED_BYTE, pixels.data());
+            quad->Render();
+            glFinish();
+        });
+    glDeleteTextures(1, &raw);
+    GLState::OnTextureDeleted(raw);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size) * size * 4);
 }
 BENCHMARK(BM_TextureUpload)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -178,6 +270,11 @@ static void BM_TexturedQuadWithoutUpload(benchmark::State& state)
         return;
     }
     std::unique_ptr<Shader> shader = std::make_unique<Shader>("BenchTexture", "Uber", std::vector<std::string>{ "FEATURE_TEXTURING" });
+    if(shader->GetProgram() == nullptr)
+    {
+        state.SkipWithError("Uber.glsl not found");
+        return;
+    }
     Texture texture(1024, 1024, Color32::Gray, Texture::Format::RGBA);
     std::unique_ptr<Mesh> quad(MakeSmallQuad(0));
     Material material(shader.get());

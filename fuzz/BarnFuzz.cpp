@@ -1,6 +1,7 @@
 // Feeds archives to the Barn reader: the directory reader, then entry decoding.
 // Input either is the archive itself, or patches a small valid archive (stored,
-// zlib, LZO and pointer entries) so that short runs reach the decoders.
+// zlib, LZO and pointer entries) so that short runs reach the decoders. A stored entry
+// reads back at the size its directory entry declares.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -8,23 +9,10 @@
 #include <unistd.h>
 
 #include "BarnFile.h"
-#include "BarnWriter.h"
+#include "BarnFuzzTemplate.h"
 
 namespace
 {
-    // Three entries stored, zlib and LZO, and a pointer directory naming another archive.
-    std::string Template()
-    {
-        const std::string text = "Some text that repeats, some text that repeats, some text.";
-        BarnWriter writer;
-        writer.Add("S", text, 0);
-        writer.Add("Z", text, 1);
-        writer.Add("L", text, 2);
-        writer.AddDirectory("other.brn");
-        writer.Add("P", "").offsetOverride = 0;
-        return writer.Build();
-    }
-
     std::string TempPath()
     {
         char path[] = "/tmp/barnfuzz-XXXXXX";
@@ -39,7 +27,7 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string base = Template();
+    static const std::string base = BarnFuzzTemplate();
     static const std::string path = TempPath();
     static bool quiet = (std::freopen("/dev/null", "w", stdout) != nullptr);
     (void)quiet;
@@ -78,6 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint8_t* bytes = barn.CreateAssetBuffer(name, outSize);
         if(bytes != nullptr)
         {
+            // A stored entry gives exactly the bytes its directory entry declares.
+            const BarnAsset* asset = barn.GetAsset(name);
+            if(asset != nullptr && !asset->IsPointer() && asset->compressionType == 0 && outSize != asset->size)
+            {
+                __builtin_trap();
+            }
             // Touch every byte, including the terminating zero.
             volatile uint8_t sum = 0;
             for(uint32_t j = 0; j <= outSize; ++j)

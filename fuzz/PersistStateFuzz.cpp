@@ -1,55 +1,88 @@
 // Feeds bytes to a binary save load that exchanges every kind of value, in a fixed order,
-// as the managers' OnPersist functions do: counts and lengths come from the input.
+// as the managers' OnPersist functions do: counts and lengths come from the input. What
+// loads must survive a round trip: saved and loaded again, it holds the same values.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
-#include "Circle.h"
-#include "LineSegment.h"
-#include "Matrix4.h"
-#include "PersistState.h"
-#include "Quaternion.h"
-#include "Rect.h"
-#include "Timeblock.h"
-#include "UIGrid.h"
-#include "UIHexagram.h"
-#include "UIRectangle.h"
+#include "PersistStateFuzzValues.h"
 
 namespace
 {
-struct Item
+std::string TempPath(const char* pattern)
 {
-    int32_t id = 0;
-    std::string name;
-    PersistState::StringSet tags;
-    void OnPersist(PersistState& ps)
+    std::string name = pattern;
+    int fd = mkstemp(name.data());
+    if(fd >= 0)
     {
-        ps.Xfer("id", id);
-        ps.Xfer("name", name);
-        ps.Xfer("tags", tags);
+        close(fd);
     }
-};
+    return name;
+}
 
-std::string TempPath()
+std::string ReadAll(const std::string& path)
 {
-    static std::string path = [] {
-        char name[] = "/tmp/persist_fuzz_XXXXXX";
-        int fd = mkstemp(name);
-        if(fd >= 0)
+    std::string bytes;
+    if(std::FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        char buffer[4096];
+        size_t count = 0;
+        while((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
         {
-            close(fd);
+            bytes.append(buffer, count);
         }
-        return std::string(name);
-    }();
-    return path;
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// Loads values from the file; false when the load failed somewhere.
+bool Load(const std::string& path, PersistFuzzValues& values)
+{
+    PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+    values.OnPersist(ps);
+    return ps.GetBinaryReader() != nullptr && ps.GetBinaryReader()->OK();
+}
+
+bool SameSets(const PersistFuzzValues& a, const PersistFuzzValues& b)
+{
+    if(a.set != b.set || a.items.size() != b.items.size())
+    {
+        return false;
+    }
+    for(size_t i = 0; i < a.items.size(); ++i)
+    {
+        if(a.items[i].tags != b.items[i].tags)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ClearSets(PersistFuzzValues& values)
+{
+    values.set.clear();
+    for(PersistFuzzItem& item : values.items)
+    {
+        item.tags.clear();
+    }
+}
+
+void Save(const std::string& path, PersistFuzzValues& values)
+{
+    PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+    values.OnPersist(ps);
 }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = TempPath();
+    static const std::string path = TempPath("/tmp/persist_fuzz_XXXXXX");
+    static const std::string first = TempPath("/tmp/persist_fuzz_a_XXXXXX");
+    static const std::string second = TempPath("/tmp/persist_fuzz_b_XXXXXX");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if(file == nullptr)
     {
@@ -62,46 +95,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
     (void)quiet;
 
-    PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Load);
-    bool b = false;
-    int16_t s16 = 0;
-    uint64_t u64 = 0;
-    float f = 0.0f;
-    std::string text;
-    unsigned char raw[7];
-    Vector2 v2;
-    Vector3 v3;
-    Quaternion q;
-    Matrix4 m;
-    LineSegment line;
-    Circle circle;
-    Rect rect;
-    UIRectangle uiRect;
-    UIGrid grid;
-    UIHexagram hexagram;
-    PersistState::StringSet set;
-    std::vector<Item> items;
-    Timeblock timeblock;
-
-    ps.Xfer("b", b);
-    ps.Xfer("s16", s16);
-    ps.Xfer("text", text);
-    ps.Xfer("set", set);
-    ps.Xfer("items", items, false);
-    ps.Xfer("u64", u64);
-    ps.Xfer("f", f);
-    ps.Xfer("raw", raw, sizeof(raw));
-    ps.Xfer("v2", v2);
-    ps.Xfer("v3", v3);
-    ps.Xfer("q", q);
-    ps.Xfer("m", m);
-    ps.Xfer("line", line);
-    ps.Xfer("circle", circle);
-    ps.Xfer("rect", rect);
-    ps.Xfer("uiRect", uiRect);
-    ps.Xfer("grid", grid);
-    ps.Xfer("hexagram", hexagram);
-    ps.Xfer("items", items, true);
-    timeblock.OnPersist(ps);
+    PersistFuzzValues values;
+    if(!Load(path, values))
+    {
+        return 0;
+    }
+    Save(first, values);
+    PersistFuzzValues again;
+    if(!Load(first, again) || !SameSets(values, again))
+    {
+        __builtin_trap();
+    }
+    // Sets are written in their (unspecified) iteration order; with them compared above,
+    // everything else must save to the same bytes.
+    ClearSets(values);
+    ClearSets(again);
+    Save(first, values);
+    Save(second, again);
+    if(ReadAll(first) != ReadAll(second))
+    {
+        __builtin_trap();
+    }
     return 0;
 }

@@ -2,9 +2,11 @@
 // picks the mode: odd values use the rest as the file; even values patch a
 // small valid PNG of a layout chosen by the byte and fix up every chunk's CRC,
 // so that short runs get past the checksums into the header and image data.
+// A decoded image encodes and decodes back to the same pixels.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <png.h>
@@ -114,9 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         std::vector<uint8_t> encoded(bytes * 2 + 4096);
         unsigned int encodedSize = 0;
-        if(bytes <= 65536)
+        if(bytes <= 65536 &&
+           PNG::Encode(image, encoded.data(), static_cast<unsigned int>(encoded.size()), encodedSize) == 0)
         {
-            PNG::Encode(image, encoded.data(), static_cast<unsigned int>(encoded.size()), encodedSize);
+            // What is encoded decodes to the same pixels.
+            PNG::ImageData decoded;
+            if(PNG::Decode(encoded.data(), encodedSize, decoded) != 0)
+            {
+                __builtin_trap();
+            }
+            const bool same = decoded.width == image.width && decoded.height == image.height &&
+                              decoded.bytesPerPixel == 4 && std::memcmp(decoded.pixels, image.pixels, bytes) == 0;
+            delete[] decoded.pixels;
+            if(!same)
+            {
+                __builtin_trap();
+            }
         }
         delete[] image.pixels;
     }

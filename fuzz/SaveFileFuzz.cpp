@@ -1,6 +1,7 @@
 // Feeds bytes to the save manager as a save file in "Save Games": the scan of the folder
 // (both header blocks with the thumbnail) and a queued load, which checks the body before
-// it touches the game and then spans the scene unload and load.
+// it touches the game and then spans the scene unload and load. Its seed corpus holds a
+// valid save written by the engine, so mutations reach the body.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "ReportManager.h"
 #include "SheepCompiler.h"
+#include "SheepDecompiler.h"
 #include "SheepManager.h"
 #include "SheepScript.h"
 #include "SysFuncs.h"
@@ -37,11 +39,19 @@ namespace
         return Value(0);
     }
     RegFunc0(FzVoid, SheepVoid, true, false);
+
+    std::string Decompiled(const SheepScript& script)
+    {
+        std::ostringstream out;
+        SheepDecompiler(script).Decompile(out);
+        return out.str();
+    }
 }
 
 // Compiles the input as Sheep source: as it is, or (by the first byte) as the body of
 // a function after a few declarations, so that short inputs reach the statement rules.
-// A script that compiles is also run with a step limit, so emitted code is exercised too.
+// A script that compiles is also run with a step limit, so emitted code is exercised too,
+// and goes round through the decompiler.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Bad characters are reported on standard output and diagnostics on log streams.
@@ -65,6 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     SheepCompiler compiler;
     std::unique_ptr<SheepScript> script(compiler.CompileToAsset("FUZZ", text));
+    if(script != nullptr)
+    {
+        // Compile, decompile, compile: the text the decompiler writes, once it compiles,
+        // decompiles to itself.
+        const std::string decompiled = Decompiled(*script);
+        SheepCompiler again;
+        std::unique_ptr<SheepScript> recompiled(again.CompileToAsset("FUZZ", decompiled));
+        if(recompiled != nullptr && Decompiled(*recompiled) != decompiled)
+        {
+            __builtin_trap();
+        }
+    }
     if(script != nullptr && script->GetFunctionOffset("X$") >= 0)
     {
         gSheepManager.vm.SetStepLimit(10000);

@@ -379,6 +379,12 @@ bool BarnFile::WriteToFile(const std::string& name, const std::string& outputDir
         }
         path = Path::Combine({ outputDirectory, storedName });
     }
+    // Never over a FIFO (opening it would block) or a device; a folder there fails the write below.
+    if(!File::CanWriteTo(path) && !Directory::Exists(path))
+    {
+        PrintLine("Error while extracting " + storedName);
+        return false;
+    }
 
     uint32_t size = 0;
     uint8_t* bytes = CreateAssetBuffer(name, size);

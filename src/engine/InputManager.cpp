@@ -44,6 +44,15 @@ void InputManager::Init(const uint8_t* keyboardState, int numKeys, const Platfor
     mKeyboardState = keyboardState;
     delete[] mPrevKeyboardState;
     mPrevKeyboardState = new uint8_t[mNumKeys > 0 ? mNumKeys : 1]();
+    // A new platform starts with nothing pressed: no edge may come from the previous one.
+    mMouseButtonState = 0;
+    mPrevMouseButtonState = 0;
+    mMousePosition = Vector2(0.0f, 0.0f);
+    mMouseDelta = Vector2(0.0f, 0.0f);
+    mMouseWheelDelta = Vector2(0.0f, 0.0f);
+    mMouseLocked = false;
+    mLockMouseRequested = false;
+    mLockedMousePosition = Vector2(0.0f, 0.0f);
 }
 
 void InputManager::Update()

@@ -1,6 +1,7 @@
 #include "SaveManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,7 +96,14 @@ void SaveManager::Init()
     mPrefs->Load(bytes, size);
     delete[] bytes;
 
-    mPrefs->Set("App", "Run Count", mPrefs->GetInt("App", "Run Count", 0) + 1);
+    // Saturating: a count at the top must not wrap round and make this run look like the first.
+    int runCount = mPrefs->GetInt("App", "Run Count", 0);
+    if(runCount < 0)
+    {
+        std::printf("Run Count %d in %s is negative; counting from 0.\n", runCount, kPrefsFileName);
+        runCount = 0;
+    }
+    mPrefs->Set("App", "Run Count", runCount < INT_MAX ? runCount + 1 : INT_MAX);
     SavePrefs();
 
     if(mSaves.empty())

@@ -43,6 +43,7 @@ Actor::Actor(TypeInfoNewTag)
 
 Actor::~Actor()
 {
+    gSceneManager.RemoveActor(this);
     // The transform goes first: it leaves its parent and turns its children into roots.
     for(Component* component : mComponents)
     {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "FileSystem.h"
 #include "mstream.h"
 
 BinaryReader::BinaryReader(const unsigned char* data, uint32_t length)
@@ -19,8 +20,14 @@ BinaryReader::BinaryReader(const char* data, uint32_t length)
 
 BinaryReader::BinaryReader(const char* filePath)
 {
-    std::ifstream* file = new std::ifstream(filePath, std::ios::in | std::ios::binary);
+    std::ifstream* file = new std::ifstream();
     mStream = file;
+    if(filePath == nullptr || !File::IsRegular(filePath))
+    {
+        file->setstate(std::ios::failbit);
+        return;
+    }
+    file->open(filePath, std::ios::in | std::ios::binary);
     if(file->good())
     {
         // The file's size bounds every length read from it.

@@ -4,6 +4,7 @@
 #include <bit>
 #include <fstream>
 
+#include "FileSystem.h"
 #include "mstream.h"
 
 BinaryWriter::BinaryWriter(unsigned char* data, uint32_t length)
@@ -17,8 +18,16 @@ BinaryWriter::BinaryWriter(char* data, uint32_t length)
 }
 
 BinaryWriter::BinaryWriter(const char* filePath)
-    : mStream(new std::ofstream(filePath, std::ios::out | std::ios::binary | std::ios::trunc))
+    : mStream(new std::ofstream())
 {
+    if(filePath != nullptr && File::CanWriteTo(filePath))
+    {
+        static_cast<std::ofstream*>(mStream)->open(filePath, std::ios::out | std::ios::binary | std::ios::trunc);
+    }
+    else
+    {
+        mStream->setstate(std::ios::failbit);
+    }
 }
 
 BinaryWriter::~BinaryWriter()

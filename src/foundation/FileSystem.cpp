@@ -154,12 +154,45 @@ std::vector<std::string> Directory::List(const std::string& path, const std::str
     return names;
 }
 
+namespace
+{
+    // Non-blocking, so that a FIFO opens at once (and is then refused) instead of
+    // waiting for a writer.
+    int OpenRegularForReading(const std::string& path, bool& regular)
+    {
+        regular = false;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if(fd < 0) { return fd; }
+        struct stat status;
+        regular = fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+        return fd;
+    }
+}
+
 bool File::Exists(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool regular = false;
+    const int fd = OpenRegularForReading(path, regular);
     if(fd < 0) { return false; }
     close(fd);
-    return true;
+    return regular;
+}
+
+bool File::IsRegular(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool File::CanWriteTo(const std::string& path)
+{
+    struct stat status;
+    if(stat(path.c_str(), &status) != 0)
+    {
+        // Nothing there (or a dangling link, which opening would create).
+        return errno == ENOENT;
+    }
+    return S_ISREG(status.st_mode);
 }
 
 uint64_t File::Size(const std::string& path)
@@ -172,22 +205,20 @@ uint64_t File::Size(const std::string& path)
 unsigned char* File::ReadIntoBuffer(const std::string& path, uint32_t& outBufferSize)
 {
     outBufferSize = 0;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool regular = false;
+    const int fd = OpenRegularForReading(path, regular);
     if(fd < 0) { return nullptr; }
 
+    // A directory, FIFO or device opens for reading too, but has no file's bytes to give.
     uint64_t size = 0;
     struct stat status;
-    if(fstat(fd, &status) == 0)
+    if(!regular || fstat(fd, &status) != 0)
     {
-        // A directory opens for reading too, but it has no bytes to give.
-        if(S_ISDIR(status.st_mode))
-        {
-            std::printf("Failed to read file %s\n", path.c_str());
-            close(fd);
-            return nullptr;
-        }
-        if(status.st_size > 0) { size = static_cast<uint64_t>(status.st_size); }
+        std::printf("Failed to read file %s\n", path.c_str());
+        close(fd);
+        return nullptr;
     }
+    if(status.st_size > 0) { size = static_cast<uint64_t>(status.st_size); }
     // The stated size counts the terminator and must fit in 32 bits.
     if(size >= std::numeric_limits<uint32_t>::max())
     {

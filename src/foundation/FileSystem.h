@@ -45,14 +45,21 @@ public:
 class File
 {
 public:
-    // True when the path can be opened for reading.
+    // True when the path is a regular file that can be opened for reading.
     static bool Exists(const std::string& path);
+
+    // True when the path names a regular file (links followed). A FIFO, a device or a
+    // folder is never opened by name: opening a FIFO alone would block until a writer comes.
+    static bool IsRegular(const std::string& path);
+
+    // True when a file may be written there: nothing is there yet, or a regular file.
+    static bool CanWriteTo(const std::string& path);
 
     // 0 when the status can't be read.
     static uint64_t Size(const std::string& path);
 
     // The whole file plus one NUL byte (counted in outBufferSize), allocated
     // with new[]; the caller frees it with delete[]. Null and 0 on any failure,
-    // including a read that comes up short.
+    // including a read that comes up short and a path that is not a regular file.
     static unsigned char* ReadIntoBuffer(const std::string& path, uint32_t& outBufferSize);
 };

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 
+#include "FileSystem.h"
 #include "StringUtil.h"
 #include "mstream.h"
 
@@ -72,8 +74,16 @@ IniParser::IniParser(const unsigned char* data, unsigned int length)
 }
 
 IniParser::IniParser(const char* filePath)
-    : mStream(new std::ifstream(filePath, std::ios::in | std::ios::binary))
+    : mStream(new std::ifstream())
 {
+    if(filePath != nullptr && File::IsRegular(filePath))
+    {
+        static_cast<std::ifstream*>(mStream)->open(filePath, std::ios::in | std::ios::binary);
+    }
+    else
+    {
+        mStream->setstate(std::ios::failbit);
+    }
     if(!mStream->good())
     {
         std::printf("IniParser can't read from file %s!\n", filePath);
@@ -417,12 +427,15 @@ bool ParseInt32(const std::string& text, int& out)
 
 int IniKeyValue::GetValueAsInt() const
 {
-    return static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+    // Saturated: a number beyond int must not wrap round to an unrelated value.
+    const long number = std::strtol(value.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(number, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 float IniKeyValue::GetValueAsFloat() const
 {
-    return static_cast<float>(std::strtod(value.c_str(), nullptr));
+    // Read as a float directly: narrowing a double beyond float's range is undefined.
+    return std::strtof(value.c_str(), nullptr);
 }
 
 bool IniKeyValue::GetValueAsBool() const

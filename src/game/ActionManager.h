@@ -16,6 +16,10 @@ public:
     // TODO: the verb bar's visibility.
     bool IsActionBarShowing() const { return false; }
 
+    // While the count is above 0 an action counts as playing; it never falls below 0.
+    void StartManualAction() { ++mManualActionCount; }
+    void FinishManualAction() { if(mManualActionCount > 0) { --mManualActionCount; } }
+
     // Asks for the current action to be skipped between frames.
     void RequestSkip() { mSkipActionRequested = true; }
     // A skip is requested: walks end at once, sound and footstep nodes are silent.

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "FlagSet.h"
 #include "Timeblock.h"
 
 class PersistState;
@@ -30,8 +31,14 @@ public:
     // TODO: scoring by score name from the score table; for now the value only.
     void SetScore(int32_t score) { mScore = score; }
 
+    bool GetFlag(const std::string& name) const { return mGameFlags.Get(name); }
+
     // TODO: also flags, variables, counters and chat counts.
     void OnPersist(PersistState& ps);
+
+    // The game flags; scripts and autoscripts set and clear them here.
+    // TODO: saved with the game progress.
+    FlagSet mGameFlags;
 
 private:
     Timeblock mTimeblock;

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+#include <unordered_map>
+
+#include "StringUtil.h"
 
 class PersistState;
 
@@ -19,12 +22,23 @@ public:
     // TODO: the change waits for the next Update and loads the location's scene.
     void SetLocation(const std::string& location);
 
+    // Where an actor (by noun) is; an empty code marks it offstage.
+    // TODO: saved with the locations.
+    void SetActorLocation(const std::string& actor, const std::string& location) { mActorLocations[actor] = location; }
+    // Empty when offstage or never set.
+    std::string GetActorLocation(const std::string& actor) const
+    {
+        auto it = mActorLocations.find(actor);
+        return it != mActorLocations.end() ? it->second : std::string();
+    }
+
     // TODO: also the last location and the visit counts.
     void OnPersist(PersistState& ps);
 
 private:
     // What log headers show before the first location is set.
     std::string mLocation = "non";
+    std::unordered_map<std::string, std::string, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mActorLocations;
 };
 
 extern LocationManager gLocationManager;

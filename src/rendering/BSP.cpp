@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "AssetManager.h"
@@ -47,6 +50,43 @@ constexpr uint32_t kExtrasFixedSize = 36;
 constexpr size_t kRC3HiddenSurface = 582;
 
 constexpr float kFloorRayHeight = 10000.0f;
+
+// Polygons are drawn as fan triangles, and a file may let many polygons share one long
+// run of indices: the triangles are bounded on their own.
+constexpr uint64_t kMaxDrawIndices = 16u * 1024u * 1024u;
+
+// The bits of a float, so that keys compare and order every value, NaN included.
+uint32_t Bits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// Unit 0 gets the diffuse texture (white without one), unit 1 the lightmap unless it is
+// null, and the shader the lightmap values.
+void ActivateSurfaceBinding(const Material& material, Texture* texture, Texture* lightmap, float multiplier,
+                            const Vector4& scaleOffset)
+{
+    if(texture != nullptr)
+    {
+        texture->Activate(0);
+    }
+    else
+    {
+        Texture::Deactivate(0);
+    }
+    if(lightmap != nullptr)
+    {
+        lightmap->Activate(1);
+    }
+    Shader* shader = material.GetShader();
+    if(shader != nullptr)
+    {
+        shader->SetUniformFloat("uLightmapMultiplier", multiplier);
+        shader->SetUniformVector4("uLightmapScaleOffset", scaleOffset);
+    }
+}
 }
 
 BSP::~BSP()
@@ -80,6 +120,10 @@ void BSP::Clear()
     mBvhNodes.clear();
     mBvhPolygons.clear();
     mVertexArray = VertexArray();
+    mDrawIndices.clear();
+    mOpaqueBatches.clear();
+    mTranslucentBatches.clear();
+    mBatchedState.clear();
     for(Texture* texture : mOwnedTextures)
     {
         delete texture;
@@ -234,6 +278,11 @@ bool BSP::ParseFromData(const uint8_t* data, uint32_t size)
         }
     }
 
+    if(!CountTriangleIndices(polygons))
+    {
+        return false;
+    }
+
     // Surface extras: only their centres and radii are used, as ambient lights. They are
     // optional, and loose files come with a terminating zero byte: a tail too short for
     // one record is no extras at all. Damaged extras cost the lights, not the geometry.
@@ -313,15 +362,16 @@ bool BSP::ParseFromData(const uint8_t* data, uint32_t size)
         mSurfaces[kRC3HiddenSurface].visible = false;
     }
 
-    // The geometry is uploaded as it is kept. The surfaces' texture coordinates also
-    // address their lightmaps (scaled and offset per surface), which the shader reads
-    // from the second set.
+    // The vertices are uploaded as they are kept, the polygons as triangles in batches. The
+    // surfaces' texture coordinates also address their lightmaps (scaled and offset per
+    // surface), which the shader reads from the second set.
+    BuildBatches();
     MeshDefinition definition(MeshUsage::Static, vertexCount);
     definition.vertexDefinition.layout = VertexDefinition::Layout::Packed;
     definition.AddVertexData(VertexAttribute::Position, mVertices.data());
     definition.AddVertexData(VertexAttribute::UV1, mUVs.data());
     definition.AddVertexData(VertexAttribute::UV2, mUVs.data());
-    definition.SetIndexData(indexCount, mIndices.data());
+    definition.SetIndexData(static_cast<unsigned int>(mDrawIndices.size()), mDrawIndices.data());
     definition.ownsData = false;
     mVertexArray = VertexArray(definition);
 
@@ -596,30 +646,183 @@ bool BSP::GetFloorInfo(const Vector3& position, float& height, Texture*& floorTe
 
 void BSPSurface::Activate(const Material& material)
 {
-    if(texture != nullptr)
-    {
-        texture->Activate(0);
-    }
-    else
-    {
-        Texture::Deactivate(0);
-    }
+    Texture* lightmap = lightmapTexture;
     float multiplier = 2.0f;
     if((flags & (kBSPSurfaceUnlit | kBSPSurfaceTranslucent)) != 0)
     {
-        Texture::White.Activate(1);
+        lightmap = &Texture::White;
         multiplier = 1.0f;
     }
-    else if(lightmapTexture != nullptr)
+    ActivateSurfaceBinding(material, texture, lightmap, multiplier,
+                           Vector4(lightmapScale.x, lightmapScale.y, lightmapOffset.x, lightmapOffset.y));
+}
+
+bool BSP::SurfaceDrawState::operator==(const SurfaceDrawState& other) const
+{
+    return texture == other.texture && lightmapTexture == other.lightmapTexture &&
+           Bits(lightmapOffset.x) == Bits(other.lightmapOffset.x) &&
+           Bits(lightmapOffset.y) == Bits(other.lightmapOffset.y) &&
+           Bits(lightmapScale.x) == Bits(other.lightmapScale.x) && Bits(lightmapScale.y) == Bits(other.lightmapScale.y) &&
+           flags == other.flags && visible == other.visible;
+}
+
+bool BSP::CountTriangleIndices(const std::vector<BSPPolygon>& polygons)
+{
+    uint64_t count = 0;
+    for(const BSPPolygon& polygon : polygons)
     {
-        lightmapTexture->Activate(1);
+        if(polygon.vertexCount >= 3)
+        {
+            count += 3 * (uint64_t(polygon.vertexCount) - 2);
+        }
     }
-    Shader* shader = material.GetShader();
-    if(shader != nullptr)
+    if(count > kMaxDrawIndices)
     {
-        shader->SetUniformFloat("uLightmapMultiplier", multiplier);
-        shader->SetUniformVector4("uLightmapScaleOffset",
-                                  Vector4(lightmapScale.x, lightmapScale.y, lightmapOffset.x, lightmapOffset.y));
+        std::printf("BSP file %s: its polygons make %llu triangle corners, more than %llu.\n", mName.c_str(),
+                    static_cast<unsigned long long>(count), static_cast<unsigned long long>(kMaxDrawIndices));
+        return false;
+    }
+    mDrawIndices.assign(count, 0);
+    return true;
+}
+
+bool BSP::DrawStateChanged() const
+{
+    if(mBatchedState.size() != mSurfaces.size())
+    {
+        return true;
+    }
+    for(size_t i = 0; i < mSurfaces.size(); ++i)
+    {
+        const BSPSurface& surface = mSurfaces[i];
+        const SurfaceDrawState state { surface.texture, surface.lightmapTexture, surface.lightmapOffset,
+                                       surface.lightmapScale, surface.flags, surface.visible };
+        if(!(state == mBatchedState[i]))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t BSP::AppendTriangles(const BSPSurface& surface, uint32_t at)
+{
+    for(const BSPPolygon& polygon : surface.polygons)
+    {
+        // The fan's triangles, corners in the order a triangle fan draws them.
+        const uint16_t* corners = mIndices.data() + polygon.vertexIndex;
+        for(uint32_t k = 1; k + 1 < polygon.vertexCount; ++k)
+        {
+            mDrawIndices[at++] = corners[0];
+            mDrawIndices[at++] = corners[k];
+            mDrawIndices[at++] = corners[k + 1];
+        }
+    }
+    return at;
+}
+
+void BSP::BuildBatches()
+{
+    mOpaqueBatches.clear();
+    mTranslucentBatches.clear();
+    mBatchedState.resize(mSurfaces.size());
+    for(size_t i = 0; i < mSurfaces.size(); ++i)
+    {
+        const BSPSurface& surface = mSurfaces[i];
+        mBatchedState[i] = { surface.texture, surface.lightmapTexture, surface.lightmapOffset, surface.lightmapScale,
+                             surface.flags, surface.visible };
+    }
+
+    // What each surface binds, as drawing the surfaces one by one in list order would
+    // bind it: a lit surface without lightmap keeps whatever the surface before it left
+    // on unit 1 (null: what the pass began with).
+    auto bindingOf = [](const BSPSurface& surface, Texture*& unit1) {
+        DrawBatch batch;
+        batch.texture = surface.texture != nullptr ? surface.texture : &Texture::White;
+        batch.scaleOffset = Vector4(surface.lightmapScale.x, surface.lightmapScale.y, surface.lightmapOffset.x,
+                                    surface.lightmapOffset.y);
+        if((surface.flags & (kBSPSurfaceUnlit | kBSPSurfaceTranslucent)) != 0)
+        {
+            batch.lightmap = &Texture::White;
+            batch.multiplier = 1.0f;
+        }
+        else
+        {
+            batch.lightmap = surface.lightmapTexture != nullptr ? surface.lightmapTexture : unit1;
+            batch.multiplier = 2.0f;
+        }
+        if(batch.lightmap != nullptr)
+        {
+            unit1 = batch.lightmap;
+        }
+        return batch;
+    };
+    using Key = std::tuple<Texture*, Texture*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>;
+    auto keyOf = [](const DrawBatch& batch) {
+        return Key(batch.texture, batch.lightmap, Bits(batch.multiplier), Bits(batch.scaleOffset.x),
+                   Bits(batch.scaleOffset.y), Bits(batch.scaleOffset.z), Bits(batch.scaleOffset.w));
+    };
+
+    // Opaque surfaces: one batch per binding, in the order the bindings first appear (the
+    // surfaces that leave unit 1 alone come before any surface that binds it).
+    std::map<Key, size_t> batchIndex;
+    std::vector<std::vector<const BSPSurface*>> members;
+    Texture* unit1 = nullptr;
+    for(const BSPSurface& surface : mSurfaces)
+    {
+        if(!surface.visible || (surface.flags & kBSPSurfaceTranslucent) != 0)
+        {
+            continue;
+        }
+        const DrawBatch binding = bindingOf(surface, unit1);
+        auto found = batchIndex.emplace(keyOf(binding), mOpaqueBatches.size());
+        if(found.second)
+        {
+            mOpaqueBatches.push_back(binding);
+            members.emplace_back();
+        }
+        members[found.first->second].push_back(&surface);
+    }
+    uint32_t next = 0;
+    for(size_t b = 0; b < mOpaqueBatches.size(); ++b)
+    {
+        mOpaqueBatches[b].first = next;
+        for(const BSPSurface* surface : members[b])
+        {
+            next = AppendTriangles(*surface, next);
+        }
+        mOpaqueBatches[b].count = next - mOpaqueBatches[b].first;
+    }
+
+    // Translucent surfaces in list order; neighbours with the same binding share a draw.
+    for(const BSPSurface& surface : mSurfaces)
+    {
+        if(!surface.visible || (surface.flags & kBSPSurfaceTranslucent) == 0)
+        {
+            continue;
+        }
+        const DrawBatch binding = bindingOf(surface, unit1);
+        if(mTranslucentBatches.empty() || keyOf(mTranslucentBatches.back()) != keyOf(binding))
+        {
+            mTranslucentBatches.push_back(binding);
+            mTranslucentBatches.back().first = next;
+        }
+        next = AppendTriangles(surface, next);
+        mTranslucentBatches.back().count = next - mTranslucentBatches.back().first;
+    }
+    std::fill(mDrawIndices.begin() + next, mDrawIndices.end(), uint16_t(0));
+}
+
+void BSP::RenderBatches(const std::vector<DrawBatch>& batches)
+{
+    for(const DrawBatch& batch : batches)
+    {
+        if(batch.count == 0)
+        {
+            continue;
+        }
+        ActivateSurfaceBinding(mMaterial, batch.texture, batch.lightmap, batch.multiplier, batch.scaleOffset);
+        mVertexArray.DrawTriangles(batch.first, batch.count);
     }
 }
 
@@ -630,23 +833,18 @@ void BSP::RenderSurfaces(bool translucent)
     {
         return;
     }
-    mMaterial.Activate(Matrix4::Identity);
-    for(BSPSurface& surface : mSurfaces)
+    // Visibility, textures and lightmaps may change between frames, from actors, scripts
+    // or saves: the batches follow.
+    if(DrawStateChanged())
     {
-        if(!surface.visible || ((surface.flags & kBSPSurfaceTranslucent) != 0) != translucent)
+        BuildBatches();
+        if(!mDrawIndices.empty())
         {
-            continue;
-        }
-        surface.Activate(mMaterial);
-        for(const BSPPolygon& polygon : surface.polygons)
-        {
-            if(polygon.vertexCount < 3)
-            {
-                continue;
-            }
-            mVertexArray.DrawTriangleFans(polygon.vertexIndex, polygon.vertexCount);
+            mVertexArray.ChangeIndexData(mDrawIndices.data());
         }
     }
+    mMaterial.Activate(Matrix4::Identity);
+    RenderBatches(translucent ? mTranslucentBatches : mOpaqueBatches);
 }
 
 void BSP::RenderOpaque(const Vector3&, const Vector3&)

@@ -11,6 +11,7 @@
 #include "Ray.h"
 #include "Vector2.h"
 #include "Vector3.h"
+#include "Vector4.h"
 #include "VertexArray.h"
 
 class BinaryReader;
@@ -117,7 +118,9 @@ public:
     bool GetFloorInfo(const Vector3& position, float& height, Texture*& floorTexture) const;
 
     // Visible surfaces without, or with, the translucent flag. The camera does not change
-    // what is drawn or its order; the pass's render state is the renderer's.
+    // what is drawn; the pass's render state is the renderer's. Opaque surfaces that bind
+    // the same textures and lightmap values are drawn together; translucent surfaces keep
+    // their order.
     void RenderOpaque(const Vector3& cameraPosition, const Vector3& cameraDirection);
     void RenderTranslucent();
 
@@ -143,6 +146,7 @@ public:
     const std::vector<uint16_t>& GetIndices() const { return mIndices; }
     const std::vector<BSPAmbientLight>& GetAmbientLights() const { return mAmbientLights; }
     const Material& GetMaterial() const { return mMaterial; }
+    // Every vertex, and the polygons as triangles in draw order.
     const VertexArray& GetVertexArray() const { return mVertexArray; }
 
 private:
@@ -163,6 +167,39 @@ private:
     bool PolygonCounts(const BSPPolygon& polygon, bool includeWalkSurfaces) const;
     bool RaycastNearestIn(const Ray& ray, RaycastHit& hit, bool includeWalkSurfaces,
                           const std::vector<uint32_t>* candidates) const;
+    // What one draw binds, and the run of mDrawIndices it covers.
+    struct DrawBatch
+    {
+        // Unit 0; white for a surface without texture.
+        Texture* texture = nullptr;
+        // Unit 1; null leaves the unit as the pass found it.
+        Texture* lightmap = nullptr;
+        float multiplier = 1.0f;
+        Vector4 scaleOffset;
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+
+    // The surface fields that decide the batches, as they were when the batches were made.
+    struct SurfaceDrawState
+    {
+        Texture* texture = nullptr;
+        Texture* lightmapTexture = nullptr;
+        Vector2 lightmapOffset;
+        Vector2 lightmapScale;
+        uint32_t flags = 0;
+        bool visible = false;
+
+        bool operator==(const SurfaceDrawState& other) const;
+    };
+
+    // Refuses polygon lists whose triangles would not fit the draw index limit.
+    bool CountTriangleIndices(const std::vector<BSPPolygon>& polygons);
+    bool DrawStateChanged() const;
+    // Groups the visible surfaces into batches and lays their triangles out in draw order.
+    void BuildBatches();
+    uint32_t AppendTriangles(const BSPSurface& surface, uint32_t at);
+    void RenderBatches(const std::vector<DrawBatch>& batches);
     void RenderSurfaces(bool translucent);
     void Clear();
 
@@ -176,7 +213,14 @@ private:
     std::vector<Vector2> mUVs;
     std::vector<uint16_t> mIndices;
     std::vector<BSPAmbientLight> mAmbientLights;
-    // Points at the lists above (never frees them); its GPU buffers appear at the first draw.
+    // The polygons' fan triangles in draw order: the opaque batches, the translucent
+    // batches, then unused space (hidden surfaces). Its size never changes after loading.
+    std::vector<uint16_t> mDrawIndices;
+    std::vector<DrawBatch> mOpaqueBatches;
+    std::vector<DrawBatch> mTranslucentBatches;
+    std::vector<SurfaceDrawState> mBatchedState;
+    // Points at the vertex lists and mDrawIndices (never frees them); its GPU buffers appear
+    // at the first draw.
     VertexArray mVertexArray;
     // Shader "LightmapTexture", shared by every surface.
     Material mMaterial;

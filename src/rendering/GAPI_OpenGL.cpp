@@ -28,13 +28,30 @@ struct VertexBufferRecord
     uint32_t bufferId;
     uint32_t vertexArrayId;
     uint32_t vertexCount;
+    GLsizeiptr size;
+    GLenum usage;
 };
 
 struct IndexBufferRecord
 {
     uint32_t bufferId;
     uint32_t indexCount;
+    GLenum usage;
 };
+
+// New contents for a whole buffer get new storage (the old one lives on for draws still
+// pending); part of a buffer is written in place.
+void WriteBuffer(GLenum target, GLsizeiptr bufferSize, GLenum usage, GLintptr offset, GLsizeiptr size, const void* data)
+{
+    if(offset == 0 && size == bufferSize)
+    {
+        glBufferData(target, size, data, usage);
+    }
+    else
+    {
+        glBufferSubData(target, offset, size, data);
+    }
+}
 
 // Handles of textures and programs carry the GL name in the pointer value.
 void* NameToHandle(GLuint name)
@@ -141,8 +158,11 @@ bool GAPI_OpenGL::Init()
         printf("Failed to create OpenGL context: %s\n", SDL_GetError());
         return false;
     }
-    // A new context starts with nothing bound.
+    // A new context starts with nothing bound, and without the GPU textures of the
+    // textures that live for the whole run.
     GLState::Reset();
+    Texture::White.ForgetGPUTexture();
+    Texture::Black.ForgetGPUTexture();
 
     glewExperimental = GL_TRUE;
     GLenum glewResult = glewInit();
@@ -453,8 +473,8 @@ void* GAPI_OpenGL::CreateVertexBuffer(unsigned int vertexCount, const VertexDefi
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * vertexDefinition.CalculateSize(), data,
-                 GetUsageHint(usage));
+    const GLsizeiptr size = static_cast<GLsizeiptr>(vertexCount) * vertexDefinition.CalculateSize();
+    glBufferData(GL_ARRAY_BUFFER, size, data, GetUsageHint(usage));
 
     GLuint vertexArray = 0;
     glGenVertexArrays(1, &vertexArray);
@@ -470,7 +490,7 @@ void* GAPI_OpenGL::CreateVertexBuffer(unsigned int vertexCount, const VertexDefi
         glVertexAttribPointer(location, static_cast<GLint>(attribute.count), GL_FLOAT,
                               attribute.normalize ? GL_TRUE : GL_FALSE, stride, reinterpret_cast<const void*>(offset));
     }
-    return new VertexBufferRecord { buffer, vertexArray, vertexCount };
+    return new VertexBufferRecord { buffer, vertexArray, vertexCount, size, GetUsageHint(usage) };
 }
 
 void GAPI_OpenGL::DestroyVertexBuffer(void* vertexBuffer)
@@ -494,7 +514,7 @@ void GAPI_OpenGL::SetVertexBufferData(void* vertexBuffer, unsigned int offset, u
     }
     VertexBufferRecord* record = static_cast<VertexBufferRecord*>(vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, record->bufferId);
-    glBufferSubData(GL_ARRAY_BUFFER, offset, size, data);
+    WriteBuffer(GL_ARRAY_BUFFER, record->size, record->usage, offset, size, data);
 }
 
 void* GAPI_OpenGL::CreateIndexBuffer(unsigned int indexCount, unsigned short* indexData, MeshUsage usage)
@@ -504,7 +524,7 @@ void* GAPI_OpenGL::CreateIndexBuffer(unsigned int indexCount, unsigned short* in
     GLState::BindIndexBuffer(buffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * sizeof(unsigned short), indexData,
                  GetUsageHint(usage));
-    return new IndexBufferRecord { buffer, indexCount };
+    return new IndexBufferRecord { buffer, indexCount, GetUsageHint(usage) };
 }
 
 void GAPI_OpenGL::DestroyIndexBuffer(void* indexBuffer)
@@ -527,7 +547,8 @@ void GAPI_OpenGL::SetIndexBufferData(void* indexBuffer, unsigned int indexCount,
     }
     IndexBufferRecord* record = static_cast<IndexBufferRecord*>(indexBuffer);
     GLState::BindIndexBuffer(record->bufferId);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexCount) * sizeof(unsigned short), indexData);
+    WriteBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(record->indexCount) * sizeof(unsigned short),
+                record->usage, 0, static_cast<GLsizeiptr>(indexCount) * sizeof(unsigned short), indexData);
 }
 
 void* GAPI_OpenGL::CreateShader(const ShaderParams& params)

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Actor.h"
 #include "AssetManager.h"
@@ -103,6 +106,18 @@ namespace
         return mesh;
     }
 
+    // A software OpenGL driver allocates and frees tens of megabytes of scene memory in
+    // every frame. With the C library's default thresholds those blocks go back to the
+    // kernel at each free and come back as fresh zeroed pages at the next frame; keeping
+    // them in the heap takes that churn out of the frame.
+    void KeepDriverMemoryBetweenFrames()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
+    }
+
     const char* kPrefsSection = "Engine\\Hardware";
     const char* kMipmapKey = "Mip Mapping";
     const char* kTrilinearKey = "Trilinear Filtering";
@@ -123,6 +138,7 @@ Renderer::~Renderer() = default;
 bool Renderer::Initialize()
 {
     Sample sample("Renderer::Initialize");
+    KeepDriverMemoryBetweenFrames();
 
     Window::Create("Rowan Quade 3");
     if(Window::Get() == nullptr)

@@ -1171,6 +1171,16 @@ void Texture::UploadToGPU()
     mDirtyFlags = DirtyFlags::None;
 }
 
+void Texture::ForgetGPUTexture()
+{
+    mTextureHandle = nullptr;
+    mDirtyFlags = mDirtyFlags | DirtyFlags::Pixels | DirtyFlags::Sampling;
+    if(mMipmaps)
+    {
+        mDirtyFlags = mDirtyFlags | DirtyFlags::Mipmaps;
+    }
+}
+
 void Texture::Activate(uint8_t textureUnit)
 {
     if(GAPI::sCurrent == nullptr)

@@ -143,6 +143,10 @@ public:
     // Null until the first upload.
     void* GetTextureHandle() const { return mTextureHandle; }
 
+    // For the textures that outlive a graphics context (White, Black): the GPU texture went
+    // with the old context, so the next use uploads anew.
+    void ForgetGPUTexture();
+
 private:
     void LoadInternal(BinaryReader& reader);
     void LoadCompressedFormat(BinaryReader& reader);

@@ -184,7 +184,11 @@ void VertexArray::ChangeIndexData(unsigned short* indices)
     {
         AllocateIndexData(def.indexCount);
     }
-    std::memcpy(def.indexData, indices, def.indexCount * sizeof(unsigned short));
+    // The array itself, changed in place by its owner, only needs sending again.
+    if(indices != def.indexData)
+    {
+        std::memcpy(def.indexData, indices, def.indexCount * sizeof(unsigned short));
+    }
     if(mIndexBuffer != nullptr)
     {
         GAPI::sCurrent->SetIndexBufferData(mIndexBuffer, def.indexCount, def.indexData);

@@ -39,7 +39,7 @@ public:
     void ChangeVertexData(void* data);
     // One attribute's values of packed data.
     void ChangeVertexData(VertexAttribute::Semantic semantic, void* data);
-    // Same index count.
+    // Same index count; the array's own index array, changed in place, is sent again.
     void ChangeIndexData(unsigned short* indices);
     // A new index count recreates the index buffer at the next draw.
     void ChangeIndexData(unsigned short* indices, unsigned int count);

@@ -65,6 +65,18 @@ RQObject* Scene::GetSceneObjectByModelName(const std::string& name) const
     return nullptr;
 }
 
+RQObject* Scene::GetSceneObjectByNoun(const std::string& noun) const
+{
+    for(RQObject* object : mObjects)
+    {
+        if(StringUtil::EqualsIgnoreCase(object->GetNoun(), noun))
+        {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
 RQActor* Scene::GetActorByNoun(const std::string& noun) const
 {
     for(RQActor* actor : mActors)
@@ -92,8 +104,12 @@ void Scene::GlideToCameraPosition(const std::string& name, const std::function<v
     }
 }
 
-void Scene::ApplyTextureToSceneModel(const std::string&, Texture*)
+void Scene::ApplyTextureToSceneModel(const std::string& name, Texture* texture)
 {
+    if(BSP* bsp = gRenderer.GetBSP())
+    {
+        bsp->SetTexture(name, texture);
+    }
 }
 
 void Scene::SetSceneModelVisibility(const std::string& name, bool visible)
@@ -103,5 +119,9 @@ void Scene::SetSceneModelVisibility(const std::string& name, bool visible)
     {
         // TODO: hit-test actors change only their visibility.
         object->SetActive(visible);
+    }
+    else if(BSP* bsp = gRenderer.GetBSP())
+    {
+        bsp->SetVisible(name, visible);
     }
 }

@@ -55,6 +55,7 @@ public:
 
     // Lookups compare without regard to case and give the first match, or null.
     RQObject* GetSceneObjectByModelName(const std::string& name) const;
+    RQObject* GetSceneObjectByNoun(const std::string& noun) const;
     // Logs on "Error" when no character has the noun.
     RQActor* GetActorByNoun(const std::string& noun) const;
 
@@ -67,10 +68,11 @@ public:
     void SetCameraPosition(const std::string& name);
     void GlideToCameraPosition(const std::string& name, const std::function<void()>& callback);
 
-    // TODO: forward to the current BSP; nothing without one.
+    // The texture of every surface of the drawn scene geometry's object of that name.
+    // TODO: the override scene asset's BSP when one is set.
     void ApplyTextureToSceneModel(const std::string& name, Texture* texture);
-    // A BSP actor of that name is shown (hit-test actors) or activated; otherwise the BSP's
-    // object of that name. TODO: hit-test actors and the current BSP.
+    // A BSP actor of that name is shown (hit-test actors) or activated; otherwise the drawn
+    // scene geometry's object of that name. TODO: hit-test actors.
     void SetSceneModelVisibility(const std::string& name, bool visible);
 
 private:

@@ -1,5 +1,7 @@
 #include "SceneManager.h"
 
+#include <algorithm>
+
 #include "Actor.h"
 #include "AssetManager.h"
 #include "Loader.h"
@@ -11,6 +13,23 @@ void SceneManager::AddActor(Actor* actor)
 {
     std::lock_guard<std::mutex> lock(mActorsMutex);
     mActors.push_back(actor);
+}
+
+void SceneManager::RemoveActor(Actor* actor)
+{
+    {
+        std::lock_guard<std::mutex> lock(mActorsMutex);
+        auto it = std::find(mActors.begin(), mActors.end(), actor);
+        if(it != mActors.end())
+        {
+            mActors.erase(it);
+        }
+    }
+    // The pass belongs to the thread running it; an actor deleted during it is skipped.
+    if(mPassThread.load() == std::this_thread::get_id())
+    {
+        std::replace(mPassActors.begin(), mPassActors.end(), actor, static_cast<Actor*>(nullptr));
+    }
 }
 
 void SceneManager::Update(float deltaTime)
@@ -27,15 +46,24 @@ void SceneManager::Update(float deltaTime)
         std::lock_guard<std::mutex> lock(mActorsMutex);
         mPassActors.assign(mActors.begin(), mActors.end());
     }
-    for(Actor* actor : mPassActors)
+    mPassThread = std::this_thread::get_id();
+    // Indexed: an update may delete an actor of the pass, which empties its slot.
+    for(size_t i = 0; i < mPassActors.size(); ++i)
     {
-        actor->Update(deltaTime);
+        if(mPassActors[i] != nullptr)
+        {
+            mPassActors[i]->Update(deltaTime);
+        }
     }
-    for(Actor* actor : mPassActors)
+    for(size_t i = 0; i < mPassActors.size(); ++i)
     {
-        actor->LateUpdate(deltaTime);
+        if(mPassActors[i] != nullptr)
+        {
+            mPassActors[i]->LateUpdate(deltaTime);
+        }
     }
     mPassActors.clear();
+    mPassThread = std::thread::id();
     DeleteDestroyedActors();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class Actor;
@@ -19,6 +21,9 @@ public:
 
     // Called by every actor's constructor, on the main thread or the loader thread.
     void AddActor(Actor* actor);
+    // Called by every actor's destructor, so that an actor deleted by someone else (or one
+    // that lived on the stack) leaves nothing behind that would be updated or deleted again.
+    void RemoveActor(Actor* actor);
 
     // Update on every actor, then LateUpdate on every actor, then deletion of destroyed
     // actors. Actors created during the pass wait for the next frame.
@@ -54,6 +59,8 @@ private:
 
     // The actors of the current pass; kept to reuse its storage.
     std::vector<Actor*> mPassActors;
+    // The thread running the pass, none outside it.
+    std::atomic<std::thread::id> mPassThread;
 
     Scene* mScene = nullptr;
     bool mLoading = false;

@@ -52,7 +52,8 @@ SheepScript* SheepCompiler::CompileToAsset(const std::string& name, const std::s
 
 SheepScript* SheepCompiler::CompileToAsset(const char* path)
 {
-    if(path == nullptr)
+    // Only a regular file: a FIFO would block the open.
+    if(path == nullptr || !File::IsRegular(path))
     {
         return nullptr;
     }

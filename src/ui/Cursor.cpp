@@ -1,5 +1,7 @@
 #include "Cursor.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -33,6 +35,7 @@ namespace
     constexpr uint32_t kGreenMask = 0x0000FF00;
     constexpr uint32_t kBlueMask = 0x00FF0000;
     constexpr uint32_t kAlphaMask = 0xFF000000;
+    constexpr float kMaxScaledSide = 4096.0f;
 
     // The texture's pixels in red, green, blue (, alpha) byte order, 3 or 4 bytes each.
     bool GetRgbPixels(const Texture& texture, std::vector<uint8_t>& out, int& bytesPerPixel)
@@ -130,10 +133,32 @@ void Cursor::Load(uint8_t* data, uint32_t size)
         }
     }
 
+    // Every frame is at least one pixel wide.
+    const int framesHeld = static_cast<int>(std::clamp<uint32_t>(mTexture->GetWidth(), 1, INT32_MAX));
+    if(mFrameCount > framesHeld)
+    {
+        std::printf("Cursor %s: frame count %d is more than its image holds; using %d.\n", mName.c_str(), mFrameCount,
+                    framesHeld);
+        mFrameCount = framesHeld;
+    }
+
+    const float frameWidth = static_cast<float>(mTexture->GetWidth() / static_cast<uint32_t>(mFrameCount));
+    const float frameHeight = static_cast<float>(mTexture->GetHeight());
     if(relativeHotspot)
     {
-        const float frameWidth = static_cast<float>(mTexture->GetWidth() / static_cast<uint32_t>(mFrameCount));
-        mHotspot = Vector2(mHotspot.x * frameWidth, mHotspot.y * static_cast<float>(mTexture->GetHeight()));
+        mHotspot = Vector2(mHotspot.x * frameWidth, mHotspot.y * frameHeight);
+    }
+    // The hot spot lies on a pixel of the frame.
+    const float maxX = std::max(frameWidth - 1.0f, 0.0f);
+    const float maxY = std::max(frameHeight - 1.0f, 0.0f);
+    if(!(mHotspot.x >= 0.0f && mHotspot.x <= maxX && mHotspot.y >= 0.0f && mHotspot.y <= maxY))
+    {
+        const Vector2 inside(std::isnan(mHotspot.x) ? 0.0f : std::clamp(mHotspot.x, 0.0f, maxX),
+                             std::isnan(mHotspot.y) ? 0.0f : std::clamp(mHotspot.y, 0.0f, maxY));
+        std::printf("Cursor %s: hot spot (%g, %g) is outside its %gx%g frame; using (%g, %g).\n", mName.c_str(),
+                    static_cast<double>(mHotspot.x), static_cast<double>(mHotspot.y), static_cast<double>(frameWidth),
+                    static_cast<double>(frameHeight), static_cast<double>(inside.x), static_cast<double>(inside.y));
+        mHotspot = inside;
     }
     RecreateCursorFramesIfNeeded();
 }
@@ -141,11 +166,7 @@ void Cursor::Load(uint8_t* data, uint32_t size)
 bool Cursor::RecreateCursorFramesIfNeeded()
 {
     // Cursors follow the window height even when the screens are not scaled.
-    Config* prefs = gSaveManager.GetPrefs();
-    const int minimumHeight = prefs != nullptr ? prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280) : 1280;
-    const bool pixelPerfect = prefs != nullptr ? prefs->GetBool("UI", "Pixel Perfect UI Scaling", true) : true;
-    const float bias = prefs != nullptr ? prefs->GetFloat("UI", "UI Scaling Bias", 0.0f) : 0.0f;
-    const float scale = UI::GetScaleFactor(static_cast<float>(minimumHeight), pixelPerfect, bias);
+    const float scale = UI::GetScaleFactor(gSaveManager.GetPrefs());
     if(std::fabs(mScale - scale) < 0.000001f)
     {
         return false;
@@ -156,6 +177,8 @@ bool Cursor::RecreateCursorFramesIfNeeded()
 
 void Cursor::CreateCursorFrames(float scale)
 {
+    // Remembered as asked, so that a scale reduced below stays settled.
+    const float askedScale = scale;
     FreeCursorFrames();
     if(mTexture == nullptr)
     {
@@ -175,6 +198,18 @@ void Cursor::CreateCursorFrames(float scale)
     int height = static_cast<int>(mTexture->GetHeight());
     int hotspotX = static_cast<int>(mHotspot.x);
     int hotspotY = static_cast<int>(mHotspot.y);
+    // A scaled image never grows beyond kMaxScaledSide on a side, whatever is asked.
+    if(!std::isfinite(scale) || scale <= 0.0f)
+    {
+        scale = 1.0f;
+    }
+    const float largestSide = static_cast<float>(std::max(width, height));
+    if(scale > 1.0f && largestSide * scale > kMaxScaledSide)
+    {
+        std::printf("Cursor %s: scale %g would make it too large; using %g.\n", mName.c_str(),
+                    static_cast<double>(scale), static_cast<double>(std::max(kMaxScaledSide / largestSide, 1.0f)));
+        scale = std::max(kMaxScaledSide / largestSide, 1.0f);
+    }
     std::vector<uint8_t> resized;
     uint8_t* pixels = source.data();
     if(std::fabs(scale - 1.0f) >= 0.000001f)
@@ -249,7 +284,7 @@ void Cursor::CreateCursorFrames(float scale)
 
     SDL_FreeSurface(surface);
     mScaledHotspot = Vector2(static_cast<float>(hotspotX), static_cast<float>(hotspotY));
-    mScale = scale;
+    mScale = askedScale;
 }
 
 void Cursor::FreeCursorFrames()

@@ -246,10 +246,7 @@ float UICanvas::GetScaleFactor() const
     {
         return 1.0f;
     }
-    const float bias = prefs->GetFloat("UI", "UI Scaling Bias", 0.0f);
-    const bool pixelPerfect = prefs->GetBool("UI", "Pixel Perfect UI Scaling", true);
-    const int minimumHeight = prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280);
-    return UI::GetScaleFactor(static_cast<float>(minimumHeight), pixelPerfect, bias);
+    return UI::GetScaleFactor(prefs);
 }
 
 void UICanvas::RefreshScale()

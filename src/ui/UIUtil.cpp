@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "Config.h"
 
 #include "Texture.h"
 #include "UICanvas.h"
@@ -16,13 +20,42 @@ float UI::GetScaleFactor(float minimumHeight, bool pixelPerfect, float bias)
     {
         return 1.0f;
     }
+    if(!std::isfinite(bias))
+    {
+        bias = 0.0f;
+    }
     float scale = std::max(height / 480.0f, 1.0f) + bias;
-    scale = std::max(scale, 1.0f);
+    scale = std::clamp(scale, 1.0f, kMaxScaleFactor);
     if(pixelPerfect)
     {
         scale = std::trunc(scale);
     }
     return scale;
+}
+
+float UI::GetScaleFactor(const Config* prefs)
+{
+    if(prefs == nullptr)
+    {
+        return GetScaleFactor(1280.0f, true, 0.0f);
+    }
+    const int minimumHeight = prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280);
+    const bool pixelPerfect = prefs->GetBool("UI", "Pixel Perfect UI Scaling", true);
+    float bias = prefs->GetFloat("UI", "UI Scaling Bias", 0.0f);
+    if(!(std::fabs(bias) <= kMaxScaleFactor))
+    {
+        // Asked every frame: said once per refused text.
+        static std::string sRefused;
+        const std::string text = prefs->GetString("UI", "UI Scaling Bias", "");
+        if(text != sRefused)
+        {
+            sRefused = text;
+            std::printf("UI Scaling Bias %s is out of range (-%g to %g); using 0.\n", text.c_str(),
+                        static_cast<double>(kMaxScaleFactor), static_cast<double>(kMaxScaleFactor));
+        }
+        bias = 0.0f;
+    }
+    return GetScaleFactor(static_cast<float>(minimumHeight), pixelPerfect, bias);
 }
 
 UICanvas* UI::AddCanvas(Actor* actor, int drawOrder, const Color32& color)

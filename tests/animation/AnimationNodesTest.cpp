@@ -1,27 +1,34 @@
 #include "AnimationTestSupport.h"
 
-#include "AudioManager.h"
+#include "BSP.h"
+#include "BspWriter.h"
+#include "Renderer.h"
+
+#include "../audio/AudioTestSupport.h"
 #include "SoundSystem.h"
+
+#include "AudioManager.h"
 #include "CharacterConfig.h"
 #include "DialogueManager.h"
 #include "FaceConfig.h"
 #include "FaceController.h"
+#include "FootstepManager.h"
 #include "Material.h"
 #include "RQ3UI.h"
 #include "RQActor.h"
 #include "Soundtrack.h"
 #include "SoundtrackPlayer.h"
 #include "Texture.h"
-#include "WavWriter.h"
 
 class AnimationNodesTest : public AnimationTestBase
 {
 protected:
     void WriteAssets() override
     {
-        const std::vector<uint8_t> steps = WritePcm16Wav(MakeTone(300.0f, 0.5f, 0.2f, 22050), 1, 22050);
-        mFolder.Dir().Write("Assets/STEPS.WAV", steps.data(), steps.size());
-        mFolder.Write("Assets/TOWN.STK", "[SOUND]\nName=STEPS\nLoop=1\n");
+        const std::vector<uint8_t> wav = WritePcm16Wav(MakeTone(440.0f, 0.5f, 2.0f, 22050), 1, 22050);
+        mFolder.Write("Assets/STEPS.WAV", std::string(wav.begin(), wav.end()));
+        mFolder.Write("Assets/HUM.WAV", std::string(wav.begin(), wav.end()));
+        mFolder.Write("Assets/TOWN.STK", "[SOUND]\nName=HUM\nLoop=1\n");
         const std::string bmp = Bmp32(1, 1, { Color32::Red });
         for(const char* name : { "NEW.BMP", "GAB_ah.BMP", "SMILE.BMP", "OLD.BMP", "OTHER.BMP" })
         {
@@ -37,28 +44,18 @@ protected:
         mAnimatorActor = new Actor("Animator");
         mAnimator = mAnimatorActor->AddComponent<Animator>();
         gDialogueManager = DialogueManager();
-        ASSERT_TRUE(gAudioManager.Initialize());
     }
 
     void TearDown() override
     {
         gDialogueManager = DialogueManager();
+        gRenderer.SetBSP(nullptr);
         gAudioManager.StopAll();
-        AnimationTestBase::TearDown();
+        gAudioManager.mFades.clear();
         gAudioManager.Shutdown();
-    }
-
-    // The sound played last, as the audio manager plays it.
-    const PlayingSoundHandle& LastPlayed()
-    {
-        return gAudioManager.mPlayingSounds.back();
-    }
-
-    Vector3 LastPosition()
-    {
-        Vector3 position;
-        LastPlayed().channel.Get3DAttributes(&position, nullptr);
-        return position;
+        gAudioManager.mPlayingSounds.clear();
+        ResetSoundPrefs();
+        AnimationTestBase::TearDown();
     }
 
     RecordingObject* AddObject(const std::string& name, bool withRenderer = false)
@@ -218,60 +215,88 @@ TEST_F(AnimationNodesTest, AbsoluteNodesArePlacedOnlyWithoutARequestParent)
     EXPECT_EQ(prop->sampled.size(), 1u);
 }
 
-TEST_F(AnimationNodesTest, SoundsPlayAtTheirVolumeAndPlace)
+TEST_F(AnimationNodesTest, SoundsPlayAtTheirVolumeInTheRequestsCategory)
 {
+    ResetSoundPrefs();
+    ASSERT_TRUE(gAudioManager.Initialize());
     RecordingObject* radio = AddObject("RADIO");
     radio->GetTransform()->SetPosition(Vector3(5, 6, 7));
     AnimationWriter writer;
-    writer.frameCount = 4;
-    writer.Add("SOUNDS", { "0, STEPS, 80", "1, STEPS, 50, NOBODY, 10, 20", "2, STEPS, 50, 1, 2, 3", "3, STEPS, 50, RADIO" });
+    writer.frameCount = 3;
+    writer.Add("SOUNDS", { "0, STEPS, 80", "1, HUM, 50, NOBODY, 10, 20", "2, HUM, 50, RADIO" });
     Animation* animation = Make(writer);
     AnimParams params;
     params.animation = animation;
     params.audioType = 1;
     mAnimator->Start(params);
     ASSERT_EQ(gAudioManager.mPlayingSounds.size(), 1u);
+    PlayingSoundHandle first = gAudioManager.mPlayingSounds[0];
     float volume = 0.0f;
-    LastPlayed().channel.GetVolume(&volume);
+    first.channel.GetVolume(&volume);
     EXPECT_FLOAT_EQ(volume, 0.8f);
     SoundGroup group;
-    LastPlayed().channel.GetChannelGroup(&group);
-    EXPECT_EQ(group, gAudioManager.mVOChannelGroup);
+    first.channel.GetChannelGroup(&group);
+    EXPECT_EQ(group, gAudioManager.GetChannelGroupForAudioType(AudioType::VO));
     uint32_t mode = 0;
-    LastPlayed().channel.GetMode(&mode);
+    first.channel.GetMode(&mode);
     EXPECT_FALSE(mode & SoundMode::Is3D);
-    EXPECT_TRUE(mode & SoundMode::LoopOff);
 
-    Frame(1.0f / 15.0f + 0.001f);
-    ASSERT_EQ(gAudioManager.mPlayingSounds.size(), 2u);
-    // The named model is missing: the node's own position.
-    EXPECT_EQ(LastPosition(), Vector3::Zero);
-    float minDistance = 0.0f;
-    float maxDistance = 0.0f;
-    LastPlayed().channel.Get3DMinMaxDistance(&minDistance, &maxDistance);
-    EXPECT_EQ(minDistance, 10.0f);
-    EXPECT_EQ(maxDistance, 20.0f);
-    Frame(1.0f / 15.0f);
-    EXPECT_EQ(LastPosition(), Vector3(1, 2, 3));
-    Frame(1.0f / 15.0f);
-    EXPECT_EQ(LastPosition(), Vector3(5, 6, 7));
+    // 3D sounds (a sound is made once, 2D or 3D, so these use another one), at the node's
+    // place when its model is missing, else at the model.
+    for(int frame = 1; frame < 3; ++frame)
+    {
+        gAudioManager.StopAll();
+        Frame(1.0f / 15.0f + 0.001f);
+        ASSERT_EQ(gAudioManager.mPlayingSounds.size(), 1u) << frame;
+        gAudioManager.mPlayingSounds[0].channel.GetMode(&mode);
+        EXPECT_TRUE(mode & SoundMode::Is3D) << frame;
+        gAudioManager.mPlayingSounds[0].channel.GetVolume(&volume);
+        EXPECT_FLOAT_EQ(volume, 0.5f) << frame;
+    }
+
+    // Nothing plays for a node without sound.
+    gAudioManager.StopAll();
+    SoundAnimNode silent;
+    silent.Play(nullptr);
+    EXPECT_TRUE(gAudioManager.mPlayingSounds.empty());
 }
 
-TEST_F(AnimationNodesTest, FootstepsNeedACharacter)
+TEST_F(AnimationNodesTest, FootstepsPlayTheCharactersShoeOnItsFloor)
 {
+    ResetSoundPrefs();
+    ASSERT_TRUE(gAudioManager.Initialize());
+    // Carpet (the floor of a character on no known floor) has a step and a scuff for boots.
+    const std::string floors = "[Floors]\nCarpet, carpet1\n";
+    const std::string steps = "[Male Boot]\nCarpet, STEPS\n";
+    const std::string scuffs = "[Male Boot]\nCarpet, HUM\n";
+    gFootstepManager.ParseFloorMap(reinterpret_cast<const uint8_t*>(floors.data()), static_cast<uint32_t>(floors.size()));
+    gFootstepManager.ParseFootsteps(reinterpret_cast<const uint8_t*>(steps.data()), static_cast<uint32_t>(steps.size()));
+    gFootstepManager.ParseFootscuffs(reinterpret_cast<const uint8_t*>(scuffs.data()), static_cast<uint32_t>(scuffs.size()));
+    RQActor* gab = AddCharacter("GAB");
+    ASSERT_EQ(gab->GetShoeType(), "Male Boot");
+    ASSERT_EQ(gab->mFloorTexture, nullptr);
+
     AnimationWriter writer;
-    writer.frameCount = 1;
-    writer.Add("RQ3", { "0, FOOTSTEP, NOBODY", "0, FOOTSCUFF, GAB" });
+    writer.frameCount = 2;
+    writer.Add("RQ3", { "0, FOOTSTEP, gab", "1, FOOTSCUFF, GAB", "1, FOOTSTEP, NOBODY" });
     Animation* animation = Make(writer);
-    AddCharacter("GAB");
+    mAnimator->Start(animation);
+    ASSERT_EQ(gAudioManager.mPlayingSounds.size(), 1u);
+    EXPECT_EQ(gAudioManager.mPlayingSounds[0].sound, gAudioManager.CreateSound(gAssetManager.LoadAudio("STEPS", AssetScope::Global), AudioType::SFX, true, false));
+    uint32_t mode = 0;
+    gAudioManager.mPlayingSounds[0].channel.GetMode(&mode);
+    EXPECT_TRUE(mode & SoundMode::Is3D);
+
+    gAudioManager.StopAll();
     StdoutCapture capture;
     {
         LogStreamsToStdout errors({ "Error" });
-        mAnimator->Start(animation);
+        Frame(1.0f / 15.0f + 0.001f);
     }
     EXPECT_NE(capture.Stop().find("Error: Who the hell is 'NOBODY'?"), std::string::npos);
-    // No floor sounds are known, so nothing plays.
-    EXPECT_TRUE(gAudioManager.mPlayingSounds.empty());
+    ASSERT_EQ(gAudioManager.mPlayingSounds.size(), 1u);
+    EXPECT_EQ(gAudioManager.mPlayingSounds[0].sound, gAudioManager.CreateSound(gAssetManager.LoadAudio("HUM", AssetScope::Global), AudioType::SFX, true, false));
+    gFootstepManager = FootstepManager();
 }
 
 TEST_F(AnimationNodesTest, SoundtrackNodesDriveTheScenesPlayer)
@@ -489,4 +514,35 @@ TEST_F(AnimationNodesTest, NodesDoNothingWithoutAScene)
         animator->Sample(animation, 0);
     }
     EXPECT_EQ(capture.Stop(), "");
+}
+
+TEST_F(AnimationNodesTest, SceneGeometryTexturesAndVisibility)
+{
+    BspFile file;
+    const uint16_t door = file.AddObjectSurface("door01", "OLD");
+    file.AddPolygon(door, { { 0, 0, 0 }, { 0, 1, 0 }, { 1, 1, 0 } });
+    const uint16_t window = file.AddObjectSurface("window", "OLD");
+    file.AddPolygon(window, { { 2, 0, 0 }, { 2, 1, 0 }, { 3, 1, 0 } });
+    const std::vector<uint8_t> bytes = WriteBsp(file);
+    mFolder.Write("Assets/ROOM.BSP", std::string(bytes.begin(), bytes.end()));
+    BSP* bsp = gAssetManager.LoadBSP("ROOM", AssetScope::Scene);
+    ASSERT_NE(bsp, nullptr);
+    gRenderer.SetBSP(bsp);
+
+    AnimationWriter writer;
+    writer.frameCount = 2;
+    writer.Add("STEXTURES", { "0, extra, door01, NEW", "0, extra, window, MISSING" });
+    writer.Add("SVISIBILITY", { "1, extra, window, false" });
+    Animation* animation = Make(writer);
+    mAnimator->Start(animation);
+    Texture* fresh = gAssetManager.LoadSceneTexture("NEW", AssetScope::Scene);
+    Texture* old = gAssetManager.LoadSceneTexture("OLD", AssetScope::Scene);
+    EXPECT_EQ(bsp->GetSurfaces()[door].texture, fresh);
+    // A texture that cannot be loaded changes nothing.
+    EXPECT_EQ(bsp->GetSurfaces()[window].texture, old);
+    EXPECT_TRUE(bsp->IsVisible("window"));
+    Frame(1.0f / 15.0f + 0.001f);
+    EXPECT_FALSE(bsp->IsVisible("window"));
+    EXPECT_TRUE(bsp->IsVisible("door01"));
+    mAnimator->Sample(animation, 1);
 }

@@ -317,3 +317,16 @@ TEST_F(AnimatorTest, DisabledAnimatorStandsStill)
     Frame(1.0f / 15.0f + 0.0001f);
     EXPECT_EQ(TakeLog(), std::vector<std::string>({ "n1.Play@1" }));
 }
+
+TEST_F(AnimatorTest, AnimationStoppedByItsOwnNodeRunsNoFurtherFrames)
+{
+    std::unique_ptr<Animation> animation = Make(10, { 1, 2, 3 });
+    static_cast<RecordingNode*>((*animation->GetFrame(1))[0])->onPlay = [&](AnimationState*) {
+        mAnimator->Stop(animation.get());
+    };
+    int finished = 0;
+    mAnimator->Start(animation.get(), [&finished] { ++finished; });
+    Frame(3.0f / 15.0f + 0.001f);
+    EXPECT_EQ(TakeLog(), std::vector<std::string>({ "n1.Play@1" }));
+    EXPECT_EQ(finished, 1);
+}

@@ -311,3 +311,21 @@ TEST(VertexAnimationTest, ChainWalksOnOnePose)
     EXPECT_EQ(from->frameNumber, 1);
     EXPECT_EQ(to, nullptr);
 }
+
+TEST(VertexAnimationTest, ChainsAreFoundByMeshIndex)
+{
+    // Frame 0 holds keyframes for mesh 1 only, and submesh 1500 of mesh 0.
+    ActWriter writer;
+    writer.modelName = "M";
+    writer.frames.resize(1);
+    writer.frames[0].push_back(Record(1, { ActWriter::Transform({ 7, 0, 0 }), ActWriter::Box({ 0, 0, 0 }, { 1, 1, 1 }) }));
+    writer.frames[0].push_back(Record(0, { ActWriter::Vertices(1500, { Vec3 { 1, 2, 3 } }) }));
+    std::unique_ptr<VertexAnimation> animation = Parse(writer.Write());
+    EXPECT_EQ(animation->SampleTransformPose(0, 0).frameNumber, -1);
+    EXPECT_FLOAT_EQ(animation->SampleTransformPose(0, 1).transform.m[12], 7.0f);
+    EXPECT_EQ(animation->SampleAABBPose(0, 0).frameNumber, -1);
+    EXPECT_EQ(animation->SampleAABBPose(0, 1).frameNumber, 0);
+    EXPECT_EQ(animation->SampleVertexPosition(0, 0, 1500, 0), Vector3(1, 2, 3));
+    // No other submesh shares that chain.
+    EXPECT_EQ(animation->SampleVertexPose(0, 1, 500).frameNumber, -1);
+}

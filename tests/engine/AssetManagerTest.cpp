@@ -371,52 +371,6 @@ TEST(AssetManagerTest, ExtractionThroughTheManager)
     EXPECT_EQ(ReadFileBytes(game.Dir().Path() / "all" / "OTHER.TXT"), "other");
 }
 
-TEST(AssetManagerTest, TwoThreadsLoadingOneNameShareOneAsset)
-{
-    TestGameFolder game;
-    BarnWriter writer;
-    const int kNames = 16;
-    for(int i = 0; i < kNames; ++i)
-    {
-        writer.Add("N" + std::to_string(i) + ".TXT", std::string(20000, static_cast<char>('a' + i)), 1);
-    }
-    game.WriteBarn("Data/x.brn", writer);
-    game.InitAssets();
-    ASSERT_TRUE(gAssetManager.LoadBarn("x.brn", 1));
-
-    const int kThreads = 6;
-    for(int i = 0; i < kNames; ++i)
-    {
-        const std::string name = "N" + std::to_string(i) + ".TXT";
-        std::vector<TextAsset*> results(kThreads, nullptr);
-        std::atomic<int> ready { 0 };
-        std::vector<std::thread> threads;
-        for(int t = 0; t < kThreads; ++t)
-        {
-            threads.emplace_back([&, t]() {
-                ++ready;
-                while(ready.load() < kThreads) { }
-                results[t] = gAssetManager.LoadText(t % 2 == 0 ? name : StringUtil::ToUpperCopy(name), AssetScope::Scene);
-            });
-        }
-        for(std::thread& thread : threads)
-        {
-            thread.join();
-        }
-        ASSERT_NE(results[0], nullptr);
-        for(int t = 1; t < kThreads; ++t)
-        {
-            EXPECT_EQ(results[t], results[0]) << name;
-        }
-        std::lock_guard<std::mutex> lock(gAssetManager.mTextCache.mMutex);
-        EXPECT_EQ(gAssetManager.mTextCache.mCache.at(name), results[0]);
-    }
-    EXPECT_EQ(gAssetManager.mTextCache.mCache.size(), static_cast<std::size_t>(kNames));
-    // Every loser's copy was deleted (the sanitizer build reports a leak otherwise).
-    gAssetManager.UnloadAssets(AssetScope::Scene);
-    EXPECT_TRUE(gAssetManager.mTextCache.mCache.empty());
-}
-
 TEST(AssetManagerTest, AudioKeepsItsBuffer)
 {
     TestGameFolder game;

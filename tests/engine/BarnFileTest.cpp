@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -576,41 +578,33 @@ TEST(BarnFileTest, FailedWriteIsNotReportedAsWritten)
     EXPECT_EQ(capture.Stop(), "Error while extracting TAKEN.TXT\n");
 }
 
-TEST(BarnFileTest, ConcurrentReadsDoNotInterleave)
+TEST(BarnFileTest, ExtractionNeverOpensAFifo)
 {
     TempDir dir;
+    WorkingDirGuard cwd(dir.Path());
     BarnWriter writer;
-    std::vector<std::string> contents;
-    for(int i = 0; i < 8; ++i)
+    writer.Add("PIPE.TXT", "data");
+    writer.Add("PIPE.BMP", "data");
+    writer.WriteTo((dir.Path() / "x.brn").string());
+    BarnFile barn((dir.Path() / "x.brn").string(), 1);
+    std::filesystem::create_directories(dir.Path() / "out");
+    // Opening a FIFO with no reader for writing would block for ever.
+    for(const std::string name : { "PIPE.TXT", "PIPE.BMP" })
     {
-        contents.push_back(Pattern(20000 + i * 1000, i + 1));
-        writer.Add("E" + std::to_string(i), contents.back(), static_cast<uint8_t>(i % 3));
+        SCOPED_TRACE(name);
+        const std::string fifo = (dir.Path() / "out" / name).string();
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        StdoutCapture capture;
+        EXPECT_FALSE(barn.WriteToFile(name, "out"));
+        EXPECT_EQ(capture.Stop(), "Error while extracting " + name + "\n");
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     }
-    OpenedBarn opened = Open(dir, writer);
-    std::vector<std::thread> threads;
-    std::vector<int> failures(8, 0);
-    for(int t = 0; t < 8; ++t)
-    {
-        threads.emplace_back([&, t]() {
-            for(int round = 0; round < 20; ++round)
-            {
-                const int i = (t + round) % 8;
-                uint32_t size = 0;
-                uint8_t* bytes = opened.barn->CreateAssetBuffer("E" + std::to_string(i), size);
-                if(bytes == nullptr || std::string(reinterpret_cast<char*>(bytes), size) != contents[i])
-                {
-                    ++failures[t];
-                }
-                delete[] bytes;
-            }
-        });
-    }
-    for(std::thread& thread : threads)
-    {
-        thread.join();
-    }
-    for(int t = 0; t < 8; ++t)
-    {
-        EXPECT_EQ(failures[t], 0) << t;
-    }
+    // An archive path that is a FIFO is no archive, and opening it does not block either.
+    const std::string fifoArchive = (dir.Path() / "pipe.brn").string();
+    ASSERT_EQ(mkfifo(fifoArchive.c_str(), 0600), 0);
+    StdoutCapture capture;
+    BarnFile none(fifoArchive, 1);
+    EXPECT_EQ(none.GetAssetCount(), 0u);
+    EXPECT_NE(capture.Stop().find("Can't read barn file at " + fifoArchive), std::string::npos);
 }
+

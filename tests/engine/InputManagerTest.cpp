@@ -231,3 +231,21 @@ TEST_F(InputManagerTest, DeveloperToolsFreezeKeyboardAndClearMouse)
         Tools::Shutdown();
     }
 }
+
+TEST_F(InputManagerTest, InitStartsWithNothingPressed)
+{
+    gFake.buttons = SDL_BUTTON_LMASK;
+    gFake.x = 30;
+    gFake.y = 40;
+    input.Update();
+    ASSERT_TRUE(input.IsMouseButtonPressed(SDL_BUTTON_LMASK));
+
+    // A new start on another platform: the button held before leaves no edge behind.
+    gFake.buttons = 0;
+    input.Init(keys.data(), static_cast<int>(keys.size()), kFakePlatform);
+    EXPECT_FALSE(input.IsMouseButtonPressed(SDL_BUTTON_LMASK));
+    EXPECT_FALSE(input.IsMouseButtonTrailingEdge(SDL_BUTTON_LMASK));
+    input.Update();
+    EXPECT_FALSE(input.IsMouseButtonTrailingEdge(SDL_BUTTON_LMASK));
+    EXPECT_FALSE(input.IsMouseButtonLeadingEdge(SDL_BUTTON_LMASK));
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include "Config.h"
 #include "FileSystem.h"
@@ -131,6 +132,65 @@ TEST_F(SaveManagerTest, PreferencesCountEveryRun)
     SaveManager second;
     EXPECT_EQ(second.GetRunCount(), 2);
     EXPECT_EQ(second.GetPrefs()->GetInt("Engine", "Screen Width", 0), 800);
+}
+
+TEST_F(SaveManagerTest, RunCountSaturatesAndNeverStartsOver)
+{
+    struct Case { std::string stored; int counted; std::string message; };
+    const Case cases[] = {
+        { "2147483647", 2147483647, "" },
+        { "2147483646", 2147483647, "" },
+        // Beyond int: read as the top, not wrapped round.
+        { "99999999999", 2147483647, "" },
+        { "41", 42, "" },
+        { "-5", 1, "Run Count -5 in Prefs.ini is negative; counting from 0.\n" },
+        { "-99999999999", 1, "Run Count -2147483648 in Prefs.ini is negative; counting from 0.\n" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        WriteBytes(Paths::GetUserDataPath("Prefs.ini"), "[App]\nRun Count = " + c.stored + "\n");
+        StdoutCapture capture;
+        SaveManager manager;
+        manager.Init();
+        EXPECT_EQ(capture.Stop(), c.message);
+        EXPECT_EQ(manager.GetRunCount(), c.counted);
+        const std::string text = ReadFileBytes(Paths::GetUserDataPath("Prefs.ini"));
+        EXPECT_NE(text.find("Run Count = " + std::to_string(c.counted) + "\n"), std::string::npos) << text;
+    }
+}
+
+TEST_F(SaveManagerTest, PreferencesThatAreNoRegularFileAreLeftAlone)
+{
+    const std::string path = Paths::GetUserDataPath("Prefs.ini");
+    ASSERT_FALSE(path.empty());
+    // A FIFO with no writer would block an ordinary open for ever; a folder has no text.
+    for(const bool fifo : { true, false })
+    {
+        SCOPED_TRACE(fifo ? "fifo" : "folder");
+        std::error_code error;
+        fs::remove_all(path, error);
+        if(fifo)
+        {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        }
+        else
+        {
+            ASSERT_TRUE(fs::create_directory(path));
+        }
+        {
+            StdoutCapture capture;
+            SaveManager manager;
+            EXPECT_EQ(manager.GetRunCount(), 1);
+            manager.SavePrefs();
+            const std::string output = capture.Stop();
+            EXPECT_NE(output.find("Failed to read file " + path + "\n"), std::string::npos) << output;
+            EXPECT_NE(output.find("Can't write to text file " + path + "\n"), std::string::npos) << output;
+        }
+        EXPECT_EQ(fs::is_fifo(path), fifo);
+        EXPECT_EQ(fs::is_directory(path), !fifo);
+        fs::remove_all(path, error);
+    }
 }
 
 TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)

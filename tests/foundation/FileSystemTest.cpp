@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "BinaryReader.h"
+#include "BinaryWriter.h"
 #include "FileSystem.h"
+#include "IniParser.h"
 #include "TestSupport.h"
+#include "TextWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -270,4 +274,66 @@ TEST(FileTest, ReadIntoBufferFailsOnShortRead)
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(size, 0u);
     delete[] buffer;
+}
+
+TEST(FileTest, OnlyRegularFilesAreOpenedByName)
+{
+    TempDir dir;
+    const std::string fifo = (dir.Path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (dir.Path() / "folder").string();
+    fs::create_directory(folder);
+    const std::string regular = dir.Write("file.ini", "[A]\nk = 1\n").string();
+    const std::string missing = (dir.Path() / "missing").string();
+
+    EXPECT_TRUE(File::IsRegular(regular));
+    EXPECT_TRUE(File::Exists(regular));
+    EXPECT_TRUE(File::CanWriteTo(regular));
+    EXPECT_TRUE(File::CanWriteTo(missing));
+    EXPECT_FALSE(File::IsRegular(missing));
+    // Every one of these would block on the FIFO if it opened it.
+    for(const std::string& path : { fifo, folder })
+    {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(File::IsRegular(path));
+        EXPECT_FALSE(File::Exists(path));
+        EXPECT_FALSE(File::CanWriteTo(path));
+
+        uint32_t size = 5;
+        StdoutCapture capture;
+        unsigned char* buffer = File::ReadIntoBuffer(path, size);
+        EXPECT_EQ(buffer, nullptr);
+        EXPECT_EQ(size, 0u);
+        delete[] buffer;
+
+        BinaryReader reader(path.c_str());
+        EXPECT_FALSE(reader.OK());
+        IniParser parser(path.c_str());
+        EXPECT_FALSE(parser.ReadLine());
+        BinaryWriter writer(path.c_str());
+        EXPECT_FALSE(writer.OK());
+        writer.WriteInt(1);
+        {
+            TextWriter text(path.c_str());
+            text << "never written";
+        }
+        const std::string output = capture.Stop();
+        EXPECT_NE(output.find("Failed to read file " + path + "\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("IniParser can't read from file " + path + "!\n"), std::string::npos) << output;
+        EXPECT_NE(output.find("Can't write to text file " + path + "\n"), std::string::npos) << output;
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    // A regular file still reads and writes through every one of them.
+    BinaryReader reader(regular.c_str());
+    EXPECT_TRUE(reader.OK());
+    IniParser parser(regular.c_str());
+    EXPECT_TRUE(parser.ReadLine());
+    {
+        BinaryWriter writer(missing.c_str());
+        EXPECT_TRUE(writer.OK());
+        writer.WriteInt(7);
+    }
+    EXPECT_EQ(File::Size(missing), 4u);
 }

@@ -85,7 +85,7 @@ TEST_F(BSPRenderTest, SurfacesDrawInTheirPassesWithTheirTexturesAndLightmapUnifo
 
     const VertexArray& vertexArray = bsp.GetVertexArray();
     ASSERT_NE(vertexArray.GetVertexBuffer(), nullptr);
-    const std::string draw = "DrawIndexed 5 " + Id(vertexArray.GetVertexBuffer()) + " " + Id(vertexArray.GetIndexBuffer()) + " ";
+    const std::string draw = "DrawIndexed 3 " + Id(vertexArray.GetVertexBuffer()) + " " + Id(vertexArray.GetIndexBuffer()) + " ";
     const std::string program = Id(shader->GetProgram());
     const std::string multiplier = "SetShaderUniformFloat " + program + " uLightmapMultiplier ";
     const std::string scaleOffset = "SetShaderUniformVector4 " + program + " uLightmapScaleOffset ";
@@ -93,20 +93,23 @@ TEST_F(BSPRenderTest, SurfacesDrawInTheirPassesWithTheirTexturesAndLightmapUnifo
     const std::string glassTexture = "ActivateTexture " + Id(bsp.GetSurfaces()[glass].texture->GetTextureHandle());
     const std::string white = "ActivateTexture " + Id(Texture::White.GetTextureHandle());
     const std::string lightmap0 = "ActivateTexture " + Id(lightmap.GetLightmapTextures()[0]->GetTextureHandle());
+    // Each surface is one draw of triangles here: its polygons' fans, in polygon order.
     const std::vector<std::string> expected = {
         // Opaque pass: back faces culled.
         "SetPolygonCullMode 1",
-        // "lit": diffuse on unit 0, its lightmap on unit 1 at twice its value; both polygons.
+        // "lit": diffuse on unit 0, its lightmap on unit 1 at twice its value; the quad's
+        // 2 triangles and the pentagon's 3.
         "SetTextureUnit 0", wall, "SetTextureUnit 1", lightmap0,
-        multiplier + "2", scaleOffset + "2 3 0.25 0.5", draw + "0 4", draw + "11 5",
+        multiplier + "2", scaleOffset + "2 3 0.25 0.5", draw + "0 15",
         // "unlit": white on unit 1 at 1.0, although a lightmap was applied.
-        "SetTextureUnit 0", wall, "SetTextureUnit 1", white, multiplier + "1", scaleOffset + "1 1 0 0", draw + "7 4",
-        // "bare": no texture (white on unit 0); without a lightmap unit 1 is left alone.
-        "SetTextureUnit 0", white, multiplier + "2", scaleOffset + "1 1 0 0", draw + "20 4",
+        "SetTextureUnit 0", wall, "SetTextureUnit 1", white, multiplier + "1", scaleOffset + "1 1 0 0", draw + "15 6",
+        // "bare": no texture (white on unit 0); without a lightmap it keeps what the surface
+        // before it left on unit 1 (white), bound again for its own draw.
+        "SetTextureUnit 0", white, "SetTextureUnit 1", white, multiplier + "2", scaleOffset + "1 1 0 0", draw + "21 6",
         // Translucent pass: the glass, unlit.
         "SetPolygonCullMode 0", "SetBlendMode 1",
         "SetTextureUnit 0", glassTexture, "SetTextureUnit 1", white, multiplier + "1", scaleOffset + "1 1 0 0",
-        draw + "4 3",
+        draw + "27 3",
         "SetBlendMode 0",
     };
     const std::vector<std::string> calls = mGapi.gapi.Filter({ "SetPolygonCullMode", "SetBlendMode", "SetTextureUnit",

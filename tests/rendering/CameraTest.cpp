@@ -6,6 +6,7 @@
 #include "Camera.h"
 #include "RenderTransforms.h"
 #include "Renderer.h"
+#include "SceneManager.h"
 #include "Transform.h"
 #include "Window.h"
 
@@ -19,7 +20,12 @@ protected:
         mSavedResolution = Window::GetResolution();
         Window::currentResolution = { 1024, 768 };
     }
-    void TearDown() override { Window::currentResolution = mSavedResolution; }
+    void TearDown() override
+    {
+        // The scene manager owns actors: it deletes the test's own.
+        gSceneManager.Shutdown();
+        Window::currentResolution = mSavedResolution;
+    }
 
     Window::Resolution mSavedResolution;
 };
@@ -33,8 +39,8 @@ Vector4 Project(const Matrix4& projection, const Matrix4& view, const Vector3& p
 
 TEST_F(CameraTest, PointStraightAheadProjectsToTheCentre)
 {
-    Actor actor;
-    Camera* camera = actor.AddComponent<Camera>();
+    Actor* actor = new Actor();
+    Camera* camera = actor->AddComponent<Camera>();
     const Matrix4 view = camera->GetLookAtMatrix();
     const Vector4 viewPoint = view * Vector4(0, 0, 100, 1);
     EXPECT_FLOAT_EQ(viewPoint.z, 100.0f);
@@ -50,8 +56,8 @@ TEST_F(CameraTest, PointStraightAheadProjectsToTheCentre)
 
 TEST_F(CameraTest, NearAndFarPlanesMapToReversedDepth)
 {
-    Actor actor;
-    Camera* camera = actor.AddComponent<Camera>();
+    Actor* actor = new Actor();
+    Camera* camera = actor->AddComponent<Camera>();
     const Matrix4 projection = camera->GetProjectionMatrix();
     EXPECT_NEAR(Project(projection, Matrix4::Identity, Vector3(0, 0, 8)).z, 1.0f, 1e-5f);
     EXPECT_NEAR(Project(projection, Matrix4::Identity, Vector3(0, 0, 24000)).z, -1.0f, 1e-5f);
@@ -59,8 +65,8 @@ TEST_F(CameraTest, NearAndFarPlanesMapToReversedDepth)
 
 TEST_F(CameraTest, ScreenCentreMapsToThePlanes)
 {
-    Actor actor;
-    Camera* camera = actor.AddComponent<Camera>();
+    Actor* actor = new Actor();
+    Camera* camera = actor->AddComponent<Camera>();
     const Vector3 near = camera->ScreenToWorldPoint(Vector2(512, 384), 0.0f);
     EXPECT_NEAR(near.x, 0.0f, 1e-3f);
     EXPECT_NEAR(near.y, 0.0f, 1e-3f);
@@ -73,11 +79,11 @@ TEST_F(CameraTest, ScreenCentreMapsToThePlanes)
 
 TEST_F(CameraTest, ViewFollowsTheActorTransform)
 {
-    Actor actor;
-    actor.GetTransform()->SetPosition(Vector3(10, 20, 30));
+    Actor* actor = new Actor();
+    actor->GetTransform()->SetPosition(Vector3(10, 20, 30));
     // A quarter turn about y: forward becomes +x.
-    actor.GetTransform()->SetRotation(Quaternion(Vector3::UnitY, 1.5707964f));
-    Camera* camera = actor.AddComponent<Camera>();
+    actor->GetTransform()->SetRotation(Quaternion(Vector3::UnitY, 1.5707964f));
+    Camera* camera = actor->AddComponent<Camera>();
 
     const Vector4 ahead = camera->GetLookAtMatrix() * Vector4(15, 20, 30, 1);
     EXPECT_NEAR(ahead.x, 0.0f, 1e-4f);
@@ -126,15 +132,15 @@ TEST_F(CameraTest, RendererKeepsTheNewestCamera)
         Camera unowned { TypeInfoNewTag{} };
         EXPECT_EQ(gRenderer.GetCamera(), before);
     }
-    Actor actor;
-    Camera* first = actor.AddComponent<Camera>();
-    Camera* second = actor.AddComponent<Camera>();
+    Actor* actor = new Actor();
+    Camera* first = actor->AddComponent<Camera>();
+    Camera* second = actor->AddComponent<Camera>();
     EXPECT_EQ(gRenderer.GetCamera(), second);
     (void)first;
 
     // Destroying a camera that is not the renderer's leaves it alone; destroying the
     // renderer's camera leaves none.
-    Camera* extra = new Camera(&actor);
+    Camera* extra = new Camera(actor);
     EXPECT_EQ(gRenderer.GetCamera(), extra);
     delete extra;
     EXPECT_EQ(gRenderer.GetCamera(), nullptr);

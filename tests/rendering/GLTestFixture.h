@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ThreadUtil.h"
 #include "Tools.h"
 #include "Window.h"
+#include "WindowExposure.h"
 
 // Closing SDL's video unloads the GL driver, and the leak checker could then no longer
 // name (and so excuse) the driver's own allocations; one extra start keeps it loaded.
@@ -42,18 +44,21 @@ protected:
         // No settings file from tests.
         ImGui::GetIO().IniFilename = nullptr;
 
-        static bool searchPathAdded = false;
-        if(!searchPathAdded)
+        // Another test may have started the asset manager afresh since; and assets cached
+        // before belong to another back end.
+        gAssetManager.Shutdown();
+        const std::string shaders = std::string(KELVANE_SOURCE_DIR) + "/Assets";
+        const std::vector<std::string>& paths = gAssetManager.GetSearchPaths();
+        if(std::find(paths.begin(), paths.end(), shaders) == paths.end())
         {
-            gAssetManager.AddSearchPath(std::string(KELVANE_SOURCE_DIR) + "/Assets");
-            searchPathAdded = true;
+            gAssetManager.AddSearchPath(shaders);
         }
 
         mSavedResolution = Window::currentResolution;
         Window::Create("GL test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kSize, kSize, SDL_WINDOW_OPENGL);
         ASSERT_NE(Window::Get(), nullptr) << SDL_GetError();
         Window::currentResolution = { kSize, kSize };
-        WaitUntilExposed();
+        ASSERT_TRUE(WaitUntilExposed()) << "the test window never showed";
 
         mGapi = new GAPI_OpenGL();
         GAPI::sCurrent = mGapi;
@@ -64,6 +69,8 @@ protected:
 
     void TearDown() override
     {
+        // GPU objects of cached assets go while the context is still there.
+        gAssetManager.Shutdown();
         if(mGapi != nullptr)
         {
             mGapi->Shutdown();
@@ -73,24 +80,6 @@ protected:
         GAPI::sCurrent = nullptr;
         Window::Destroy();
         Window::currentResolution = mSavedResolution;
-    }
-
-    // Reading the front buffer sees nothing until the X server has mapped the window.
-    static void WaitUntilExposed()
-    {
-        const uint32_t start = SDL_GetTicks();
-        while(SDL_GetTicks() - start < 2000)
-        {
-            SDL_Event event;
-            while(SDL_PollEvent(&event))
-            {
-                if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-                {
-                    return;
-                }
-            }
-            SDL_Delay(5);
-        }
     }
 
     // Presents the frame and reads the whole window back, bottom row first.

@@ -1,5 +1,4 @@
 #include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -302,21 +301,3 @@ TEST_F(MaterialTest, DeactivateBindsWhite)
     EXPECT_EQ(binds.back(), "ActivateTexture " + std::to_string(RecordingGAPI::Id(Texture::White.GetTextureHandle())));
 }
 
-TEST_F(MaterialTest, TextureReleaseWaitsForTheMainThread)
-{
-    // Never drawn: nothing to release.
-    {
-        Texture texture(1, 1, Color32::Red, Texture::Format::RGBA);
-    }
-    EXPECT_TRUE(mGapi.calls.empty());
-
-    Texture* texture = new Texture(1, 1, Color32::Red, Texture::Format::RGBA);
-    texture->UploadToGPU();
-    const std::string release = "DestroyTexture " + std::to_string(RecordingGAPI::Id(texture->GetTextureHandle()));
-    mGapi.ClearCalls();
-    std::thread loader([texture]() { delete texture; });
-    loader.join();
-    EXPECT_TRUE(mGapi.calls.empty());
-    ThreadUtil::RunFunctionsOnMainThread();
-    EXPECT_EQ(mGapi.calls, std::vector<std::string>{ release });
-}

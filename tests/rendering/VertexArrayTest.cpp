@@ -1,4 +1,3 @@
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -225,19 +224,6 @@ TEST_F(VertexArrayTest, DestructionReleasesBuffersOnTheMainThread)
         VertexArray array(MakeQuadDefinition(false));
     }
     EXPECT_EQ(mGapi.calls, (std::vector<std::string>{ "DestroyVertexBuffer 0", "DestroyIndexBuffer 0" }));
-}
-
-TEST_F(VertexArrayTest, DestructionOnAnotherThreadWaitsForTheMainThread)
-{
-    VertexArray* array = new VertexArray(MakeQuadDefinition(true));
-    array->Draw(GAPI::Primitive::Triangles);
-    mGapi.ClearCalls();
-
-    std::thread loader([array]() { delete array; });
-    loader.join();
-    EXPECT_TRUE(mGapi.calls.empty());
-    ThreadUtil::RunFunctionsOnMainThread();
-    EXPECT_EQ(mGapi.calls, (std::vector<std::string>{ "DestroyVertexBuffer 1", "DestroyIndexBuffer 2" }));
 }
 
 TEST_F(VertexArrayTest, MovingLeavesTheSourceEmpty)

@@ -220,3 +220,10 @@ TEST_F(WindowGLTest, VideoInfoIsLoggedThroughSdl)
     EXPECT_NE(log.find("  Current Display Mode: ("), std::string::npos);
     EXPECT_NE(log.find("Current Display Index: 0"), std::string::npos);
 }
+
+// The window fixtures fail when the window never shows instead of reading back nothing.
+TEST(WindowExposureGLTest, NoWindowNeverCountsAsShown)
+{
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_FALSE(WaitUntilExposed(50));
+}

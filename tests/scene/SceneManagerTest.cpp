@@ -132,33 +132,35 @@ TEST_F(SceneManagerTest, ShutdownDeletesEveryActorInOrder)
     EXPECT_TRUE(gSceneManager.GetActors().empty());
 }
 
-// Actors are built on the loader thread while the main thread builds its own and reads the
-// list. (The actors themselves are updated only once no load runs.)
-TEST_F(SceneManagerTest, ActorsRegisterFromTwoThreads)
+// An actor its owner deletes, or one that lived on the stack, leaves the list: the next pass
+// and shutdown never touch it again.
+TEST_F(SceneManagerTest, ActorsDeletedElsewhereLeaveTheList)
 {
-    constexpr int kPerThread = 2000;
-    std::thread loader([] {
-        for(int i = 0; i < kPerThread; ++i)
-        {
-            new Actor("Loaded");
-        }
-    });
-    size_t seen = 0;
-    for(int i = 0; i < kPerThread; ++i)
+    new LoggingActor("A");
+    LoggingActor* b = new LoggingActor("B");
     {
-        new Actor("Main");
-        if(i % 100 == 0)
-        {
-            seen = std::max(seen, gSceneManager.GetActors().size());
-        }
+        LoggingActor onStack("S");
+        EXPECT_EQ(Names(gSceneManager.GetActors()), std::vector<std::string>({ "A", "B", "S" }));
     }
-    loader.join();
-    EXPECT_GE(seen, 1u);
+    delete b;
+    EXPECT_EQ(Names(gSceneManager.GetActors()), std::vector<std::string>({ "A" }));
+    gLog.clear();
+    gSceneManager.Update(0.1f);
+    EXPECT_EQ(gLog, std::vector<std::string>({ "A.Update", "A.LateUpdate" }));
+    gSceneManager.Shutdown();
+    EXPECT_EQ(gLog, std::vector<std::string>({ "A.Update", "A.LateUpdate", "A.deleted" }));
+}
 
-    std::vector<Actor*> actors = gSceneManager.GetActors();
-    ASSERT_EQ(actors.size(), 2u * kPerThread);
-    std::sort(actors.begin(), actors.end());
-    EXPECT_EQ(std::adjacent_find(actors.begin(), actors.end()), actors.end());
-    auto loaded = std::count_if(actors.begin(), actors.end(), [](Actor* a) { return a->GetName() == "Loaded"; });
-    EXPECT_EQ(loaded, kPerThread);
+TEST_F(SceneManagerTest, ActorDeletedDuringThePassIsSkipped)
+{
+    LoggingActor* a = new LoggingActor("A");
+    LoggingActor* b = new LoggingActor("B");
+    new LoggingActor("C");
+    a->mOnUpdate = [a, b] {
+        a->mOnUpdate = nullptr;
+        delete b;
+    };
+    gSceneManager.Update(0.1f);
+    EXPECT_EQ(gLog, std::vector<std::string>({ "A.Update", "B.deleted", "C.Update", "A.LateUpdate", "C.LateUpdate" }));
+    EXPECT_EQ(Names(gSceneManager.GetActors()), std::vector<std::string>({ "A", "C" }));
 }

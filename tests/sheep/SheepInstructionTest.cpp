@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "SheepOpcodeTable.h"
 #include "SheepTestSupport.h"
 #include "SheepVM.h"
 #include "TestSupport.h"
@@ -239,3 +240,40 @@ TEST(SheepInstructions, StoreSOfANumberLeavesNoText)
     EXPECT_EQ(result.stack[0].type, SheepString);
     EXPECT_EQ(result.stack[0].text, nullptr);
 }
+
+TEST(SheepInstructions, OpcodeNumbersAreThoseOfTheCompiledFormat)
+{
+    // The table itself: 52 instructions on bytes 0 to 52 without 12, each once.
+    ASSERT_EQ(kSheepOpcodeCount, 52u);
+    bool seen[256] = {};
+    for(const SheepOpcodeRow& row : kSheepOpcodeTable)
+    {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(seen[row.byte]);
+        seen[row.byte] = true;
+        EXPECT_LE(row.byte, 52);
+        EXPECT_NE(row.byte, 12);
+        // The engine's number and its operand rule agree with the format.
+        EXPECT_EQ(static_cast<int>(row.instruction), static_cast<int>(row.byte));
+        EXPECT_EQ(SheepInstructionHasOperand(row.byte), row.operand != SheepOperand::None);
+        EXPECT_EQ(SheepAssembler::OpcodeByte(row.instruction), row.byte);
+    }
+    // Every other byte is no instruction: it takes no operand, and running it only says so.
+    for(int byte = 0; byte < 256; ++byte)
+    {
+        if(seen[byte])
+        {
+            continue;
+        }
+        SCOPED_TRACE(byte);
+        EXPECT_FALSE(SheepInstructionHasOperand(static_cast<uint8_t>(byte)));
+        SheepAssembler a;
+        a.Byte(static_cast<uint8_t>(byte)).PushI(7).Op(I::ReturnV);
+        const RunResult result = RunCode(a);
+        EXPECT_EQ(result.output, "Unaccounted for Sheep Instruction: " +
+                                 std::to_string(static_cast<int>(static_cast<int8_t>(byte))) + "\n");
+        ASSERT_EQ(result.stack.size(), 1u);
+        EXPECT_EQ(result.stack[0].GetInt(), 7);
+    }
+}
+

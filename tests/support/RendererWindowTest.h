@@ -25,6 +25,7 @@
 #include "ThreadUtil.h"
 #include "Tools.h"
 #include "Window.h"
+#include "WindowExposure.h"
 
 // The engine's frame renderer on a real kSize x kSize window under Xvfb (Mesa's software
 // rasteriser), with the repository's "Uber" shader in a temporary game folder. A test
@@ -44,6 +45,8 @@ protected:
         Tools::Init();
         ImGui::GetIO().IniFilename = nullptr;
         gSceneManager.Shutdown();
+        // Assets cached by earlier tests belong to another back end.
+        gAssetManager.Shutdown();
         mSavedResolution = Window::currentResolution;
 
         mFolder.Write("Assets/Uber.glsl", ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl"));
@@ -67,24 +70,6 @@ protected:
         *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
     }
 
-    // Reading the front buffer sees nothing until the X server has mapped the window.
-    static void WaitUntilExposed()
-    {
-        const uint32_t start = SDL_GetTicks();
-        while(SDL_GetTicks() - start < 2000)
-        {
-            SDL_Event event;
-            while(SDL_PollEvent(&event))
-            {
-                if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
-                {
-                    return;
-                }
-            }
-            SDL_Delay(5);
-        }
-    }
-
     // Starts the renderer and waits for its window to show.
     static bool StartRenderer()
     {
@@ -92,7 +77,11 @@ protected:
         {
             return false;
         }
-        WaitUntilExposed();
+        if(!WaitUntilExposed())
+        {
+            ADD_FAILURE() << "the renderer's window never showed";
+            return false;
+        }
         return true;
     }
 

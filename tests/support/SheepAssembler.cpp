@@ -1,10 +1,13 @@
 #include "SheepAssembler.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "LittleEndian.h"
+#include "SheepOpcodeTable.h"
 
 void AppendInt32(std::vector<uint8_t>& bytes, int32_t value)
 {
@@ -56,15 +59,27 @@ std::vector<uint8_t> SheepImageWriter::Build() const
     return image;
 }
 
+uint8_t SheepAssembler::OpcodeByte(SheepInstruction op)
+{
+    const SheepOpcodeRow* row = FindSheepOpcode(op);
+    if(row == nullptr)
+    {
+        // Only instructions of the compiled format are ever written; anything else is a test's mistake.
+        std::fprintf(stderr, "SheepAssembler: instruction %d is not in the opcode table\n", static_cast<int>(op));
+        std::abort();
+    }
+    return row->byte;
+}
+
 SheepAssembler& SheepAssembler::Op(SheepInstruction op)
 {
-    mCode.push_back(static_cast<uint8_t>(op));
+    mCode.push_back(OpcodeByte(op));
     return *this;
 }
 
 SheepAssembler& SheepAssembler::Op(SheepInstruction op, int32_t operand)
 {
-    mCode.push_back(static_cast<uint8_t>(op));
+    mCode.push_back(OpcodeByte(op));
     AppendInt32(mCode, operand);
     return *this;
 }
@@ -78,7 +93,7 @@ SheepAssembler& SheepAssembler::PushF(float value)
 
 SheepAssembler& SheepAssembler::Jump(SheepInstruction op, const std::string& label)
 {
-    mCode.push_back(static_cast<uint8_t>(op));
+    mCode.push_back(OpcodeByte(op));
     mFixups.emplace_back(static_cast<int>(mCode.size()), label);
     AppendInt32(mCode, 0);
     return *this;

@@ -81,6 +81,9 @@ public:
     // The whole compiled image.
     std::vector<uint8_t> BuildImage() const;
 
+    // The byte of the instruction from the opcode table (never the engine's enum value).
+    static uint8_t OpcodeByte(SheepInstruction op);
+
 private:
     struct Import
     {

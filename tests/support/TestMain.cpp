@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "TestIsolation.h"
 #include "TestSupport.h"
 
 namespace
@@ -34,8 +35,14 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Game sound mixes on OpenAL Soft's null output unless a test's child process picks another.
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe reads
+    // back what was presented. Mesa picks its driver once per process, at the first context,
+    // whichever test makes it.
+    setenv("GALLIUM_DRIVER", "softpipe", 0);
     KeepGLDriverMapped();
 
     testing::InitGoogleTest(&argc, argv);
+    // Tests hold in any order in one process: what one leaves behind is put back.
+    testing::UnitTest::GetInstance()->listeners().Append(new TestIsolationListener());
     return RUN_ALL_TESTS();
 }

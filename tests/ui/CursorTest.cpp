@@ -133,19 +133,120 @@ TEST_F(CursorTest, MissingTextureIsReported)
     EXPECT_TRUE(cursor->GetCursorFrames().empty());
 }
 
-TEST_F(CursorTest, HotspotOutsideTheFrameIsReportedPerFrame)
+TEST_F(CursorTest, HotspotsOutsideTheFrameAreBroughtOntoIt)
 {
-    WriteCursor("C_BADHOT", 2, 16, 16, "hotspot = {40, 2}\r\nframe count = 2\r\n");
+    struct Case { std::string hotspot; Vector2 expected; };
+    const Case cases[] = {
+        { "{40, 2}", Vector2(15, 2) },
+        { "{1e30, 1}", Vector2(15, 1) },
+        { "{-5, -1e30}", Vector2(0, 0) },
+        { "{3, 90}", Vector2(3, 15) },
+        { "{1e30, 1e30}", Vector2(15, 15) },
+    };
+    int n = 0;
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hotspot);
+        const std::string name = "C_HOT" + std::to_string(n++);
+        WriteCursor(name, 2, 16, 16, "hotspot = " + c.hotspot + "\r\nframe count = 2\r\n");
+        StdoutCapture capture;
+        Cursor* cursor = Load(name);
+        const std::string output = capture.Stop();
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_NE(output.find("Cursor " + name + ".CUR: hot spot ("), std::string::npos) << output;
+        EXPECT_NE(output.find("is outside its 16x16 frame"), std::string::npos) << output;
+        EXPECT_EQ(cursor->GetHotspot(), c.expected);
+        EXPECT_EQ(cursor->GetScaledHotspot(), c.expected);
+        ASSERT_EQ(cursor->GetCursorFrames().size(), 2u);
+        EXPECT_NE(cursor->GetCursorFrames()[0], nullptr);
+        EXPECT_NE(cursor->GetCursorFrames()[1], nullptr);
+    }
+
+    // A hot spot on the frame's last pixel is kept without a word.
+    WriteCursor("C_EDGE", 2, 16, 16, "hotspot = {15, 15}\r\nframe count = 2\r\n");
     StdoutCapture capture;
-    Cursor* cursor = Load("C_BADHOT");
+    Cursor* edge = Load("C_EDGE");
+    EXPECT_EQ(capture.Stop().find("hot spot"), std::string::npos);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->GetHotspot(), Vector2(15, 15));
+}
+
+TEST_F(CursorTest, FrameCountsBeyondTheImageAreBoundedByItsWidth)
+{
+    // Two 16-pixel frames: the 32-pixel image holds at most 32 one-pixel frames.
+    for(const std::string count : { "2147483647", "99999999999", "33" })
+    {
+        SCOPED_TRACE(count);
+        const std::string name = "C_MANY" + count;
+        WriteCursor(name, 2, 16, 16, "frame count = " + count + "\r\nframe rate = 10\r\n");
+        StdoutCapture capture;
+        Cursor* cursor = Load(name);
+        const std::string output = capture.Stop();
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_NE(output.find("is more than its image holds; using 32."), std::string::npos) << output;
+        EXPECT_EQ(cursor->GetFrameCount(), 32);
+        EXPECT_EQ(cursor->GetCursorFrames().size(), 32u);
+        // One line in all: no message per frame.
+        EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+        cursor->Activate(true);
+        cursor->Update(1.0f);
+    }
+}
+
+TEST_F(CursorTest, ScalingBiasOutOfRangeIsRefused)
+{
+    SetResolution(1920, 1440);
+    Config* prefs = gSaveManager.GetPrefs();
+    prefs->Set("UI", "Scale UIs Minimum Resolution Height", 0);
+    struct Case { std::string bias; float scale; bool refused; };
+    const Case cases[] = {
+        { "2000", 3.0f, true },
+        { "1e30", 3.0f, true },
+        { "1e300", 3.0f, true },
+        { "-1e300", 3.0f, true },
+        { "nan", 3.0f, true },
+        { "10", 13.0f, false },
+        { "16", 16.0f, false },
+        { "-16", 1.0f, false },
+    };
+    int n = 0;
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bias);
+        prefs->Set("UI", "UI Scaling Bias", c.bias);
+        const std::string name = "C_BIAS" + std::to_string(n++);
+        WriteCursor(name, 1, 16, 16, "hotspot = {2, 3}\r\n");
+        StdoutCapture capture;
+        Cursor* cursor = Load(name);
+        const std::string output = capture.Stop();
+        ASSERT_NE(cursor, nullptr);
+        EXPECT_FLOAT_EQ(cursor->GetScale(), c.scale);
+        EXPECT_EQ(cursor->GetScaledHotspot(), Vector2(2.0f * c.scale, 3.0f * c.scale));
+        ASSERT_EQ(cursor->GetCursorFrames().size(), 1u);
+        EXPECT_NE(cursor->GetCursorFrames()[0], nullptr);
+        EXPECT_EQ(output.find("UI Scaling Bias " + c.bias + " is out of range") != std::string::npos, c.refused)
+            << output;
+        EXPECT_FALSE(cursor->RecreateCursorFramesIfNeeded());
+    }
+    prefs->Set("UI", "UI Scaling Bias", 0.0f);
+    prefs->Set("UI", "Scale UIs Minimum Resolution Height", 1280);
+}
+
+TEST_F(CursorTest, LargeImagesAreNotScaledBeyondTheLimit)
+{
+    SetResolution(1920, 1440);
+    // 3000 pixels wide at scale 3 would be 9000: the frames are made at scale 1 instead.
+    WriteCursor("C_WIDE", 1, 3000, 4, "");
+    StdoutCapture capture;
+    Cursor* cursor = Load("C_WIDE");
     const std::string output = capture.Stop();
     ASSERT_NE(cursor, nullptr);
-    EXPECT_NE(output.find("Create cursor C_BADHOT.CUR failed: couldn't create cursor frame 0 ("), std::string::npos) << output;
-    EXPECT_NE(output.find("Create cursor C_BADHOT.CUR failed: couldn't create cursor frame 1 ("), std::string::npos) << output;
-    ASSERT_EQ(cursor->GetCursorFrames().size(), 2u);
-    EXPECT_EQ(cursor->GetCursorFrames()[0], nullptr);
-    cursor->Activate(true);
-    cursor->Update(0.5f);
+    EXPECT_NE(output.find("Cursor C_WIDE.CUR: scale 3 would make it too large; using 1."), std::string::npos) << output;
+    EXPECT_FLOAT_EQ(cursor->GetScale(), 3.0f);
+    ASSERT_EQ(cursor->GetCursorFrames().size(), 1u);
+    EXPECT_NE(cursor->GetCursorFrames()[0], nullptr);
+    // Settled: asked again at the same scale, nothing is remade.
+    EXPECT_FALSE(cursor->RecreateCursorFramesIfNeeded());
 }
 
 TEST_F(CursorTest, FramesFollowTheWindowHeight)

@@ -456,6 +456,13 @@ TEST_F(UIScaleTest, ScaleFormula)
         { 400, 0, false, 0.0f, 1.0f },
         { 400, 0, false, 0.25f, 1.25f },
         { 1440, nan, true, 0.0f, 1.0f },
+        // Bounded whatever the bias: never past the limit, and a bias that is not finite counts as 0.
+        { 1440, 1280, true, 2000.0f, UI::kMaxScaleFactor },
+        { 1440, 0, false, 1e30f, UI::kMaxScaleFactor },
+        { 1440, 0, false, -1e30f, 1.0f },
+        { 1440, 0, false, std::numeric_limits<float>::infinity(), 3.0f },
+        { 1440, 0, false, -std::numeric_limits<float>::infinity(), 3.0f },
+        { 1440, 0, true, nan, 3.0f },
     };
     for(const Case& c : cases)
     {
@@ -481,6 +488,27 @@ TEST_F(UIScaleTest, CanvasScaleFollowsPreferences)
     mPrefs->Set("UI", "Scale UIs at High Resolutions", true);
     canvas->SetAutoScale(false);
     EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), 1.0f);
+}
+
+TEST_F(UIScaleTest, CanvasScaleRefusesABiasOutOfRange)
+{
+    UICanvas* canvas = MakeCanvas("C", 0);
+    SetResolution(1920, 1440);
+    mPrefs->Set("UI", "Scale UIs Minimum Resolution Height", 0);
+    for(const char* bias : { "2000", "1e30", "1e300", "nan", "-40" })
+    {
+        SCOPED_TRACE(bias);
+        mPrefs->Set("UI", "UI Scaling Bias", bias);
+        StdoutCapture capture;
+        EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), 3.0f);
+        // Said once, not on every frame.
+        EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), 3.0f);
+        const std::string output = capture.Stop();
+        EXPECT_EQ(output, std::string("UI Scaling Bias ") + bias + " is out of range (-16 to 16); using 0.\n");
+    }
+    mPrefs->Set("UI", "UI Scaling Bias", "13.5");
+    mPrefs->Set("UI", "Pixel Perfect UI Scaling", false);
+    EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), UI::kMaxScaleFactor);
 }
 
 TEST_F(UIScaleTest, RootCanvasCoversTheWindowInUIUnits)

@@ -7,7 +7,7 @@
 #include "ThreadTestSupport.h"
 #include "ThreadUtil.h"
 
-class ThreadUtilTest : public testing::Test
+class MainThreadQueueThreadTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -17,7 +17,7 @@ protected:
     }
 };
 
-TEST_F(ThreadUtilTest, KnowsTheMainThread)
+TEST_F(MainThreadQueueThreadTest, KnowsTheMainThread)
 {
     EXPECT_TRUE(ThreadUtil::OnMainThread());
     bool otherIsMain = true;
@@ -26,7 +26,7 @@ TEST_F(ThreadUtilTest, KnowsTheMainThread)
     EXPECT_FALSE(otherIsMain);
 }
 
-TEST_F(ThreadUtilTest, OnMainThreadRunsAtOnce)
+TEST_F(MainThreadQueueThreadTest, OnMainThreadRunsAtOnce)
 {
     bool ran = false;
     ThreadUtil::RunOnMainThread([&] { ran = true; });
@@ -39,7 +39,7 @@ TEST_F(ThreadUtilTest, OnMainThreadRunsAtOnce)
     EXPECT_TRUE(ThreadUtil::sMainThreadFuncs.empty());
 }
 
-TEST_F(ThreadUtilTest, OtherThreadsQueueForTheNextDrainInPostingOrder)
+TEST_F(MainThreadQueueThreadTest, OtherThreadsQueueForTheNextDrainInPostingOrder)
 {
     std::vector<std::string> order;
     std::thread::id mainId = std::this_thread::get_id();
@@ -66,7 +66,7 @@ TEST_F(ThreadUtilTest, OtherThreadsQueueForTheNextDrainInPostingOrder)
     EXPECT_EQ(order.size(), 3u);
 }
 
-TEST_F(ThreadUtilTest, FunctionPostedDuringDrainFromMainThreadRunsAtOnce)
+TEST_F(MainThreadQueueThreadTest, FunctionPostedDuringDrainFromMainThreadRunsAtOnce)
 {
     std::vector<std::string> order;
     std::thread poster([&] {
@@ -85,7 +85,7 @@ TEST_F(ThreadUtilTest, FunctionPostedDuringDrainFromMainThreadRunsAtOnce)
 // A queued function may wait for a worker that is itself posting to the main
 // thread; the drain must not hold the queue's lock meanwhile. What the worker
 // posts then lands in the next drain.
-TEST_F(ThreadUtilTest, DrainedFunctionCanWaitForAThreadThatPosts)
+TEST_F(MainThreadQueueThreadTest, DrainedFunctionCanWaitForAThreadThatPosts)
 {
     Gate posted;
     bool waitedOk = false;
@@ -111,7 +111,7 @@ TEST_F(ThreadUtilTest, DrainedFunctionCanWaitForAThreadThatPosts)
     EXPECT_TRUE(latePostRan);
 }
 
-TEST_F(ThreadUtilTest, ManyThreadsPostingConcurrentlyLoseNothing)
+TEST_F(MainThreadQueueThreadTest, ManyThreadsPostingConcurrentlyLoseNothing)
 {
     constexpr int kThreads = 4;
     constexpr int kPerThread = 200;

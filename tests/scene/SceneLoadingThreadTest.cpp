@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #include <SDL.h>
 
@@ -41,7 +43,7 @@ namespace
     }
 }
 
-TEST(SceneLoading, UnloadDestroysSceneActorsAndCallsDoneOnce)
+TEST(SceneLoadingThreadTest, UnloadDestroysSceneActorsAndCallsDoneOnce)
 {
     ThreadUtil::Init();
     int updates = 0;
@@ -64,7 +66,7 @@ TEST(SceneLoading, UnloadDestroysSceneActorsAndCallsDoneOnce)
     gSceneManager.DeleteDestroyedActors();
 }
 
-TEST(SceneLoading, LoadRunsInTheBackgroundAndHoldsTheActorPass)
+TEST(SceneLoadingThreadTest, LoadRunsInTheBackgroundAndHoldsTheActorPass)
 {
     ThreadUtil::Init();
     int updates = 0;
@@ -108,4 +110,37 @@ TEST(SceneLoading, LoadRunsInTheBackgroundAndHoldsTheActorPass)
     EXPECT_EQ(gSceneManager.GetScene(), nullptr);
     keeper->Destroy();
     gSceneManager.DeleteDestroyedActors();
+}
+
+// Actors are built on the loader thread while the main thread builds its own and reads the
+// list. (The actors themselves are updated only once no load runs.)
+TEST(SceneLoadingThreadTest, ActorsRegisterFromTwoThreads)
+{
+    gSceneManager.Shutdown();
+    constexpr int kPerThread = 2000;
+    std::thread loader([] {
+        for(int i = 0; i < kPerThread; ++i)
+        {
+            new Actor("Loaded");
+        }
+    });
+    size_t seen = 0;
+    for(int i = 0; i < kPerThread; ++i)
+    {
+        new Actor("Main");
+        if(i % 100 == 0)
+        {
+            seen = std::max(seen, gSceneManager.GetActors().size());
+        }
+    }
+    loader.join();
+    EXPECT_GE(seen, 1u);
+
+    std::vector<Actor*> actors = gSceneManager.GetActors();
+    ASSERT_EQ(actors.size(), 2u * kPerThread);
+    std::sort(actors.begin(), actors.end());
+    EXPECT_EQ(std::adjacent_find(actors.begin(), actors.end()), actors.end());
+    auto loaded = std::count_if(actors.begin(), actors.end(), [](Actor* a) { return a->GetName() == "Loaded"; });
+    EXPECT_EQ(loaded, kPerThread);
+    gSceneManager.Shutdown();
 }

@@ -10,7 +10,7 @@
 #include "ThreadedTaskQueue.h"
 #include "ThreadUtil.h"
 
-class ThreadedTaskQueueTest : public testing::Test
+class ThreadedTaskQueueThreadTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(ThreadedTaskQueueTest, WorkRunsOnWorkerAndFinishCallbacksOnMainThreadInOrder)
+TEST_F(ThreadedTaskQueueThreadTest, WorkRunsOnWorkerAndFinishCallbacksOnMainThreadInOrder)
 {
     ThreadedTaskQueue queue(1);
     std::thread::id mainId = std::this_thread::get_id();
@@ -62,7 +62,7 @@ TEST_F(ThreadedTaskQueueTest, WorkRunsOnWorkerAndFinishCallbacksOnMainThreadInOr
     }
 }
 
-TEST_F(ThreadedTaskQueueTest, FinishCallbackWaitsForTheNextDrain)
+TEST_F(ThreadedTaskQueueThreadTest, FinishCallbackWaitsForTheNextDrain)
 {
     ThreadedTaskQueue queue(1);
     Gate workDone;
@@ -75,7 +75,7 @@ TEST_F(ThreadedTaskQueueTest, FinishCallbackWaitsForTheNextDrain)
     ASSERT_TRUE(DrainMainThreadUntil([&] { return finished; }));
 }
 
-TEST_F(ThreadedTaskQueueTest, EmptyWorkIsIgnoredAndItsFinishNeverRuns)
+TEST_F(ThreadedTaskQueueThreadTest, EmptyWorkIsIgnoredAndItsFinishNeverRuns)
 {
     ThreadedTaskQueue queue(1);
     bool emptyFinishRan = false;
@@ -93,7 +93,7 @@ TEST_F(ThreadedTaskQueueTest, EmptyWorkIsIgnoredAndItsFinishNeverRuns)
 
 // Shutdown and destruction both stop with work still queued: the running task
 // completes, the waiting ones never run, and neither do their finish callbacks.
-TEST_F(ThreadedTaskQueueTest, StoppingWithQueuedTasksJoinsAndDropsThem)
+TEST_F(ThreadedTaskQueueThreadTest, StoppingWithQueuedTasksJoinsAndDropsThem)
 {
     for(bool byDestructor : { false, true })
     {
@@ -140,7 +140,7 @@ TEST_F(ThreadedTaskQueueTest, StoppingWithQueuedTasksJoinsAndDropsThem)
     }
 }
 
-TEST_F(ThreadedTaskQueueTest, WorkersRunTasksInParallel)
+TEST_F(ThreadedTaskQueueThreadTest, WorkersRunTasksInParallel)
 {
     ThreadedTaskQueue queue(2);
     queue.AddThreads(2);
@@ -168,7 +168,7 @@ TEST_F(ThreadedTaskQueueTest, WorkersRunTasksInParallel)
     EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(queue), 0u);
 }
 
-TEST_F(ThreadedTaskQueueTest, NoWorkersMeansNothingRuns)
+TEST_F(ThreadedTaskQueueThreadTest, NoWorkersMeansNothingRuns)
 {
     ThreadedTaskQueue queue(0);
     bool ran = false;
@@ -180,7 +180,7 @@ TEST_F(ThreadedTaskQueueTest, NoWorkersMeansNothingRuns)
 }
 
 // The pool is stopped for good, so this runs in a child process.
-TEST(ThreadPool, StartsFourWorkersAndStopsThem)
+TEST(ThreadPoolThreadTest, StartsFourWorkersAndStopsThem)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT({

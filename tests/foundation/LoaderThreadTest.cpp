@@ -41,7 +41,7 @@ namespace
 }
 
 // The loader's state is global for the process: every test leaves it idle.
-class LoaderTest : public testing::Test
+class LoaderThreadTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -59,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(LoaderTest, LoadingThreadRunsBeforeAnyoneStartsIt)
+TEST_F(LoaderThreadTest, LoadingThreadRunsBeforeAnyoneStartsIt)
 {
     EXPECT_EQ(ThreadedTaskQueueTestAccess::ThreadCount(Loader::sLoadingTasks), 1u);
 
@@ -70,7 +70,7 @@ TEST_F(LoaderTest, LoadingThreadRunsBeforeAnyoneStartsIt)
     EXPECT_TRUE(onOtherThread);
 }
 
-TEST_F(LoaderTest, EmptyLoadChangesNothing)
+TEST_F(LoaderThreadTest, EmptyLoadChangesNothing)
 {
     StdoutCapture capture;
     Loader::Load(nullptr);
@@ -80,7 +80,7 @@ TEST_F(LoaderTest, EmptyLoadChangesNothing)
     EXPECT_EQ(capture.Stop(), "");
 }
 
-TEST_F(LoaderTest, TwoLoadsMakeOneBurstTimedFromTheFirst)
+TEST_F(LoaderThreadTest, TwoLoadsMakeOneBurstTimedFromTheFirst)
 {
     StdoutCapture capture;
     auto queued = std::chrono::steady_clock::now();
@@ -103,7 +103,7 @@ TEST_F(LoaderTest, TwoLoadsMakeOneBurstTimedFromTheFirst)
     EXPECT_LE(seconds[0], wall + 0.01);
 }
 
-TEST_F(LoaderTest, LoadsRunOneAtATimeInQueuedOrder)
+TEST_F(LoaderThreadTest, LoadsRunOneAtATimeInQueuedOrder)
 {
     std::mutex mutex;
     std::vector<int> order;
@@ -139,7 +139,7 @@ TEST_F(LoaderTest, LoadsRunOneAtATimeInQueuedOrder)
     EXPECT_EQ(CountOf(capture.Stop(), "Starting load\n"), 1u);
 }
 
-TEST_F(LoaderTest, CountFallsOnlyWhenTheMainThreadDrains)
+TEST_F(LoaderThreadTest, CountFallsOnlyWhenTheMainThreadDrains)
 {
     Gate workDone;
     StdoutCapture capture;
@@ -153,7 +153,7 @@ TEST_F(LoaderTest, CountFallsOnlyWhenTheMainThreadDrains)
     ASSERT_TRUE(DrainMainThreadUntil([] { return Loader::sLoadingCount == 0; }));
 }
 
-TEST_F(LoaderTest, DoAfterLoadingWhileIdleRunsBeforeReturning)
+TEST_F(LoaderThreadTest, DoAfterLoadingWhileIdleRunsBeforeReturning)
 {
     int calls = 0;
     Loader::DoAfterLoading([&] { ++calls; });
@@ -165,7 +165,7 @@ TEST_F(LoaderTest, DoAfterLoadingWhileIdleRunsBeforeReturning)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(LoaderTest, DoAfterLoadingDuringLoadKeepsOnlyTheLastCallback)
+TEST_F(LoaderThreadTest, DoAfterLoadingDuringLoadKeepsOnlyTheLastCallback)
 {
     Gate release;
     std::vector<std::string> calls;
@@ -196,7 +196,7 @@ TEST_F(LoaderTest, DoAfterLoadingDuringLoadKeepsOnlyTheLastCallback)
     EXPECT_EQ(CompletedSeconds(capture.Stop()).size(), 1u);
 }
 
-TEST_F(LoaderTest, AfterLoadingCallbackMayStartTheNextBurst)
+TEST_F(LoaderThreadTest, AfterLoadingCallbackMayStartTheNextBurst)
 {
     bool secondWorkRan = false;
     bool secondCallbackRan = false;
@@ -218,7 +218,7 @@ TEST_F(LoaderTest, AfterLoadingCallbackMayStartTheNextBurst)
                                               "Starting load\nLoading completed in [0-9.]+ seconds\\.\n"));
 }
 
-TEST_F(LoaderTest, CountedLoadsWithoutWork)
+TEST_F(LoaderThreadTest, CountedLoadsWithoutWork)
 {
     bool callbackRan = false;
     StdoutCapture capture;
@@ -249,7 +249,7 @@ TEST_F(LoaderTest, CountedLoadsWithoutWork)
 
 // Shutdown is for good, so these run in a child process, which also shows the
 // process exits cleanly afterwards: static destructors find no live thread.
-class LoaderShutdownTest : public testing::Test
+class LoaderShutdownThreadTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -258,7 +258,7 @@ protected:
     }
 };
 
-TEST_F(LoaderShutdownTest, ShutdownWithLoadsQueuedJoinsAndDropsThem)
+TEST_F(LoaderShutdownThreadTest, ShutdownWithLoadsQueuedJoinsAndDropsThem)
 {
     EXPECT_EXIT({
         ThreadUtil::Init();
@@ -298,7 +298,7 @@ TEST_F(LoaderShutdownTest, ShutdownWithLoadsQueuedJoinsAndDropsThem)
     }, testing::ExitedWithCode(0), "");
 }
 
-TEST_F(LoaderShutdownTest, IdleProcessExitsWithoutShutdown)
+TEST_F(LoaderShutdownThreadTest, IdleProcessExitsWithoutShutdown)
 {
     // The static queues join their idle workers themselves.
     EXPECT_EXIT({

@@ -1,0 +1,99 @@
+// Feeds the files read at start-up: "Prefs.ini" in the per-user folder (the input up to its
+// first NUL) and "RQ3.ini" in the working folder (the rest). Runs the save manager's start
+// (reading the preferences, counting the run, writing them back), the asset manager's start
+// (custom paths), the debug switches, and the preference values the program reads as it
+// starts. Checks that the run is counted as promised: one more than the stored count,
+// saturating at the top, from 0 when the stored count is negative.
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "AssetManager.h"
+#include "Config.h"
+#include "Debug.h"
+#include "Paths.h"
+#include "SaveManager.h"
+#include "UIUtil.h"
+
+namespace
+{
+    std::string Folder()
+    {
+        static const std::string folder = [] {
+            char path[] = "/tmp/startup_fuzz_XXXXXX";
+            if(mkdtemp(path) == nullptr || chdir(path) != 0)
+            {
+                return std::string();
+            }
+            setenv("XDG_DATA_HOME", path, 1);
+            if(std::freopen("/dev/null", "w", stdout) == nullptr)
+            {
+                return std::string();
+            }
+            return std::string(path);
+        }();
+        return folder;
+    }
+
+    void WriteFile(const std::string& path, const std::string& bytes)
+    {
+        if(std::FILE* file = std::fopen(path.c_str(), "wb"))
+        {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if(Folder().empty())
+    {
+        return 0;
+    }
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t split = input.find('\0');
+    std::string prefsText = input.substr(0, split);
+    const std::string configText = split == std::string::npos ? std::string() : input.substr(split + 1);
+    const std::string prefsPath = Paths::GetUserDataPath("Prefs.ini");
+    if(prefsPath.empty())
+    {
+        return 0;
+    }
+    WriteFile(prefsPath, prefsText);
+    WriteFile("RQ3.ini", configText);
+
+    // What the file asks for, read the way the manager reads it.
+    Config stored("Prefs.ini", AssetScope::Manual);
+    stored.Load(reinterpret_cast<uint8_t*>(prefsText.data()), static_cast<uint32_t>(prefsText.size()));
+    const int storedCount = stored.GetInt("App", "Run Count", 0);
+    const int expected = storedCount < 0 ? 1 : (storedCount == INT_MAX ? INT_MAX : storedCount + 1);
+    {
+        SaveManager manager;
+        manager.Init();
+        if(manager.GetRunCount() != expected)
+        {
+            __builtin_trap();
+        }
+        Config* prefs = manager.GetPrefs();
+        volatile float scale = UI::GetScaleFactor(prefs);
+        volatile int sink = prefs->GetInt("Engine", "Screen Width", 640) + prefs->GetInt("Engine", "Screen Height", 480) +
+                            prefs->GetBool("Engine", "Full Screen", false);
+        sink = sink + static_cast<int>(prefs->GetString("Engine", "Start X", "center").size());
+        (void)scale;
+        (void)sink;
+    }
+
+    gAssetManager.Init();
+    Debug::Init();
+    if(Config* config = gAssetManager.LoadConfig("RQ3.ini"))
+    {
+        volatile size_t sink = config->GetString("Custom Barns", "").size() + config->GetString("Custom Paths", "").size();
+        (void)sink;
+    }
+    gAssetManager.Shutdown();
+    return 0;
+}

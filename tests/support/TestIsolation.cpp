@@ -1,0 +1,53 @@
+#include "TestIsolation.h"
+
+#include <cstdio>
+#include <mutex>
+#include <new>
+
+#include <SDL.h>
+
+#include "Color32.h"
+#include "GAPI.h"
+#include "GLState.h"
+#include "SceneManager.h"
+#include "Texture.h"
+#include "ThreadUtil.h"
+
+void ForgetSharedTextureGpuObjects()
+{
+    // Without a back end the destructor releases nothing; the texture is built again as at start-up.
+    if(GAPI::sCurrent != nullptr)
+    {
+        return;
+    }
+    for(auto [texture, color] : { std::pair{ &Texture::White, Color32::White }, std::pair{ &Texture::Black, Color32::Black } })
+    {
+        if(texture->GetTextureHandle() != nullptr)
+        {
+            texture->~Texture();
+            new(texture) Texture(1, 1, color, Texture::Format::RGBA);
+        }
+    }
+}
+
+void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
+{
+    if(!gSceneManager.GetActors().empty() || gSceneManager.GetScene() != nullptr)
+    {
+        std::printf("[isolation] %s.%s left actors or a scene behind; deleted.\n", test.test_suite_name(), test.name());
+        gSceneManager.Shutdown();
+    }
+    {
+        std::lock_guard<std::mutex> lock(ThreadUtil::sMutex);
+        ThreadUtil::sMainThreadFuncs.clear();
+    }
+    if(SDL_WasInit(SDL_INIT_EVENTS) != 0)
+    {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    ForgetSharedTextureGpuObjects();
+    if(GAPI::sCurrent == nullptr)
+    {
+        GLState::Reset();
+    }
+}
