@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unistd.h>
 
 #include <lzo/lzo1x.h>
@@ -12,7 +14,9 @@
 
 #include "AssetManager.h"
 #include "BarnFile.h"
+#include "BenchPair.h"
 #include "BarnWriter.h"
+#include "StringUtil.h"
 #include "TextAsset.h"
 
 namespace
@@ -92,75 +96,53 @@ static void BM_DirectoryLoad10k(benchmark::State& state)
 }
 BENCHMARK(BM_DirectoryLoad10k)->Unit(benchmark::kMillisecond);
 
-// The reader: one locked read of the stored bytes, then decompression.
-static void BM_CreateAssetBuffer(benchmark::State& state, const char* name)
+// One entry read through the archive, beside the same bytes handled straight from
+// memory: a copy for stored bytes, and the libraries decompressing the stream into a
+// fresh buffer of the same size.
+static void BM_CreateAssetBuffer(benchmark::State& state, const char* name, int compression)
 {
     BarnFile& barn = BigBarn();
-    for(auto _ : state)
-    {
+    const std::string stream = compression == 0 ? EntryBytes() : BarnWriter::Compress(EntryBytes(), compression);
+    bool intact = true;
+    auto engine = [&]() {
         uint32_t size = 0;
         uint8_t* bytes = barn.CreateAssetBuffer(name, size);
+        intact = intact && bytes != nullptr && size == kEntryBytes;
         benchmark::DoNotOptimize(bytes);
         delete[] bytes;
-    }
-    state.SetBytesProcessed(state.iterations() * kEntryBytes);
-}
-BENCHMARK_CAPTURE(BM_CreateAssetBuffer, stored, "STORED.DAT")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CreateAssetBuffer, zlib, "ZLIB.DAT")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_CreateAssetBuffer, lzo, "LZO.DAT")->Unit(benchmark::kMicrosecond);
-
-// Baselines on the same bytes: a plain file read for stored data, and the libraries
-// decompressing from memory into a fresh buffer of the same size.
-static void BM_Direct_stored(benchmark::State& state)
-{
-    const std::string path = Folder().Barn("big.brn");
-    std::ifstream file(path, std::ios::binary);
-    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::size_t at = all.find(EntryBytes().substr(0, 64));
-    for(auto _ : state)
-    {
-        std::ifstream in(path, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(at));
-        std::unique_ptr<char[]> bytes(new char[kEntryBytes + 1]);
-        in.read(bytes.get(), kEntryBytes);
-        benchmark::DoNotOptimize(bytes.get());
-    }
-    state.SetBytesProcessed(state.iterations() * kEntryBytes);
-}
-BENCHMARK(BM_Direct_stored)->Unit(benchmark::kMicrosecond);
-
-static void BM_Direct_zlib(benchmark::State& state)
-{
-    const std::string stream = BarnWriter::Compress(EntryBytes(), 1);
-    for(auto _ : state)
-    {
+    };
+    auto reference = [&]() {
         std::unique_ptr<uint8_t[]> out(new uint8_t[kEntryBytes + 1]);
-        uLongf length = kEntryBytes;
-        const int code = uncompress(out.get(), &length, reinterpret_cast<const Bytef*>(stream.data()), stream.size());
-        benchmark::DoNotOptimize(code);
+        if(compression == 0)
+        {
+            std::memcpy(out.get(), stream.data(), kEntryBytes);
+        }
+        else if(compression == 1)
+        {
+            uLongf length = kEntryBytes;
+            uncompress(out.get(), &length, reinterpret_cast<const Bytef*>(stream.data()), stream.size());
+        }
+        else
+        {
+            lzo_uint length = kEntryBytes;
+            lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(), out.get(),
+                                  &length, nullptr);
+        }
         benchmark::DoNotOptimize(out.get());
-    }
-    state.SetBytesProcessed(state.iterations() * kEntryBytes);
-}
-BENCHMARK(BM_Direct_zlib)->Unit(benchmark::kMicrosecond);
-
-static void BM_Direct_lzo(benchmark::State& state)
-{
-    const std::string stream = BarnWriter::Compress(EntryBytes(), 2);
-    for(auto _ : state)
+    };
+    RunBesideReference(state, 4, engine, reference);
+    if(!intact)
     {
-        std::unique_ptr<uint8_t[]> out(new uint8_t[kEntryBytes + 1]);
-        lzo_uint length = kEntryBytes;
-        const int code = lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(stream.data()), stream.size(),
-                                               out.get(), &length, nullptr);
-        benchmark::DoNotOptimize(code);
-        benchmark::DoNotOptimize(out.get());
+        state.SkipWithError("the entry did not decode");
     }
-    state.SetBytesProcessed(state.iterations() * kEntryBytes);
+    state.SetBytesProcessed(state.iterations() * kEntryBytes * 2);
 }
-BENCHMARK(BM_Direct_lzo)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CreateAssetBuffer, stored, "STORED.DAT", 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CreateAssetBuffer, zlib, "ZLIB.DAT", 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CreateAssetBuffer, lzo, "LZO.DAT", 2)->Unit(benchmark::kMicrosecond);
 
-// A cached asset: a hash lookup under a short lock.
+// A cached asset through the asset manager (name, lock, cache), beside one probe of a
+// case-insensitive hash map holding the same asset.
 static void BM_LoadAssetCacheHit(benchmark::State& state)
 {
     const std::filesystem::path previous = std::filesystem::current_path();
@@ -168,14 +150,23 @@ static void BM_LoadAssetCacheHit(benchmark::State& state)
     gAssetManager.Init();
     gAssetManager.LoadBarn("big.brn", 1);
     TextAsset* first = gAssetManager.LoadText("SMALL.TXT", AssetScope::Global);
-    for(auto _ : state)
-    {
-        TextAsset* text = gAssetManager.LoadText("small.txt", AssetScope::Global);
+    std::unordered_map<std::string, TextAsset*, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> map;
+    map["SMALL.TXT"] = first;
+    const std::string name = "small.txt";
+    bool same = true;
+    auto engine = [&]() {
+        TextAsset* text = gAssetManager.LoadText(name, AssetScope::Global);
+        same = same && text == first;
         benchmark::DoNotOptimize(text);
-    }
-    if(first == nullptr)
+    };
+    auto reference = [&]() {
+        auto it = map.find(name);
+        benchmark::DoNotOptimize(it->second);
+    };
+    RunBesideReference(state, 1000, engine, reference);
+    if(first == nullptr || !same)
     {
-        state.SkipWithError("SMALL.TXT did not load");
+        state.SkipWithError("SMALL.TXT did not load from the cache");
     }
     gAssetManager.Shutdown();
     std::filesystem::current_path(previous);

@@ -1,27 +1,39 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "SheepAssembler.h"
 #include "SheepInstruction.h"
 #include "SheepManager.h"
 #include "SheepScript.h"
 #include "SysFuncs.h"
 
-// Speed of the Sheep machine: a tight integer loop and a loop of system calls,
-// in instructions per second, and the same tight loop in Lua 5.4 run as a
-// separate process for comparison.
+// Speed of the Sheep machine beside Lua 5.4 doing the same work: a tight integer
+// loop, and a loop of calls to native functions. Each side is timed on processor
+// time around the loop alone: the Sheep pass here, the Lua loop inside Lua
+// (os.clock), so Lua's start-up and compilation never count. Both sides report
+// their best run, the figure least disturbed by other work on the machine.
 
 namespace
 {
     constexpr int kLoopCount = 10000000;
     constexpr int kCallLoopCount = 1000000;
+    constexpr int kLuaRuns = 5;
 
     using I = SheepInstruction;
+
+    double ThreadSeconds()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
 
     // A script with one int variable i$ = 0 and one function X$ at 0:
     // i$ = i$ + 1 while i$ < count; `body` adds code (and imports) inside the loop.
@@ -50,94 +62,93 @@ namespace
     }
     RegFunc1(BenchName, SheepString, SheepString, false, false);
 
-    double sSheepLoopSeconds = 0.0;
-
-    // Returns the seconds one run of the script took, on average.
-    double RunScript(benchmark::State& state, SheepScript& script)
+    // Best seconds of one Lua loop over several runs of the program, which prints
+    // the os.clock() difference around its loop; negative when Lua cannot run.
+    double LuaLoopSeconds(const std::string& setup, const std::string& loop)
     {
+        const std::string program = setup + " local t = os.clock() " + loop + " io.write(os.clock() - t)";
+        const std::string command = "lua5.4 -e '" + program + "' 2>/dev/null";
+        double best = std::numeric_limits<double>::max();
+        for(int run = 0; run < kLuaRuns; ++run)
+        {
+            std::FILE* pipe = popen(command.c_str(), "r");
+            if(pipe == nullptr)
+            {
+                return -1.0;
+            }
+            double seconds = -1.0;
+            const int fields = std::fscanf(pipe, "%lf", &seconds);
+            if(pclose(pipe) != 0 || fields != 1 || seconds < 0.0)
+            {
+                return -1.0;
+            }
+            best = std::min(best, seconds);
+        }
+        return best;
+    }
+
+    // A pass allocates for its log lines (the thread's name), never per round of its loop.
+    constexpr size_t kAllocationsPerPass = 64;
+
+    // Runs the script's X$ once per iteration; reports the best pass beside Lua's
+    // best loop, and fails when a pass allocated on the heap more than a pass's own lines need.
+    void RunBesideLua(benchmark::State& state, const std::vector<uint8_t>& image, const std::string& luaSetup,
+                      const std::string& luaLoop)
+    {
+        SheepScript script("BENCH.SHP", AssetScope::Manual);
+        script.Load(image.data(), static_cast<unsigned>(image.size()));
         SheepVM& vm = gSheepManager.vm;
-        uint64_t instructions = 0;
-        double seconds = 0.0;
+        // A first pass outside the timing: the pools and the imports settle.
+        vm.Execute(&script, nullptr, "Bench");
+
+        double best = std::numeric_limits<double>::max();
+        size_t allocations = 0;
         for(auto _ : state)
         {
-            const uint64_t before = vm.GetInstructionCount();
-            auto start = std::chrono::steady_clock::now();
+            const size_t before = gAllocationCount.load();
+            const double start = ThreadSeconds();
             vm.Execute(&script, nullptr, "Bench");
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            instructions += vm.GetInstructionCount() - before;
+            best = std::min(best, ThreadSeconds() - start);
+            allocations = std::max(allocations, gAllocationCount.load() - before);
         }
-        state.counters["instructions/s"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
-        state.counters["instructions"] = benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kAvgIterations);
-        return state.iterations() > 0 ? seconds / static_cast<double>(state.iterations()) : 0.0;
+        const double lua = LuaLoopSeconds(luaSetup, luaLoop);
+        if(lua <= 0.0)
+        {
+            state.SkipWithError("lua5.4 could not be run");
+            return;
+        }
+        if(allocations > kAllocationsPerPass)
+        {
+            state.SkipWithError("the pass allocated on the heap");
+            return;
+        }
+        state.counters["engine"] = best;
+        state.counters["reference"] = lua;
+        state.counters["ratio"] = best / lua;
+        state.counters["heap_allocations"] = static_cast<double>(allocations);
     }
 }
 
-static void BM_SheepTightLoop(benchmark::State& state)
+// i$ = i$ + 1 while i$ < 10M, against the same loop on a Lua local.
+static void BM_SheepLoop_vs_Lua(benchmark::State& state)
 {
-    std::vector<uint8_t> image = LoopImage(kLoopCount, nullptr);
-    SheepScript script("BENCH.SHP", AssetScope::Manual);
-    script.Load(image.data(), static_cast<unsigned>(image.size()));
-    sSheepLoopSeconds = RunScript(state, script);
-    state.counters["loops/s"] = benchmark::Counter(static_cast<double>(kLoopCount) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    RunBesideLua(state, LoopImage(kLoopCount, nullptr), "local i = 0",
+                 "repeat i = i + 1 until not (i < " + std::to_string(kLoopCount) + ")");
 }
-BENCHMARK(BM_SheepTightLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheepLoop_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-static void BM_SheepSystemCalls(benchmark::State& state)
+// The same loop with two native calls a round: BenchAdd(i$, 2) and BenchName(7),
+// whose int argument becomes a string; against Lua calling two C functions of
+// its library that do the same (math.max on two ints, tostring of 7).
+static void BM_SheepSystemCalls_vs_Lua(benchmark::State& state)
 {
-    // Each iteration: BenchAdd(i$, 2) popped, BenchName(7) popped.
     std::vector<uint8_t> image = LoopImage(kCallLoopCount, [](SheepAssembler& script) {
         const int add = script.AddImport("BenchAdd", SheepInt, { SheepInt, SheepInt });
         const int name = script.AddImport("BenchName", SheepString, { SheepString });
         script.Op(I::LoadI, 0).PushI(2).Call(add).Op(I::Pop);
         script.PushI(7).Call(name).Op(I::Pop);
     });
-    SheepScript script("BENCHCALLS.SHP", AssetScope::Manual);
-    script.Load(image.data(), static_cast<unsigned>(image.size()));
-    RunScript(state, script);
-    state.counters["calls/s"] = benchmark::Counter(2.0 * kCallLoopCount * state.iterations(), benchmark::Counter::kIsRate);
+    RunBesideLua(state, image, "local add, name = math.max, tostring local i = 0",
+                 "repeat i = i + 1 add(i, 2) name(7) until not (i < " + std::to_string(kCallLoopCount) + ")");
 }
-BENCHMARK(BM_SheepSystemCalls)->Unit(benchmark::kMillisecond);
-
-// The same loop in Lua 5.4, a process per iteration; the process's start-up is
-// measured on its own and taken off.
-static double RunLua(const char* program)
-{
-    std::string command = std::string("lua5.4 -e '") + program + "' >/dev/null 2>&1";
-    auto start = std::chrono::steady_clock::now();
-    int status = std::system(command.c_str());
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 ? seconds : -1.0;
-}
-
-static void BM_LuaTightLoop(benchmark::State& state)
-{
-    const std::string loop = "local i = 0 while i < " + std::to_string(kLoopCount) + " do i = i + 1 end";
-    double startup = RunLua("local i = 0");
-    if(startup < 0.0)
-    {
-        state.SkipWithError("lua5.4 could not be run");
-        return;
-    }
-    double total = 0.0;
-    for(auto _ : state)
-    {
-        double seconds = RunLua(loop.c_str());
-        if(seconds < 0.0)
-        {
-            state.SkipWithError("lua5.4 failed");
-            return;
-        }
-        double loopSeconds = seconds > startup ? seconds - startup : seconds;
-        state.SetIterationTime(loopSeconds);
-        total += loopSeconds;
-    }
-    double luaSeconds = total / static_cast<double>(state.iterations());
-    state.counters["loops/s"] = benchmark::Counter(kLoopCount / luaSeconds);
-    if(sSheepLoopSeconds > 0.0)
-    {
-        // Above 1: the Sheep machine takes that many times as long as Lua for the same loop.
-        state.counters["sheep_time_over_lua"] = benchmark::Counter(sSheepLoopSeconds / luaSeconds);
-    }
-}
-BENCHMARK(BM_LuaTightLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SheepSystemCalls_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(5);

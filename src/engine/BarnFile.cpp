@@ -1,11 +1,17 @@
 #include "BarnFile.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <lzo/lzo1x.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "Asset.h"
@@ -51,33 +57,51 @@ BarnFile::BarnFile(const std::string& path, BarnSearchPriority priority) :
     mSearchPriority(priority)
 {
     // Only a regular file is an archive; a folder of that name is not.
-    std::error_code error;
-    const bool isFile = std::filesystem::is_regular_file(path, error);
-    if(isFile)
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if(fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {
-        mFileSize = std::filesystem::file_size(path, error);
-        if(error)
-        {
-            mFileSize = 0;
-        }
-    }
-    mReader = std::make_unique<BinaryReader>(path.c_str());
-    if(!isFile || !mReader->OK())
-    {
+        if(fd >= 0) { close(fd); }
         PrintLine("Can't read barn file at " + path);
         return;
     }
-    ReadDirectory();
+    mFileSize = static_cast<uint64_t>(info.st_size);
+    if(mFileSize > 0)
+    {
+        void* mapped = mmap(nullptr, mFileSize, PROT_READ, MAP_PRIVATE, fd, 0);
+        if(mapped == MAP_FAILED)
+        {
+            close(fd);
+            mFileSize = 0;
+            PrintLine("Can't read barn file at " + path);
+            return;
+        }
+        mData = static_cast<const uint8_t*>(mapped);
+    }
+    // The mapping keeps the file's bytes; the descriptor is not needed any more.
+    close(fd);
+
+    // Offsets in the archive are 32-bit; a reader over the mapped bytes reads the directory.
+    static const uint8_t kNoData = 0;
+    BinaryReader reader(mData != nullptr ? mData : &kNoData,
+                        static_cast<uint32_t>(std::min<uint64_t>(mFileSize, UINT32_MAX)));
+    ReadDirectory(reader);
 }
 
-BarnFile::~BarnFile() = default;
+BarnFile::~BarnFile()
+{
+    if(mData != nullptr)
+    {
+        munmap(const_cast<uint8_t*>(mData), mFileSize);
+    }
+}
 
-void BarnFile::ReadDirectory()
+void BarnFile::ReadDirectory(BinaryReader& reader)
 {
     char firstMagic[4] = {};
     char secondMagic[4] = {};
-    mReader->Read(firstMagic, 4);
-    mReader->Read(secondMagic, 4);
+    reader.Read(firstMagic, 4);
+    reader.Read(secondMagic, 4);
     // One matching word is enough.
     const bool accepted = std::memcmp(firstMagic, kFirstMagic, 4) == 0 || std::memcmp(secondMagic, kSecondMagic, 4) == 0;
     if(!accepted)
@@ -86,14 +110,14 @@ void BarnFile::ReadDirectory()
         return;
     }
 
-    mReader->Skip(12);
-    const uint32_t tableOffset = mReader->ReadUInt();
-    if(!mReader->OK() || static_cast<uint64_t>(tableOffset) + 4 > mFileSize)
+    reader.Skip(12);
+    const uint32_t tableOffset = reader.ReadUInt();
+    if(!reader.OK() || static_cast<uint64_t>(tableOffset) + 4 > mFileSize)
     {
         return;
     }
-    mReader->Seek(tableOffset);
-    const uint32_t recordCount = mReader->ReadUInt();
+    reader.Seek(tableOffset);
+    const uint32_t recordCount = reader.ReadUInt();
 
     // Reading stops at the first failed read; nothing is allocated from the count itself.
     struct DirectoryRecord { uint32_t headerOffset; uint32_t entryOffset; };
@@ -101,7 +125,7 @@ void BarnFile::ReadDirectory()
     for(uint32_t i = 0; i < recordCount; ++i)
     {
         uint8_t record[kDirectoryRecordSize];
-        if(mReader->Read(record, kDirectoryRecordSize) != kDirectoryRecordSize)
+        if(reader.Read(record, kDirectoryRecordSize) != kDirectoryRecordSize)
         {
             break;
         }
@@ -127,22 +151,22 @@ void BarnFile::ReadDirectory()
         {
             return;
         }
-        mReader->Seek(directory.headerOffset);
-        mBarnNames[i] = mReader->ReadString(32);
-        mReader->Skip(48);
-        const uint32_t entryCount = mReader->ReadUInt();
-        if(!mReader->OK() || directory.entryOffset > mFileSize)
+        reader.Seek(directory.headerOffset);
+        mBarnNames[i] = reader.ReadString(32);
+        reader.Skip(48);
+        const uint32_t entryCount = reader.ReadUInt();
+        if(!reader.OK() || directory.entryOffset > mFileSize)
         {
             return;
         }
         const std::string* barnName = mBarnNames[i].empty() ? nullptr : &mBarnNames[i];
 
-        mReader->Seek(directory.entryOffset);
+        reader.Seek(directory.entryOffset);
         for(uint32_t j = 0; j < entryCount; ++j)
         {
             // Whole records go through the reader's buffer: a skip would seek the file each time.
             uint8_t fixed[15];
-            if(mReader->Read(fixed, sizeof(fixed)) != sizeof(fixed))
+            if(reader.Read(fixed, sizeof(fixed)) != sizeof(fixed))
             {
                 return;
             }
@@ -153,7 +177,7 @@ void BarnFile::ReadDirectory()
             const uint8_t nameLength = fixed[14];
             // The name, then one ignored byte (absent after the last entry of a file is fine).
             char name[256 + 1];
-            const uint32_t read = mReader->Read(name, nameLength + 1u);
+            const uint32_t read = reader.Read(name, nameLength + 1u);
             if(read < nameLength)
             {
                 return;
@@ -211,17 +235,9 @@ uint8_t* BarnFile::CreateAssetBuffer(const std::string& name, uint32_t& outSize)
         // One extra zero byte, not counted, so text parsers always find a terminator.
         uint8_t* buffer = new uint8_t[static_cast<std::size_t>(asset->size) + 1];
         buffer[asset->size] = 0;
-        uint32_t read = 0;
+        if(asset->size > 0)
         {
-            std::lock_guard<std::mutex> lock(mReaderMutex);
-            mReader->Seek(static_cast<uint32_t>(start));
-            read = mReader->Read(buffer, asset->size);
-        }
-        if(read != asset->size)
-        {
-            PrintLine("Didn't read desired number of bytes.");
-            delete[] buffer;
-            return nullptr;
+            std::memcpy(buffer, mData + start, asset->size);
         }
         outSize = asset->size;
         return buffer;
@@ -239,40 +255,29 @@ uint8_t* BarnFile::CreateAssetBuffer(const std::string& name, uint32_t& outSize)
         PrintLine("Didn't read desired number of bytes.");
         return nullptr;
     }
-    uint8_t* stream = new uint8_t[static_cast<std::size_t>(asset->size) + 1];
-    uint32_t read = 0;
-    uint32_t unpackedSize = 0;
-    {
-        std::lock_guard<std::mutex> lock(mReaderMutex);
-        mReader->Seek(static_cast<uint32_t>(start));
-        unpackedSize = mReader->ReadUInt();
-        mReader->Skip(4);
-        read = mReader->Read(stream, asset->size);
-    }
+    const uint32_t unpackedSize = ReadU32(mData + start);
     outSize = unpackedSize;
-    if(read != asset->size && read + 1 != asset->size)
-    {
-        PrintLine("Didn't read desired number of bytes.");
-        delete[] stream;
-        return nullptr;
-    }
-    if(read + 1 == asset->size)
-    {
-        stream[read] = 0;
-    }
     if(unpackedSize > static_cast<uint64_t>(asset->size) * kMaxExpansion + kExpansionSlack)
     {
         PrintLine("Asset " + asset->name + " has invalid unpacked size " + std::to_string(unpackedSize));
-        delete[] stream;
         return nullptr;
     }
 
-    uint8_t* result = Decompress(*asset, stream, outSize);
-    delete[] stream;
-    return result;
+    // The stream is decoded where it lies in the mapping; only a stream cut one byte
+    // short by the end of the file goes through a copy that supplies the zero byte.
+    const uint8_t* stream = mData + start + 8;
+    std::unique_ptr<uint8_t[]> padded;
+    if(start + 8 + asset->size > mFileSize)
+    {
+        padded.reset(new uint8_t[asset->size]);
+        std::memcpy(padded.get(), stream, asset->size - 1);
+        padded[asset->size - 1] = 0;
+        stream = padded.get();
+    }
+    return Decompress(*asset, stream, outSize);
 }
 
-uint8_t* BarnFile::Decompress(const BarnAsset& asset, uint8_t* stream, uint32_t& outSize)
+uint8_t* BarnFile::Decompress(const BarnAsset& asset, const uint8_t* stream, uint32_t& outSize)
 {
     const uint32_t unpackedSize = outSize;
     uint8_t* result = new uint8_t[static_cast<std::size_t>(unpackedSize) + 1];
@@ -281,7 +286,8 @@ uint8_t* BarnFile::Decompress(const BarnAsset& asset, uint8_t* stream, uint32_t&
     if(asset.compressionType == 1)
     {
         z_stream zs {};
-        zs.next_in = stream;
+        // zlib never writes through its input pointer.
+        zs.next_in = const_cast<uint8_t*>(stream);
         zs.avail_in = asset.size;
         zs.next_out = result;
         zs.avail_out = unpackedSize;

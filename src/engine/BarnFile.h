@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,15 +13,16 @@ class BinaryReader;
 // Archives of higher priority are searched first.
 typedef int32_t BarnSearchPriority;
 
-// Reader of one ".brn" archive. The directory is read once, in the constructor;
-// entry bytes are read on demand under a lock and decompressed outside it.
+// Reader of one ".brn" archive. The file is mapped into memory for the reader's
+// life; the directory is read once, in the constructor, and entry bytes are
+// copied or decompressed straight from the mapped bytes, from any thread.
 class BarnFile
 {
 public:
     BarnFile(const std::string& path, BarnSearchPriority priority);
     ~BarnFile();
 
-    // Holds an open file, a mutex and entries that point into its own name list.
+    // Holds a mapping of the file and entries that point into its own name list.
     BarnFile(const BarnFile&) = delete;
     BarnFile& operator=(const BarnFile&) = delete;
 
@@ -58,14 +58,14 @@ private:
     // checked against it before anything is allocated or read.
     uint64_t mFileSize = 0;
 
-    std::unique_ptr<BinaryReader> mReader;
-    std::mutex mReaderMutex;
+    // The file's bytes, mapped read-only; null when the file could not be mapped or is empty.
+    const uint8_t* mData = nullptr;
 
     // One name per directory; sized once, so pointers into it stay valid.
     std::vector<std::string> mBarnNames;
 
     std::unordered_map<std::string, BarnAsset, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mAssets;
 
-    void ReadDirectory();
-    uint8_t* Decompress(const BarnAsset& asset, uint8_t* stream, uint32_t& outSize);
+    void ReadDirectory(BinaryReader& reader);
+    uint8_t* Decompress(const BarnAsset& asset, const uint8_t* stream, uint32_t& outSize);
 };

@@ -53,9 +53,11 @@ VideoPlayer* RQ3UI::GetVideoPlayer()
 {
     if(mVideoPlayer == nullptr)
     {
-        mVideoPlayer = std::make_unique<VideoPlayer>();
+        mVideoPlayer = new VideoPlayer();
+        // Kept across scene loads.
+        mVideoPlayer->SetIsDestroyOnLoad(false);
     }
-    return mVideoPlayer.get();
+    return mVideoPlayer;
 }
 
 Corvel* RQ3UI::GetCorvel()

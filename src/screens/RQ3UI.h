@@ -55,7 +55,10 @@ public:
 
 private:
     std::unique_ptr<ProgressBar> mProgressBar;
-    std::unique_ptr<VideoPlayer> mVideoPlayer;
+    // An actor: the scene manager owns and deletes it.
+    // TODO: the full facade keeps every screen actor this way and forgets them when the
+    // scene manager deletes them at shutdown.
+    VideoPlayer* mVideoPlayer = nullptr;
     std::unique_ptr<Corvel> mCorvel;
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;

@@ -11,15 +11,6 @@
 
 namespace
 {
-    int32_t ReadInt32(const uint8_t* at)
-    {
-        uint32_t v = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                     (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-        int32_t result;
-        std::memcpy(&result, &v, sizeof(result));
-        return result;
-    }
-
     std::string FloatText(float value)
     {
         char buffer[64];
@@ -416,7 +407,7 @@ bool SheepDecompiler::ReadOperand(int& pos, int32_t& operand) const
     {
         return false;
     }
-    operand = ReadInt32(mCode + pos);
+    operand = ReadSheepOperand(mCode + pos);
     pos += 4;
     return true;
 }
@@ -436,7 +427,7 @@ bool SheepDecompiler::FindBranchTo(int from, int32_t target) const
         {
             return false;
         }
-        const int32_t operand = ReadInt32(mCode + pos);
+        const int32_t operand = ReadSheepOperand(mCode + pos);
         pos += 4;
         if(operand == target)
         {

@@ -88,3 +88,11 @@ inline bool SheepInstructionHasOperand(uint8_t opcode)
         return false;
     }
 }
+
+// The 4-byte little-endian operand that follows an opcode.
+inline int32_t ReadSheepOperand(const uint8_t* at)
+{
+    const uint32_t v = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                       (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
+    return static_cast<int32_t>(v);
+}

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "BinaryReader.h"
+#include "ReportManager.h"
 #include "SheepCompiler.h"
 #include "SheepScriptBuilder.h"
 
@@ -82,7 +83,10 @@ void SheepScript::Load(const unsigned char* data, unsigned length)
     if(compiler.Compile(GetNameNoExtension(), stream))
     {
         Load(compiler.GetBuilder());
+        return;
     }
+    Clear();
+    Prepare();
 }
 
 SheepScript::SheepScript(const std::string& name, SheepScriptBuilder& builder) :
@@ -117,9 +121,26 @@ void SheepScript::Load(const SheepScriptBuilder& builder)
         std::memcpy(mCode.get(), code.data(), code.size());
     }
     mCodeSize = static_cast<int32_t>(code.size());
+    Prepare();
 }
 
 void SheepScript::ParseFromData(const unsigned char* data, unsigned length)
+{
+    ParseImage(data, length);
+    Prepare();
+}
+
+void SheepScript::Prepare()
+{
+    mRefusal.clear();
+    mProgram = SheepProgram::Build(*this, mRefusal);
+    if(mProgram == nullptr)
+    {
+        gReportManager.Log("Error", "Sheep script " + GetName() + " refused: " + mRefusal);
+    }
+}
+
+void SheepScript::ParseImage(const unsigned char* data, unsigned length)
 {
     if(data == nullptr)
     {
@@ -346,6 +367,8 @@ void SheepScript::Clear()
     mFunctions.clear();
     mCode.reset();
     mCodeSize = 0;
+    mProgram.reset();
+    mRefusal.clear();
 }
 
 SysFuncImport* SheepScript::GetSysImport(int index)

@@ -8,6 +8,7 @@
 #include "Asset.h"
 #include "SheepValue.h"
 #include "StringUtil.h"
+#include "SheepProgram.h"
 #include "SysFuncImport.h"
 
 class BinaryReader;
@@ -39,6 +40,11 @@ public:
     // bytes present: a damaged image is refused as a whole and the script stays empty.
     void ParseFromData(const unsigned char* data, unsigned length);
 
+    // The code as the machine runs it, checked when the script loaded; null when the
+    // code was refused (GetRefusal says why; the tables stay readable) or never loaded.
+    const SheepProgram* GetProgram() const { return mProgram.get(); }
+    const std::string& GetRefusal() const { return mRefusal; }
+
     SysFuncImport* GetSysImport(int index);
     const std::string* GetStringConst(int offset) const;
     int GetFunctionOffset(const std::string& name) const;
@@ -57,6 +63,7 @@ public:
     const std::vector<SheepValue>& GetVariables() const { return mVariables; }
     const std::vector<SysFuncImport>& GetSysImports() const { return mSysImports; }
     const std::unordered_map<int32_t, std::string>& GetStringConsts() const { return mStringConsts; }
+    const auto& GetFunctions() const { return mFunctions; }
 
 private:
     bool ParseSysImportsSection(BinaryReader& reader, unsigned length);
@@ -64,6 +71,11 @@ private:
     bool ParseVariablesSection(BinaryReader& reader, unsigned length);
     bool ParseFunctionsSection(BinaryReader& reader, unsigned length);
     bool ParseCodeSection(BinaryReader& reader, unsigned length);
+
+    void ParseImage(const unsigned char* data, unsigned length);
+
+    // Checks the code and builds what the machine runs; reports a refusal on the "Error" stream.
+    void Prepare();
 
     void Clear();
 
@@ -73,4 +85,7 @@ private:
     std::unordered_map<std::string, int32_t, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mFunctions;
     std::unique_ptr<uint8_t[]> mCode;
     int32_t mCodeSize = 0;
+
+    std::unique_ptr<SheepProgram> mProgram;
+    std::string mRefusal;
 };

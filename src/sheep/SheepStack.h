@@ -31,7 +31,7 @@ public:
         mStack[mStackSize++].SetFloat(value);
         return true;
     }
-    bool PushString(const char* text, std::shared_ptr<const std::string> owner = nullptr)
+    bool PushString(const char* text, std::shared_ptr<std::string> owner = nullptr)
     {
         if(!CanPush()) { return false; }
         mStack[mStackSize++].SetString(text, std::move(owner));

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "ReportManager.h"
 #include "SheepInstruction.h"
+#include "SheepProgram.h"
 #include "SheepScript.h"
 #include "StringUtil.h"
 #include "SysFuncs.h"
@@ -18,15 +20,6 @@
 namespace
 {
     const float kFloatTolerance = 0.000001f;
-
-    int32_t ReadOperand(const uint8_t* at)
-    {
-        uint32_t v = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                     (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-        int32_t result;
-        std::memcpy(&result, &v, sizeof(result));
-        return result;
-    }
 
     uint32_t IntBits(int32_t value)
     {
@@ -297,258 +290,247 @@ void SheepVM::ContinueExecution(SheepThread* thread)
 
 void SheepVM::RunInstructions(SheepThread* thread)
 {
-    SheepScript* script = thread->mInstance != nullptr ? thread->mInstance->mScript : nullptr;
-    const uint8_t* code = script != nullptr ? script->GetCode() : nullptr;
-    const int codeSize = code != nullptr ? script->GetCodeSize() : 0;
-    SheepInstance* instance = thread->mInstance;
-    SheepStack& stack = thread->mStack;
+    SheepInstance* const instance = thread->mInstance;
+    SheepScript* const script = instance != nullptr ? instance->mScript : nullptr;
+    const SheepProgram* program = script != nullptr ? script->GetProgram() : nullptr;
+    if(program == nullptr)
+    {
+        if(script != nullptr && !script->GetRefusal().empty())
+        {
+            Fault(thread, "the script's code was refused when it loaded", thread->mCodeOffset);
+            return;
+        }
+        // No script or no code: the thread ends at once.
+        program = &SheepProgram::Empty();
+    }
+    const int startOffset = thread->mCodeOffset;
+    if(startOffset < 0 || startOffset > program->GetCodeSize())
+    {
+        Fault(thread, "start offset outside the code", startOffset);
+        return;
+    }
+    const int startIndex = program->GetIndexAtOffset(startOffset);
+    if(startIndex < 0)
+    {
+        Fault(thread, "start offset inside an instruction", startOffset);
+        return;
+    }
+    if(program->GetVariableCount() > 0 && (instance == nullptr || instance->mVariables.size() < program->GetVariableCount()))
+    {
+        Fault(thread, "the instance lacks the script's variables", startOffset);
+        return;
+    }
 
     // The hot state lives in locals and goes back to the thread before anything
     // that may look at it (system functions, faults, the end of the pass).
+    SheepStack& stack = thread->mStack;
     SheepValue* const base = stack.mStack;
     int sp = stack.mStackSize;
-    uint64_t steps = 0;
-    uint64_t totalSteps = 0;
-    const uint64_t stepLimit = mStepLimit;
-    int pc = thread->mCodeOffset;
-    int instructionOffset = pc;
-    uint8_t opcode = 0;
-    int32_t operand = 0;
+    SheepValue* vars = instance != nullptr ? instance->mVariables.data() : nullptr;
+    const SheepOp* const ops = program->GetOps();
+    const SheepOp* ip = ops + startIndex;
+    // Backward jumps this pass may still take; every loop goes through one.
+    uint64_t budget = mStepLimit != 0 ? mStepLimit : UINT64_MAX;
     const char* faultWhat = nullptr;
+    constexpr int kMax = SheepStack::kMaxSize;
+    // Operands of the arithmetic handlers. Shared rather than declared in each
+    // handler, so that unoptimised builds keep the frame small: passes nest, one
+    // frame per pass, when scripts start scripts.
+    int32_t a = 0;
+    int32_t b = 0;
+    float fa = 0.0f;
+    float fb = 0.0f;
 
-    // Each handler ends with its own dispatch (threaded code), which branch
-    // predictors follow far better than one shared switch. Opcode 12 and every
-    // byte above 52 are unknown.
-    static const void* const kHandlers[53] = {
-        &&opSitnSpin, &&opYield, &&opCallSysFunc, &&opCallSysFunc, &&opCallSysFunc, &&opCallSysFunc,
-        &&opBranch, &&opBranch, &&opBranchIfZero, &&opBeginWait, &&opEndWait, &&opReturnV, &&opUnknown,
-        &&opStoreI, &&opStoreF, &&opStoreS, &&opLoadI, &&opLoadF, &&opLoadS, &&opPushI, &&opPushF, &&opPushS,
-        &&opPop, &&opAddI, &&opAddF, &&opSubtractI, &&opSubtractF, &&opMultiplyI, &&opMultiplyF,
-        &&opDivideI, &&opDivideF, &&opNegateI, &&opNegateF, &&opIsEqualI, &&opIsEqualF, &&opIsNotEqualI,
-        &&opIsNotEqualF, &&opIsGreaterI, &&opIsGreaterF, &&opIsLessI, &&opIsLessF, &&opIsGreaterEqualI,
-        &&opIsGreaterEqualF, &&opIsLessEqualI, &&opIsLessEqualF, &&opIToF, &&opFToI, &&opModulo, &&opAnd,
-        &&opOr, &&opNot, &&opGetString, &&opSitnSpin
+    static const void* const kHandlers[] = {
+#define SHEEP_OP_LABEL(name) &&op##name,
+        SHEEP_ALL_OPS(SHEEP_OP_LABEL)
+#undef SHEEP_OP_LABEL
     };
+    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == static_cast<size_t>(SheepOpCode::Count));
 
-// Plain macros rather than lambdas, so sp and steps never have their address
-// taken and stay in registers.
-#define SHEEP_SYNC() \
-    do { stack.mStackSize = sp; mInstructionCount += steps; steps = 0; } while(false)
-#define SHEEP_FAULT(what) \
-    do { faultWhat = (what); goto faulted; } while(false)
-#define SHEEP_DISPATCH() \
+// Plain macros rather than lambdas, so that sp never has its address taken and
+// stays in a register. Every handler ends in its own indirect jump; the build
+// keeps the compiler from merging them back into one.
+#define SHEEP_DISPATCH() goto *kHandlers[static_cast<uint16_t>(ip->op)]
+#define SHEEP_NEXT() do { ++ip; SHEEP_DISPATCH(); } while(false)
+#define SHEEP_GOTO(index) do { ip = ops + (index); SHEEP_DISPATCH(); } while(false)
+// Runs the plain form of the current entry instead of its fused form.
+#define SHEEP_PLAIN() goto *kHandlers[static_cast<uint16_t>(ip->plain)]
+#define SHEEP_SYNC() do { stack.mStackSize = sp; } while(false)
+#define SHEEP_FAULT(what) do { faultWhat = (what); goto faulted; } while(false)
+#define SHEEP_NEED(n) do { if(sp < (n)) { SHEEP_FAULT("stack underflow"); } } while(false)
+#define SHEEP_ROOM() do { if(sp >= kMax) { SHEEP_FAULT("stack overflow"); } } while(false)
+// The entry a conversion names, counted from the top, must be on the stack.
+#define SHEEP_CONVERSION_DEPTH() \
     do { \
-        if(pc >= codeSize) { goto endOfCode; } \
-        instructionOffset = pc; \
-        opcode = code[pc++]; \
-        ++steps; \
-        if(stepLimit != 0 && ++totalSteps > stepLimit) { pc = instructionOffset; SHEEP_FAULT("step limit exceeded"); } \
-        goto *(opcode < 53 ? kHandlers[opcode] : &&opUnknown); \
+        if(ip->a < 0) { SHEEP_FAULT("conversion depth below the top of the stack"); } \
+        if(ip->a >= sp) { SHEEP_FAULT("stack underflow"); } \
     } while(false)
-// The 4-byte operand, for the instructions that carry one.
-#define SHEEP_OPERAND() \
-    do { \
-        if(codeSize - pc < 4) { pc = codeSize; SHEEP_FAULT("operand past the end of the code"); } \
-        operand = ReadOperand(code + pc); \
-        pc += 4; \
-    } while(false)
-// Ends the thread when the stack holds fewer than n entries or has no room for one more.
-#define SHEEP_NEED(n) \
-    do { if(sp < (n)) { SHEEP_FAULT("stack underflow"); } } while(false)
-#define SHEEP_ROOM() \
-    do { if(sp >= SheepStack::kMaxSize) { SHEEP_FAULT("stack overflow"); } } while(false)
-#define SHEEP_JUMP(target) \
-    do { \
-        if((target) < 0 || (target) > codeSize) { SHEEP_FAULT("jump outside the code"); } \
-        pc = (target); \
-    } while(false)
+#define SHEEP_LOOP_BUDGET() do { if(budget == 0) { SHEEP_FAULT("step limit exceeded"); } --budget; } while(false)
 #define SHEEP_INT_BINARY(expression) \
     do { \
         SHEEP_NEED(2); \
-        const int32_t b = base[sp - 1].GetInt(); \
-        const int32_t a = base[sp - 2].GetInt(); \
-        (void)a; (void)b; \
+        b = base[sp - 1].GetInt(); \
+        a = base[sp - 2].GetInt(); \
         --sp; \
         base[sp - 1].SetBits(SheepInt, static_cast<uint32_t>(expression)); \
-        SHEEP_DISPATCH(); \
+        SHEEP_NEXT(); \
     } while(false)
 #define SHEEP_FLOAT_BINARY(expression) \
     do { \
         SHEEP_NEED(2); \
-        const float b = base[sp - 1].GetFloat(); \
-        const float a = base[sp - 2].GetFloat(); \
+        fb = base[sp - 1].GetFloat(); \
+        fa = base[sp - 2].GetFloat(); \
         --sp; \
         base[sp - 1].SetBits(SheepFloat, FloatBits(expression)); \
-        SHEEP_DISPATCH(); \
+        SHEEP_NEXT(); \
     } while(false)
 #define SHEEP_FLOAT_COMPARE(expression) \
     do { \
         SHEEP_NEED(2); \
-        const float b = base[sp - 1].GetFloat(); \
-        const float a = base[sp - 2].GetFloat(); \
+        fb = base[sp - 1].GetFloat(); \
+        fa = base[sp - 2].GetFloat(); \
         --sp; \
         base[sp - 1].SetBits(SheepInt, (expression) ? 1u : 0u); \
-        SHEEP_DISPATCH(); \
+        SHEEP_NEXT(); \
+    } while(false)
+// After a system call: the stack as the call left it; the pass ends when the call
+// ended the thread (a fault in the call, or the function stopped it).
+#define SHEEP_AFTER_CALL() \
+    do { \
+        sp = stack.mStackSize; \
+        vars = instance->mVariables.data(); \
+        if(!thread->mRunning) { return; } \
     } while(false)
 
-    if(pc < 0 || pc > codeSize)
-    {
-        SHEEP_FAULT("start offset outside the code");
-    }
     SHEEP_DISPATCH();
 
-opSitnSpin:
-    SHEEP_DISPATCH();
+opNop:
+    SHEEP_NEXT();
 
 opYield:
     SHEEP_SYNC();
-    thread->mCodeOffset = pc;
+    thread->mCodeOffset = ip[1].offset;
     return;
 
-opCallSysFunc:
+opCall:
+    SHEEP_SYNC();
+    // Faults found by the bridge name this instruction.
+    if(!CallFromCode(thread, program->GetImport(ip->a), true, 0, ip->b, false, ip->offset, ip[1].offset))
     {
-        SHEEP_OPERAND();
-        SysFuncImport* import = script->GetSysImport(operand);
-        if(import == nullptr)
-        {
-            std::printf("Invalid function index %d\n", operand);
-            SHEEP_DISPATCH();
-        }
-        SHEEP_SYNC();
-        // Faults found by the bridge name this instruction.
-        thread->mCodeOffset = instructionOffset;
-        Value result = CallSysFunc(thread, import);
         sp = stack.mStackSize;
-        if(!thread->mRunning)
-        {
-            // Ended by a fault in the call, or stopped by the function it called.
-            thread->mCodeOffset = pc;
-            return;
-        }
-        SHEEP_ROOM();
-        if(opcode == static_cast<uint8_t>(SheepInstruction::CallSysFuncF))
-        {
-            base[sp++].SetBits(SheepFloat, FloatBits(result.GetFloat()));
-        }
-        else if(opcode == static_cast<uint8_t>(SheepInstruction::CallSysFuncS))
-        {
-            if(const std::string* text = result.As<std::string>())
-            {
-                auto owned = std::make_shared<const std::string>(*text);
-                const char* chars = owned->c_str();
-                base[sp++].SetString(chars, std::move(owned));
-            }
-            else
-            {
-                base[sp++].SetString("");
-            }
-        }
-        else
-        {
-            base[sp++].SetBits(SheepInt, IntBits(result.GetInt()));
-        }
+        SHEEP_FAULT("stack overflow");
     }
-    SHEEP_DISPATCH();
+    SHEEP_AFTER_CALL();
+    SHEEP_NEXT();
+
+opBadImport:
+    std::printf("Invalid function index %d\n", ip->a);
+    SHEEP_NEXT();
 
 opBranch:
-    SHEEP_OPERAND();
-    SHEEP_JUMP(operand);
-    SHEEP_DISPATCH();
+    SHEEP_GOTO(ip->a);
 
-opBranchIfZero:
-    SHEEP_OPERAND();
+opBranchBack:
+    SHEEP_LOOP_BUDGET();
+    SHEEP_GOTO(ip->a);
+
+opBranchOut:
+    SHEEP_FAULT("jump outside the code");
+
+opBranchIfZeroOut:
     SHEEP_NEED(1);
     --sp;
     if(base[sp].bits == 0)
     {
-        SHEEP_JUMP(operand);
+        SHEEP_FAULT("jump outside the code");
     }
-    SHEEP_DISPATCH();
+    SHEEP_NEXT();
+
+opBranchIfZero:
+    SHEEP_NEED(1);
+    --sp;
+    if(base[sp].bits == 0)
+    {
+        SHEEP_GOTO(ip->a);
+    }
+    SHEEP_NEXT();
+
+opBranchIfZeroBack:
+    SHEEP_NEED(1);
+    if(base[sp - 1].bits == 0)
+    {
+        SHEEP_LOOP_BUDGET();
+        --sp;
+        SHEEP_GOTO(ip->a);
+    }
+    --sp;
+    SHEEP_NEXT();
 
 opBeginWait:
     thread->mInWaitBlock = true;
-    thread->mWaitStartOffset = instructionOffset;
-    SHEEP_DISPATCH();
+    thread->mWaitStartOffset = ip->offset;
+    SHEEP_NEXT();
 
 opEndWait:
     if(thread->mWaitCount > 0)
     {
         SHEEP_SYNC();
         thread->mBlocked = true;
-        thread->mCodeOffset = pc;
+        thread->mCodeOffset = ip[1].offset;
         return;
     }
     thread->mInWaitBlock = false;
-    SHEEP_DISPATCH();
+    SHEEP_NEXT();
 
 opReturnV:
     SHEEP_SYNC();
     thread->mRunning = false;
-    thread->mCodeOffset = pc;
+    thread->mCodeOffset = ip[1].offset;
     return;
 
 opStoreI:
-    SHEEP_OPERAND();
-    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
-    {
-        SHEEP_NEED(1);
-        --sp;
-        instance->mVariables[operand].SetBits(SheepInt, base[sp].bits);
-    }
-    SHEEP_DISPATCH();
+    SHEEP_NEED(1);
+    --sp;
+    vars[ip->a].SetBits(SheepInt, base[sp].bits);
+    SHEEP_NEXT();
 
 opStoreF:
-    SHEEP_OPERAND();
-    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
-    {
-        SHEEP_NEED(1);
-        --sp;
-        instance->mVariables[operand].SetBits(SheepFloat, base[sp].bits);
-    }
-    SHEEP_DISPATCH();
+    SHEEP_NEED(1);
+    --sp;
+    vars[ip->a].SetBits(SheepFloat, base[sp].bits);
+    SHEEP_NEXT();
 
 opStoreS:
-    SHEEP_OPERAND();
-    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
     {
         SHEEP_NEED(1);
         const SheepValue& x = base[--sp];
         // Only a string entry has text; anything else leaves the variable without text.
         if(x.type == SheepString)
         {
-            instance->mVariables[operand].SetString(x.text, x.textOwner);
+            vars[ip->a].SetString(x.text, x.textOwner);
         }
         else
         {
-            instance->mVariables[operand].SetString(nullptr);
+            vars[ip->a].SetString(nullptr);
         }
     }
-    SHEEP_DISPATCH();
+    SHEEP_NEXT();
 
 opLoadI:
-    SHEEP_OPERAND();
-    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
-    {
-        SHEEP_ROOM();
-        base[sp++].SetBits(SheepInt, instance->mVariables[operand].bits);
-    }
-    SHEEP_DISPATCH();
+    SHEEP_ROOM();
+    base[sp++].SetBits(SheepInt, vars[ip->a].bits);
+    SHEEP_NEXT();
 
 opLoadF:
-    SHEEP_OPERAND();
-    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
-    {
-        SHEEP_ROOM();
-        base[sp++].SetBits(SheepFloat, instance->mVariables[operand].bits);
-    }
-    SHEEP_DISPATCH();
+    SHEEP_ROOM();
+    base[sp++].SetBits(SheepFloat, vars[ip->a].bits);
+    SHEEP_NEXT();
 
 opLoadS:
-    SHEEP_OPERAND();
-    if(operand >= 0 && operand < static_cast<int>(instance->mVariables.size()))
     {
         SHEEP_ROOM();
-        const SheepValue& variable = instance->mVariables[operand];
+        const SheepValue& variable = vars[ip->a];
         if(variable.type == SheepString)
         {
             base[sp++].SetString(variable.text, variable.textOwner);
@@ -558,30 +540,27 @@ opLoadS:
             base[sp++].SetString(nullptr);
         }
     }
-    SHEEP_DISPATCH();
+    SHEEP_NEXT();
 
 opPushI:
-    SHEEP_OPERAND();
     SHEEP_ROOM();
-    base[sp++].SetBits(SheepInt, IntBits(operand));
-    SHEEP_DISPATCH();
+    base[sp++].SetBits(SheepInt, IntBits(ip->a));
+    SHEEP_NEXT();
 
 opPushF:
-    SHEEP_OPERAND();
     SHEEP_ROOM();
-    base[sp++].SetBits(SheepFloat, IntBits(operand));
-    SHEEP_DISPATCH();
+    base[sp++].SetBits(SheepFloat, IntBits(ip->a));
+    SHEEP_NEXT();
 
 opPushS:
-    SHEEP_OPERAND();
     SHEEP_ROOM();
-    base[sp++].SetStringOffset(operand);
-    SHEEP_DISPATCH();
+    base[sp++].SetStringOffset(ip->a);
+    SHEEP_NEXT();
 
 opPop:
     SHEEP_NEED(1);
     --sp;
-    SHEEP_DISPATCH();
+    SHEEP_NEXT();
 
 opAddI: SHEEP_INT_BINARY(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 opSubtractI: SHEEP_INT_BINARY(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
@@ -596,100 +575,82 @@ opAnd: SHEEP_INT_BINARY(a != 0 && b != 0);
 opOr: SHEEP_INT_BINARY(a != 0 || b != 0);
 
 opDivideI:
-opModulo:
+    SHEEP_NEED(2);
+    b = base[sp - 1].GetInt();
+    a = base[sp - 2].GetInt();
+    if(b == 0)
     {
-        SHEEP_NEED(2);
-        const int32_t b = base[sp - 1].GetInt();
-        const int32_t a = base[sp - 2].GetInt();
-        int32_t result = 0;
-        if(b == 0)
-        {
-            std::printf("Divide by zero!\n");
-        }
-        else if(opcode == static_cast<uint8_t>(SheepInstruction::Modulo))
-        {
-            // The remainder of INT_MIN by -1 is 0; computing it would trap.
-            result = b == -1 ? 0 : a % b;
-        }
-        else if(a == INT32_MIN && b == -1)
-        {
-            SHEEP_FAULT("integer overflow in division");
-        }
-        else
-        {
-            result = a / b;
-        }
-        --sp;
-        base[sp - 1].SetBits(SheepInt, IntBits(result));
+        std::printf("Divide by zero!\n");
     }
-    SHEEP_DISPATCH();
+    else if(a == INT32_MIN && b == -1)
+    {
+        SHEEP_FAULT("integer overflow in division");
+    }
+    --sp;
+    base[sp - 1].SetBits(SheepInt, IntBits(b == 0 ? 0 : a / b));
+    SHEEP_NEXT();
 
-opAddF: SHEEP_FLOAT_BINARY(a + b);
-opSubtractF: SHEEP_FLOAT_BINARY(a - b);
-opMultiplyF: SHEEP_FLOAT_BINARY(a * b);
-opIsEqualF: SHEEP_FLOAT_COMPARE(std::fabs(a - b) < kFloatTolerance);
-opIsNotEqualF: SHEEP_FLOAT_COMPARE(!(std::fabs(a - b) < kFloatTolerance));
-opIsGreaterF: SHEEP_FLOAT_COMPARE(a > b);
-opIsLessF: SHEEP_FLOAT_COMPARE(a < b);
-opIsGreaterEqualF: SHEEP_FLOAT_COMPARE(a >= b);
-opIsLessEqualF: SHEEP_FLOAT_COMPARE(a <= b);
+opModulo:
+    SHEEP_NEED(2);
+    b = base[sp - 1].GetInt();
+    a = base[sp - 2].GetInt();
+    if(b == 0)
+    {
+        std::printf("Divide by zero!\n");
+    }
+    --sp;
+    // The remainder of INT_MIN by -1 is 0; computing it would trap.
+    base[sp - 1].SetBits(SheepInt, IntBits(b == 0 || b == -1 ? 0 : a % b));
+    SHEEP_NEXT();
+
+opAddF: SHEEP_FLOAT_BINARY(fa + fb);
+opSubtractF: SHEEP_FLOAT_BINARY(fa - fb);
+opMultiplyF: SHEEP_FLOAT_BINARY(fa * fb);
+opIsEqualF: SHEEP_FLOAT_COMPARE(std::fabs(fa - fb) < kFloatTolerance);
+opIsNotEqualF: SHEEP_FLOAT_COMPARE(!(std::fabs(fa - fb) < kFloatTolerance));
+opIsGreaterF: SHEEP_FLOAT_COMPARE(fa > fb);
+opIsLessF: SHEEP_FLOAT_COMPARE(fa < fb);
+opIsGreaterEqualF: SHEEP_FLOAT_COMPARE(fa >= fb);
+opIsLessEqualF: SHEEP_FLOAT_COMPARE(fa <= fb);
 
 opDivideF:
+    SHEEP_NEED(2);
+    fb = base[sp - 1].GetFloat();
+    fa = base[sp - 2].GetFloat();
+    if(std::fabs(fb) < kFloatTolerance)
     {
-        SHEEP_NEED(2);
-        const float b = base[sp - 1].GetFloat();
-        const float a = base[sp - 2].GetFloat();
-        float result = 0.0f;
-        if(std::fabs(b) < kFloatTolerance)
-        {
-            std::printf("Divide by zero!\n");
-        }
-        else
-        {
-            result = a / b;
-        }
-        --sp;
-        base[sp - 1].SetBits(SheepFloat, FloatBits(result));
+        std::printf("Divide by zero!\n");
+        fa = 0.0f;
+        fb = 1.0f;
     }
-    SHEEP_DISPATCH();
+    --sp;
+    base[sp - 1].SetBits(SheepFloat, FloatBits(fa / fb));
+    SHEEP_NEXT();
 
 opNegateI:
     SHEEP_NEED(1);
     base[sp - 1].bits = 0u - base[sp - 1].bits;
-    SHEEP_DISPATCH();
+    SHEEP_NEXT();
 
 opNegateF:
     SHEEP_NEED(1);
     base[sp - 1].bits ^= 0x80000000u;
-    SHEEP_DISPATCH();
+    SHEEP_NEXT();
 
 opIToF:
+    SHEEP_CONVERSION_DEPTH();
+    base[sp - 1 - ip->a].SetFloat(static_cast<float>(base[sp - 1 - ip->a].GetInt()));
+    SHEEP_NEXT();
+
 opFToI:
-    SHEEP_OPERAND();
-    if(operand < 0)
-    {
-        SHEEP_FAULT("conversion depth below the top of the stack");
-    }
-    if(operand >= sp)
-    {
-        SHEEP_FAULT("stack underflow");
-    }
-    if(opcode == static_cast<uint8_t>(SheepInstruction::IToF))
-    {
-        SheepValue& x = base[sp - 1 - operand];
-        x.SetFloat(static_cast<float>(x.GetInt()));
-    }
-    else
-    {
-        SheepValue& x = base[sp - 1 - operand];
-        x.SetInt(FloatToInt(x.GetFloat()));
-    }
-    SHEEP_DISPATCH();
+    SHEEP_CONVERSION_DEPTH();
+    base[sp - 1 - ip->a].SetInt(FloatToInt(base[sp - 1 - ip->a].GetFloat()));
+    SHEEP_NEXT();
 
 opNot:
     SHEEP_NEED(1);
     base[sp - 1].bits = base[sp - 1].bits == 0 ? 1u : 0u;
-    SHEEP_DISPATCH();
+    SHEEP_NEXT();
 
 opGetString:
     {
@@ -700,52 +661,158 @@ opGetString:
             base[sp++].SetString(text->c_str());
         }
     }
-    SHEEP_DISPATCH();
+    SHEEP_NEXT();
 
 opUnknown:
-    std::printf("Unaccounted for Sheep Instruction: %d\n", static_cast<int>(static_cast<int8_t>(opcode)));
-    SHEEP_DISPATCH();
+    std::printf("Unaccounted for Sheep Instruction: %d\n", static_cast<int>(static_cast<int8_t>(ip->a)));
+    SHEEP_NEXT();
 
-endOfCode:
+opEnd:
     // Reading past the last byte ends the thread like ReturnV.
     SHEEP_SYNC();
-    thread->mCodeOffset = pc;
+    thread->mCodeOffset = ip->offset;
     thread->mRunning = false;
     return;
 
+    // Fused forms. Each needs the stack room its sequence would use; without it the
+    // plain form runs and reports the overflow where the sequence would.
+opAddVarConst:
+    if(sp > kMax - 2) { SHEEP_PLAIN(); }
+    vars[ip->c].SetBits(SheepInt, vars[ip->a].bits + static_cast<uint32_t>(ip->b));
+    ip += 3;
+    SHEEP_NEXT();
+
+opSetVarConst:
+    if(sp > kMax - 1) { SHEEP_PLAIN(); }
+    vars[ip->b].SetBits(ip->c, static_cast<uint32_t>(ip->a));
+    ip += 1;
+    SHEEP_NEXT();
+
+opJumpIfVarZero:
+    if(sp > kMax - 1) { SHEEP_PLAIN(); }
+    if(vars[ip->a].bits == 0)
+    {
+        SHEEP_GOTO(ip->c);
+    }
+    ip += 1;
+    SHEEP_NEXT();
+
+opPushConstString:
+    if(sp > kMax - 1) { SHEEP_PLAIN(); }
+    if(ip->b >= 0)
+    {
+        base[sp++].SetString(program->GetConstText(ip->b));
+    }
+    ip += 1;
+    SHEEP_NEXT();
+
+opCallCount:
+opCallCountPop:
+    if(sp > kMax - 1) { SHEEP_PLAIN(); }
+    // An undeclared function leaves the count on the stack: the plain forms do that.
+    if(program->GetImport(ip[1].a).declaration == nullptr) { SHEEP_PLAIN(); }
+    SHEEP_SYNC();
+    // The count's place is free again, so a kept result always has room.
+    CallFromCode(thread, program->GetImport(ip[1].a), false, ip->a, ip[1].b, ip->op == SheepOpCode::CallCountPop,
+                 ip[1].offset, ip[2].offset);
+    SHEEP_AFTER_CALL();
+    ip += ip->op == SheepOpCode::CallCountPop ? 2 : 1;
+    SHEEP_NEXT();
+
+#define SHEEP_TEST_HANDLER(name, op) \
+opTestVar##name: \
+    if(sp > kMax - 2) { SHEEP_PLAIN(); } \
+    if(!(vars[ip->a].GetInt() op ip->b)) \
+    { \
+        SHEEP_GOTO(ip->c); \
+    } \
+    ip += 3; \
+    SHEEP_NEXT(); \
+opLoopVar##name: \
+    if(sp > kMax - 2 || budget == 0) { SHEEP_PLAIN(); } \
+    if(!(vars[ip->a].GetInt() op ip->b)) \
+    { \
+        SHEEP_GOTO(ip->c); \
+    } \
+    --budget; \
+    SHEEP_GOTO(ip->d);
+    SHEEP_INT_COMPARISONS(SHEEP_TEST_HANDLER)
+#undef SHEEP_TEST_HANDLER
+
 faulted:
     SHEEP_SYNC();
-    thread->mCodeOffset = pc;
-    Fault(thread, faultWhat, instructionOffset);
+    thread->mCodeOffset = ip[1].offset;
+    Fault(thread, faultWhat, ip->offset);
 
+#undef SHEEP_DISPATCH
+#undef SHEEP_NEXT
+#undef SHEEP_GOTO
+#undef SHEEP_PLAIN
 #undef SHEEP_SYNC
 #undef SHEEP_FAULT
-#undef SHEEP_DISPATCH
-#undef SHEEP_OPERAND
 #undef SHEEP_NEED
 #undef SHEEP_ROOM
-#undef SHEEP_JUMP
+#undef SHEEP_LOOP_BUDGET
+#undef SHEEP_CONVERSION_DEPTH
 #undef SHEEP_INT_BINARY
 #undef SHEEP_FLOAT_BINARY
 #undef SHEEP_FLOAT_COMPARE
+#undef SHEEP_AFTER_CALL
+}
+
+bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count,
+                           int kind, bool discard, int callOffset, int afterOffset)
+{
+    thread->mCodeOffset = callOffset;
+    Value result = CallImport(thread, slot, countOnStack, count);
+    if(!thread->mRunning)
+    {
+        thread->mCodeOffset = afterOffset;
+        return true;
+    }
+    if(!discard)
+    {
+        SheepStack& stack = thread->mStack;
+        if(!stack.CanPush())
+        {
+            return false;
+        }
+        PushResult(stack.mStack[stack.mStackSize++], result, kind);
+    }
+    return true;
 }
 
 Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
 {
-    SysFunc* sysFunc = GetSysFunc(import);
+    SheepProgram::ImportSlot slot;
+    slot.import = import;
+    slot.declaration = GetSysFunc(import);
+    if(slot.declaration != nullptr)
+    {
+        slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
+    }
+    return CallImport(thread, slot, true, 0);
+}
+
+Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count)
+{
+    const SysFunc* sysFunc = slot.declaration;
     if(sysFunc == nullptr)
     {
-        std::printf("Sheep uses undeclared function %s\n", import != nullptr ? import->name.c_str() : "");
+        std::printf("Sheep uses undeclared function %s\n", slot.import != nullptr ? slot.import->name.c_str() : "");
         return Value(0);
     }
 
     SheepStack& stack = thread->mStack;
-    if(!stack.Holds(1))
+    if(countOnStack)
     {
-        Fault(thread, "stack underflow in call of " + sysFunc->name, thread->mCodeOffset);
-        return Value(0);
+        if(!stack.Holds(1))
+        {
+            Fault(thread, "stack underflow in call of " + sysFunc->name, thread->mCodeOffset);
+            return Value(0);
+        }
+        count = stack.Pop().GetInt();
     }
-    const int count = stack.Pop().GetInt();
     if(count < 0 || !stack.Holds(count))
     {
         Fault(thread, "stack underflow in call of " + sysFunc->name, thread->mCodeOffset);
@@ -757,28 +824,57 @@ Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
         return Value(0);
     }
 
-    std::vector<Value> args;
-    args.reserve(count);
+    // The arguments, converted in call order and built in place; an arity-0
+    // function gets the int 0 placeholder.
+    constexpr int kMaxArgs = 6;
+    alignas(Value) unsigned char storage[kMaxArgs * sizeof(Value)];
+    Value* const args = reinterpret_cast<Value*>(storage);
+    int built = 0;
     const int first = stack.GetSize() - count;
     for(int i = 0; i < count; ++i)
     {
-        args.push_back(ConvertArgument(stack.At(first + i), sysFunc->argumentTypes[i]));
+        if(i < kMaxArgs)
+        {
+            new(&args[built++]) Value(ConvertArgument(stack.At(first + i), sysFunc->argumentTypes[i]));
+        }
+        else
+        {
+            // Converted for its messages only.
+            ConvertArgument(stack.At(first + i), sysFunc->argumentTypes[i]);
+        }
+    }
+    if(count == 0)
+    {
+        new(&args[built++]) Value(0);
     }
     stack.Pop(count);
 
-    Value result;
-    switch(count)
+    const SysFuncNative& native = slot.native;
+    auto call = [&]() -> Value {
+        if(count > kMaxArgs)
+        {
+            std::printf("SheepVM: Unimplemented arg count: %d\n", count);
+            return Value(0);
+        }
+        if(native.arity != count)
+        {
+            return SysFuncNotFound(count, sysFunc->name);
+        }
+        switch(count)
+        {
+        case 0:
+        case 1: return native.f1(args[0]);
+        case 2: return native.f2(args[0], args[1]);
+        case 3: return native.f3(args[0], args[1], args[2]);
+        case 4: return native.f4(args[0], args[1], args[2], args[3]);
+        case 5: return native.f5(args[0], args[1], args[2], args[3], args[4]);
+        default: return native.f6(args[0], args[1], args[2], args[3], args[4], args[5]);
+        }
+    };
+    Value result = call();
+    for(int i = 0; i < built; ++i)
     {
-    case 0: result = ::CallSysFunc(sysFunc->name); break;
-    case 1: result = ::CallSysFunc(sysFunc->name, args[0]); break;
-    case 2: result = ::CallSysFunc(sysFunc->name, args[0], args[1]); break;
-    case 3: result = ::CallSysFunc(sysFunc->name, args[0], args[1], args[2]); break;
-    case 4: result = ::CallSysFunc(sysFunc->name, args[0], args[1], args[2], args[3]); break;
-    case 5: result = ::CallSysFunc(sysFunc->name, args[0], args[1], args[2], args[3], args[4]); break;
-    case 6: result = ::CallSysFunc(sysFunc->name, args[0], args[1], args[2], args[3], args[4], args[5]); break;
-    default:
-        std::printf("SheepVM: Unimplemented arg count: %d\n", count);
-        break;
+        args[i].~Value();
     }
 
     if(mExecError)
@@ -787,6 +883,30 @@ Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
         mExecError = false;
     }
     return result;
+}
+
+void SheepVM::PushResult(SheepValue& entry, const Value& result, int kind)
+{
+    switch(kind)
+    {
+    case SheepFloat:
+        entry.SetBits(SheepFloat, FloatBits(result.GetFloat()));
+        break;
+    case SheepString:
+        if(const std::string* text = result.As<std::string>())
+        {
+            entry.SetOwnedString(*text);
+        }
+        else
+        {
+            entry.SetString("");
+        }
+        break;
+    default:
+        // Void and int calls push the int the result holds.
+        entry.SetBits(SheepInt, IntBits(result.GetInt()));
+        break;
+    }
 }
 
 void SheepVM::StopExecution(const std::string& tag)

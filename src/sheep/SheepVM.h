@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SheepInstance.h"
+#include "SheepProgram.h"
 #include "SheepScript.h"
 #include "SheepThread.h"
 #include "NotifyLink.h"
@@ -61,12 +62,10 @@ public:
     SheepThread* GetCurrentThread() const { return mCurrentThread; }
     void SetExecError() { mExecError = true; }
 
-    // A pass that executes more instructions than this ends its thread with an
-    // error (0, the default, sets no limit). Used where data must not hang the caller.
+    // A pass that jumps backward (goes round a loop) more often than this ends its
+    // thread with an error (0, the default, sets no limit); a pass without backward
+    // jumps runs each instruction at most once. Used where data must not hang the caller.
     void SetStepLimit(uint64_t limit) { mStepLimit = limit; }
-
-    // Instructions executed by this machine so far.
-    uint64_t GetInstructionCount() const { return mInstructionCount; }
 
     uint64_t mNextThreadId = 1;
     std::vector<SheepInstance*> mInstances;
@@ -85,6 +84,19 @@ private:
     // Runs instructions of the thread until it ends, blocks or yields.
     void RunInstructions(SheepThread* thread);
 
+    // The call bridge with the function already found: the count comes from the
+    // stack or, when the code pushes a constant count, from the code.
+    Value CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count);
+
+    // A call instruction of a pass, with the stack synced: calls and, unless told
+    // to discard it, pushes the result read as `kind`. False when the result found
+    // no room on the stack; a call that ended the thread leaves it ended.
+    bool CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count, int kind,
+                      bool discard, int callOffset, int afterOffset);
+
+    // Pushes a call's result read as the call's kind (its return type code).
+    static void PushResult(SheepValue& entry, const Value& result, int kind);
+
     // Ends the thread because its code is malformed; reports on the "Error" stream.
     void Fault(SheepThread* thread, const std::string& what, int offset);
 
@@ -97,5 +109,4 @@ private:
     int mPassNesting = 0;
 
     uint64_t mStepLimit = 0;
-    uint64_t mInstructionCount = 0;
 };

@@ -32,8 +32,9 @@ struct SheepValue
     const char* text = nullptr;
 
     // Keeps text alive that belongs to nobody else (strings returned by system
-    // functions); null for text owned by a script's string constants.
-    std::shared_ptr<const std::string> textOwner;
+    // functions or read from a save); null for text owned by a script's string
+    // constants. Changed in place only while this entry is its one holder.
+    std::shared_ptr<std::string> textOwner;
 
     int32_t GetInt() const { int32_t v; std::memcpy(&v, &bits, sizeof(v)); return v; }
     float GetFloat() const { float v; std::memcpy(&v, &bits, sizeof(v)); return v; }
@@ -42,12 +43,30 @@ struct SheepValue
     void SetFloat(float v) { type = SheepFloat; std::memcpy(&bits, &v, sizeof(v)); ClearText(); }
 
     // Stores string text; the owner, when given, keeps the text alive.
-    void SetString(const char* value, std::shared_ptr<const std::string> owner = nullptr)
+    void SetString(const char* value, std::shared_ptr<std::string> owner = nullptr)
     {
         type = SheepString;
         text = value;
         bits = value != nullptr ? 1 : 0;
         textOwner = std::move(owner);
+    }
+
+    // Stores a copy of the text that this entry keeps alive. The entry's previous
+    // text storage is reused when nothing else refers to it, so a stack cell that
+    // receives one string result after another does not allocate each time.
+    void SetOwnedString(const std::string& value)
+    {
+        if(textOwner != nullptr && textOwner.use_count() == 1)
+        {
+            *textOwner = value;
+        }
+        else
+        {
+            textOwner = std::make_shared<std::string>(value);
+        }
+        type = SheepString;
+        text = textOwner->c_str();
+        bits = 1;
     }
 
     // A type-3 entry holding a string-constant offset and no text yet.

@@ -30,11 +30,38 @@ namespace
         return r;
     }
 
-    Value NotFound(int arity, const std::string& name)
+}
+
+Value SysFuncNotFound(int arity, const std::string& name)
+{
+    std::printf("Couldn't find SysFunc%d %s\n", arity, name.c_str());
+    return Value(0);
+}
+
+SysFuncNative FindSysFuncNative(const std::string& name, int arity)
+{
+    SysFuncs& registry = GetSysFuncs();
+    SysFuncNative native;
+    auto find = [&](const auto& map, auto& slot) {
+        auto it = map.find(name);
+        if(it != map.end())
+        {
+            slot = it->second;
+            native.arity = arity;
+        }
+    };
+    switch(arity)
     {
-        std::printf("Couldn't find SysFunc%d %s\n", arity, name.c_str());
-        return Value(0);
+    case 0: find(registry.map0, native.f1); break;
+    case 1: find(registry.map1, native.f1); break;
+    case 2: find(registry.map2, native.f2); break;
+    case 3: find(registry.map3, native.f3); break;
+    case 4: find(registry.map4, native.f4); break;
+    case 5: find(registry.map5, native.f5); break;
+    case 6: find(registry.map6, native.f6); break;
+    default: break;
     }
+    return native;
 }
 
 SysFuncs& GetSysFuncs()
@@ -58,6 +85,7 @@ void AddSysFunc(const std::string& name, char returnType, std::initializer_list<
     registry.sysFuncs.push_back(std::move(sysFunc));
     registry.namesToSysFunc[ToLowerCopy(name)] = index;
     registry.hashesToSysFunc[hash] = index;
+    ++registry.generation;
 }
 
 uint64_t CalcHashForSysFunc(const SysFuncImport& import)
@@ -92,7 +120,7 @@ Value CallSysFunc(const std::string& name)
 {
     auto& map = GetSysFuncs().map0;
     auto it = map.find(name);
-    if(it == map.end()) { return NotFound(0, name); }
+    if(it == map.end()) { return SysFuncNotFound(0, name); }
     Value placeholder(0);
     return it->second(placeholder);
 }
@@ -101,7 +129,7 @@ Value CallSysFunc(const std::string& name, const Value& a1)
 {
     auto& map = GetSysFuncs().map1;
     auto it = map.find(name);
-    if(it == map.end()) { return NotFound(1, name); }
+    if(it == map.end()) { return SysFuncNotFound(1, name); }
     return it->second(a1);
 }
 
@@ -109,7 +137,7 @@ Value CallSysFunc(const std::string& name, const Value& a1, const Value& a2)
 {
     auto& map = GetSysFuncs().map2;
     auto it = map.find(name);
-    if(it == map.end()) { return NotFound(2, name); }
+    if(it == map.end()) { return SysFuncNotFound(2, name); }
     return it->second(a1, a2);
 }
 
@@ -117,7 +145,7 @@ Value CallSysFunc(const std::string& name, const Value& a1, const Value& a2, con
 {
     auto& map = GetSysFuncs().map3;
     auto it = map.find(name);
-    if(it == map.end()) { return NotFound(3, name); }
+    if(it == map.end()) { return SysFuncNotFound(3, name); }
     return it->second(a1, a2, a3);
 }
 
@@ -125,7 +153,7 @@ Value CallSysFunc(const std::string& name, const Value& a1, const Value& a2, con
 {
     auto& map = GetSysFuncs().map4;
     auto it = map.find(name);
-    if(it == map.end()) { return NotFound(4, name); }
+    if(it == map.end()) { return SysFuncNotFound(4, name); }
     return it->second(a1, a2, a3, a4);
 }
 
@@ -134,7 +162,7 @@ Value CallSysFunc(const std::string& name, const Value& a1, const Value& a2, con
 {
     auto& map = GetSysFuncs().map5;
     auto it = map.find(name);
-    if(it == map.end()) { return NotFound(5, name); }
+    if(it == map.end()) { return SysFuncNotFound(5, name); }
     return it->second(a1, a2, a3, a4, a5);
 }
 
@@ -143,7 +171,7 @@ Value CallSysFunc(const std::string& name, const Value& a1, const Value& a2, con
 {
     auto& map = GetSysFuncs().map6;
     auto it = map.find(name);
-    if(it == map.end()) { return NotFound(6, name); }
+    if(it == map.end()) { return SysFuncNotFound(6, name); }
     return it->second(a1, a2, a3, a4, a5, a6);
 }
 

@@ -50,6 +50,25 @@ struct SysFuncs
 
     // Hash of name and argument types to declaration index.
     std::unordered_map<uint64_t, size_t> hashesToSysFunc;
+
+    // Counts registrations, so that lookups remembered elsewhere know when to look again.
+    uint64_t generation = 1;
+};
+
+// A native function found once by name and arity, so that calls need no lookup.
+struct SysFuncNative
+{
+    int arity = -1; // -1: no function of that name and arity
+    union
+    {
+        SysFuncPtr1 f1;
+        SysFuncPtr2 f2;
+        SysFuncPtr3 f3;
+        SysFuncPtr4 f4;
+        SysFuncPtr5 f5;
+        SysFuncPtr6 f6;
+    };
+    SysFuncNative() : f1(nullptr) { }
 };
 
 // The registry; created on first use.
@@ -64,6 +83,12 @@ SysFunc* GetSysFunc(const std::string& name);
 
 // Declaration by the hash of the import's name and argument types.
 SysFunc* GetSysFunc(const SysFuncImport* import);
+
+// The native function of that exact name in the map of that arity (0 to 6).
+SysFuncNative FindSysFuncNative(const std::string& name, int arity);
+
+// What a call by name says when the arity has no function of the name; returns int 0.
+Value SysFuncNotFound(int arity, const std::string& name);
 
 // Calls a native function by exact name and arity; int 0 when the arity has no such name.
 Value CallSysFunc(const std::string& name);

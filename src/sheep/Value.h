@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 // Copy and destruction of one held type, shared by every Value of that type
@@ -25,35 +28,65 @@ TypeHandler* GetTypeHandler()
 }
 
 // The type-erased argument or result of a system function. Sheep values travel as
-// int, float and std::string.
+// int, float and std::string; those three live inside the value, so passing them
+// costs no heap allocation (short strings none at all). Other types live on the heap.
 class Value
 {
 public:
     Value() : Value(0) { }
-    Value(int value) : mHandler(GetTypeHandler<int>()), mObject(new int(value)) { }
-    Value(float value) : mHandler(GetTypeHandler<float>()), mObject(new float(value)) { }
-    Value(const std::string& value) : mHandler(GetTypeHandler<std::string>()), mObject(new std::string(value)) { }
-    Value(std::string&& value) : mHandler(GetTypeHandler<std::string>()), mObject(new std::string(std::move(value))) { }
+    Value(int value) : mHandler(GetTypeHandler<int>()), mKind(Kind::Int) { mInt = value; }
+    Value(float value) : mHandler(GetTypeHandler<float>()), mKind(Kind::Float) { mFloat = value; }
+    Value(const std::string& value) : mHandler(GetTypeHandler<std::string>()), mKind(Kind::String)
+    {
+        new(&mString) std::string(value);
+    }
+    Value(std::string&& value) : mHandler(GetTypeHandler<std::string>()), mKind(Kind::String)
+    {
+        new(&mString) std::string(std::move(value));
+    }
     Value(const char* value) : Value(std::string(value != nullptr ? value : "")) { }
 
     // Any other copyable type.
     template<typename T>
-    static Value Make(const T& value) { return Value(GetTypeHandler<T>(), new T(value)); }
-
-    Value(const Value& other) :
-        mHandler(other.mHandler),
-        mObject(other.mObject != nullptr ? other.mHandler->CopyFrom(other.mObject) : nullptr) { }
-    Value(Value&& other) noexcept : mHandler(other.mHandler), mObject(other.mObject)
+    static Value Make(const T& value)
     {
-        other.mHandler = nullptr;
-        other.mObject = nullptr;
+        if constexpr(std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, std::string>)
+        {
+            return Value(value);
+        }
+        else
+        {
+            return Value(GetTypeHandler<T>(), new T(value));
+        }
+    }
+
+    Value(const Value& other) : mHandler(other.mHandler), mKind(other.mKind)
+    {
+        switch(mKind)
+        {
+        case Kind::Int: mInt = other.mInt; break;
+        case Kind::Float: mFloat = other.mFloat; break;
+        case Kind::String: new(&mString) std::string(other.mString); break;
+        case Kind::Heap: mObject = other.mObject != nullptr ? other.mHandler->CopyFrom(other.mObject) : nullptr; break;
+        }
+    }
+    Value(Value&& other) noexcept : mHandler(other.mHandler), mKind(other.mKind)
+    {
+        switch(mKind)
+        {
+        case Kind::Int: mInt = other.mInt; break;
+        case Kind::Float: mFloat = other.mFloat; break;
+        case Kind::String: new(&mString) std::string(std::move(other.mString)); break;
+        case Kind::Heap: mObject = other.mObject; other.mObject = nullptr; break;
+        }
+        other.Reset();
     }
     Value& operator=(const Value& other)
     {
         if(this != &other)
         {
             Value copy(other);
-            Swap(copy);
+            *this = std::move(copy);
         }
         return *this;
     }
@@ -61,45 +94,70 @@ public:
     {
         if(this != &other)
         {
-            Value moved(std::move(other));
-            Swap(moved);
+            this->~Value();
+            new(this) Value(std::move(other));
         }
         return *this;
     }
     ~Value()
     {
-        if(mHandler != nullptr) { mHandler->Destroy(mObject); }
+        if(mKind == Kind::String)
+        {
+            mString.~basic_string();
+        }
+        else if(mKind == Kind::Heap && mHandler != nullptr && mObject != nullptr)
+        {
+            mHandler->Destroy(mObject);
+        }
     }
 
     // True when the value holds an object of type T.
     template<typename T>
-    bool Is() const { return mObject != nullptr && mHandler == GetTypeHandler<T>(); }
+    bool Is() const { return mHandler == GetTypeHandler<T>() && (mKind != Kind::Heap || mObject != nullptr); }
 
     // The held object; null when the value holds another type.
     template<typename T>
-    const T* As() const { return Is<T>() ? static_cast<const T*>(mObject) : nullptr; }
+    const T* As() const
+    {
+        if(!Is<T>()) { return nullptr; }
+        if constexpr(std::is_same_v<T, int>) { return &mInt; }
+        else if constexpr(std::is_same_v<T, float>) { return &mFloat; }
+        else if constexpr(std::is_same_v<T, std::string>) { return &mString; }
+        else { return static_cast<const T*>(mObject); }
+    }
 
     // The held int, float or string; 0, 0.0 or empty when the value holds another type.
-    int GetInt() const { const int* v = As<int>(); return v != nullptr ? *v : 0; }
-    float GetFloat() const { const float* v = As<float>(); return v != nullptr ? *v : 0.0f; }
+    int GetInt() const { return mKind == Kind::Int && mHandler != nullptr ? mInt : 0; }
+    float GetFloat() const { return mKind == Kind::Float && mHandler != nullptr ? mFloat : 0.0f; }
     const std::string& GetString() const
     {
         static const std::string empty;
-        const std::string* v = As<std::string>();
-        return v != nullptr ? *v : empty;
+        return mKind == Kind::String && mHandler != nullptr ? mString : empty;
     }
 
     const TypeHandler* GetHandler() const { return mHandler; }
 
 private:
-    Value(TypeHandler* handler, void* object) : mHandler(handler), mObject(object) { }
+    enum class Kind : uint8_t { Heap, Int, Float, String };
 
-    void Swap(Value& other) noexcept
+    Value(TypeHandler* handler, void* object) : mHandler(handler), mKind(Kind::Heap) { mObject = object; }
+
+    // The state of a moved-from value: no type, no object.
+    void Reset() noexcept
     {
-        std::swap(mHandler, other.mHandler);
-        std::swap(mObject, other.mObject);
+        if(mKind == Kind::String) { mString.~basic_string(); }
+        mHandler = nullptr;
+        mKind = Kind::Heap;
+        mObject = nullptr;
     }
 
     TypeHandler* mHandler = nullptr;
-    void* mObject = nullptr;
+    Kind mKind = Kind::Heap;
+    union
+    {
+        int mInt;
+        float mFloat;
+        std::string mString;
+        void* mObject;
+    };
 };

@@ -25,6 +25,11 @@ public:
     void EndVideoPlayback();
     bool IsPlaying() const;
 
+    // The movie file of that name (".bik" or ".avi" when it has none) inside the asset
+    // search folders, or empty: names with a scheme, absolute names, ".." and files that
+    // lead outside those folders are refused.
+    static std::string FindMovieFile(const std::string& name);
+
 protected:
     void OnUpdate(float deltaTime) override;
 

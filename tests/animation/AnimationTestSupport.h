@@ -148,16 +148,5 @@ protected:
     }
 
     // Loads an (empty) scene through the scene manager, as the game does.
-    Scene* LoadScene()
-    {
-        StdoutCapture quiet;
-        gSceneManager.LoadScene("TST", nullptr, false);
-        for(int i = 0; i < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++i)
-        {
-            gSceneManager.UpdateLoading();
-            ThreadUtil::RunFunctionsOnMainThread();
-            SDL_Delay(1);
-        }
-        return gSceneManager.GetScene();
-    }
+    Scene* LoadScene() { return SceneTestAccess::LoadScene(); }
 };

@@ -26,6 +26,7 @@
 #include "SceneData.h"
 #include "SceneInitFile.h"
 #include "SceneManager.h"
+#include "SceneTestAccess.h"
 #include "TestSupport.h"
 #include "ThreadUtil.h"
 
@@ -39,15 +40,7 @@ namespace
         void SetUp() override
         {
             ThreadUtil::Init();
-            StdoutCapture quiet;
-            gSceneManager.LoadScene("TST", nullptr, false);
-            for(int i = 0; i < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++i)
-            {
-                gSceneManager.UpdateLoading();
-                ThreadUtil::RunFunctionsOnMainThread();
-                SDL_Delay(1);
-            }
-            mScene = gSceneManager.GetScene();
+            mScene = SceneTestAccess::LoadScene();
             ASSERT_NE(mScene, nullptr);
             ASSERT_NE(mScene->GetAnimator(), nullptr);
             ASSERT_NE(mScene->GetCamera(), nullptr);

@@ -78,13 +78,7 @@ protected:
     // then the actor updates.
     void Frame(float deltaTime = 0.05f, float speed = 200.0f)
     {
-        const std::vector<Vector3>& path = mWalker->GetPath();
-        if(!path.empty() && mWalker->GetCurrentWalkOp() == Walker::WalkOp::FollowPath)
-        {
-            const Vector3 toPoint = path.back() - Position();
-            const float step = speed * deltaTime;
-            Place(toPoint.GetLength() <= step ? path.back() : Position() + Vector3::Normalize(toPoint) * step);
-        }
+        MoveBodyAlongPath(*mWalker, speed * deltaTime);
         mActor->Update(deltaTime);
     }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 #include "BarnFile.h"
 #include "BarnWriter.h"
@@ -608,3 +609,25 @@ TEST(BarnFileTest, ExtractionNeverOpensAFifo)
     EXPECT_NE(capture.Stop().find("Can't read barn file at " + fifoArchive), std::string::npos);
 }
 
+// A stream that claims one byte more than the file holds, in a file that ends
+// exactly at a page boundary of its mapping, still decodes: the missing byte is
+// supplied, never read from beyond the end of the file.
+TEST(BarnFileTest, StreamCutShortAtTheEndOfTheLastPage)
+{
+    TempDir dir;
+    const std::string text = Pattern(3000, 5);
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for(uint8_t compression : { uint8_t(1), uint8_t(2) })
+    {
+        BarnWriter writer;
+        writer.Add("E.DAT", text, compression).sizeDelta = 1;
+        writer.dataPadding = static_cast<uint32_t>((page - writer.Build().size() % page) % page);
+        ASSERT_EQ(writer.Build().size() % page, 0u);
+        OpenedBarn opened = Open(dir, writer);
+        bool ok = false;
+        std::string output;
+        EXPECT_EQ(Read(*opened.barn, "E.DAT", ok, &output), text) << int(compression);
+        EXPECT_TRUE(ok) << int(compression);
+        EXPECT_EQ(output, "") << int(compression);
+    }
+}

@@ -282,8 +282,6 @@ TEST_F(SheepCallTest, MalformedProgramsEndTheThread)
         { "jump past the end", [](SheepAssembler& a) { a.Op(I::Branch, 1000); }, "jump outside the code at code offset 0" },
         { "negative jump", [](SheepAssembler& a) { a.PushI(0).Op(I::BranchIfZero, -1); },
           "jump outside the code at code offset 5" },
-        { "operand cut short", [](SheepAssembler& a) { a.Byte(19).Byte(1).Byte(2); },
-          "operand past the end of the code at code offset 0", false },
         { "INT_MIN / -1", [](SheepAssembler& a) { a.PushI(INT32_MIN).PushI(-1).Op(I::DivideI); },
           "integer overflow in division at code offset 10" },
         { "call without count", [](SheepAssembler& a) {
@@ -321,6 +319,78 @@ TEST_F(SheepCallTest, MalformedProgramsEndTheThread)
     }
 }
 
+// Code whose instructions cannot be told apart is refused when the script loads,
+// with the script's name and the reason; its tables stay readable, and a thread of
+// it ends at once without running anything.
+TEST_F(SheepCallTest, CodeRefusedAtLoad)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(SheepAssembler&)> build;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "operand cut short", [](SheepAssembler& a) { a.PushI(7).Byte(19).Byte(1).Byte(2); },
+          "the instruction at code offset 5 is cut short by the end of the code" },
+        { "jump into an operand", [](SheepAssembler& a) { a.PushI(7).Op(I::Branch, 2); },
+          "the jump at code offset 5 leads inside the instruction at offset 2" },
+        { "branch if zero into an operand", [](SheepAssembler& a) { a.PushI(0).Op(I::BranchIfZero, 8).Op(I::ReturnV); },
+          "the jump at code offset 5 leads inside the instruction at offset 8" },
+        { "function inside an instruction", [](SheepAssembler& a) { a.PushI(7).FunctionAt("Y$", 3).Op(I::ReturnV); },
+          "function Y$ starts inside the instruction at code offset 3" },
+    };
+    for(const Case& c : cases)
+    {
+        SheepAssembler a;
+        a.Function("X$");
+        c.build(a);
+        StdoutCapture loadCapture;
+        mScript = MakeScript(a, "CALLS.SHP");
+        EXPECT_EQ(loadCapture.Stop(), "Sheep script CALLS.SHP refused: " + std::string(c.why) + "\n") << c.name;
+        EXPECT_EQ(mScript->GetProgram(), nullptr) << c.name;
+        EXPECT_EQ(mScript->GetRefusal(), c.why) << c.name;
+        EXPECT_GT(mScript->GetCodeSize(), 0) << c.name;
+        EXPECT_EQ(mScript->GetFunctionOffset("X$"), 0) << c.name;
+
+        int finished = 0;
+        StdoutCapture capture;
+        SheepThread* thread = gSheepManager.vm.StartExecution(gSheepManager.vm.GetInstance(mScript.get()), 0, "X$",
+                                                              [&]() { ++finished; }, "CallTest");
+        EXPECT_EQ(capture.Stop(), "Sheep CALLS:X$ created and starting\n"
+                                  "Sheep CALLS:X$ stopped: the script's code was refused when it loaded at code offset 0\n"
+                                  "Sheep CALLS:X$ is exiting\n") << c.name;
+        EXPECT_FALSE(thread->mRunning) << c.name;
+        EXPECT_TRUE(thread->mStack.IsEmpty()) << c.name;
+        EXPECT_EQ(finished, 1) << c.name;
+    }
+
+    // A goto to a label that was never defined jumps out of the code: the script
+    // loads, and the thread ends when it takes that jump.
+    SheepAssembler a;
+    a.Function("X$").PushI(1).Op(I::BranchGoto, -1);
+    StdoutCapture loadCapture;
+    mScript = MakeScript(a, "CALLS.SHP");
+    EXPECT_EQ(loadCapture.Stop(), "");
+    EXPECT_NE(mScript->GetProgram(), nullptr);
+}
+
+// A thread may start only where an instruction starts.
+TEST_F(SheepCallTest, StartOffsetInsideAnInstruction)
+{
+    SheepAssembler a;
+    a.Function("X$").PushI(1).Op(I::ReturnV);
+    mScript = MakeScript(a, "CALLS.SHP");
+    StdoutCapture capture;
+    SheepThread* thread =
+        gSheepManager.vm.StartExecution(gSheepManager.vm.GetInstance(mScript.get()), 2, "X$", nullptr, "CallTest");
+    EXPECT_EQ(capture.Stop(), "Sheep CALLS:X$ created and starting\n"
+                              "Sheep CALLS:X$ stopped: start offset inside an instruction at code offset 2\n"
+                              "Sheep CALLS:X$ is exiting\n");
+    EXPECT_FALSE(thread->mRunning);
+    EXPECT_TRUE(thread->mStack.IsEmpty());
+}
+
 TEST_F(SheepCallTest, StartOffsetOutsideTheCode)
 {
     SheepAssembler a;
@@ -337,15 +407,60 @@ TEST_F(SheepCallTest, StartOffsetOutsideTheCode)
 
 TEST_F(SheepCallTest, StepLimitEndsEndlessLoops)
 {
-    SheepVM local;
-    local.SetStepLimit(1000);
+    // The limit counts backward jumps: the 1001st ends the thread at the jump.
+    struct Case
+    {
+        const char* name;
+        std::function<void(SheepAssembler&)> build;
+        const char* fault;
+    };
+    const Case cases[] = {
+        { "branch to itself", [](SheepAssembler& a) { a.Label("top").Jump(I::Branch, "top"); },
+          "step limit exceeded at code offset 0" },
+        { "goto back", [](SheepAssembler& a) { a.Label("top").Op(I::SitnSpin).Jump(I::BranchGoto, "top"); },
+          "step limit exceeded at code offset 1" },
+        { "branch if zero back", [](SheepAssembler& a) { a.Label("top").PushI(0).Jump(I::BranchIfZero, "top"); },
+          "step limit exceeded at code offset 5" },
+        // The fused compare-and-loop runs its plain instructions once the budget is spent.
+        { "counting loop", [](SheepAssembler& a) {
+              int i = a.AddIntVariable("i$", 0);
+              a.Label("top").Op(I::LoadI, i).PushI(1).Op(I::AddI).Op(I::StoreI, i);
+              a.Op(I::LoadI, i).PushI(1000000).Op(I::IsLessI).Jump(I::BranchIfZero, "end").Jump(I::Branch, "top");
+              a.Label("end").Op(I::ReturnV); },
+          "step limit exceeded at code offset 32" },
+    };
+    for(const Case& c : cases)
+    {
+        SheepVM local;
+        local.SetStepLimit(1000);
+        SheepAssembler a;
+        a.Function("X$");
+        c.build(a);
+        std::unique_ptr<SheepScript> script = MakeScript(a, "CALLS.SHP");
+        StdoutCapture capture;
+        SheepThread* thread = local.StartExecution(local.GetInstance(script.get()), 0, "X$", nullptr, "");
+        std::string output = capture.Stop();
+        EXPECT_NE(output.find("Sheep CALLS:X$ stopped: " + std::string(c.fault) + "\n"), std::string::npos)
+            << c.name << ": " << output;
+        EXPECT_FALSE(thread->mRunning) << c.name;
+        if(std::string(c.name) == "counting loop")
+        {
+            // 1000 rounds went back to the top, the last one ran up to the jump.
+            EXPECT_EQ(thread->mInstance->mVariables[0].GetInt(), 1001) << c.name;
+        }
+    }
+
+    // Without a limit the same loop runs to its end.
+    SheepVM unlimited;
     SheepAssembler a;
-    a.Function("X$").Label("top").Jump(I::Branch, "top");
+    int i = a.AddIntVariable("i$", 0);
+    a.Function("X$").Label("top").Op(I::LoadI, i).PushI(1).Op(I::AddI).Op(I::StoreI, i);
+    a.Op(I::LoadI, i).PushI(5000).Op(I::IsLessI).Jump(I::BranchIfZero, "end").Jump(I::Branch, "top");
+    a.Label("end").Op(I::ReturnV);
     std::unique_ptr<SheepScript> script = MakeScript(a, "CALLS.SHP");
     StdoutCapture capture;
-    SheepThread* thread = local.StartExecution(local.GetInstance(script.get()), 0, "X$", nullptr, "");
-    std::string output = capture.Stop();
-    EXPECT_NE(output.find("Sheep CALLS:X$ stopped: step limit exceeded at code offset 0\n"), std::string::npos) << output;
-    EXPECT_FALSE(thread->mRunning);
-    EXPECT_EQ(local.GetInstructionCount(), 1001u);
+    SheepInstance* instance = unlimited.GetInstance(script.get());
+    unlimited.StartExecution(instance, 0, "X$", nullptr, "");
+    capture.Stop();
+    EXPECT_EQ(instance->mVariables[0].GetInt(), 5000);
 }

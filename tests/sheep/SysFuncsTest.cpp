@@ -151,6 +151,36 @@ TEST(Value, HoldsTypedCopies)
     EXPECT_EQ(copy.GetInt(), 5);
 }
 
+// Ints, floats and short strings live inside the value itself: passing them to
+// and from system functions costs no heap allocation.
+TEST(Value, SheepTypesLiveInsideTheValue)
+{
+    Value i(5);
+    Value f(2.5f);
+    Value s(std::string("short"));
+    auto inside = [](const Value& value, const void* held) {
+        const char* begin = reinterpret_cast<const char*>(&value);
+        const char* at = static_cast<const char*>(held);
+        return at >= begin && at < begin + sizeof(Value);
+    };
+    EXPECT_TRUE(inside(i, i.As<int>()));
+    EXPECT_TRUE(inside(f, f.As<float>()));
+    EXPECT_TRUE(inside(s, s.As<std::string>()));
+    EXPECT_TRUE(inside(s, s.GetString().data()));
+
+    // Copies and moves keep the type and the value; a moved-from value holds nothing.
+    Value copy = f;
+    EXPECT_EQ(copy.GetFloat(), 2.5f);
+    Value moved = std::move(s);
+    EXPECT_EQ(moved.GetString(), "short");
+    EXPECT_FALSE(s.Is<std::string>());
+    EXPECT_EQ(s.GetString(), "");
+    moved = i;
+    EXPECT_TRUE(moved.Is<int>());
+    EXPECT_EQ(moved.GetInt(), 5);
+    EXPECT_EQ(moved.GetString(), "");
+}
+
 TEST(Value, TypeHandlersArePerType)
 {
     EXPECT_EQ(GetTypeHandler<int>(), GetTypeHandler<int>());

@@ -1,5 +1,12 @@
 #pragma once
+#include <string>
+
+#include <SDL.h>
+
 #include "Scene.h"
+#include "SceneManager.h"
+#include "TestSupport.h"
+#include "ThreadUtil.h"
 
 // Puts objects into a scene's lists the way scene loading fills them.
 class SceneTestAccess
@@ -12,4 +19,19 @@ public:
         scene->mObjects.push_back(asObject);
     }
     static void SetSoundtrackPlayer(Scene* scene, SoundtrackPlayer* player) { scene->mSoundtrackPlayer = player; }
+
+    // Loads an (empty) scene of the location through the scene manager, and so through the
+    // background loader, as the game does; the scene, or null when it did not load.
+    static Scene* LoadScene(const std::string& location = "TST")
+    {
+        StdoutCapture quiet;
+        gSceneManager.LoadScene(location, nullptr, false);
+        for(int i = 0; i < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++i)
+        {
+            gSceneManager.UpdateLoading();
+            ThreadUtil::RunFunctionsOnMainThread();
+            SDL_Delay(1);
+        }
+        return gSceneManager.GetScene();
+    }
 };

@@ -1,0 +1,303 @@
+#include "SheepProgram.h"
+
+#include "SheepInstruction.h"
+#include "SheepScript.h"
+
+namespace
+{
+    using I = SheepInstruction;
+    using O = SheepOpCode;
+
+    const char* const kOpNames[] = {
+#define SHEEP_OP_NAME(name) #name,
+        SHEEP_ALL_OPS(SHEEP_OP_NAME)
+#undef SHEEP_OP_NAME
+    };
+    static_assert(sizeof(kOpNames) / sizeof(kOpNames[0]) == static_cast<size_t>(SheepOpCode::Count));
+
+    bool IsKnown(uint8_t opcode)
+    {
+        return opcode <= static_cast<uint8_t>(I::Breakpoint) && opcode != 12;
+    }
+
+    bool IsJump(uint8_t opcode)
+    {
+        return opcode == static_cast<uint8_t>(I::Branch) || opcode == static_cast<uint8_t>(I::BranchGoto) ||
+               opcode == static_cast<uint8_t>(I::BranchIfZero);
+    }
+
+    // The plain form of a code instruction whose operand is already checked.
+    enum class Target { Forward, Backward, Outside };
+
+    O PlainForm(uint8_t opcode, int32_t operand, size_t variableCount, size_t importCount, Target target)
+    {
+        const bool backward = target == Target::Backward;
+        const bool outside = target == Target::Outside;
+        const bool variable = operand >= 0 && static_cast<size_t>(operand) < variableCount;
+        switch(static_cast<I>(opcode))
+        {
+        case I::SitnSpin: return O::Nop;
+        case I::Yield: return O::Yield;
+        case I::CallSysFuncV:
+        case I::CallSysFuncI:
+        case I::CallSysFuncF:
+        case I::CallSysFuncS:
+            return operand >= 0 && static_cast<size_t>(operand) < importCount ? O::Call : O::BadImport;
+        case I::Branch:
+        case I::BranchGoto: return outside ? O::BranchOut : backward ? O::BranchBack : O::Branch;
+        case I::BranchIfZero: return outside ? O::BranchIfZeroOut : backward ? O::BranchIfZeroBack : O::BranchIfZero;
+        case I::BeginWait: return O::BeginWait;
+        case I::EndWait: return O::EndWait;
+        case I::ReturnV: return O::ReturnV;
+        // A variable index outside the table makes the instruction do nothing at all.
+        case I::StoreI: return variable ? O::StoreI : O::Nop;
+        case I::StoreF: return variable ? O::StoreF : O::Nop;
+        case I::StoreS: return variable ? O::StoreS : O::Nop;
+        case I::LoadI: return variable ? O::LoadI : O::Nop;
+        case I::LoadF: return variable ? O::LoadF : O::Nop;
+        case I::LoadS: return variable ? O::LoadS : O::Nop;
+        case I::PushI: return O::PushI;
+        case I::PushF: return O::PushF;
+        case I::PushS: return O::PushS;
+        case I::Pop: return O::Pop;
+        case I::AddI: return O::AddI;
+        case I::AddF: return O::AddF;
+        case I::SubtractI: return O::SubtractI;
+        case I::SubtractF: return O::SubtractF;
+        case I::MultiplyI: return O::MultiplyI;
+        case I::MultiplyF: return O::MultiplyF;
+        case I::DivideI: return O::DivideI;
+        case I::DivideF: return O::DivideF;
+        case I::NegateI: return O::NegateI;
+        case I::NegateF: return O::NegateF;
+        case I::IsEqualI: return O::IsEqualI;
+        case I::IsEqualF: return O::IsEqualF;
+        case I::IsNotEqualI: return O::IsNotEqualI;
+        case I::IsNotEqualF: return O::IsNotEqualF;
+        case I::IsGreaterI: return O::IsGreaterI;
+        case I::IsGreaterF: return O::IsGreaterF;
+        case I::IsLessI: return O::IsLessI;
+        case I::IsLessF: return O::IsLessF;
+        case I::IsGreaterEqualI: return O::IsGreaterEqualI;
+        case I::IsGreaterEqualF: return O::IsGreaterEqualF;
+        case I::IsLessEqualI: return O::IsLessEqualI;
+        case I::IsLessEqualF: return O::IsLessEqualF;
+        case I::IToF: return O::IToF;
+        case I::FToI: return O::FToI;
+        case I::Modulo: return O::Modulo;
+        case I::And: return O::And;
+        case I::Or: return O::Or;
+        case I::Not: return O::Not;
+        case I::GetString: return O::GetString;
+        case I::Breakpoint: return O::Nop;
+        }
+        return O::Unknown;
+    }
+
+    // The fused test of an int comparison instruction; Nop when it is none.
+    O TestFor(O comparison, bool loop)
+    {
+        switch(comparison)
+        {
+        case O::IsEqualI: return loop ? O::LoopVarEqual : O::TestVarEqual;
+        case O::IsNotEqualI: return loop ? O::LoopVarNotEqual : O::TestVarNotEqual;
+        case O::IsGreaterI: return loop ? O::LoopVarGreater : O::TestVarGreater;
+        case O::IsLessI: return loop ? O::LoopVarLess : O::TestVarLess;
+        case O::IsGreaterEqualI: return loop ? O::LoopVarGreaterEqual : O::TestVarGreaterEqual;
+        case O::IsLessEqualI: return loop ? O::LoopVarLessEqual : O::TestVarLessEqual;
+        default: return O::Nop;
+        }
+    }
+}
+
+const char* GetSheepOpName(SheepOpCode op)
+{
+    const size_t index = static_cast<size_t>(op);
+    return index < static_cast<size_t>(SheepOpCode::Count) ? kOpNames[index] : "?";
+}
+
+const SheepProgram& SheepProgram::Empty()
+{
+    static const SheepProgram empty = [] {
+        SheepProgram program;
+        program.mOps.resize(1);
+        program.mOps[0].op = program.mOps[0].plain = O::End;
+        program.mIndexAtOffset.assign(1, 0);
+        return program;
+    }();
+    return empty;
+}
+
+std::unique_ptr<SheepProgram> SheepProgram::Build(const SheepScript& script, std::string& why)
+{
+    const uint8_t* code = script.GetCode();
+    const int size = code != nullptr ? script.GetCodeSize() : 0;
+
+    std::unique_ptr<SheepProgram> program(new SheepProgram());
+    program->mCodeSize = size;
+    program->mVariableCount = script.GetVariables().size();
+    program->mIndexAtOffset.assign(static_cast<size_t>(size) + 1, -1);
+
+    // Instruction starts: the code is read from its first byte on, as the machine
+    // reads it. An unknown opcode is one byte long.
+    struct Decoded { int32_t offset; uint8_t opcode; int32_t operand; };
+    std::vector<Decoded> decoded;
+    for(int offset = 0; offset < size;)
+    {
+        const uint8_t opcode = code[offset];
+        int32_t operand = 0;
+        int length = 1;
+        if(IsKnown(opcode) && SheepInstructionHasOperand(opcode))
+        {
+            if(size - offset < 5)
+            {
+                why = "the instruction at code offset " + std::to_string(offset) + " is cut short by the end of the code";
+                return nullptr;
+            }
+            operand = ReadSheepOperand(code + offset + 1);
+            length = 5;
+        }
+        program->mIndexAtOffset[offset] = static_cast<int32_t>(decoded.size());
+        decoded.push_back({ offset, opcode, operand });
+        offset += length;
+    }
+    // The end of the code is a place a jump may lead to: the thread ends there.
+    program->mIndexAtOffset[size] = static_cast<int32_t>(decoded.size());
+
+    // Only offsets inside the code can be inside an instruction.
+    auto insideAnInstruction = [&](int32_t offset) {
+        return offset >= 0 && offset <= size && program->GetIndexAtOffset(offset) < 0;
+    };
+    for(const Decoded& d : decoded)
+    {
+        if(IsJump(d.opcode) && insideAnInstruction(d.operand))
+        {
+            why = "the jump at code offset " + std::to_string(d.offset) + " leads inside the instruction at offset " +
+                  std::to_string(d.operand);
+            return nullptr;
+        }
+    }
+    for(const auto& function : script.GetFunctions())
+    {
+        if(insideAnInstruction(function.second))
+        {
+            why = "function " + function.first + " starts inside the instruction at code offset " +
+                  std::to_string(function.second);
+            return nullptr;
+        }
+    }
+
+    const size_t importCount = script.GetSysImports().size();
+    program->mImports.resize(importCount);
+    for(size_t i = 0; i < importCount; ++i)
+    {
+        program->mImports[i].import = &script.GetSysImports()[i];
+        program->mImports[i].generation = 0;
+    }
+
+    program->mOps.resize(decoded.size() + 1);
+    for(size_t i = 0; i < decoded.size(); ++i)
+    {
+        const Decoded& d = decoded[i];
+        SheepOp& op = program->mOps[i];
+        op.offset = d.offset;
+        op.a = d.operand;
+        if(!IsKnown(d.opcode))
+        {
+            op.plain = O::Unknown;
+            op.a = d.opcode;
+        }
+        else
+        {
+            const bool jump = IsJump(d.opcode);
+            const int32_t target = jump ? program->GetIndexAtOffset(d.operand) : 0;
+            // A jump to itself or further back closes a loop: the machine counts those.
+            const Target kind = !jump || target > static_cast<int32_t>(i) ? Target::Forward
+                                : target < 0                              ? Target::Outside
+                                                                          : Target::Backward;
+            op.plain = PlainForm(d.opcode, d.operand, program->mVariableCount, importCount, kind);
+            if(jump)
+            {
+                op.a = target;
+            }
+            if(op.plain == O::Call)
+            {
+                // The call kind is the opcode's return type: 0 void, 1 int, 2 float, 3 string.
+                op.b = d.opcode - static_cast<uint8_t>(I::CallSysFuncV);
+            }
+        }
+        op.op = op.plain;
+    }
+    SheepOp& end = program->mOps.back();
+    end.op = end.plain = O::End;
+    end.offset = size;
+
+    program->Fuse(script);
+    return program;
+}
+
+void SheepProgram::Fuse(const SheepScript& script)
+{
+    // The last entry is End, never part of a sequence.
+    const int count = static_cast<int>(mOps.size()) - 1;
+    auto plain = [&](int i, O form) { return i < count && mOps[i].plain == form; };
+
+    for(int i = 0; i < count; ++i)
+    {
+        SheepOp& op = mOps[i];
+        if(plain(i, O::LoadI))
+        {
+            if(plain(i + 1, O::PushI) && (plain(i + 2, O::AddI) || plain(i + 2, O::SubtractI)) && plain(i + 3, O::StoreI))
+            {
+                op.op = O::AddVarConst;
+                const uint32_t value = static_cast<uint32_t>(mOps[i + 1].a);
+                op.b = static_cast<int32_t>(mOps[i + 2].plain == O::AddI ? value : 0u - value);
+                op.c = mOps[i + 3].a;
+            }
+            else if(plain(i + 1, O::PushI) && plain(i + 3, O::BranchIfZero) && TestFor(mOps[i + 2].plain, false) != O::Nop)
+            {
+                const bool loop = plain(i + 4, O::BranchBack);
+                op.op = TestFor(mOps[i + 2].plain, loop);
+                op.b = mOps[i + 1].a;
+                op.c = mOps[i + 3].a;
+                op.d = loop ? mOps[i + 4].a : 0;
+            }
+            else if(plain(i + 1, O::BranchIfZero))
+            {
+                op.op = O::JumpIfVarZero;
+                op.c = mOps[i + 1].a;
+            }
+        }
+        else if((plain(i, O::PushI) && plain(i + 1, O::StoreI)) || (plain(i, O::PushF) && plain(i + 1, O::StoreF)))
+        {
+            op.op = O::SetVarConst;
+            op.b = mOps[i + 1].a;
+            op.c = op.plain == O::PushI ? SheepInt : SheepFloat;
+        }
+        else if(plain(i, O::PushS) && plain(i + 1, O::GetString))
+        {
+            op.op = O::PushConstString;
+            op.b = -1;
+            if(const std::string* text = script.GetStringConst(op.a))
+            {
+                op.b = static_cast<int32_t>(mConstTexts.size());
+                mConstTexts.push_back(text->c_str());
+            }
+        }
+        else if(plain(i, O::PushI) && plain(i + 1, O::Call))
+        {
+            op.op = plain(i + 2, O::Pop) ? O::CallCountPop : O::CallCount;
+        }
+    }
+}
+
+void SheepProgram::Resolve(ImportSlot& slot)
+{
+    slot.declaration = GetSysFunc(slot.import);
+    slot.native = SysFuncNative();
+    if(slot.declaration != nullptr)
+    {
+        slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
+    }
+    slot.generation = GetSysFuncs().generation;
+}

@@ -1,0 +1,131 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SysFuncs.h"
+
+class SheepScript;
+
+// The machine's own instruction list: every opcode of compiled code has a plain
+// form here, plus a few fused forms that do a common sequence of instructions in
+// one step. Enum, names and dispatch table are all generated from this one list.
+//
+// Plain forms, one per instruction of the code:
+#define SHEEP_PLAIN_OPS(X) \
+    X(Nop) X(Yield) X(Call) X(BadImport) X(Branch) X(BranchBack) X(BranchOut) X(BranchIfZero) X(BranchIfZeroBack) \
+    X(BranchIfZeroOut) \
+    X(BeginWait) X(EndWait) X(ReturnV) X(StoreI) X(StoreF) X(StoreS) X(LoadI) X(LoadF) X(LoadS) \
+    X(PushI) X(PushF) X(PushS) X(Pop) X(AddI) X(AddF) X(SubtractI) X(SubtractF) X(MultiplyI) X(MultiplyF) \
+    X(DivideI) X(DivideF) X(NegateI) X(NegateF) X(IsEqualI) X(IsEqualF) X(IsNotEqualI) X(IsNotEqualF) \
+    X(IsGreaterI) X(IsGreaterF) X(IsLessI) X(IsLessF) X(IsGreaterEqualI) X(IsGreaterEqualF) X(IsLessEqualI) \
+    X(IsLessEqualF) X(IToF) X(FToI) X(Modulo) X(And) X(Or) X(Not) X(GetString) X(Unknown) X(End)
+
+// Int comparisons that fused forms test, with their operator.
+#define SHEEP_INT_COMPARISONS(X) \
+    X(Equal, ==) X(NotEqual, !=) X(Greater, >) X(Less, <) X(GreaterEqual, >=) X(LessEqual, <=)
+
+// Fused forms. Each replaces the first instruction of its sequence; the other
+// instructions keep their plain forms, so jumps into the middle of a sequence
+// still land on the right code, and a fused form whose preconditions fail (no
+// room on the stack, an import that does not resolve) runs the plain form instead.
+#define SHEEP_FUSED_OPS(X) \
+    X(AddVarConst)      /* LoadI v, PushI c, AddI or SubtractI, StoreI w */ \
+    X(SetVarConst)      /* PushI or PushF c, StoreI or StoreF w */ \
+    X(JumpIfVarZero)    /* LoadI v, BranchIfZero forward */ \
+    X(PushConstString)  /* PushS offset, GetString */ \
+    X(CallCount)        /* PushI count, CallSysFunc */ \
+    X(CallCountPop)     /* PushI count, CallSysFunc, Pop */ \
+    X(TestVarEqual) X(TestVarNotEqual) X(TestVarGreater) X(TestVarLess) X(TestVarGreaterEqual) X(TestVarLessEqual) \
+    X(LoopVarEqual) X(LoopVarNotEqual) X(LoopVarGreater) X(LoopVarLess) X(LoopVarGreaterEqual) X(LoopVarLessEqual)
+// TestVar*: LoadI v, PushI c, IsXxxI, BranchIfZero forward.
+// LoopVar*: the same followed by a Branch or BranchGoto backward.
+
+#define SHEEP_ALL_OPS(X) SHEEP_PLAIN_OPS(X) SHEEP_FUSED_OPS(X)
+
+enum class SheepOpCode : uint16_t
+{
+#define SHEEP_OP_ENUM(name) name,
+    SHEEP_ALL_OPS(SHEEP_OP_ENUM)
+#undef SHEEP_OP_ENUM
+    Count
+};
+
+// The name of an op, for messages and tests.
+const char* GetSheepOpName(SheepOpCode op);
+
+// One instruction of the machine's list. `plain` is the plain form of the code
+// instruction at `offset`; `op` is what runs (the plain form or a fused one).
+struct SheepOp
+{
+    SheepOpCode op = SheepOpCode::Nop;
+    SheepOpCode plain = SheepOpCode::Nop;
+    // The plain form's operand: a variable, import or list index, a value, or a depth.
+    int32_t a = 0;
+    // Operands of a fused form, or the call kind (the return type) of Call.
+    int32_t b = 0;
+    int32_t c = 0;
+    int32_t d = 0;
+    // Byte offset of the code instruction; the next entry holds the offset after it.
+    int32_t offset = 0;
+};
+
+// A script's code checked once and turned into the machine's list, so the
+// execution loop needs no bound checks on the code, its operands and the tables.
+// Built when the script loads; read-only afterwards except for the import slots,
+// which follow registrations made after the load.
+class SheepProgram
+{
+public:
+    // Checks the script's code and builds its list; null with the reason when the
+    // code is refused (an instruction cut short at the end of the code, a jump or a
+    // function that starts inside an instruction). A jump that leaves the code (a goto
+    // to a label never defined) is no reason: it ends the thread when it runs.
+    static std::unique_ptr<SheepProgram> Build(const SheepScript& script, std::string& why);
+
+    // A program without code: a thread that starts at offset 0 ends at once.
+    static const SheepProgram& Empty();
+
+    // The list: one entry per code instruction in code order, then an End entry at the code size.
+    const SheepOp* GetOps() const { return mOps.data(); }
+    int GetOpCount() const { return static_cast<int>(mOps.size()); }
+
+    // The entry that starts at a code offset; -1 inside an instruction or outside the code.
+    int GetIndexAtOffset(int offset) const
+    {
+        return offset >= 0 && offset < static_cast<int>(mIndexAtOffset.size()) ? mIndexAtOffset[offset] : -1;
+    }
+
+    int GetCodeSize() const { return mCodeSize; }
+    size_t GetVariableCount() const { return mVariableCount; }
+
+    // Text of the string constants that PushConstString pushes (b indexes this; -1: no constant).
+    const char* GetConstText(int index) const { return mConstTexts[index]; }
+
+    // A script import bound to its registered function; looked up again when the registry changes.
+    struct ImportSlot
+    {
+        const SysFuncImport* import = nullptr;
+        SysFunc* declaration = nullptr;
+        SysFuncNative native;
+        uint64_t generation = 0;
+    };
+    ImportSlot& GetImport(int index) const
+    {
+        ImportSlot& slot = mImports[index];
+        if(slot.generation != GetSysFuncs().generation) { Resolve(slot); }
+        return slot;
+    }
+
+private:
+    static void Resolve(ImportSlot& slot);
+    void Fuse(const SheepScript& script);
+
+    std::vector<SheepOp> mOps;
+    std::vector<int32_t> mIndexAtOffset;
+    std::vector<const char*> mConstTexts;
+    mutable std::vector<ImportSlot> mImports;
+    int mCodeSize = 0;
+    size_t mVariableCount = 0;
+};

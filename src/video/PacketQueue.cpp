@@ -1,0 +1,272 @@
+#include "PacketQueue.h"
+
+#include <SDL.h>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
+
+PacketQueue::~PacketQueue()
+{
+    Destroy();
+}
+
+int PacketQueue::CreateMutexAndCondition(SDL_mutex*& mutex, SDL_cond*& condition)
+{
+    mutex = SDL_CreateMutex();
+    if(mutex == nullptr)
+    {
+        av_log(nullptr, AV_LOG_FATAL, "SDL_CreateMutex(): %s\n", SDL_GetError());
+        return AVERROR(ENOMEM);
+    }
+    condition = SDL_CreateCond();
+    if(condition == nullptr)
+    {
+        av_log(nullptr, AV_LOG_FATAL, "SDL_CreateCond(): %s\n", SDL_GetError());
+        return AVERROR(ENOMEM);
+    }
+    return 0;
+}
+
+int PacketQueue::Init()
+{
+    Destroy();
+    mAbort = true;
+    return CreateMutexAndCondition(mMutex, mCondition);
+}
+
+void PacketQueue::Destroy()
+{
+    if(mMutex != nullptr)
+    {
+        Clear();
+        SDL_DestroyMutex(mMutex);
+        mMutex = nullptr;
+    }
+    if(mCondition != nullptr)
+    {
+        SDL_DestroyCond(mCondition);
+        mCondition = nullptr;
+    }
+}
+
+void PacketQueue::Start()
+{
+    if(mMutex == nullptr)
+    {
+        return;
+    }
+    SDL_LockMutex(mMutex);
+    mAbort = false;
+    AVPacket* flush = av_packet_alloc();
+    if(flush != nullptr)
+    {
+        flush->stream_index = -1;
+        PutInternal(flush);
+        av_packet_free(&flush);
+    }
+    SDL_UnlockMutex(mMutex);
+}
+
+void PacketQueue::Abort()
+{
+    if(mMutex == nullptr)
+    {
+        mAbort = true;
+        return;
+    }
+    SDL_LockMutex(mMutex);
+    mAbort = true;
+    SDL_CondSignal(mCondition);
+    SDL_UnlockMutex(mMutex);
+}
+
+bool PacketQueue::IsFlushPacket(const AVPacket* packet)
+{
+    return packet->data == nullptr && packet->size == 0 && packet->stream_index == -1;
+}
+
+bool PacketQueue::IsEofPacket(const AVPacket* packet)
+{
+    return packet->data == nullptr && packet->size == 0 && packet->stream_index >= 0;
+}
+
+int PacketQueue::PutInternal(AVPacket* packet)
+{
+    if(mAbort)
+    {
+        av_packet_unref(packet);
+        return -1;
+    }
+    Node* node = new Node();
+    node->packet = av_packet_alloc();
+    if(node->packet == nullptr)
+    {
+        delete node;
+        av_packet_unref(packet);
+        return -1;
+    }
+    if(IsFlushPacket(packet))
+    {
+        ++mSerial;
+    }
+    av_packet_move_ref(node->packet, packet);
+    node->serial = mSerial;
+    if(mLast == nullptr)
+    {
+        mFirst = node;
+    }
+    else
+    {
+        mLast->next = node;
+    }
+    mLast = node;
+    ++mPacketCount;
+    mSize += node->packet->size + kNodeOverhead;
+    mDuration += node->packet->duration;
+    SDL_CondSignal(mCondition);
+    return 0;
+}
+
+int PacketQueue::Enqueue(AVPacket* packet)
+{
+    if(mMutex == nullptr)
+    {
+        av_packet_unref(packet);
+        return -1;
+    }
+    SDL_LockMutex(mMutex);
+    const int result = PutInternal(packet);
+    SDL_UnlockMutex(mMutex);
+    return result;
+}
+
+int PacketQueue::PutEmpty(int streamIndex)
+{
+    AVPacket* packet = av_packet_alloc();
+    if(packet == nullptr)
+    {
+        return AVERROR(ENOMEM);
+    }
+    packet->stream_index = streamIndex;
+    const int result = Enqueue(packet);
+    av_packet_free(&packet);
+    return result;
+}
+
+int PacketQueue::EnqueueEof(int streamIndex)
+{
+    return PutEmpty(streamIndex);
+}
+
+int PacketQueue::EnqueueFlush()
+{
+    return PutEmpty(-1);
+}
+
+int PacketQueue::Dequeue(bool block, AVPacket* packet, int* serial)
+{
+    if(mMutex == nullptr)
+    {
+        return -1;
+    }
+    int result = 0;
+    SDL_LockMutex(mMutex);
+    for(;;)
+    {
+        if(mAbort)
+        {
+            result = -1;
+            break;
+        }
+        if(mFirst != nullptr)
+        {
+            Node* node = mFirst;
+            mFirst = node->next;
+            if(mFirst == nullptr)
+            {
+                mLast = nullptr;
+            }
+            --mPacketCount;
+            mSize -= node->packet->size + kNodeOverhead;
+            mDuration -= node->packet->duration;
+            av_packet_move_ref(packet, node->packet);
+            if(serial != nullptr)
+            {
+                *serial = node->serial;
+            }
+            av_packet_free(&node->packet);
+            delete node;
+            result = 1;
+            break;
+        }
+        if(!block)
+        {
+            result = 0;
+            break;
+        }
+        SDL_CondWait(mCondition, mMutex);
+    }
+    SDL_UnlockMutex(mMutex);
+    return result;
+}
+
+void PacketQueue::Clear()
+{
+    if(mMutex == nullptr)
+    {
+        return;
+    }
+    SDL_LockMutex(mMutex);
+    for(Node* node = mFirst; node != nullptr;)
+    {
+        Node* next = node->next;
+        av_packet_free(&node->packet);
+        delete node;
+        node = next;
+    }
+    mFirst = nullptr;
+    mLast = nullptr;
+    mPacketCount = 0;
+    mSize = 0;
+    mDuration = 0;
+    SDL_UnlockMutex(mMutex);
+}
+
+int PacketQueue::GetPacketCount() const
+{
+    if(mMutex == nullptr)
+    {
+        return 0;
+    }
+    SDL_LockMutex(mMutex);
+    const int count = mPacketCount;
+    SDL_UnlockMutex(mMutex);
+    return count;
+}
+
+int PacketQueue::GetSize() const
+{
+    if(mMutex == nullptr)
+    {
+        return 0;
+    }
+    SDL_LockMutex(mMutex);
+    const int size = mSize;
+    SDL_UnlockMutex(mMutex);
+    return size;
+}
+
+int64_t PacketQueue::GetDuration() const
+{
+    if(mMutex == nullptr)
+    {
+        return 0;
+    }
+    SDL_LockMutex(mMutex);
+    const int64_t duration = mDuration;
+    SDL_UnlockMutex(mMutex);
+    return duration;
+}
