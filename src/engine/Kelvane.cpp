@@ -1,6 +1,7 @@
 #include "Kelvane.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <SDL.h>
 
@@ -56,6 +57,14 @@ namespace
 
     int SDLShowMessageBox(const char* title, const char* message)
     {
+        // With no display to show it on, SDL forks a helper that can hang in a threaded
+        // process (the worker pool and loader run by now); the caller prints instead.
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if((x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0'))
+        {
+            return -1;
+        }
         return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr);
     }
 

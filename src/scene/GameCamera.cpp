@@ -1,5 +1,488 @@
 #include "GameCamera.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include <SDL_scancode.h>
+
+#include "ActionManager.h"
+#include "AudioListener.h"
+#include "Camera.h"
+#include "Collisions.h"
+#include "Config.h"
+#include "Heading.h"
+#include "InputManager.h"
+#include "Mesh.h"
+#include "Model.h"
+#include "PersistState.h"
+#include "SaveManager.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "Sphere.h"
+#include "Submesh.h"
+#include "Tools.h"
+#include "UICanvas.h"
+#include "Window.h"
+
+namespace
+{
+    constexpr const char* kPrefsSection = "Engine";
+    constexpr const char* kCameraGlideKey = "Camera Glide";
+    constexpr const char* kCinematicsKey = "Cinematics";
+    // Just short of straight up or down, where yaw would flip.
+    constexpr float kMaxPitch = 1.5607964f;
+    constexpr uint32_t kLeftButton = 1;
+    constexpr uint32_t kRightButton = 4;
+
+    bool Held(SDL_Scancode a, SDL_Scancode b)
+    {
+        return gInputManager.IsKeyPressed(a) || gInputManager.IsKeyPressed(b);
+    }
+}
+
 GameCamera::GameCamera() : Actor("Camera")
 {
+    mCamera = AddComponent<Camera>();
+    AddComponent<AudioListener>();
+}
+
+Quaternion GameCamera::RotationFromYawPitch(float yaw, float pitch)
+{
+    return Quaternion(Vector3::UnitY, yaw) * Quaternion(Vector3::UnitX, pitch);
+}
+
+void GameCamera::SetAngle(const Vector2& yawPitch)
+{
+    SetAngle(yawPitch.x, yawPitch.y);
+}
+
+void GameCamera::SetAngle(float yaw, float pitch)
+{
+    mYaw = yaw;
+    mPitch = pitch;
+    GetTransform()->SetRotation(RotationFromYawPitch(mYaw, mPitch));
+}
+
+void GameCamera::Glide(const Vector3& position, const Vector2& yawPitch, std::function<void()> callback)
+{
+    mGliding = true;
+    mGlideCallback = std::move(callback);
+    mGlidePosition = position;
+    mGlideRotation = RotationFromYawPitch(yawPitch.x, yawPitch.y);
+    mGlideStartPos = GetTransform()->GetLocalPosition();
+    mGlideStartRot = GetTransform()->GetLocalRotation();
+    mYaw = yawPitch.x;
+    mPitch = yawPitch.y;
+    mGlideTimer = 0.0f;
+    mInspectNoun.clear();
+}
+
+void GameCamera::Inspect(const std::string& noun, const Vector3& position, const Vector2& yawPitch,
+                         const std::function<void()>& callback)
+{
+    mInspectStartPos = GetTransform()->GetLocalPosition();
+    mInspectStartYawPitch = Vector3(mYaw, mPitch, 0.0f);
+    Glide(position, yawPitch, callback);
+    mInspectNoun = noun;
+}
+
+void GameCamera::Uninspect(const std::function<void()>& callback)
+{
+    if(mInspectNoun.empty())
+    {
+        if(callback)
+        {
+            callback();
+        }
+        return;
+    }
+    Glide(mInspectStartPos, Vector2(mInspectStartYawPitch.x, mInspectStartYawPitch.y), callback);
+    mInspectNoun.clear();
+}
+
+Ray GameCamera::GetSceneRayAtMousePos() const
+{
+    const Vector2& mouse = gInputManager.GetMousePosition();
+    const Vector3 nearPoint = mCamera->ScreenToWorldPoint(mouse, 0.0f);
+    const Vector3 farPoint = mCamera->ScreenToWorldPoint(mouse, 1.0f);
+    return Ray(nearPoint, Vector3::Normalize(farPoint - nearPoint));
+}
+
+bool GameCamera::IsSceneInteractAllowed() const
+{
+    return mSceneInteractEnabled && !gActionManager.IsActionPlaying() && !gInputManager.IsMouseLocked() &&
+           UICanvas::GetMouseOverWidget() == nullptr;
+}
+
+void GameCamera::SaveFov()
+{
+    mSavedCameraFOV = mCamera->GetCameraFovRadians();
+}
+
+void GameCamera::RestoreFov()
+{
+    mCamera->SetCameraFovRadians(mSavedCameraFOV);
+}
+
+void GameCamera::AddBounds(Model* model)
+{
+    mBounds.push_back(model);
+}
+
+void GameCamera::RemoveBounds(Model* model)
+{
+    auto it = std::find(mBounds.begin(), mBounds.end(), model);
+    if(it != mBounds.end())
+    {
+        mBounds.erase(it);
+    }
+}
+
+bool GameCamera::IsCameraGlideEnabled()
+{
+    return gSaveManager.GetPrefs()->GetBool(kPrefsSection, kCameraGlideKey, true);
+}
+
+void GameCamera::SetCameraGlideEnabled(bool enabled)
+{
+    gSaveManager.GetPrefs()->Set(kPrefsSection, kCameraGlideKey, enabled);
+}
+
+bool GameCamera::AreCinematicsEnabled()
+{
+    return gSaveManager.GetPrefs()->GetBool(kPrefsSection, kCinematicsKey, true);
+}
+
+void GameCamera::SetCinematicsEnabled(bool enabled)
+{
+    gSaveManager.GetPrefs()->Set(kPrefsSection, kCinematicsKey, enabled);
+}
+
+void GameCamera::OnPersist(PersistState& ps)
+{
+    Vector3 position = GetTransform()->GetLocalPosition();
+    ps.Xfer("position", position);
+    if(ps.IsLoading())
+    {
+        GetTransform()->SetPosition(position);
+    }
+    ps.Xfer("mForcedCinematicMode", mForcedCinematicMode);
+    ps.Xfer("mSavedCameraFOV", mSavedCameraFOV);
+    ps.Xfer("mSceneInteractEnabled", mSceneInteractEnabled);
+    ps.Xfer("mYaw", mYaw);
+    ps.Xfer("mPitch", mPitch);
+    ps.Xfer("mHeight", mHeight);
+    ps.Xfer("mIgnoreFloor", mIgnoreFloor);
+    ps.Xfer("mBoundsEnabled", mBoundsEnabled);
+    ps.Xfer("mGliding", mGliding);
+    ps.Xfer("mGlideStartPos", mGlideStartPos);
+    ps.Xfer("mGlideStartRot", mGlideStartRot);
+    ps.Xfer("mGlidePosition", mGlidePosition);
+    ps.Xfer("mGlideRotation", mGlideRotation);
+    ps.Xfer("mGlideTimer", mGlideTimer);
+    ps.Xfer("mInspectNoun", mInspectNoun);
+    ps.Xfer("mInspectStartPos", mInspectStartPos);
+    ps.Xfer("mInspectStartYawPitch", mInspectStartYawPitch);
+    if(ps.IsLoading())
+    {
+        // The callback belonged to the run that saved.
+        mGlideCallback = nullptr;
+    }
+}
+
+void GameCamera::OnUpdate(float deltaTime)
+{
+    if(mSceneActive)
+    {
+        SceneUpdate(deltaTime);
+        if(!mGliding)
+        {
+            GetTransform()->SetRotation(RotationFromYawPitch(mYaw, mPitch));
+        }
+    }
+
+    // The release that ends a drag must not count as a right click.
+    if(mMouseLookActive && !gInputManager.IsMouseButtonPressed(kLeftButton) &&
+       !gInputManager.IsMouseButtonPressed(kRightButton))
+    {
+        mMouseLookActive = false;
+    }
+    // TODO: a right click dismisses the verb bar or shows the option bar.
+
+    if(gInputManager.GetTextInput() != nullptr)
+    {
+        return;
+    }
+    // TODO: I shows or hides the inventory; P shows the pause screen.
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_P) && mSceneActive)
+    {
+        std::cout << "Pos: " << GetTransform()->GetLocalPosition() << ", Heading: "
+                  << Heading::FromQuaternion(GetTransform()->GetLocalRotation()) << std::endl;
+    }
+    // TODO: Escape dismisses the verb bar, hides the option bar, stops the full-screen movie, or skips.
+}
+
+float GameCamera::GetFloorY(const Vector3& position) const
+{
+    if(mIgnoreFloor)
+    {
+        return 0.0f;
+    }
+    Scene* scene = gSceneManager.GetScene();
+    return scene != nullptr ? scene->GetFloorY(position) : 0.0f;
+}
+
+void GameCamera::SceneUpdate(float deltaTime)
+{
+    Transform* transform = GetTransform();
+    if(mGliding)
+    {
+        float t = mGlideDuration > 0.0f ? std::clamp(mGlideTimer / mGlideDuration, 0.0f, 1.0f) : 1.0f;
+        if(!IsCameraGlideEnabled())
+        {
+            t = 1.0f;
+        }
+        Quaternion rotation;
+        Quaternion::Slerp(rotation, mGlideStartRot, mGlideRotation, t);
+        transform->SetPosition(Vector3::Lerp(mGlideStartPos, mGlidePosition, t));
+        transform->SetRotation(rotation);
+        mGlideTimer += deltaTime;
+        if(t >= 1.0f)
+        {
+            mGliding = false;
+            if(mGlideCallback)
+            {
+                // A copy: the callback may start the next glide.
+                std::function<void()> callback = mGlideCallback;
+                callback();
+            }
+        }
+        return;
+    }
+
+    mHeight = transform->GetLocalPosition().y - GetFloorY(transform->GetLocalPosition());
+    SceneUpdateMovement(deltaTime);
+    if(gSceneManager.GetScene() != nullptr)
+    {
+        Vector3 position = transform->GetLocalPosition();
+        position.y = GetFloorY(position) + mHeight;
+        transform->SetPosition(position);
+    }
+    SceneUpdateInteract(deltaTime);
+    if(!gInputManager.IsMouseButtonPressed(kLeftButton))
+    {
+        gInputManager.UnlockMouse();
+    }
+}
+
+void GameCamera::SceneUpdateMovement(float deltaTime)
+{
+    const bool allowed = Tools::sActive ||
+                         (!mForcedCinematicMode && (!gActionManager.IsActionPlaying() || !AreCinematicsEnabled()));
+    if(!allowed)
+    {
+        return;
+    }
+
+    float forward = 0.0f;
+    float strafe = 0.0f;
+    float rise = 0.0f;
+    float yawRate = 0.0f;
+    float pitchRate = 0.0f;
+    const float M = mMoveSpeed;
+    const float R = mTurnSpeed;
+    const bool shift = Held(SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT);
+    const bool ctrl = Held(SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL);
+    const bool alt = Held(SDL_SCANCODE_LALT, SDL_SCANCODE_RALT);
+
+    if(gInputManager.GetTextInput() == nullptr)
+    {
+        // +1 for W/Up, -1 for S/Down (W wins); D/Right and A/Left cancel.
+        const int vertical = Held(SDL_SCANCODE_W, SDL_SCANCODE_UP) ? 1 : (Held(SDL_SCANCODE_S, SDL_SCANCODE_DOWN) ? -1 : 0);
+        const int horizontal = (Held(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT) ? 1 : 0) - (Held(SDL_SCANCODE_A, SDL_SCANCODE_LEFT) ? 1 : 0);
+        if(shift)
+        {
+            pitchRate += vertical * R;
+            yawRate += horizontal * R;
+        }
+        else if(ctrl)
+        {
+            rise += vertical * M;
+            strafe += horizontal * M;
+        }
+        else
+        {
+            forward += vertical * M;
+            yawRate += horizontal * R;
+        }
+    }
+
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_SPACE))
+    {
+        mPitch = 0.0f;
+        mHeight = mDefaultHeight;
+    }
+
+    if(!gInputManager.IsMouseButtonPressed(kLeftButton))
+    {
+        mDragPending = false;
+    }
+    else if(UICanvas::GetMouseOverWidget() == nullptr)
+    {
+        if(gInputManager.IsMouseButtonLeadingEdge(kLeftButton))
+        {
+            mDragStartPos = gInputManager.GetMousePosition();
+            mDragPending = true;
+        }
+        else if(mDragPending && (gInputManager.GetMousePosition() - mDragStartPos).GetLengthSq() > 25.0f)
+        {
+            mMouseLookActive = true;
+            gInputManager.LockMouse();
+        }
+
+        if(gInputManager.IsMouseLocked())
+        {
+            const Vector2 d = gInputManager.GetMouseDelta() / mMouseDivisor;
+            if(shift)
+            {
+                pitchRate += d.y * R;
+                yawRate += d.x * R;
+            }
+            else if(gInputManager.IsMouseButtonPressed(kRightButton) || ctrl)
+            {
+                rise += d.y * M;
+                strafe += d.x * M;
+            }
+            else
+            {
+                yawRate += d.x * R;
+                forward += d.y * M;
+            }
+        }
+    }
+
+    if(alt)
+    {
+        forward *= mFastMultiplier;
+        strafe *= mFastMultiplier;
+        rise *= mFastMultiplier;
+        yawRate *= mFastMultiplier;
+        pitchRate *= mFastMultiplier;
+    }
+
+    Transform* transform = GetTransform();
+    const Vector3 position = transform->GetLocalPosition();
+    const Quaternion& rotation = transform->GetLocalRotation();
+    Vector3 forwardDir = rotation.Rotate(Vector3::UnitZ);
+    forwardDir.y = 0.0f;
+    forwardDir = Vector3::Normalize(forwardDir);
+    const Vector3 rightDir = rotation.Rotate(Vector3::UnitX);
+
+    Vector3 target = position + forwardDir * forward * deltaTime + rightDir * strafe * deltaTime;
+    target.y = GetFloorY(target) + mHeight + rise * deltaTime;
+
+    const Vector3 move = target - position;
+    const Vector3 newPosition = ResolveCollisions(position, move);
+    transform->SetPosition(newPosition);
+    mHeight = target.y - GetFloorY(newPosition);
+
+    mYaw += yawRate * deltaTime;
+    mPitch = std::clamp(mPitch - pitchRate * deltaTime, -kMaxPitch, kMaxPitch);
+
+    if(move.GetLengthSq() > 1.0f)
+    {
+        mInspectNoun.clear();
+    }
+}
+
+Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move) const
+{
+    if(mBounds.empty() || !mBoundsEnabled || gInputManager.IsKeyPressed(SDL_SCANCODE_SPACE) ||
+       move.GetLengthSq() < 1e-6f)
+    {
+        return start + move;
+    }
+
+    Vector3 position = start;
+    Vector3 velocity = move;
+    for(int pass = 0; pass < 2 && velocity != Vector3::Zero; ++pass)
+    {
+        const Sphere sphere(position, mCollisionRadius);
+        float nearest = 1.0f;
+        bool hit = false;
+        Vector3 hitNormal;
+        for(Model* model : mBounds)
+        {
+            if(model == nullptr)
+            {
+                continue;
+            }
+            for(Mesh* mesh : model->GetMeshes())
+            {
+                const Matrix4& toLocal = mesh->GetMeshToLocalMatrix();
+                for(Submesh* submesh : mesh->GetSubmeshes())
+                {
+                    const int triangleCount = submesh->GetTriangleCount();
+                    for(int i = 0; i < triangleCount; ++i)
+                    {
+                        Vector3 a;
+                        Vector3 b;
+                        Vector3 c;
+                        if(!submesh->GetTriangle(i, a, b, c))
+                        {
+                            continue;
+                        }
+                        const Triangle triangle(toLocal.TransformPoint(a), toLocal.TransformPoint(b),
+                                                toLocal.TransformPoint(c));
+                        float fraction = 0.0f;
+                        Vector3 normal;
+                        if(!Collide::SphereTriangle(sphere, triangle, velocity, fraction, normal))
+                        {
+                            continue;
+                        }
+                        if(fraction < 0.0f)
+                        {
+                            // Behind the plane only counts when the sphere really touches the triangle.
+                            Vector3 push;
+                            if(!Intersect::TestSphereTriangle(sphere, triangle, push))
+                            {
+                                continue;
+                            }
+                        }
+                        if(fraction < nearest)
+                        {
+                            nearest = fraction;
+                            hitNormal = normal;
+                            hit = true;
+                        }
+                    }
+                }
+            }
+        }
+
+        const Vector3 before = position;
+        position += velocity * nearest;
+        if(!hit)
+        {
+            break;
+        }
+        // Slide: what is left of the move, flattened onto the contact plane.
+        const Vector3 n = Vector3::Normalize(hitNormal);
+        const Vector3 desired = before + velocity;
+        const Vector3 onPlane = desired - n * Vector3::Dot(desired - position, n);
+        velocity = onPlane - position;
+    }
+    return position;
+}
+
+void GameCamera::SceneUpdateInteract(float)
+{
+    if(!IsSceneInteractAllowed())
+    {
+        mHoveredNoun.clear();
+        return;
+    }
+    // TODO: cast the mouse ray into the scene, choose the cursor for the object under the
+    // mouse, and hand a released left click to the scene's interaction.
 }

@@ -1,11 +1,122 @@
 #pragma once
-#include "Actor.h"
+#include <functional>
+#include <string>
+#include <vector>
 
-// The player's free camera in a scene: the actor "Camera".
-// TODO: the Camera and AudioListener components, moving, turning, floor height, bounds,
-// glides, the mouse ray cast with cursors and clicks, and the option bar.
+#include "Actor.h"
+#include "Quaternion.h"
+#include "Ray.h"
+#include "Vector2.h"
+#include "Vector3.h"
+
+class Camera;
+class Model;
+class PersistState;
+
+// The player's free camera in a scene: the actor "Camera". Keys and mouse drags move and
+// turn it at a constant height above the floor; it slides along bounds models, glides to
+// places scripts and inspection ask for, and carries the 3D sound listener.
+// TODO: the option bar, the inventory and pause shortcuts, the verb bar on right click and
+// Escape, the mouse ray cast with cursors and clicks into the scene, and the video
+// player's Escape hand-over.
 class GameCamera : public Actor
 {
 public:
     GameCamera();
+
+    void SetAngle(const Vector2& yawPitch);
+    void SetAngle(float yaw, float pitch);
+    Vector2 GetAngle() const { return Vector2(mYaw, mPitch); }
+
+    // Any earlier glide's callback is dropped uncalled.
+    void Glide(const Vector3& position, const Vector2& yawPitch, std::function<void()> callback);
+    void Inspect(const std::string& noun, const Vector3& position, const Vector2& yawPitch,
+                 const std::function<void()>& callback);
+    // Glides back to where the inspection started; not inspecting: the callback runs at once.
+    void Uninspect(const std::function<void()>& callback);
+
+    // From the mouse position into the scene through this camera.
+    Ray GetSceneRayAtMousePos() const;
+    bool IsSceneInteractAllowed() const;
+
+    void SaveFov();
+    void RestoreFov();
+
+    void AddBounds(Model* model);
+    void RemoveBounds(Model* model);
+    const std::vector<Model*>& GetBounds() const { return mBounds; }
+    void SetBoundsEnabled(bool enabled) { mBoundsEnabled = enabled; }
+    void SetIgnoreFloor(bool ignore) { mIgnoreFloor = ignore; }
+
+    void SetForcedCinematicMode(bool forced) { mForcedCinematicMode = forced; }
+    bool IsForcedCinematicMode() const { return mForcedCinematicMode; }
+    void SetSceneInteractEnabled(bool enabled) { mSceneInteractEnabled = enabled; }
+    // False while the scene is paused: no moving, gliding or pointing.
+    void SetSceneActive(bool active) { mSceneActive = active; }
+    bool IsSceneActive() const { return mSceneActive; }
+
+    Camera* GetCamera() const { return mCamera; }
+    const std::string& GetInspectNoun() const { return mInspectNoun; }
+    bool IsGliding() const { return mGliding; }
+    float GetHeight() const { return mHeight; }
+
+    // "Camera Glide" and "Cinematics" of the player's preferences, section "Engine".
+    static bool IsCameraGlideEnabled();
+    static void SetCameraGlideEnabled(bool enabled);
+    static bool AreCinematicsEnabled();
+    static void SetCinematicsEnabled(bool enabled);
+
+    // The field of view, the bounds and a glide's callback are not saved.
+    void OnPersist(PersistState& ps);
+
+protected:
+    void OnUpdate(float deltaTime) override;
+
+private:
+    Camera* mCamera = nullptr;
+    std::string mHoveredNoun;
+    bool mSceneActive = true;
+    bool mForcedCinematicMode = false;
+    float mSavedCameraFOV = 0.0f;
+    bool mSceneInteractEnabled = true;
+
+    float mMoveSpeed = 500.0f;
+    float mFastMultiplier = 2.0f;
+    float mTurnSpeed = 3.14159265f;
+    float mMouseDivisor = 12.0f;
+    float mCollisionRadius = 16.0f;
+
+    float mYaw = 0.0f;
+    float mPitch = 0.0f;
+
+    Vector2 mDragStartPos;
+    bool mDragPending = false;
+    bool mMouseLookActive = false;
+
+    float mDefaultHeight = 60.0f;
+    float mHeight = 60.0f;
+    bool mIgnoreFloor = false;
+
+    std::vector<Model*> mBounds;
+    bool mBoundsEnabled = true;
+
+    bool mGliding = false;
+    Vector3 mGlideStartPos;
+    Quaternion mGlideStartRot = Quaternion::Identity;
+    Vector3 mGlidePosition;
+    Quaternion mGlideRotation = Quaternion::Identity;
+    float mGlideDuration = 0.25f;
+    float mGlideTimer = 0.0f;
+    std::function<void()> mGlideCallback;
+
+    std::string mInspectNoun;
+    Vector3 mInspectStartPos;
+    Vector3 mInspectStartYawPitch;
+
+    void SceneUpdate(float deltaTime);
+    void SceneUpdateMovement(float deltaTime);
+    void SceneUpdateInteract(float deltaTime);
+    Vector3 ResolveCollisions(const Vector3& start, const Vector3& move) const;
+    float GetFloorY(const Vector3& position) const;
+    static Quaternion RotationFromYawPitch(float yaw, float pitch);
 };

@@ -5,9 +5,33 @@
 #include "BSPActor.h"
 #include "GameCamera.h"
 #include "RQActor.h"
+#include "SceneManager.h"
 #include "Renderer.h"
 #include "ReportManager.h"
 #include "StringUtil.h"
+
+Animator* Scene::sGlobalAnimator = nullptr;
+
+Animator* Scene::GetGlobalAnimator()
+{
+    if(sGlobalAnimator == nullptr)
+    {
+        Actor* actor = new Actor("Global Animator");
+        actor->SetIsDestroyOnLoad(false);
+        sGlobalAnimator = actor->AddComponent<Animator>();
+    }
+    return sGlobalAnimator;
+}
+
+Animator* Scene::GetActiveAnimator()
+{
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->mAnimator != nullptr && scene->mAnimator->IsActiveAndEnabled())
+    {
+        return scene->mAnimator;
+    }
+    return GetGlobalAnimator();
+}
 
 Scene::Scene(const std::string& location) :
     mLocation(location)

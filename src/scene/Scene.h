@@ -36,6 +36,13 @@ public:
 
     GameCamera* GetCamera() const { return mCamera; }
     Animator* GetAnimator() const { return mAnimator; }
+    // TODO: the full scene system also keeps this animator across scene loads and
+    // forgets it when every actor is deleted.
+    static Animator* GetGlobalAnimator();
+    // The scene's animator while a scene is loaded and its animator runs, else the global one.
+    static Animator* GetActiveAnimator();
+    // After every actor was deleted: the next GetGlobalAnimator makes a new one.
+    static void ForgetGlobalAnimator() { sGlobalAnimator = nullptr; }
     // TODO: the player character the scene builds in Init; null until then.
     RQActor* GetEgo() const { return mEgo; }
 
@@ -76,6 +83,7 @@ public:
     void SetSceneModelVisibility(const std::string& name, bool visible);
 
 private:
+    static Animator* sGlobalAnimator;
     // Tests fill the object lists that scene loading will fill.
     friend class SceneTestAccess;
 

@@ -1,0 +1,251 @@
+#include "SheepAPI.h"
+
+#include "AssetManager.h"
+#include "LayerManager.h"
+#include "ReportManager.h"
+#include "SheepInstance.h"
+#include "SheepManager.h"
+#include "SheepScript.h"
+#include "SheepThread.h"
+
+// System functions that start other Sheep functions and re-tag the running thread.
+
+namespace
+{
+    std::set<std::string>& Placeholders()
+    {
+        static std::set<std::string> names;
+        return names;
+    }
+
+    SheepThread* RunningThread()
+    {
+        return gSheepManager.vm.GetCurrentThread();
+    }
+
+    SheepScript* RunningScript()
+    {
+        SheepThread* thread = RunningThread();
+        if(thread == nullptr || thread->mInstance == nullptr)
+        {
+            return nullptr;
+        }
+        return thread->mInstance->mScript;
+    }
+
+    // Threads tagged with the bottom layer's name outlive every screen and scene.
+    std::string BottomLayerName()
+    {
+        return gLayerManager.GetLayers().front()->GetName();
+    }
+
+    std::string CompleteFunctionName(const std::string& name)
+    {
+        if(!name.empty() && name.back() != '$')
+        {
+            return name + "$";
+        }
+        return name;
+    }
+
+    void StartThread(SheepScript* script, const std::string& functionName, const std::string& tag)
+    {
+        std::function<void()> callback = AddWait();
+        gSheepManager.Execute(script, CompleteFunctionName(functionName), std::move(callback), tag);
+    }
+}
+
+void LinkSheepAPI_Actors();
+void LinkSheepAPI_Animation();
+void LinkSheepAPI_Assets();
+void LinkSheepAPI_Camera();
+void LinkSheepAPI_Debug();
+void LinkSheepAPI_Dialogue();
+void LinkSheepAPI_GameLogic();
+void LinkSheepAPI_Inventory();
+void LinkSheepAPI_LocTime();
+void LinkSheepAPI_RQ3();
+void LinkSheepAPI_Rendering();
+void LinkSheepAPI_Reports();
+void LinkSheepAPI_Scene();
+void LinkSheepAPI_Sound();
+
+void LinkSheepAPI()
+{
+    LinkSheepAPI_Actors();
+    LinkSheepAPI_Animation();
+    LinkSheepAPI_Assets();
+    LinkSheepAPI_Camera();
+    LinkSheepAPI_Debug();
+    LinkSheepAPI_Dialogue();
+    LinkSheepAPI_GameLogic();
+    LinkSheepAPI_Inventory();
+    LinkSheepAPI_LocTime();
+    LinkSheepAPI_RQ3();
+    LinkSheepAPI_Rendering();
+    LinkSheepAPI_Reports();
+    LinkSheepAPI_Scene();
+    LinkSheepAPI_Sound();
+}
+
+const std::set<std::string>& GetSheepAPIPlaceholders()
+{
+    return Placeholders();
+}
+
+SheepAPIPlaceholder::SheepAPIPlaceholder(const char* name)
+{
+    Placeholders().insert(name);
+}
+
+Value SheepAPINotBuilt(const char* name, char returnType)
+{
+    gReportManager.Log("Warning", std::string(name) + " is not built yet: the call does nothing.");
+    switch(returnType)
+    {
+    case SheepFloat: return Value(0.0f);
+    case SheepString: return Value(std::string());
+    default: return Value(0);
+    }
+}
+
+static int Call(const std::string& functionName)
+{
+    SheepScript* script = RunningScript();
+    if(script != nullptr)
+    {
+        StartThread(script, functionName, GetSheepTag());
+    }
+    return 0;
+}
+static Value Call(const Value& functionName)
+{
+    return Call(functionName.GetString());
+}
+RegFunc1(Call, SheepVoid, SheepString, true, false);
+
+static int CallDefaultSheep(const std::string& sheepName)
+{
+    SheepScript* script = gAssetManager.LoadSheep(sheepName, AssetScope::Scene);
+    if(script != nullptr)
+    {
+        std::string tag = GetSheepTag();
+        gSheepManager.Execute(script, AddWait(), tag);
+    }
+    return 0;
+}
+static Value CallDefaultSheep(const Value& sheepName)
+{
+    return CallDefaultSheep(sheepName.GetString());
+}
+RegFunc1(CallDefaultSheep, SheepVoid, SheepString, true, false);
+
+static int CallSheep(const std::string& sheepName, const std::string& functionName)
+{
+    SheepScript* script = gAssetManager.LoadSheep(sheepName, AssetScope::Scene);
+    if(script == nullptr)
+    {
+        gReportManager.Log("Error", "Error: unable to find sheep file `" + sheepName + "`");
+        ExecError();
+        return 0;
+    }
+    StartThread(script, functionName, GetSheepTag());
+    return 0;
+}
+static Value CallSheep(const Value& sheepName, const Value& functionName)
+{
+    return CallSheep(sheepName.GetString(), functionName.GetString());
+}
+RegFunc2(CallSheep, SheepVoid, SheepString, SheepString, true, false);
+
+static int CallGlobal(const std::string& functionName)
+{
+    SheepScript* script = RunningScript();
+    if(script != nullptr)
+    {
+        StartThread(script, functionName, BottomLayerName());
+    }
+    return 0;
+}
+static Value CallGlobal(const Value& functionName)
+{
+    return CallGlobal(functionName.GetString());
+}
+RegFunc1(CallGlobal, SheepVoid, SheepString, true, false);
+
+static int CallGlobalSheep(const std::string& sheepName, const std::string& functionName)
+{
+    SheepScript* script = gAssetManager.LoadSheep(sheepName, AssetScope::Scene);
+    if(script == nullptr)
+    {
+        ExecError();
+        return 0;
+    }
+    StartThread(script, functionName, BottomLayerName());
+    return 0;
+}
+static Value CallGlobalSheep(const Value& sheepName, const Value& functionName)
+{
+    return CallGlobalSheep(sheepName.GetString(), functionName.GetString());
+}
+RegFunc2(CallGlobalSheep, SheepVoid, SheepString, SheepString, true, false);
+
+static std::string GetCurrentSheepFunction()
+{
+    SheepThread* thread = RunningThread();
+    return thread != nullptr ? thread->mFunctionName : std::string();
+}
+static Value GetCurrentSheepFunction(const Value&)
+{
+    return GetCurrentSheepFunction();
+}
+RegFunc0(GetCurrentSheepFunction, SheepString, false, false);
+
+static std::string GetCurrentSheepName()
+{
+    SheepScript* script = RunningScript();
+    return script != nullptr ? script->GetNameNoExtension() : std::string();
+}
+static Value GetCurrentSheepName(const Value&)
+{
+    return GetCurrentSheepName();
+}
+RegFunc0(GetCurrentSheepName, SheepString, false, false);
+
+static int SetGlobalSheep()
+{
+    if(RunningThread() != nullptr)
+    {
+        GetSheepTag() = BottomLayerName();
+    }
+    return 0;
+}
+static Value SetGlobalSheep(const Value&)
+{
+    return SetGlobalSheep();
+}
+RegFunc0(SetGlobalSheep, SheepVoid, false, false);
+
+static int SetTopSheep()
+{
+    if(RunningThread() != nullptr)
+    {
+        GetSheepTag() = gLayerManager.GetTopLayer()->GetName();
+    }
+    return 0;
+}
+static Value SetTopSheep(const Value&)
+{
+    return SetTopSheep();
+}
+RegFunc0(SetTopSheep, SheepVoid, false, false);
+
+static int DumpSheepEngine()
+{
+    return 0;
+}
+static Value DumpSheepEngine(const Value&)
+{
+    return DumpSheepEngine();
+}
+RegFunc0(DumpSheepEngine, SheepVoid, false, true);

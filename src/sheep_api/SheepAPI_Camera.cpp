@@ -1,0 +1,178 @@
+#include "SheepAPI.h"
+
+#include <algorithm>
+
+#include "Camera.h"
+#include "GameCamera.h"
+#include "ReportManager.h"
+#include "Scene.h"
+#include "SceneManager.h"
+
+// System functions for the game camera.
+// TODO: those declared with NotBuiltFunc wait for the scene's named cameras, inspection
+// views and camera bounds models.
+
+namespace
+{
+    // Null while no scene is loaded.
+    GameCamera* SceneGameCamera()
+    {
+        Scene* scene = gSceneManager.GetScene();
+        return scene != nullptr ? scene->GetCamera() : nullptr;
+    }
+
+    // The camera component of the scene's game camera; null without one.
+    Camera* SceneCamera()
+    {
+        GameCamera* gameCamera = SceneGameCamera();
+        return gameCamera != nullptr ? gameCamera->GetCamera() : nullptr;
+    }
+}
+
+static float GetCameraFOV()
+{
+    Camera* camera = SceneCamera();
+    return camera != nullptr ? camera->GetCameraFovRadians() * 57.295776f : 0.0f;
+}
+static Value GetCameraFOV(const Value&)
+{
+    return GetCameraFOV();
+}
+RegFunc0(GetCameraFOV, SheepFloat, false, false);
+
+static int SetCameraFOV(float degrees)
+{
+    if(degrees < 1.0f || degrees > 180.0f)
+    {
+        gReportManager.Log("Warning", "Warning: camera FOV must be between 1 and 180. Clamping to fit...");
+        degrees = std::clamp(degrees, 1.0f, 180.0f);
+    }
+    if(Camera* camera = SceneCamera())
+    {
+        camera->SetCameraFovDegrees(degrees);
+    }
+    return 0;
+}
+static Value SetCameraFOV(const Value& degrees)
+{
+    return SetCameraFOV(degrees.GetFloat());
+}
+RegFunc1(SetCameraFOV, SheepVoid, SheepFloat, false, false);
+
+static float GetCameraClipBack()
+{
+    Camera* camera = SceneCamera();
+    return camera != nullptr ? camera->GetFarClipPlaneDistance() : 0.0f;
+}
+static Value GetCameraClipBack(const Value&)
+{
+    return GetCameraClipBack();
+}
+RegFunc0(GetCameraClipBack, SheepFloat, false, false);
+
+static int SetCameraClipBack(float distance)
+{
+    if(Camera* camera = SceneCamera())
+    {
+        camera->SetFarClipPlaneDistance(distance);
+    }
+    return 0;
+}
+static Value SetCameraClipBack(const Value& distance)
+{
+    return SetCameraClipBack(distance.GetFloat());
+}
+RegFunc1(SetCameraClipBack, SheepVoid, SheepFloat, false, false);
+
+static float GetCameraClipFront()
+{
+    Camera* camera = SceneCamera();
+    return camera != nullptr ? camera->GetNearClipPlaneDistance() : 0.0f;
+}
+static Value GetCameraClipFront(const Value&)
+{
+    return GetCameraClipFront();
+}
+RegFunc0(GetCameraClipFront, SheepFloat, false, false);
+
+static int SetCameraClipFront(float distance)
+{
+    if(Camera* camera = SceneCamera())
+    {
+        camera->SetNearClipPlaneDistance(distance);
+    }
+    return 0;
+}
+static Value SetCameraClipFront(const Value& distance)
+{
+    return SetCameraClipFront(distance.GetFloat());
+}
+RegFunc1(SetCameraClipFront, SheepVoid, SheepFloat, false, false);
+
+static int EnableCinematics()
+{
+    GameCamera::SetCinematicsEnabled(true);
+    return 0;
+}
+static Value EnableCinematics(const Value&)
+{
+    return EnableCinematics();
+}
+RegFunc0(EnableCinematics, SheepVoid, false, false);
+
+static int DisableCinematics()
+{
+    GameCamera::SetCinematicsEnabled(false);
+    return 0;
+}
+static Value DisableCinematics(const Value&)
+{
+    return DisableCinematics();
+}
+RegFunc0(DisableCinematics, SheepVoid, false, false);
+
+NotBuiltFunc0(EnableCameraBoundaries, SheepVoid, false, true);
+NotBuiltFunc0(DisableCameraBoundaries, SheepVoid, false, true);
+NotBuiltFunc1(CameraBoundaryBlockModel, SheepVoid, SheepString, false, false);
+NotBuiltFunc1(CameraBoundaryUnblockModel, SheepVoid, SheepString, false, false);
+NotBuiltFunc1(GlideToCameraAngle, SheepVoid, SheepString, true, false);
+NotBuiltFunc1(CutToCameraAngle, SheepVoid, SheepString, false, false);
+NotBuiltFunc1(ForceCutToCameraAngle, SheepVoid, SheepString, false, false);
+
+static int SetForcedCameraCuts(int on)
+{
+    if(GameCamera* gameCamera = SceneGameCamera())
+    {
+        gameCamera->SetForcedCinematicMode(on != 0);
+    }
+    return 0;
+}
+static Value SetForcedCameraCuts(const Value& on)
+{
+    return SetForcedCameraCuts(on.GetInt());
+}
+RegFunc1(SetForcedCameraCuts, SheepVoid, SheepInt, false, false);
+
+static int ClearForcedCameraCuts()
+{
+    if(GameCamera* gameCamera = SceneGameCamera())
+    {
+        gameCamera->SetForcedCinematicMode(false);
+    }
+    return 0;
+}
+static Value ClearForcedCameraCuts(const Value&)
+{
+    return ClearForcedCameraCuts();
+}
+RegFunc0(ClearForcedCameraCuts, SheepVoid, false, false);
+
+NotBuiltFunc2(SetCameraAngleType, SheepVoid, SheepString, SheepString, false, false);
+NotBuiltFunc1(DefaultInspect, SheepVoid, SheepString, true, false);
+NotBuiltFunc0(InspectObject, SheepVoid, true, false);
+NotBuiltFunc0(Uninspect, SheepVoid, true, false);
+NotBuiltFunc2(InspectModelUsingAngle, SheepVoid, SheepString, SheepString, false, false);
+
+void LinkSheepAPI_Camera()
+{
+}

@@ -1,0 +1,709 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <AL/al.h>
+#include <SDL.h>
+
+#include "ActionManager.h"
+#include "AudioManager.h"
+#include "Camera.h"
+#include "Config.h"
+#include "GameCamera.h"
+#include "InputManager.h"
+#include "Model.h"
+#include "ModelWriter.h"
+#include "PersistState.h"
+#include "SaveManager.h"
+#include "SceneManager.h"
+#include "TestSupport.h"
+#include "TextInput.h"
+#include "Tools.h"
+#include "Window.h"
+
+namespace
+{
+constexpr float kPi = 3.14159265f;
+constexpr float kDt = 0.1f;
+
+// The mouse as the test sets it; the keyboard is the fixture's array.
+struct CameraTestMouse
+{
+    uint32_t buttons = 0;
+    int x = 0;
+    int y = 0;
+    int relX = 0;
+    int relY = 0;
+};
+CameraTestMouse sMouse;
+// The live keyboard array, and what it becomes when the platform next pumps events.
+std::vector<uint8_t> sKeys;
+std::vector<uint8_t> sNextKeys;
+
+const InputManager::Platform kCameraTestPlatform = {
+    [] { sKeys = sNextKeys; },
+    [](int* x, int* y) -> uint32_t { if(x) { *x = sMouse.x; } if(y) { *y = sMouse.y; } return sMouse.buttons; },
+    [](int* x, int* y) -> uint32_t {
+        if(x) { *x = sMouse.relX; } if(y) { *y = sMouse.relY; }
+        sMouse.relX = 0; sMouse.relY = 0;
+        return sMouse.buttons;
+    },
+    [](bool) { },
+    [](int, int) { },
+    [](bool) { },
+};
+
+class GameCameraTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gSceneManager.Shutdown();
+        mSavedResolution = Window::GetResolution();
+        Window::SetResolution({ 800, 600 });
+        sMouse = CameraTestMouse();
+        sKeys.assign(SDL_NUM_SCANCODES, 0);
+        sNextKeys = sKeys;
+        gInputManager.Init(sKeys.data(), static_cast<int>(sKeys.size()), kCameraTestPlatform);
+        gInputManager.Update();
+        GameCamera::SetCameraGlideEnabled(true);
+        GameCamera::SetCinematicsEnabled(true);
+        Tools::sActive = false;
+        // An actor of the scene manager, deleted by it.
+        camera = new GameCamera();
+        camera->GetTransform()->SetPosition(Vector3(0.0f, 60.0f, 0.0f));
+    }
+
+    void TearDown() override
+    {
+        while(gActionManager.IsActionPlaying())
+        {
+            gActionManager.FinishManualAction();
+        }
+        Tools::sActive = false;
+        GameCamera::SetCameraGlideEnabled(true);
+        GameCamera::SetCinematicsEnabled(true);
+        gSceneManager.Shutdown();
+        sNextKeys.assign(SDL_NUM_SCANCODES, 0);
+        gInputManager.UnlockMouse();
+        gInputManager.Update();
+        gInputManager.Init(nullptr, 0, kCameraTestPlatform);
+        Window::SetResolution(mSavedResolution);
+    }
+
+    // One frame: the input snapshot, then the camera's update.
+    void Frame(float deltaTime = kDt)
+    {
+        gInputManager.Update();
+        camera->Update(deltaTime);
+    }
+
+    void Hold(const std::vector<SDL_Scancode>& keys)
+    {
+        for(SDL_Scancode key : keys)
+        {
+            sNextKeys[key] = 1;
+        }
+    }
+    void ReleaseAllKeys() { sNextKeys.assign(SDL_NUM_SCANCODES, 0); }
+
+    Vector3 Position() const { return camera->GetTransform()->GetLocalPosition(); }
+
+    GameCamera* camera = nullptr;
+    Window::Resolution mSavedResolution;
+};
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 0.01f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// A square wall of side 1000 at z = 100, facing -Z, placed there by its mesh's transform.
+std::unique_ptr<Model> MakeWall()
+{
+    ModelWriter writer;
+    ModelWriter::Mesh mesh;
+    mesh.position = { 0.0f, 0.0f, 100.0f };
+    mesh.groups.push_back(ModelWriter::MakeQuadGroup(500.0f, 0.0f));
+    ModelWriter::FitBox(mesh);
+    writer.meshes.push_back(mesh);
+    std::vector<uint8_t> bytes = writer.Build();
+    auto model = std::make_unique<Model>("WALL.MOD", AssetScope::Global);
+    model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return model;
+}
+}
+
+TEST_F(GameCameraTest, IsTheCameraActorWithViewAndListener)
+{
+    EXPECT_EQ(camera->GetName(), "Camera");
+    ASSERT_NE(camera->GetCamera(), nullptr);
+    EXPECT_EQ(camera->GetComponent<Camera>(), camera->GetCamera());
+    EXPECT_NEAR(camera->GetCamera()->GetCameraFovRadians(), 60.0f * kPi / 180.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(camera->GetAngle().x, 0.0f);
+    EXPECT_FLOAT_EQ(camera->GetAngle().y, 0.0f);
+    EXPECT_TRUE(camera->GetInspectNoun().empty());
+    EXPECT_FALSE(camera->IsForcedCinematicMode());
+}
+
+TEST_F(GameCameraTest, KeyTable)
+{
+    // From (0, 60, 0) facing +Z, one frame of 0.1 s: M = 500 units/s, R = pi rad/s.
+    struct Row
+    {
+        std::vector<SDL_Scancode> keys;
+        Vector3 position;
+        float yaw;
+        float pitch;
+    };
+    const float turn = kPi * kDt;
+    const std::vector<Row> rows = {
+        { { SDL_SCANCODE_W }, { 0, 60, 50 }, 0, 0 },
+        { { SDL_SCANCODE_UP }, { 0, 60, 50 }, 0, 0 },
+        { { SDL_SCANCODE_S }, { 0, 60, -50 }, 0, 0 },
+        { { SDL_SCANCODE_DOWN }, { 0, 60, -50 }, 0, 0 },
+        { { SDL_SCANCODE_W, SDL_SCANCODE_S }, { 0, 60, 50 }, 0, 0 },
+        { { SDL_SCANCODE_D }, { 0, 60, 0 }, turn, 0 },
+        { { SDL_SCANCODE_RIGHT }, { 0, 60, 0 }, turn, 0 },
+        { { SDL_SCANCODE_A }, { 0, 60, 0 }, -turn, 0 },
+        { { SDL_SCANCODE_LEFT }, { 0, 60, 0 }, -turn, 0 },
+        { { SDL_SCANCODE_A, SDL_SCANCODE_D }, { 0, 60, 0 }, 0, 0 },
+        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W }, { 0, 110, 0 }, 0, 0 },
+        { { SDL_SCANCODE_RCTRL, SDL_SCANCODE_S }, { 0, 10, 0 }, 0, 0 },
+        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_D }, { 50, 60, 0 }, 0, 0 },
+        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_A }, { -50, 60, 0 }, 0, 0 },
+        { { SDL_SCANCODE_LSHIFT, SDL_SCANCODE_W }, { 0, 60, 0 }, 0, -turn },
+        { { SDL_SCANCODE_RSHIFT, SDL_SCANCODE_S }, { 0, 60, 0 }, 0, turn },
+        { { SDL_SCANCODE_LSHIFT, SDL_SCANCODE_D }, { 0, 60, 0 }, turn, 0 },
+        { { SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LCTRL, SDL_SCANCODE_W }, { 0, 60, 0 }, 0, -turn },
+        { { SDL_SCANCODE_LALT, SDL_SCANCODE_W }, { 0, 60, 100 }, 0, 0 },
+        { { SDL_SCANCODE_RALT, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_S }, { 0, 60, 0 }, 0, 2 * turn },
+        { {}, { 0, 60, 0 }, 0, 0 },
+    };
+    for(size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE("row " + std::to_string(i));
+        camera->GetTransform()->SetPosition(Vector3(0.0f, 60.0f, 0.0f));
+        camera->SetAngle(0.0f, 0.0f);
+        ReleaseAllKeys();
+        Frame();
+        ExpectNear(Position(), Vector3(0, 60, 0));
+        Hold(rows[i].keys);
+        Frame();
+        ExpectNear(Position(), rows[i].position);
+        EXPECT_NEAR(camera->GetAngle().x, rows[i].yaw, 1e-4f);
+        EXPECT_NEAR(camera->GetAngle().y, rows[i].pitch, 1e-4f);
+    }
+}
+
+TEST_F(GameCameraTest, ForwardFollowsYawOnTheFloorPlane)
+{
+    // Looking down at 45 degrees and turned to +X: forward stays level.
+    camera->SetAngle(kPi / 2.0f, kPi / 4.0f);
+    Hold({ SDL_SCANCODE_W });
+    Frame();
+    ExpectNear(Position(), Vector3(50, 60, 0));
+    // The rotation is set from the angle after the frame.
+    const Vector3 view = camera->GetTransform()->GetLocalRotation().Rotate(Vector3::UnitZ);
+    EXPECT_GT(view.x, 0.5f);
+    EXPECT_LT(view.y, -0.5f);
+}
+
+TEST_F(GameCameraTest, PitchStopsShortOfStraightDown)
+{
+    Hold({ SDL_SCANCODE_LSHIFT, SDL_SCANCODE_S });
+    for(int i = 0; i < 20; ++i)
+    {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(camera->GetAngle().y, 1.5607964f);
+    ReleaseAllKeys();
+    Hold({ SDL_SCANCODE_LSHIFT, SDL_SCANCODE_W });
+    for(int i = 0; i < 20; ++i)
+    {
+        Frame();
+    }
+    EXPECT_FLOAT_EQ(camera->GetAngle().y, -1.5607964f);
+}
+
+TEST_F(GameCameraTest, SpaceLevelsTheViewAndRestoresTheHeight)
+{
+    Hold({ SDL_SCANCODE_LCTRL, SDL_SCANCODE_W });
+    Frame();
+    ReleaseAllKeys();
+    Hold({ SDL_SCANCODE_LSHIFT, SDL_SCANCODE_S });
+    Frame();
+    EXPECT_NEAR(Position().y, 110.0f, 0.01f);
+    EXPECT_GT(camera->GetAngle().y, 0.0f);
+    ReleaseAllKeys();
+    Frame();
+    Hold({ SDL_SCANCODE_SPACE });
+    Frame();
+    EXPECT_NEAR(Position().y, 60.0f, 0.01f);
+    EXPECT_FLOAT_EQ(camera->GetAngle().y, 0.0f);
+    EXPECT_NEAR(camera->GetHeight(), 60.0f, 0.01f);
+}
+
+TEST_F(GameCameraTest, ActionsAndCinematicsGateMovement)
+{
+    struct Row
+    {
+        bool actionPlaying;
+        bool cinematics;
+        bool forced;
+        bool tools;
+        bool moves;
+    };
+    const Row rows[] = {
+        { false, true, false, false, true },
+        { true, true, false, false, false },
+        { true, false, false, false, true },
+        { false, true, true, false, false },
+        { true, false, true, false, false },
+        { true, true, true, true, true },
+    };
+    int i = 0;
+    for(const Row& row : rows)
+    {
+        SCOPED_TRACE("row " + std::to_string(i++));
+        while(gActionManager.IsActionPlaying())
+        {
+            gActionManager.FinishManualAction();
+        }
+        if(row.actionPlaying)
+        {
+            gActionManager.StartManualAction();
+        }
+        GameCamera::SetCinematicsEnabled(row.cinematics);
+        camera->SetForcedCinematicMode(row.forced);
+        Tools::sActive = row.tools;
+        camera->GetTransform()->SetPosition(Vector3(0.0f, 60.0f, 0.0f));
+        ReleaseAllKeys();
+        Frame();
+        Hold({ SDL_SCANCODE_W });
+        Frame();
+        EXPECT_NEAR(Position().z, row.moves ? 50.0f : 0.0f, 0.01f);
+    }
+}
+
+TEST_F(GameCameraTest, ShortPressIsAClickAndALongerDragLooks)
+{
+    // Window pixels from the top; the engine's y runs up.
+    sMouse.x = 400;
+    sMouse.y = 300;
+    Frame();
+    sMouse.buttons = 1;
+    Frame();
+    sMouse.x = 403;
+    sMouse.y = 304;
+    Frame();
+    EXPECT_FALSE(gInputManager.IsMouseLocked());
+    sMouse.buttons = 0;
+    Frame();
+    EXPECT_FALSE(gInputManager.IsMouseLocked());
+    ExpectNear(Position(), Vector3(0, 60, 0));
+    EXPECT_TRUE(camera->IsSceneInteractAllowed());
+
+    // Pressed again and moved 6 pixels: the drag asks for the lock, and that frame's
+    // motion (6 right: half of R) already turns the camera.
+    sMouse.buttons = 1;
+    Frame();
+    sMouse.x = 409;
+    Frame();
+    EXPECT_TRUE(gInputManager.IsMouseLocked());
+    EXPECT_FALSE(camera->IsSceneInteractAllowed());
+    EXPECT_NEAR(camera->GetAngle().x, 0.5f * kPi * kDt, 1e-4f);
+    // The lock itself takes effect at the next snapshot.
+    Frame();
+    const float yawBefore = camera->GetAngle().x;
+
+    // Locked motion of 12 pixels up and 12 right: forward M and yaw R for the frame.
+    sMouse.relX = 12;
+    sMouse.relY = -12;
+    Frame();
+    // 50 units along the heading the camera had when the frame began.
+    ExpectNear(Position(), Vector3(50.0f * std::sin(yawBefore), 60.0f, 50.0f * std::cos(yawBefore)));
+    EXPECT_NEAR(camera->GetAngle().x - yawBefore, kPi * kDt, 1e-4f);
+
+    // With the right button also down the motion rises and strafes.
+    sMouse.buttons = 1 | 4;
+    sMouse.relX = 12;
+    sMouse.relY = -12;
+    Frame();
+    EXPECT_NEAR(Position().y, 110.0f, 0.01f);
+
+    // Releasing unlocks the mouse at the next snapshot.
+    sMouse.buttons = 0;
+    Frame();
+    Frame();
+    EXPECT_FALSE(gInputManager.IsMouseLocked());
+}
+
+TEST_F(GameCameraTest, GlideFollowsTheFrameClockAndCallsBackOnce)
+{
+    int calls = 0;
+    camera->Glide(Vector3(100.0f, 60.0f, 0.0f), Vector2(kPi / 2.0f, 0.0f), [&calls] { ++calls; });
+    EXPECT_TRUE(camera->IsGliding());
+    // 0.25 s at 0.1 s a frame: t = 0, 0.4, 0.8, then 1.
+    const float expectedX[] = { 0.0f, 40.0f, 80.0f, 100.0f };
+    for(int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        // Keys do nothing while gliding.
+        Hold({ SDL_SCANCODE_W });
+        Frame();
+        EXPECT_NEAR(Position().x, expectedX[i], 0.01f);
+        EXPECT_NEAR(Position().z, 0.0f, 0.01f);
+        EXPECT_EQ(calls, i == 3 ? 1 : 0);
+    }
+    EXPECT_FALSE(camera->IsGliding());
+    const Vector3 view = camera->GetTransform()->GetLocalRotation().Rotate(Vector3::UnitZ);
+    ExpectNear(view, Vector3(1, 0, 0), 1e-3f);
+    ReleaseAllKeys();
+    Frame();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(GameCameraTest, GlideWithCameraGlideOffArrivesInTheNextUpdate)
+{
+    GameCamera::SetCameraGlideEnabled(false);
+    EXPECT_FALSE(GameCamera::IsCameraGlideEnabled());
+    EXPECT_FALSE(gSaveManager.GetPrefs()->GetBool("Engine", "Camera Glide", true));
+    int calls = 0;
+    camera->Glide(Vector3(0.0f, 80.0f, 300.0f), Vector2(0.0f, 0.5f), [&calls] { ++calls; });
+    EXPECT_EQ(calls, 0);
+    Frame();
+    EXPECT_EQ(calls, 1);
+    ExpectNear(Position(), Vector3(0, 80, 300));
+    EXPECT_FALSE(camera->IsGliding());
+}
+
+TEST_F(GameCameraTest, ASecondGlideDropsTheFirstCallback)
+{
+    int first = 0;
+    int second = 0;
+    camera->Glide(Vector3(100.0f, 60.0f, 0.0f), Vector2(0.0f, 0.0f), [&first] { ++first; });
+    Frame();
+    camera->Glide(Vector3(0.0f, 60.0f, 200.0f), Vector2(0.0f, 0.0f), [&second] { ++second; });
+    for(int i = 0; i < 6; ++i)
+    {
+        Frame();
+    }
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    ExpectNear(Position(), Vector3(0, 60, 200));
+}
+
+TEST_F(GameCameraTest, InspectAndUninspectReturnToTheStart)
+{
+    camera->GetTransform()->SetPosition(Vector3(10.0f, 60.0f, 20.0f));
+    camera->SetAngle(0.3f, 0.1f);
+    int inspected = 0;
+    camera->Inspect("CLOCK", Vector3(200.0f, 90.0f, 200.0f), Vector2(1.0f, 0.2f), [&inspected] { ++inspected; });
+    EXPECT_EQ(camera->GetInspectNoun(), "CLOCK");
+    for(int i = 0; i < 4; ++i)
+    {
+        Frame();
+    }
+    EXPECT_EQ(inspected, 1);
+    ExpectNear(Position(), Vector3(200, 90, 200));
+    EXPECT_EQ(camera->GetInspectNoun(), "CLOCK");
+
+    int back = 0;
+    camera->Uninspect([&back] { ++back; });
+    EXPECT_TRUE(camera->GetInspectNoun().empty());
+    for(int i = 0; i < 4; ++i)
+    {
+        Frame();
+    }
+    EXPECT_EQ(back, 1);
+    ExpectNear(Position(), Vector3(10, 60, 20));
+    EXPECT_NEAR(camera->GetAngle().x, 0.3f, 1e-5f);
+    EXPECT_NEAR(camera->GetAngle().y, 0.1f, 1e-5f);
+}
+
+TEST_F(GameCameraTest, UninspectWhileNotInspectingCallsBackAtOnce)
+{
+    int calls = 0;
+    camera->Uninspect([&calls] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(camera->IsGliding());
+    Frame();
+    ExpectNear(Position(), Vector3(0, 60, 0));
+}
+
+TEST_F(GameCameraTest, MovingEndsAnInspectionButTurningDoesNot)
+{
+    camera->Inspect("CLOCK", Vector3(0.0f, 60.0f, 0.0f), Vector2(0.0f, 0.0f), nullptr);
+    for(int i = 0; i < 4; ++i)
+    {
+        Frame();
+    }
+    Hold({ SDL_SCANCODE_D });
+    Frame();
+    EXPECT_EQ(camera->GetInspectNoun(), "CLOCK");
+    ReleaseAllKeys();
+    Hold({ SDL_SCANCODE_W });
+    Frame();
+    EXPECT_TRUE(camera->GetInspectNoun().empty());
+}
+
+TEST_F(GameCameraTest, BoundsStopTheCameraUnlessSpaceOrDisabled)
+{
+    std::unique_ptr<Model> wall = MakeWall();
+    ASSERT_EQ(wall->GetMeshes().size(), 1u);
+
+    struct Row
+    {
+        bool bounds;
+        bool enabled;
+        bool space;
+        bool blocked;
+    };
+    const Row rows[] = {
+        { true, true, false, true },
+        { true, false, false, false },
+        { true, true, true, false },
+        { false, true, false, false },
+    };
+    int i = 0;
+    for(const Row& row : rows)
+    {
+        SCOPED_TRACE("row " + std::to_string(i++));
+        camera->RemoveBounds(wall.get());
+        if(row.bounds)
+        {
+            camera->AddBounds(wall.get());
+        }
+        camera->SetBoundsEnabled(row.enabled);
+        camera->GetTransform()->SetPosition(Vector3(0.0f, 60.0f, 0.0f));
+        camera->SetAngle(0.0f, 0.0f);
+        ReleaseAllKeys();
+        Frame();
+        // 250 units forward in one frame: through the wall at z = 100 unless stopped.
+        Hold({ SDL_SCANCODE_W });
+        if(row.space)
+        {
+            Hold({ SDL_SCANCODE_SPACE });
+        }
+        Frame(0.5f);
+        if(row.blocked)
+        {
+            EXPECT_NEAR(Position().z, 84.0f, 0.5f);
+        }
+        else
+        {
+            EXPECT_NEAR(Position().z, 250.0f, 0.01f);
+        }
+    }
+}
+
+TEST_F(GameCameraTest, BoundsLetTheCameraSlideAlongAWall)
+{
+    std::unique_ptr<Model> wall = MakeWall();
+    camera->AddBounds(wall.get());
+    // Facing 45 degrees between +Z and +X, 200 units along it.
+    camera->SetAngle(kPi / 4.0f, 0.0f);
+    Frame();
+    Hold({ SDL_SCANCODE_W });
+    Frame(0.4f);
+    const float diagonal = 200.0f / std::sqrt(2.0f);
+    EXPECT_LT(Position().z, 84.5f);
+    EXPECT_GT(Position().z, 80.0f);
+    // Past the contact, the rest of the move carries on along the wall.
+    EXPECT_GT(Position().x, 84.0f);
+    EXPECT_LE(Position().x, diagonal + 0.01f);
+}
+
+TEST_F(GameCameraTest, FieldOfViewClipPlanesAndSavedFov)
+{
+    Camera* view = camera->GetCamera();
+    view->SetCameraFovDegrees(45.0f);
+    camera->SaveFov();
+    view->SetCameraFovDegrees(90.0f);
+    camera->RestoreFov();
+    EXPECT_NEAR(view->GetCameraFovRadians(), 45.0f * kPi / 180.0f, 1e-5f);
+
+    view->SetNearClipPlaneDistance(20.0f);
+    view->SetFarClipPlaneDistance(5000.0f);
+    EXPECT_FLOAT_EQ(view->GetNearClipPlaneDistance(), 20.0f);
+    EXPECT_FLOAT_EQ(view->GetFarClipPlaneDistance(), 5000.0f);
+}
+
+TEST_F(GameCameraTest, MouseRayStartsAtTheCameraAndLooksAhead)
+{
+    camera->SetAngle(kPi / 2.0f, 0.0f);
+    sMouse.x = 400;
+    sMouse.y = 300;
+    Frame();
+    const Ray ray = camera->GetSceneRayAtMousePos();
+    ExpectNear(ray.direction, Vector3(1, 0, 0), 1e-3f);
+    // The near plane lies 8 units ahead of the camera.
+    ExpectNear(ray.origin, Vector3(8, 60, 0), 0.05f);
+}
+
+TEST_F(GameCameraTest, InteractionNeedsNoActionAndNoLock)
+{
+    Frame();
+    EXPECT_TRUE(camera->IsSceneInteractAllowed());
+    camera->SetSceneInteractEnabled(false);
+    EXPECT_FALSE(camera->IsSceneInteractAllowed());
+    camera->SetSceneInteractEnabled(true);
+    gActionManager.StartManualAction();
+    EXPECT_FALSE(camera->IsSceneInteractAllowed());
+    gActionManager.FinishManualAction();
+    gInputManager.LockMouse();
+    EXPECT_FALSE(camera->IsSceneInteractAllowed());
+    gInputManager.UnlockMouse();
+    EXPECT_TRUE(camera->IsSceneInteractAllowed());
+}
+
+TEST_F(GameCameraTest, PPrintsThePositionAndHeading)
+{
+    camera->GetTransform()->SetPosition(Vector3(1.0f, 60.0f, 2.0f));
+    camera->SetAngle(kPi / 2.0f, 0.0f);
+    Frame();
+    Hold({ SDL_SCANCODE_P });
+    StdoutCapture capture;
+    Frame();
+    const std::string text = capture.Stop();
+    EXPECT_NE(text.find("Pos: (1"), std::string::npos) << text;
+    const size_t heading = text.find(", Heading: ");
+    ASSERT_NE(heading, std::string::npos) << text;
+    EXPECT_NEAR(std::stof(text.substr(heading + 11)), 90.0f, 0.01f) << text;
+    // Held, not pressed again: nothing more.
+    StdoutCapture again;
+    Frame();
+    EXPECT_EQ(again.Stop(), "");
+}
+
+TEST_F(GameCameraTest, PausedSceneNeitherMovesNorGlides)
+{
+    camera->SetSceneActive(false);
+    Hold({ SDL_SCANCODE_W });
+    Frame();
+    ExpectNear(Position(), Vector3(0, 60, 0));
+    int calls = 0;
+    camera->Glide(Vector3(50.0f, 60.0f, 0.0f), Vector2(0.0f, 0.0f), [&calls] { ++calls; });
+    Frame();
+    Frame();
+    Frame();
+    Frame();
+    EXPECT_EQ(calls, 0);
+    camera->SetSceneActive(true);
+    ReleaseAllKeys();
+    for(int i = 0; i < 4; ++i)
+    {
+        Frame();
+    }
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(GameCameraTest, PersistsItsStateAndDropsARestoredGlideCallback)
+{
+    TempDir dir;
+    const std::string file = dir.Str() + "/camera.sav";
+    camera->GetTransform()->SetPosition(Vector3(5.0f, 70.0f, -3.0f));
+    camera->SetAngle(0.5f, 0.25f);
+    camera->SetForcedCinematicMode(true);
+    camera->SetBoundsEnabled(false);
+    camera->GetCamera()->SetCameraFovDegrees(50.0f);
+    camera->SaveFov();
+    int calls = 0;
+    camera->Inspect("LAMP", Vector3(100.0f, 60.0f, 100.0f), Vector2(1.0f, 0.0f), [&calls] { ++calls; });
+    {
+        PersistState state(file.c_str(), PersistFormat::Binary, PersistMode::Save);
+        camera->OnPersist(state);
+    }
+
+    GameCamera* loaded = new GameCamera();
+    {
+        PersistState state(file.c_str(), PersistFormat::Binary, PersistMode::Load);
+        loaded->OnPersist(state);
+    }
+    ExpectNear(loaded->GetTransform()->GetLocalPosition(), Vector3(5, 70, -3));
+    EXPECT_TRUE(loaded->IsForcedCinematicMode());
+    EXPECT_TRUE(loaded->IsGliding());
+    EXPECT_EQ(loaded->GetInspectNoun(), "LAMP");
+    EXPECT_NEAR(loaded->GetAngle().x, 1.0f, 1e-6f);
+    loaded->RestoreFov();
+    EXPECT_NEAR(loaded->GetCamera()->GetCameraFovRadians(), 50.0f * kPi / 180.0f, 1e-5f);
+
+    // The restored glide ends where the saved one would, without the old callback.
+    for(int i = 0; i < 4; ++i)
+    {
+        gInputManager.Update();
+        loaded->Update(kDt);
+    }
+    EXPECT_FALSE(loaded->IsGliding());
+    ExpectNear(loaded->GetTransform()->GetLocalPosition(), Vector3(100, 60, 100));
+    EXPECT_EQ(calls, 0);
+    // The inspection's start came along too.
+    int back = 0;
+    loaded->Uninspect([&back] { ++back; });
+    for(int i = 0; i < 4; ++i)
+    {
+        gInputManager.Update();
+        loaded->Update(kDt);
+    }
+    EXPECT_EQ(back, 1);
+    ExpectNear(loaded->GetTransform()->GetLocalPosition(), Vector3(5, 70, -3));
+    EXPECT_NEAR(loaded->GetAngle().x, 0.5f, 1e-6f);
+    EXPECT_NEAR(loaded->GetAngle().y, 0.25f, 1e-6f);
+}
+
+TEST_F(GameCameraTest, TheSoundListenerFollowsTheCamera)
+{
+    ASSERT_TRUE(gAudioManager.Initialize());
+    camera->GetTransform()->SetPosition(Vector3(30.0f, 60.0f, 40.0f));
+    Hold({ SDL_SCANCODE_W });
+    Frame();
+    ReleaseAllKeys();
+    Frame();
+    ALfloat position[3] = { 0.0f, 0.0f, 0.0f };
+    alGetListenerfv(AL_POSITION, position);
+    gAudioManager.Shutdown();
+    // Moved 50 forward; the sound library's z axis is mirrored.
+    EXPECT_NEAR(position[0], 30.0f, 0.01f);
+    EXPECT_NEAR(position[1], 60.0f, 0.01f);
+    EXPECT_NEAR(position[2], -90.0f, 0.01f);
+}
+
+TEST_F(GameCameraTest, KeysWaitWhileATextFieldHasTheKeyboard)
+{
+    TextInput field;
+    gInputManager.StartTextInput(&field);
+    Hold({ SDL_SCANCODE_W, SDL_SCANCODE_D });
+    Frame();
+    Hold({ SDL_SCANCODE_P });
+    StdoutCapture capture;
+    Frame();
+    const std::string printed = capture.Stop();
+    gInputManager.StopTextInput();
+    ExpectNear(Position(), Vector3(0, 60, 0));
+    EXPECT_FLOAT_EQ(camera->GetAngle().x, 0.0f);
+    EXPECT_EQ(printed, "");
+    Frame();
+    EXPECT_NEAR(Position().z, 50.0f, 0.01f);
+}
+
+TEST_F(GameCameraTest, RemoveBoundsTakesOutTheFirstMatchInOrder)
+{
+    std::unique_ptr<Model> a = MakeWall();
+    std::unique_ptr<Model> b = MakeWall();
+    camera->AddBounds(a.get());
+    camera->AddBounds(b.get());
+    camera->AddBounds(a.get());
+    camera->RemoveBounds(a.get());
+    ASSERT_EQ(camera->GetBounds().size(), 2u);
+    EXPECT_EQ(camera->GetBounds()[0], b.get());
+    EXPECT_EQ(camera->GetBounds()[1], a.get());
+    camera->RemoveBounds(nullptr);
+    EXPECT_EQ(camera->GetBounds().size(), 2u);
+}
