@@ -23,6 +23,7 @@
 #include "SaveManager.h"
 #include "SheepAssembler.h"
 #include "SheepManager.h"
+#include "WavWriter.h"
 #include "../PersistStateFuzzValues.h"
 
 namespace fs = std::filesystem;
@@ -223,6 +224,25 @@ namespace
     }
 }
 
+namespace
+{
+    // Sound files (the WAV target's first byte picks whether it adds the "RIFF" .. "fmt " head
+    // itself) and soundtrack text.
+    void SoundSeeds()
+    {
+        const std::vector<int16_t> tone = MakeTone(440.0f, 0.5f, 0.05f, 22050);
+        const std::vector<int16_t> stereo = MakeTone(440.0f, 0.5f, 0.05f, 22050, 2);
+        for(const std::vector<uint8_t>& wav : { WritePcm16Wav(tone, 1, 22050), WriteAdpcmWav(tone, 1, 22050, false),
+                                                WriteAdpcmWav(stereo, 2, 22050, true) })
+        {
+            Seed("WavFuzz", std::string(1, '\0') + Str(wav));
+            Seed("WavFuzz", std::string(1, '\1') + After(wav, 16));
+        }
+        Seed("StkFuzz", "[SOUNDTRACK]\nSoundType=Ambient\n[SOUND]\nName=BIRDS\nVolume=80\nLoop=1\n3D=1\nX=1\nFollow=tree\n");
+        Seed("StkFuzz", "[WAIT]\nMinWaitMs=2000\nMaxWaitMs=5000\nRepeat=2\nRandom=50\n[PRS]\nName=A\n[PRS]\nName=B\n");
+    }
+}
+
 int main(int argc, char** argv)
 {
     if(argc != 2)
@@ -251,6 +271,7 @@ int main(int argc, char** argv)
     ScriptSeeds();
     PersistSeeds(work);
     StartupSeeds(work);
+    SoundSeeds();
     std::error_code error;
     fs::remove_all(work, error);
     return 0;

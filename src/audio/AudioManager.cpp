@@ -230,32 +230,26 @@ void AudioManager::Update(float deltaTime)
 
 void AudioManager::Pause()
 {
-    mPaused = true;
-    if(mSystem != nullptr)
-    {
-        PrintSoundError(mSystem->MixerSuspend());
-    }
-    for(PlayingSoundHandle& handle : mPlayingSounds)
-    {
-        if(handle.channel)
-        {
-            PrintSoundError(handle.channel.SetPaused(true));
-        }
-    }
+    SetAllPaused(true);
 }
 
 void AudioManager::Resume()
 {
-    mPaused = false;
+    SetAllPaused(false);
+}
+
+void AudioManager::SetAllPaused(bool paused)
+{
+    mPaused = paused;
     if(mSystem != nullptr)
     {
-        PrintSoundError(mSystem->MixerResume());
+        PrintSoundError(paused ? mSystem->MixerSuspend() : mSystem->MixerResume());
     }
     for(PlayingSoundHandle& handle : mPlayingSounds)
     {
         if(handle.channel)
         {
-            PrintSoundError(handle.channel.SetPaused(false));
+            PrintSoundError(handle.channel.SetPaused(paused));
         }
     }
 }

@@ -116,6 +116,9 @@ public:
     std::vector<Sound*> mSoundsToRelease;
 
 private:
+    // Focus loss and gain: the mixer and every playing channel.
+    void SetAllPaused(bool paused);
+
     bool mPaused = false;
 };
 

@@ -83,6 +83,21 @@ SoundResult SoundChannel::Set3DAttributes(const Vector3* position, const Vector3
     });
 }
 
+SoundResult SoundChannel::Get3DAttributes(Vector3* position, Vector3* velocity) const
+{
+    return SoundSystem::ChannelCall(mId, [position, velocity](SoundSystem&, auto& channel) {
+        if(position != nullptr)
+        {
+            *position = channel.position;
+        }
+        if(velocity != nullptr)
+        {
+            *velocity = channel.velocity;
+        }
+        return SoundResult::OK;
+    });
+}
+
 SoundResult SoundChannel::Set3DMinMaxDistance(float minDistance, float maxDistance)
 {
     if(!std::isfinite(minDistance) || !std::isfinite(maxDistance) || minDistance < 0.0f || maxDistance < minDistance)
@@ -93,6 +108,21 @@ SoundResult SoundChannel::Set3DMinMaxDistance(float minDistance, float maxDistan
         channel.minDistance = minDistance;
         channel.maxDistance = maxDistance;
         system.ApplyChannel(channel);
+        return SoundResult::OK;
+    });
+}
+
+SoundResult SoundChannel::Get3DMinMaxDistance(float* minDistance, float* maxDistance) const
+{
+    return SoundSystem::ChannelCall(mId, [minDistance, maxDistance](SoundSystem&, auto& channel) {
+        if(minDistance != nullptr)
+        {
+            *minDistance = channel.minDistance;
+        }
+        if(maxDistance != nullptr)
+        {
+            *maxDistance = channel.maxDistance;
+        }
         return SoundResult::OK;
     });
 }

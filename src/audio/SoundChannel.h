@@ -19,7 +19,9 @@ public:
     // Only the loop bits are taken.
     SoundResult SetMode(uint32_t mode);
     SoundResult Set3DAttributes(const Vector3* position, const Vector3* velocity);
+    SoundResult Get3DAttributes(Vector3* position, Vector3* velocity) const;
     SoundResult Set3DMinMaxDistance(float minDistance, float maxDistance);
+    SoundResult Get3DMinMaxDistance(float* minDistance, float* maxDistance) const;
     SoundResult GetChannelGroup(SoundGroup* group) const;
 
 private:

@@ -4,6 +4,39 @@
 
 #include "SoundSystem.h"
 
+template<typename OnChannel, typename OnGroup>
+SoundResult SoundControl::Dispatch(uint64_t id, OnChannel onChannel, OnGroup onGroup)
+{
+    const SoundResult result = SoundSystem::ChannelCall(id, onChannel);
+    return result != SoundResult::InvalidHandle ? result : SoundSystem::GroupCall(id, onGroup);
+}
+
+template<typename Change>
+SoundResult SoundControl::Set(Change change)
+{
+    return Dispatch(
+        mId,
+        [&change](SoundSystem& system, auto& channel) {
+            change(channel);
+            system.ApplyChannel(channel);
+            return SoundResult::OK;
+        },
+        [&change](SoundSystem& system, auto& group) {
+            change(group);
+            system.ApplyAllChannels();
+            return SoundResult::OK;
+        });
+}
+
+template<typename Read>
+SoundResult SoundControl::Get(Read read) const
+{
+    auto call = [&read](SoundSystem&, auto& control) {
+        read(control);
+        return SoundResult::OK;
+    };
+    return Dispatch(mId, call, call);
+}
 
 SoundResult SoundControl::SetVolume(float volume)
 {
@@ -11,20 +44,7 @@ SoundResult SoundControl::SetVolume(float volume)
     {
         return SoundResult::InvalidParam;
     }
-    const SoundResult result = SoundSystem::ChannelCall(mId, [volume](SoundSystem& system, auto& channel) {
-        channel.volume = volume;
-        system.ApplyChannel(channel);
-        return SoundResult::OK;
-    });
-    if(result != SoundResult::InvalidHandle)
-    {
-        return result;
-    }
-    return SoundSystem::GroupCall(mId, [volume](SoundSystem& system, auto& group) {
-        group.volume = volume;
-        system.ApplyAllChannels();
-        return SoundResult::OK;
-    });
+    return Set([volume](auto& control) { control.volume = volume; });
 }
 
 SoundResult SoundControl::GetVolume(float* volume) const
@@ -33,36 +53,12 @@ SoundResult SoundControl::GetVolume(float* volume) const
     {
         return SoundResult::InvalidParam;
     }
-    const SoundResult result = SoundSystem::ChannelCall(mId, [volume](SoundSystem&, auto& channel) {
-        *volume = channel.volume;
-        return SoundResult::OK;
-    });
-    if(result != SoundResult::InvalidHandle)
-    {
-        return result;
-    }
-    return SoundSystem::GroupCall(mId, [volume](SoundSystem&, auto& group) {
-        *volume = group.volume;
-        return SoundResult::OK;
-    });
+    return Get([volume](const auto& control) { *volume = control.volume; });
 }
 
 SoundResult SoundControl::SetPaused(bool paused)
 {
-    const SoundResult result = SoundSystem::ChannelCall(mId, [paused](SoundSystem& system, auto& channel) {
-        channel.paused = paused;
-        system.ApplyChannel(channel);
-        return SoundResult::OK;
-    });
-    if(result != SoundResult::InvalidHandle)
-    {
-        return result;
-    }
-    return SoundSystem::GroupCall(mId, [paused](SoundSystem& system, auto& group) {
-        group.paused = paused;
-        system.ApplyAllChannels();
-        return SoundResult::OK;
-    });
+    return Set([paused](auto& control) { control.paused = paused; });
 }
 
 SoundResult SoundControl::GetPaused(bool* paused) const
@@ -71,36 +67,12 @@ SoundResult SoundControl::GetPaused(bool* paused) const
     {
         return SoundResult::InvalidParam;
     }
-    const SoundResult result = SoundSystem::ChannelCall(mId, [paused](SoundSystem&, auto& channel) {
-        *paused = channel.paused;
-        return SoundResult::OK;
-    });
-    if(result != SoundResult::InvalidHandle)
-    {
-        return result;
-    }
-    return SoundSystem::GroupCall(mId, [paused](SoundSystem&, auto& group) {
-        *paused = group.paused;
-        return SoundResult::OK;
-    });
+    return Get([paused](const auto& control) { *paused = control.paused; });
 }
 
 SoundResult SoundControl::SetMute(bool mute)
 {
-    const SoundResult result = SoundSystem::ChannelCall(mId, [mute](SoundSystem& system, auto& channel) {
-        channel.mute = mute;
-        system.ApplyChannel(channel);
-        return SoundResult::OK;
-    });
-    if(result != SoundResult::InvalidHandle)
-    {
-        return result;
-    }
-    return SoundSystem::GroupCall(mId, [mute](SoundSystem& system, auto& group) {
-        group.mute = mute;
-        system.ApplyAllChannels();
-        return SoundResult::OK;
-    });
+    return Set([mute](auto& control) { control.mute = mute; });
 }
 
 SoundResult SoundControl::GetMute(bool* mute) const
@@ -109,32 +81,19 @@ SoundResult SoundControl::GetMute(bool* mute) const
     {
         return SoundResult::InvalidParam;
     }
-    const SoundResult result = SoundSystem::ChannelCall(mId, [mute](SoundSystem&, auto& channel) {
-        *mute = channel.mute;
-        return SoundResult::OK;
-    });
-    if(result != SoundResult::InvalidHandle)
-    {
-        return result;
-    }
-    return SoundSystem::GroupCall(mId, [mute](SoundSystem&, auto& group) {
-        *mute = group.mute;
-        return SoundResult::OK;
-    });
+    return Get([mute](const auto& control) { *mute = control.mute; });
 }
 
 SoundResult SoundControl::Stop()
 {
-    const SoundResult result = SoundSystem::ChannelCall(mId, [](SoundSystem& system, auto& channel) {
-        system.FreeChannel(channel);
-        return SoundResult::OK;
-    });
-    if(result != SoundResult::InvalidHandle)
-    {
-        return result;
-    }
-    return SoundSystem::GroupCall(mId, [](SoundSystem& system, auto& group) {
-        system.StopChannelsWhere([&group](const auto& channel) { return SoundSystem::IsInGroup(channel, &group); });
-        return SoundResult::OK;
-    });
+    return Dispatch(
+        mId,
+        [](SoundSystem& system, auto& channel) {
+            system.FreeChannel(channel);
+            return SoundResult::OK;
+        },
+        [](SoundSystem& system, auto& group) {
+            system.StopChannelsWhere([&group](const auto& channel) { return SoundSystem::IsInGroup(channel, &group); });
+            return SoundResult::OK;
+        });
 }

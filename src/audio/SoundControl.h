@@ -28,6 +28,17 @@ public:
 protected:
     explicit SoundControl(uint64_t id) : mId(id) { }
 
+    // Runs the call on the live channel of the id, or else its live group; InvalidHandle
+    // when neither lives.
+    template<typename OnChannel, typename OnGroup>
+    static SoundResult Dispatch(uint64_t id, OnChannel onChannel, OnGroup onGroup);
+    // Changes a field of a channel or group and applies it to what plays.
+    template<typename Change>
+    SoundResult Set(Change change);
+    // Reads a field of a channel or group.
+    template<typename Read>
+    SoundResult Get(Read read) const;
+
     friend class SoundSystem;
     uint64_t mId = 0;
 };

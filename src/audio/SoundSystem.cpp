@@ -519,12 +519,7 @@ SoundResult SoundSystem::PlaySound(Sound* sound, SoundGroup group, bool paused, 
         return SoundResult::NoFreeChannel;
     }
     ChannelState& state = **free;
-    const unsigned int source = state.source;
-    unsigned int buffers[4];
-    std::copy(std::begin(state.streamBuffers), std::end(state.streamBuffers), buffers);
-    state = ChannelState();
-    state.source = source;
-    std::copy(std::begin(buffers), std::end(buffers), state.streamBuffers);
+    ResetChannel(state);
     state.id = sNextId++;
     state.sound = sound;
     state.group = groupState;
@@ -535,9 +530,7 @@ SoundResult SoundSystem::PlaySound(Sound* sound, SoundGroup group, bool paused, 
         state.stream = std::make_unique<SoundDecoder>();
         if(!state.stream->Open(sound->mData, sound->mLength))
         {
-            state = ChannelState();
-            state.source = source;
-            std::copy(std::begin(buffers), std::end(buffers), state.streamBuffers);
+            ResetChannel(state);
             return SoundResult::Format;
         }
     }
@@ -571,45 +564,36 @@ SoundResult SoundSystem::PlaySound(Sound* sound, SoundGroup group, bool paused, 
 
 SoundResult SoundSystem::MixerSuspend()
 {
-    if(!mInitialized)
-    {
-        return SoundResult::NotInitialized;
-    }
-    mSuspended = true;
-    if(mDevice != nullptr)
-    {
-        MakeCurrent();
-        if(mCanPauseDevice)
-        {
-            alcDevicePauseSOFT(mDevice);
-        }
-        else
-        {
-            std::lock_guard<std::mutex> lock(mFeedMutex);
-            ApplyAllChannels();
-        }
-    }
-    return SoundResult::OK;
+    return SetSuspended(true);
 }
 
 SoundResult SoundSystem::MixerResume()
+{
+    return SetSuspended(false);
+}
+
+SoundResult SoundSystem::SetSuspended(bool suspended)
 {
     if(!mInitialized)
     {
         return SoundResult::NotInitialized;
     }
-    mSuspended = false;
+    mSuspended = suspended;
     if(mDevice != nullptr)
     {
         MakeCurrent();
-        if(mCanPauseDevice)
-        {
-            alcDeviceResumeSOFT(mDevice);
-        }
-        else
+        if(!mCanPauseDevice)
         {
             std::lock_guard<std::mutex> lock(mFeedMutex);
             ApplyAllChannels();
+        }
+        else if(suspended)
+        {
+            alcDevicePauseSOFT(mDevice);
+        }
+        else
+        {
+            alcDeviceResumeSOFT(mDevice);
         }
     }
     return SoundResult::OK;
@@ -946,6 +930,12 @@ void SoundSystem::FreeChannel(ChannelState& channel)
         alSourceStop(channel.source);
         alSourcei(channel.source, AL_BUFFER, 0);
     }
+    ResetChannel(channel);
+}
+
+void SoundSystem::ResetChannel(ChannelState& channel)
+{
+    // The slot keeps its source and stream buffers for the next sound.
     const unsigned int source = channel.source;
     unsigned int buffers[4];
     std::copy(std::begin(channel.streamBuffers), std::end(channel.streamBuffers), buffers);

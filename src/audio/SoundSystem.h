@@ -182,6 +182,8 @@ private:
     // True while the channel still plays or waits to (paused counts as playing).
     bool IsChannelPlaying(ChannelState& channel);
     void FreeChannel(ChannelState& channel);
+    // Empties a slot (a free slot has id 0).
+    static void ResetChannel(ChannelState& channel);
     void StopChannelsWhere(const std::function<bool(const ChannelState&)>& match);
     bool IsEffectivelyPaused(const ChannelState& channel) const;
     float EffectiveGain(const ChannelState& channel) const;
@@ -193,6 +195,7 @@ private:
     void FeederLoop();
 
     void ReleaseSound(Sound* sound);
+    SoundResult SetSuspended(bool suspended);
 
     bool mInitialized = false;
     ALCdevice_struct* mDevice = nullptr;

@@ -28,7 +28,7 @@ protected:
         const std::vector<uint8_t> wav = WritePcm16Wav(MakeTone(440.0f, 0.5f, 2.0f, 22050), 1, 22050);
         mFolder.Write("Assets/STEPS.WAV", std::string(wav.begin(), wav.end()));
         mFolder.Write("Assets/HUM.WAV", std::string(wav.begin(), wav.end()));
-        mFolder.Write("Assets/TOWN.STK", "[SOUNDTRACK]\n");
+        mFolder.Write("Assets/TOWN.STK", "[SOUND]\nName=HUM\nLoop=1\n");
         const std::string bmp = Bmp32(1, 1, { Color32::Red });
         for(const char* name : { "NEW.BMP", "GAB_ah.BMP", "SMILE.BMP", "OLD.BMP", "OTHER.BMP" })
         {
@@ -310,15 +310,15 @@ TEST_F(AnimationNodesTest, SoundtrackNodesDriveTheScenesPlayer)
                         "2, PLAYSOUNDTRACKTBS, TOWN", "2, STOPALLSOUNDTRACKS" });
     Animation* animation = Make(writer);
     mAnimator->Start(animation);
-    ASSERT_EQ(player->GetPlaying().size(), 1u);
-    EXPECT_EQ(player->GetPlaying()[0]->GetName(), "TOWN.STK");
+    ASSERT_EQ(player->GetPlayingSoundtracks().size(), 1u);
+    EXPECT_EQ(player->GetPlayingSoundtracks()[0].soundtrack->GetName(), "TOWN.STK");
     Frame(1.0f / 15.0f + 0.001f);
-    EXPECT_TRUE(player->GetPlaying().empty());
+    EXPECT_TRUE(player->GetPlayingSoundtracks().empty());
     AnimParams params;
     params.animation = animation;
     params.startFrame = 2;
     mAnimator->Start(params);
-    EXPECT_TRUE(player->GetPlaying().empty());
+    EXPECT_TRUE(player->GetPlayingSoundtracks().empty());
 }
 
 TEST_F(AnimationNodesTest, CameraNodesAskTheScene)

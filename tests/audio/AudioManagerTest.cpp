@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "AudioTestSupport.h"
+#include "Crossfader.h"
 #include "Fader.h"
 #include "Sound.h"
 #include "SoundSystem.h"
@@ -597,4 +598,29 @@ TEST(AudioManagerNoDevice, SaysSoOnceAndStillCallsBack)
     ASSERT_NE(first, std::string::npos) << child.output;
     EXPECT_EQ(child.output.find(message, first + 1), std::string::npos);
     EXPECT_NE(child.output.find("child done"), std::string::npos) << child.output;
+}
+
+TEST_F(AudioManagerTest, CrossfaderSwapsItsTwoGroups)
+{
+    Crossfader crossfader;
+    ASSERT_TRUE(crossfader.Init(gAudioManager.mSystem, "Cross"));
+    EXPECT_FALSE(crossfader.Init(nullptr, "Cross"));
+    Sound* sound = gAudioManager.CreateSound(Tone(0.1f), AudioType::SFX, false, true);
+    SoundChannel channel;
+    ASSERT_EQ(gAudioManager.mSystem->PlaySound(sound, crossfader.GetChild(0), false, &channel), SoundResult::OK);
+    channel.SetLoopCount(-1);
+    crossfader.GetChild(1).SetVolume(0.0f);
+
+    crossfader.Swap();
+    EXPECT_EQ(crossfader.GetCurrent(), 1);
+    crossfader.Update(0.5f);
+    EXPECT_NEAR(ChannelVolume(crossfader.GetChild(0)), 0.5f, 1e-6f);
+    EXPECT_NEAR(ChannelVolume(crossfader.GetChild(1)), 0.5f, 1e-6f);
+    bool playing = false;
+    EXPECT_EQ(channel.IsPlaying(&playing), SoundResult::OK);
+    // At silence the group's channels stop.
+    crossfader.Update(0.5f);
+    EXPECT_NEAR(ChannelVolume(crossfader.GetChild(0)), 0.0f, 1e-6f);
+    EXPECT_NEAR(ChannelVolume(crossfader.GetChild(1)), 1.0f, 1e-6f);
+    EXPECT_EQ(channel.IsPlaying(&playing), SoundResult::InvalidHandle);
 }

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "AssetManager.h"
 #include "Audio.h"
 #include "AudioManager.h"
 #include "Config.h"
 #include "SaveManager.h"
+#include "TestGameFolder.h"
 #include "WavWriter.h"
 
 // Calls the audio manager's Update every few milliseconds until the condition holds or a
@@ -72,4 +74,27 @@ protected:
     }
 
     std::vector<std::unique_ptr<Audio>> mAudios;
+};
+
+// The audio manager fixture in a game folder whose assets hold "TONE.WAV", a quarter of a
+// second long; the assets are freed after each test.
+class AudioGameFixture : public AudioManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        AudioManagerFixture::SetUp();
+        const std::vector<uint8_t> tone = WritePcm16Wav(MakeTone(440.0f, 0.5f, 0.25f, 22050), 1, 22050);
+        mGame.Dir().Write("Assets/TONE.WAV", tone.data(), tone.size());
+        mGame.InitAssets();
+    }
+
+    void TearDown() override
+    {
+        gAudioManager.StopAll();
+        gAssetManager.Shutdown();
+        AudioManagerFixture::TearDown();
+    }
+
+    TestGameFolder mGame;
 };

@@ -5,7 +5,13 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "Actor.h"
+#include "AudioListener.h"
 #include "AudioTestSupport.h"
+#include "SceneManager.h"
+#include "Transform.h"
 #include "TestSupport.h"
 
 // The mix is written by OpenAL Soft's wave-file output. OpenAL Soft reads its settings once
@@ -35,6 +41,8 @@ namespace
     {
         double rms = 0.0;
         double frequency = 0.0;
+        // Both halves at the same level: the window lies inside one tone, not on its edge.
+        bool steady = false;
     };
 
     std::vector<Window> Analyse(const DecodedWav& wav, int windowFrames)
@@ -44,12 +52,14 @@ namespace
         for(size_t start = 0; start + windowFrames <= frames; start += static_cast<size_t>(windowFrames))
         {
             double sum = 0.0;
+            double halves[2] = { 0.0, 0.0 };
             int crossings = 0;
             double previous = 0.0;
             for(int i = 0; i < windowFrames; ++i)
             {
                 const double value = wav.samples[(start + i) * wav.channels] / 32768.0;
                 sum += value * value;
+                halves[i < windowFrames / 2 ? 0 : 1] += value * value;
                 if(i > 0 && ((previous < 0.0 && value >= 0.0) || (previous >= 0.0 && value < 0.0)))
                 {
                     ++crossings;
@@ -59,6 +69,7 @@ namespace
             Window window;
             window.rms = std::sqrt(sum / windowFrames);
             window.frequency = crossings / 2.0 * wav.sampleRate / windowFrames;
+            window.steady = std::fabs(halves[0] - halves[1]) <= 0.1 * std::max(halves[0], halves[1]);
             windows.push_back(window);
         }
         return windows;
@@ -113,6 +124,32 @@ TEST(AudioWaveOutputChild, PlayTheSequence)
         Wait(0.5);
         gAudioManager.StopAll();
         Wait(0.2);
+
+        // A positional loop straight ahead of a listener that an actor carries: inside the
+        // minimum distance, halfway out (a quarter of the level), beyond the maximum.
+        std::unique_ptr<Audio> spot = MakeAudio("SPOT.WAV", WritePcm16Wav(MakeTone(1250.0f, 0.5f, 0.2f, kRate), 1, kRate));
+        Actor* ear = new Actor("Ear");
+        ear->AddComponent<AudioListener>();
+        params = PlayAudioParams();
+        params.audio = spot.get();
+        params.loopCount = -1;
+        params.is3D = true;
+        params.minDist = 1.0f;
+        params.maxDist = 10.0f;
+        for(float z : { -0.5f, -5.5f, -20.0f })
+        {
+            ear->GetTransform()->SetPosition(Vector3(0.0f, 0.0f, z));
+            ear->Update(0.0f);
+            if(z == -0.5f)
+            {
+                gAudioManager.Play(params);
+            }
+            Wait(0.6);
+        }
+        gAudioManager.StopAll();
+        Wait(0.2);
+        ear->Destroy();
+        gSceneManager.DeleteDestroyedActors();
     }
     gAudioManager.Shutdown();
 }
@@ -159,7 +196,7 @@ TEST(AudioWaveOutput, ToneLevelAndPausedGroup)
     for(size_t i = 0; i < windows.size(); ++i)
     {
         const Window& w = windows[i];
-        if(w.rms < 0.02)
+        if(w.rms < 0.02 || !w.steady)
         {
             continue;
         }
@@ -197,4 +234,24 @@ TEST(AudioWaveOutput, ToneLevelAndPausedGroup)
     EXPECT_GE(silent, 10);
     // And it played before and after the pause.
     EXPECT_GE(lastLoop - firstLoop, silent + 10);
+
+    // The positional loop: full, then the square of the linear fall-off halfway out, then nothing.
+    std::vector<double> spot;
+    for(const Window& w : windows)
+    {
+        if(w.rms > 0.01 && w.steady && Near(w.frequency, 1250.0, 40.0))
+        {
+            spot.push_back(w.rms);
+        }
+    }
+    ASSERT_FALSE(spot.empty());
+    const double full = *std::max_element(spot.begin(), spot.end());
+    const int fullCount = static_cast<int>(std::count_if(spot.begin(), spot.end(), [full](double v) { return v > full * 0.85; }));
+    const int quarterCount = static_cast<int>(std::count_if(spot.begin(), spot.end(), [full](double v) {
+        return std::fabs(v / full - 0.25) < 0.04;
+    }));
+    EXPECT_GE(fullCount, 8);
+    EXPECT_GE(quarterCount, 8);
+    // 0.6 s beyond the maximum distance added nothing.
+    EXPECT_LE(spot.size(), 27u);
 }
