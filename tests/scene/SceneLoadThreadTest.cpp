@@ -144,7 +144,7 @@ TEST_F(SceneLoadThreadTest, LoadsTheLocationFromItsInitFilesOnTheLoader)
 
     // Soundtracks play; the location's action table is in.
     ASSERT_NE(scene->GetSoundtrackPlayer(), nullptr);
-    EXPECT_EQ(scene->GetSoundtrackPlayer()->GetPlaying().size(), 1u);
+    EXPECT_EQ(scene->GetSoundtrackPlayer()->GetPlayingSoundtracks().size(), 1u);
     EXPECT_NE(gActionManager.GetAction("FIX_DOOR", "LOOK"), nullptr);
 
     // The construction view has the walk mask, off.
