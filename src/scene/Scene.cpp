@@ -442,7 +442,11 @@ void Scene::OnPersist(PersistState& ps)
         return;
     }
     mCamera->OnPersist(ps);
-    // TODO: the soundtrack player's state once it keeps one.
+    // Init made the player; a scene is saved and restored only after its Init.
+    if(mSoundtrackPlayer != nullptr)
+    {
+        mSoundtrackPlayer->OnPersist(ps);
+    }
     if(mSceneData != nullptr && mSceneData->GetBSP() != nullptr)
     {
         mSceneData->GetBSP()->OnPersist(ps);

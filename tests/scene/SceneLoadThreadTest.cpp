@@ -254,6 +254,9 @@ TEST_F(SceneLoadThreadTest, SaveAndRestoreRoundTripSkipsObjectsThatNoLongerFit)
         SceneTestAccess::SetObjects(scene, objects);
     }
 
+    // The soundtrack was stopped before saving, so the restored scene plays none.
+    scene->GetSoundtrackPlayer()->StopAll(true);
+
     TempDir dir;
     const std::string path = (dir.Path() / "scene.sav").string();
     {
@@ -266,6 +269,7 @@ TEST_F(SceneLoadThreadTest, SaveAndRestoreRoundTripSkipsObjectsThatNoLongerFit)
     scene = Load(false);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetActors().size(), 1u);
+    ASSERT_EQ(scene->GetSoundtrackPlayer()->GetPlayingSoundtracks().size(), 1u);
     RQObject* table = scene->GetSceneObjectByModelName("table");
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->IsActive());
@@ -300,6 +304,7 @@ TEST_F(SceneLoadThreadTest, SaveAndRestoreRoundTripSkipsObjectsThatNoLongerFit)
     RQProp* lamp2 = scene->GetPropByNoun("LAMP");
     ASSERT_NE(lamp2, nullptr);
     EXPECT_NE(lamp2->GetTransform()->GetLocalPosition(), Vector3(12, 3, 45));
+    EXPECT_TRUE(scene->GetSoundtrackPlayer()->GetPlayingSoundtracks().empty());
 }
 
 TEST_F(SceneLoadThreadTest, RestoringASaveWithAnImpossibleObjectCountLoadsNothing)
