@@ -14,17 +14,8 @@
 #include "SceneManager.h"
 #include "StringUtil.h"
 #include "Texture.h"
+#include "StbImageResize.h"
 
-// The sub-pixel resampler is compiled here, private to this file.
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_resize.h>
-#pragma GCC diagnostic pop
 
 TYPEINFO_INIT(FaceController, Component, 6);
 

@@ -12,17 +12,8 @@
 #include "GAPI.h"
 #include "PNG.h"
 #include "ThreadUtil.h"
+#include "StbImageResize.h"
 
-// The resizer is compiled here, private to this file.
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb_image_resize.h>
-#pragma GCC diagnostic pop
 
 TYPEINFO_INIT(Texture, Asset, 0);
 

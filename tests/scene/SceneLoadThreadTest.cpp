@@ -12,6 +12,7 @@
 #include "AssetManager.h"
 #include "BSP.h"
 #include "BSPActor.h"
+#include "FixtureLocationTest.h"
 #include "GameCamera.h"
 #include "LayerManager.h"
 #include "Loader.h"
@@ -51,25 +52,9 @@ namespace
     }
 
     // The fixture location, loaded through the scene manager on the background loader.
-    class SceneLoadThreadTest : public ::testing::Test
+    class SceneLoadThreadTest : public FixtureLocationTest
     {
     protected:
-        void SetUp() override
-        {
-            ThreadUtil::Init();
-            FixtureLocation::Write(mFolder.Path("Assets"));
-            mFolder.InitAssets();
-        }
-
-        void TearDown() override
-        {
-            StdoutCapture quiet;
-            gSceneManager.Shutdown();
-            gActionManager.ClearActionSets();
-            gRenderer.SetBSP(nullptr);
-            gRenderer.SetSkybox(nullptr);
-        }
-
         Scene* Load(bool enter)
         {
             StdoutCapture quiet;
@@ -77,8 +62,6 @@ namespace
             EXPECT_FALSE(gSceneManager.IsLoading());
             return scene;
         }
-
-        TestGameFolder mFolder;
     };
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ActionManager.h"
+#include "FixtureLocationTest.h"
 #include "GameProgress.h"
 #include "Renderer.h"
 #include "Scene.h"
@@ -15,27 +16,8 @@
 
 namespace
 {
-class SceneFunctionsLoadThreadTest : public ::testing::Test
+class SceneFunctionsLoadThreadTest : public FixtureLocationTest
 {
-protected:
-    void SetUp() override
-    {
-        ThreadUtil::Init();
-        FixtureLocation::Write(mFolder.Path("Assets"));
-        mFolder.InitAssets();
-    }
-
-    void TearDown() override
-    {
-        StdoutCapture quiet;
-        gSceneManager.Shutdown();
-        gActionManager.ClearActionSets();
-        gRenderer.SetBSP(nullptr);
-        gRenderer.SetSkybox(nullptr);
-        gGameProgress = GameProgress();
-    }
-
-    TestGameFolder mFolder;
 };
 }
 
