@@ -115,7 +115,7 @@ SheepScript* SceneInitFile::CompileCondition(const std::string& condition)
         std::printf("Condition is not one expression block - it always holds: %s\n", condition.c_str());
         return nullptr;
     }
-    return gSheepManager.CompileEval(text);
+    return gSheepManager.CompileEval(text, "Int Evaluation");
 }
 
 SceneInitFile::~SceneInitFile()

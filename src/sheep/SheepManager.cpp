@@ -37,11 +37,11 @@ SheepScript* SheepManager::Compile(const std::string& name, std::istream& stream
     return compiler.CompileToAsset(name, stream);
 }
 
-SheepScript* SheepManager::CompileEval(const std::string& text)
+SheepScript* SheepManager::CompileEval(const std::string& text, const std::string& name)
 {
     // The text is placed into the source, never used as a format.
     const std::string source = "symbols { int n$ = 0; int v$ = 0; } code { X$() " + text + " }";
-    return Compile("Case Evaluation", source);
+    return Compile(name, source);
 }
 
 bool SheepManager::Evaluate(SheepScript* script)

@@ -23,7 +23,7 @@ public:
 
     // Compiles a condition: the text is the body of X$ (a block in braces), with the
     // int variables n$ and v$ declared. Null on failure.
-    SheepScript* CompileEval(const std::string& text);
+    SheepScript* CompileEval(const std::string& text, const std::string& name = "Case Evaluation");
 
     // True for a null script, so that a missing condition never blocks anything.
     bool Evaluate(SheepScript* script);

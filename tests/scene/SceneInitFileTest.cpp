@@ -10,6 +10,7 @@
 #include "ModelWriter.h"
 #include "SceneAsset.h"
 #include "SceneInitFile.h"
+#include "SheepScript.h"
 #include "SceneWriters.h"
 #include "SheepManager.h"
 #include "Skybox.h"
@@ -63,6 +64,12 @@ TEST(SceneInitFile, SectionsBecomeBlocksWithTheirConditions)
     EXPECT_TRUE(actors[1].items[0].hidden);
     ASSERT_EQ(file->GetGeneralBlocks().size(), 1u);
     EXPECT_EQ(file->GetGeneralBlocks()[0].floorModelName, "ground");
+
+    // Conditions compile as scripts of their own name.
+    auto constant = Parse(SifWriter().Section("ACTORS", "1 == 1").Line("noun=three").Build());
+    ASSERT_EQ(constant->GetActorBlocks().size(), 1u);
+    ASSERT_NE(constant->GetActorBlocks()[0].script, nullptr);
+    EXPECT_EQ(constant->GetActorBlocks()[0].script->GetName(), "Int Evaluation");
 }
 
 TEST(SceneInitFile, ConditionsEvaluateAsExpressionsAndBadOnesAlwaysHold)
