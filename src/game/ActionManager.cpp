@@ -902,3 +902,14 @@ void ActionManager::OnPersist(PersistState& ps)
     }
     ps.Xfer("mActionId", mActionId);
 }
+
+void ActionManager::ResetPlayState()
+{
+    mCurrentAction = nullptr;
+    mLastAction = nullptr;
+    mManualActionCount = 0;
+    mSkipRequested = false;
+    mSkipInProgress = false;
+    mFinishCallback = nullptr;
+    mActionsFinishedCallbacks.clear();
+}

@@ -93,6 +93,9 @@ public:
     const Action* GetCurrentAction() const { return mCurrentAction; }
     const Action* GetLastAction() const { return mLastAction; }
     // While the count is above 0 an action counts as playing; it never falls below 0.
+    // Forgets the playing action, manual actions and any skip; callbacks waiting on them are
+    // dropped. For a fresh start of the story state.
+    void ResetPlayState();
     void StartManualAction() { ++mManualActionCount; }
     void FinishManualAction() { if(mManualActionCount > 0) { --mManualActionCount; } }
 

@@ -6,9 +6,15 @@
 
 #include <SDL.h>
 
+#include "ActionManager.h"
 #include "Color32.h"
+#include "DialogueManager.h"
 #include "GAPI.h"
 #include "GLState.h"
+#include "GameProgress.h"
+#include "GameTimers.h"
+#include "InventoryManager.h"
+#include "LocationManager.h"
 #include "RQ3UI.h"
 #include "SceneManager.h"
 #include "Texture.h"
@@ -39,6 +45,14 @@ void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
         gSceneManager.Shutdown();
         gRQ3UI.ForgetActors();
     }
+    // The story state and the action system are global; the next test starts a new story.
+    gActionManager.ClearActionSets();
+    gActionManager.ResetPlayState();
+    gGameProgress = GameProgress();
+    gLocationManager = LocationManager();
+    gInventoryManager = InventoryManager();
+    gDialogueManager = DialogueManager();
+    GameTimers::Clear();
     {
         std::lock_guard<std::mutex> lock(ThreadUtil::sMutex);
         ThreadUtil::sMainThreadFuncs.clear();
