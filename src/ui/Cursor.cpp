@@ -259,6 +259,11 @@ void Cursor::CreateCursorFrames(float scale)
                 std::printf("Create cursor %s failed: couldn't blit to dest surface for frame %i (%s).\n", mName.c_str(), i,
                             SDL_GetError());
             }
+            else if(SDL_WasInit(SDL_INIT_VIDEO) == 0)
+            {
+                // Once video is shut down SDL keeps the old driver's cursor hooks; calling them crashes.
+                std::printf("Create cursor %s failed: no video subsystem for frame %i.\n", mName.c_str(), i);
+            }
             else
             {
                 cursor = SDL_CreateColorCursor(frame, hotspotX, hotspotY);

@@ -77,6 +77,8 @@ namespace
 
         void TearDown() override
         {
+            // A scene still loading is finished first; deleting it under the loading thread is not safe.
+            FinishSceneLoad();
             gSceneManager.UnloadScene(nullptr);
             gSceneManager.UpdateLoading();
             Clean();
@@ -87,6 +89,17 @@ namespace
             std::error_code error;
             fs::remove_all(SaveFolder(), error);
             fs::remove(Paths::GetUserDataPath("Prefs.ini"), error);
+        }
+
+        static void FinishSceneLoad()
+        {
+            StdoutCapture quiet;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while(gSceneManager.IsLoading() && std::chrono::steady_clock::now() < deadline)
+            {
+                ThreadUtil::RunFunctionsOnMainThread();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         }
 
         // One frame's save and load step, quietly.
@@ -670,7 +683,7 @@ TEST_F(SaveManagerTest, SaveDuringATimeblockChangeStartsTheTimeblock)
     EXPECT_EQ(gGameProgress.GetLastTimeblock(), Timeblock("202P"));
     EXPECT_FALSE(gGameProgress.IsChangingTimeblock());
     StdoutCapture quiet;
-    for(int i = 0; i < 10000 && gSceneManager.GetScene() == nullptr; ++i)
+    for(int i = 0; i < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++i)
     {
         gSceneManager.UpdateLoading();
         ThreadUtil::RunFunctionsOnMainThread();
