@@ -119,7 +119,7 @@ std::string ReportStream::BuildOutputStringLocked(const std::string& text) const
         if(mContent & kContentLocation)
         {
             BeginItem(line);
-            line << " Loc: '" << gLocationManager.GetLocation() << "' ";
+            line << " Loc: '" << gLocationManager.CopyLocation() << "' ";
         }
         if(mContent & kContentDate)
         {

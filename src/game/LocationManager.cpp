@@ -1,6 +1,7 @@
 #include "LocationManager.h"
 
 #include <memory>
+#include <mutex>
 
 #include "ActionManager.h"
 #include "AssetManager.h"
@@ -89,6 +90,25 @@ std::string LocationManager::GetLocationDisplayName(const std::string& code) con
     return gLocalizer.GetText("loc_" + code);
 }
 
+namespace
+{
+    // The log header reads the location from any thread; the main thread changes it.
+    std::mutex sLocationMutex;
+}
+
+std::string LocationManager::CopyLocation() const
+{
+    std::lock_guard<std::mutex> lock(sLocationMutex);
+    return mLocation;
+}
+
+void LocationManager::AssignLocation(const std::string& code)
+{
+    std::lock_guard<std::mutex> lock(sLocationMutex);
+    mLastLocation = mLocation;
+    mLocation = code;
+}
+
 void LocationManager::SetLocation(const std::string& code)
 {
     // Scene loads run on the loader thread; the location is read on the main thread.
@@ -99,8 +119,7 @@ void LocationManager::SetLocation(const std::string& code)
     }
     if(!StringUtil::EqualsIgnoreCase(code, mLocation))
     {
-        mLastLocation = mLocation;
-        mLocation = code;
+        AssignLocation(code);
     }
 }
 
@@ -144,8 +163,7 @@ void LocationManager::ChangeLocationInternal(const std::string& code, const std:
     const bool sameLocation = StringUtil::EqualsIgnoreCase(code, mLocation);
     if(!sameLocation)
     {
-        mLastLocation = mLocation;
-        mLocation = code;
+        AssignLocation(code);
     }
     if(gRQ3UI.FollowingOnDrivingScreen())
     {
@@ -278,7 +296,13 @@ void LocationManager::SetLocationCountForCurrentTimeblock(const std::string& act
 
 void LocationManager::OnPersist(PersistState& ps)
 {
-    ps.Xfer("mLocation", mLocation);
+    std::string location = mLocation;
+    ps.Xfer("mLocation", location);
+    if(ps.IsLoading())
+    {
+        std::lock_guard<std::mutex> lock(sLocationMutex);
+        mLocation = location;
+    }
     ps.Xfer("mLastLocation", mLastLocation);
     PersistMap::Xfer(ps, "mLocationCounts", mLocationCounts);
     PersistMap::Xfer(ps, "mLocationTimeblockCounts", mLocationTimeblockCounts);

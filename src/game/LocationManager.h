@@ -20,6 +20,8 @@ public:
 
     // Main thread only, like every change of the location.
     const std::string& GetLocation() const { return mLocation; }
+    // A copy taken under the location's lock, for threads other than the main thread.
+    std::string CopyLocation() const;
     const std::string& GetLastLocation() const { return mLastLocation; }
 
     // A listed three-character code; an unlisted one of that length is reported.
@@ -58,6 +60,8 @@ public:
     void OnPersist(PersistState& ps);
 
 private:
+    // Remembers the old location as the last one; under the location's lock.
+    void AssignLocation(const std::string& code);
     StoryMap<std::string> mLocations;
     // "non" until the first scene.
     std::string mLocation = "non";
