@@ -1,5 +1,16 @@
 #include "Corvel.h"
 
+#include "RQ3UI.h"
+
+Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
+{
+}
+
+Corvel::~Corvel()
+{
+    gRQ3UI.NotifyActorDestruct(this);
+}
+
 void Corvel::OnPersist(PersistState&)
 {
 }

@@ -1,12 +1,16 @@
 #pragma once
+#include "Actor.h"
 
 class PersistState;
 
 // The in-game computer.
-// TODO: the computer's actor with its desk, file store, e-mail, search, analysis and
+// TODO: the computer's screens with its desk, file store, e-mail, search, analysis and
 // identity-card maker, and their saved state.
-class Corvel
+class Corvel : public Actor
 {
 public:
+    Corvel();
+    ~Corvel() override;
+
     void OnPersist(PersistState& ps);
 };

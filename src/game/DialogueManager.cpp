@@ -4,9 +4,11 @@
 
 #include "AssetManager.h"
 #include "Animator.h"
+#include "GameCamera.h"
 #include "Localizer.h"
 #include "RQActor.h"
 #include "Scene.h"
+#include "SceneData.h"
 #include "SceneManager.h"
 #include "StringUtil.h"
 
@@ -189,14 +191,88 @@ void DialogueManager::SetConversation(const std::string& name, const std::functi
     // Nobody may wait for ever on an earlier step.
     CallTaken(mConversationCallback);
     mConversationCallback = callback;
+    // Steps of an earlier conversation that are still under way no longer count.
+    const int step = ++mConversationStep;
+
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && GameCamera::AreCinematicsEnabled())
+    {
+        scene->SetCameraPositionForConversation(name, true);
+    }
     mSavedTalkFidgets.clear();
     mSavedListenFidgets.clear();
     mPendingConversationAnims = 0;
-    // TODO: the conversation's initial dialogue camera when cinematics are on, and the
-    // scene's [LISTENERS] entries of the conversation: their talk and listen fidgets,
-    // saved and replaced after a fidget interruption, and their enter animations. Scenes
-    // hold no listener entries yet, so a conversation has nothing to wait for.
+
+    // Entries are copied: the interruptions finish later, and the scene data may change.
+    std::vector<SceneConversation> entries;
+    for(const SceneConversation* entry : GetConversationEntries(name))
+    {
+        if((entry->talk != nullptr || entry->listen != nullptr) && FindActor(entry->actor) != nullptr)
+        {
+            entries.push_back(*entry);
+            ++mPendingConversationAnims;
+        }
+    }
+    for(const SceneConversation& entry : entries)
+    {
+        RQActor* actor = FindActor(entry.actor);
+        if(actor == nullptr)
+        {
+            // Gone during an earlier entry's interruption: nothing will come of it.
+            --mPendingConversationAnims;
+            continue;
+        }
+        actor->InterruptFidget(true, [this, step, entry]() { EnterConversation(step, entry); });
+    }
     CheckConversationAnimFinishCallback();
+}
+
+void DialogueManager::EnterConversation(int step, const SceneConversation& entry)
+{
+    // The actor is looked up again: it may have gone while its fidget came to an end.
+    RQActor* actor = step == mConversationStep ? FindActor(entry.actor) : nullptr;
+    if(actor == nullptr)
+    {
+        if(step == mConversationStep)
+        {
+            --mPendingConversationAnims;
+            CheckConversationAnimFinishCallback();
+        }
+        return;
+    }
+    if(entry.talk != nullptr)
+    {
+        mSavedTalkFidgets.emplace_back(actor, actor->mTalkFidget);
+        actor->SetTalkFidget(entry.talk);
+    }
+    if(entry.listen != nullptr)
+    {
+        mSavedListenFidgets.emplace_back(actor, actor->mListenFidget);
+        actor->SetListenFidget(entry.listen);
+    }
+    const RQActor::FidgetType fidget =
+        entry.listen != nullptr ? RQActor::Listen : (entry.talk != nullptr ? RQActor::Talk : RQActor::Idle);
+    Animator* animator = GetSceneAnimator();
+    if(entry.enter == nullptr || animator == nullptr)
+    {
+        --mPendingConversationAnims;
+        actor->StartFidget(fidget);
+        CheckConversationAnimFinishCallback();
+        return;
+    }
+    const std::string noun = entry.actor;
+    animator->Start(entry.enter, [this, step, noun, fidget]() {
+        if(step != mConversationStep)
+        {
+            return;
+        }
+        if(RQActor* entered = FindActor(noun))
+        {
+            entered->StartFidget(fidget);
+        }
+        --mPendingConversationAnims;
+        CheckConversationAnimFinishCallback();
+    });
 }
 
 void DialogueManager::EndConversation(const std::function<void()>& callback)
@@ -209,10 +285,46 @@ void DialogueManager::EndConversation(const std::function<void()>& callback)
         }
         return;
     }
+    // An enter step still under way would otherwise never call back.
+    CallTaken(mConversationCallback);
     mConversationCallback = callback;
+    const int step = ++mConversationStep;
+    const std::string conversation = mConversation;
+    // Cleared before anyone is called back, so that a callback may start the next one.
+    mConversation.clear();
+
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && GameCamera::AreCinematicsEnabled())
+    {
+        scene->SetCameraPositionForConversation(conversation, false);
+    }
     mPendingConversationAnims = 0;
-    // TODO: the conversation's final dialogue camera when cinematics are on, and the exit
-    // animations of its [LISTENERS] entries, after which their actors start idling.
+    Animator* animator = GetSceneAnimator();
+    for(const SceneConversation* entry : GetConversationEntries(conversation))
+    {
+        RQActor* actor = FindActor(entry->actor);
+        if(entry->exit != nullptr && animator != nullptr)
+        {
+            ++mPendingConversationAnims;
+            const std::string noun = entry->actor;
+            animator->Start(entry->exit, [this, step, noun]() {
+                if(step != mConversationStep)
+                {
+                    return;
+                }
+                if(RQActor* left = FindActor(noun))
+                {
+                    left->StartFidget(RQActor::Idle);
+                }
+                --mPendingConversationAnims;
+                CheckConversationAnimFinishCallback();
+            });
+        }
+        else if(actor != nullptr)
+        {
+            actor->StartFidget(RQActor::Idle);
+        }
+    }
     for(const auto& [actor, zel] : mSavedTalkFidgets)
     {
         actor->SetTalkFidget(zel);
@@ -224,7 +336,19 @@ void DialogueManager::EndConversation(const std::function<void()>& callback)
     mSavedTalkFidgets.clear();
     mSavedListenFidgets.clear();
     CheckConversationAnimFinishCallback();
-    mConversation.clear();
+}
+
+std::vector<const SceneConversation*> DialogueManager::GetConversationEntries(const std::string& name)
+{
+    Scene* scene = gSceneManager.GetScene();
+    SceneData* data = scene != nullptr ? scene->GetSceneData() : nullptr;
+    return data != nullptr ? data->GetConversationSettings(name) : std::vector<const SceneConversation*>();
+}
+
+Animator* DialogueManager::GetSceneAnimator()
+{
+    Scene* scene = gSceneManager.GetScene();
+    return scene != nullptr ? scene->GetAnimator() : nullptr;
 }
 
 void DialogueManager::CheckConversationAnimFinishCallback()
@@ -237,6 +361,7 @@ void DialogueManager::CheckConversationAnimFinishCallback()
 
 void DialogueManager::OnSceneUnloaded()
 {
+    ++mConversationStep;
     mSavedTalkFidgets.clear();
     mSavedListenFidgets.clear();
     mPendingConversationAnims = 0;

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+class Animator;
 class RQActor;
 class ZEL;
+struct SceneConversation;
 
 // Plays the spoken lines of dialogues, one yak animation per line, and sets up and tears
 // down conversations. A dialogue's license names its first line by its last character.
@@ -50,11 +52,19 @@ private:
     std::vector<std::pair<RQActor*, ZEL*>> mSavedListenFidgets;
     int mPendingConversationAnims = 0;
     std::function<void()> mConversationCallback;
+    // Counts conversation steps (and scene unloads), so that an interruption or animation
+    // of a step that has been superseded changes nothing when it finishes.
+    int mConversationStep = 0;
 
     void PlayNextDialogueLine();
     void FinishDialogue();
     void CallDialogueFinishedCallback();
     void CheckConversationAnimFinishCallback();
+    // One listed actor's fidget has come to an end: its conversation fidgets and enter
+    // animation.
+    void EnterConversation(int step, const SceneConversation& entry);
+    static std::vector<const SceneConversation*> GetConversationEntries(const std::string& name);
+    static Animator* GetSceneAnimator();
     // Whether the actor of the noun is listed in the saved fidgets.
     static bool IsListed(const std::vector<std::pair<RQActor*, ZEL*>>& saved, const std::string& noun);
 };

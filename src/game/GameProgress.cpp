@@ -5,6 +5,7 @@
 
 #include "AssetManager.h"
 #include "Config.h"
+#include "Corvel.h"
 #include "IniParser.h"
 #include "Localizer.h"
 #include "LocationManager.h"
@@ -13,6 +14,7 @@
 #include "ReportManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "StatusOverlay.h"
 #include "TextAsset.h"
 #include "VideoHelper.h"
 #include "VideoPlayer.h"
@@ -91,7 +93,11 @@ void GameProgress::ChangeScore(const std::string& name)
     }
     mGrantedScoreEvents[name] = true;
     IncreaseScore(event->second);
-    // TODO: refresh the loaded scene's status line once scenes have one.
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->GetStatusOverlay() != nullptr)
+    {
+        scene->GetStatusOverlay()->Refresh();
+    }
 }
 
 void GameProgress::SetTimeblock(const Timeblock& timeblock)
@@ -107,7 +113,7 @@ void GameProgress::StartTimeblock(const Timeblock& timeblock, bool skipCardAnima
     gRQ3UI.GetVideoPlayer()->Hide();
     gRQ3UI.ShowTimeblockScreen(timeblock, 0.0f, skipCardAnimation, [this, timeblock, callback]() {
         VideoHelper::PlayVideoWithCaptions(timeblock.ToString() + "begin", true, true, [this, callback]() {
-            // TODO: deactivate the in-game computer once it is an actor.
+            gRQ3UI.GetCorvel()->SetActive(false);
             gSceneManager.LoadScene(gLocationManager.GetLocation(), nullptr, true);
             mChangingTimeblock = false;
             if(callback)

@@ -7,6 +7,7 @@
 #include "AssetManager.h"
 #include "BSP.h"
 #include "BSPActor.h"
+#include "Camera.h"
 #include "BinaryReader.h"
 #include "Billboard.h"
 #include "GameCamera.h"
@@ -651,6 +652,29 @@ void Scene::GlideToCameraPosition(const std::string& name, const std::function<v
         return;
     }
     mCamera->Glide(camera->position, camera->angle, callback);
+}
+
+void Scene::SetCameraPositionForConversation(const std::string& conversation, bool initial)
+{
+    if(mSceneData == nullptr || mCamera == nullptr)
+    {
+        return;
+    }
+    const SceneCamera* camera = initial ? mSceneData->GetInitialDialogueCameraForConversation(conversation) : nullptr;
+    if(camera == nullptr)
+    {
+        camera = mSceneData->GetFinalDialogueCameraForConversation(conversation);
+    }
+    if(camera == nullptr)
+    {
+        return;
+    }
+    mCamera->GetTransform()->SetPosition(camera->position);
+    mCamera->SetAngle(camera->angle);
+    if(Camera* view = mCamera->GetCamera())
+    {
+        view->SetCameraFovDegrees(camera->fov);
+    }
 }
 
 void Scene::ApplyTextureToSceneModel(const std::string& name, Texture* texture)

@@ -116,6 +116,9 @@ public:
     // name is logged and a glide's callback runs at once.
     void SetCameraPosition(const std::string& name);
     void GlideToCameraPosition(const std::string& name, const std::function<void()>& callback);
+    // The conversation's initial dialogue camera (or, without one or when not initial, its
+    // final one), applied at once with its field of view; no such camera: nothing.
+    void SetCameraPositionForConversation(const std::string& conversation, bool initial);
 
     void ApplyTextureToSceneModel(const std::string& name, Texture* texture);
     bool IsSceneModelVisible(const std::string& name) const;

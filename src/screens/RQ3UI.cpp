@@ -75,15 +75,21 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     {
         mVideoPlayer = nullptr;
     }
+    if(actor != nullptr && actor == mCorvel)
+    {
+        mCorvel = nullptr;
+    }
 }
 
 Corvel* RQ3UI::GetCorvel()
 {
     if(mCorvel == nullptr)
     {
-        mCorvel = std::make_unique<Corvel>();
+        mCorvel = new Corvel();
+        mCorvel->SetActive(false);
+        mCorvel->SetIsDestroyOnLoad(false);
     }
-    return mCorvel.get();
+    return mCorvel;
 }
 
 void RQ3UI::AddCaption(const std::string& caption, const std::string& speaker)

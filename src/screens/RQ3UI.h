@@ -78,6 +78,7 @@ public:
     // A screen actor going away (the scene manager deletes actors at shutdown): forgotten,
     // so that the next use makes a new one.
     void NotifyActorDestruct(const Actor* actor);
+    // The in-game computer: created inactive on first use and kept across scene loads.
     Corvel* GetCorvel();
 
 private:
@@ -85,7 +86,7 @@ private:
     // An actor: the scene manager owns and deletes it, and its destructor tells us.
     // TODO: the full facade keeps every screen actor this way.
     VideoPlayer* mVideoPlayer = nullptr;
-    std::unique_ptr<Corvel> mCorvel;
+    Corvel* mCorvel = nullptr;
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;
     bool mSceneTransitionerShowing = false;
