@@ -88,6 +88,11 @@ inline void TimeFramesAgainstBudget(benchmark::State& state)
         state.SkipWithError("the frame shows nothing: nothing would be measured");
         return;
     }
+    // Which OpenGL did the drawing (llvmpipe spreads rasterisation over threads, softpipe does not).
+    if(const GLubyte* renderer = glGetString(GL_RENDERER))
+    {
+        state.SetLabel(reinterpret_cast<const char*>(renderer));
+    }
     double seconds = 0.0;
     for(auto _ : state)
     {

@@ -88,9 +88,8 @@ void DialogueManager::PlayNextDialogueLine()
                         lineName.c_str());
             yak = gAssetManager.LoadYak("E" + lineName, AssetScope::Scene);
         }
-        // TODO: the global animator when no scene is loaded.
-        Scene* scene = gSceneManager.GetScene();
-        Animator* animator = scene != nullptr ? scene->GetAnimator() : nullptr;
+        // The scene's animator, or the global one without a scene or while it is paused.
+        Animator* animator = Scene::GetActiveAnimator();
         if(yak == nullptr || animator == nullptr)
         {
             std::printf("Couldn't load yak %s - skipping to next dialogue line.\n", lineName.c_str());

@@ -195,6 +195,49 @@ Matrix4 MeshRenderer::GetOwnerToWorldMatrix() const
     return Matrix4::Identity;
 }
 
+const Frustum* MeshRenderer::sViewFrustum = nullptr;
+
+namespace
+{
+    // True when every corner of the submesh's box lies behind one side plane of the view.
+    // The near and far planes are not used: the side planes alone bound the visible
+    // region in front of the eye, whatever the depth range.
+    bool IsOutsideView(Submesh& submesh, const Matrix4& meshToWorld, const Frustum& frustum)
+    {
+        AABB bounds;
+        if(!submesh.GetDrawBounds(bounds))
+        {
+            return false;
+        }
+        Vector3 corners[8];
+        for(int i = 0; i < 8; ++i)
+        {
+            corners[i] = meshToWorld.TransformPoint(Vector3((i & 1) != 0 ? bounds.max.x : bounds.min.x,
+                                                            (i & 2) != 0 ? bounds.max.y : bounds.min.y,
+                                                            (i & 4) != 0 ? bounds.max.z : bounds.min.z));
+        }
+        for(int p = 2; p < 6; ++p)
+        {
+            const Plane& plane = frustum.planes[p];
+            bool allOutside = true;
+            for(const Vector3& corner : corners)
+            {
+                // A small allowance keeps rounding from skipping what touches the edge.
+                if(!(plane.GetSignedDistance(corner) < -1e-3f * (1.0f + std::fabs(plane.distance))))
+                {
+                    allOutside = false;
+                    break;
+                }
+            }
+            if(allOutside)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+}
+
 void MeshRenderer::Render(bool opaque, bool translucent)
 {
     if(!IsActiveAndEnabled())
@@ -230,6 +273,10 @@ void MeshRenderer::Render(bool opaque, bool translucent)
             }
             // A material whose shader was never found has nothing to draw with.
             if(!draw || material.GetShader() == nullptr)
+            {
+                continue;
+            }
+            if(sViewFrustum != nullptr && IsOutsideView(*submesh, meshToWorld, *sViewFrustum))
             {
                 continue;
             }

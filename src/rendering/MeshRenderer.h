@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AABB.h"
+#include "Frustum.h"
 #include "Color32.h"
 #include "Component.h"
 #include "Material.h"
@@ -58,6 +59,9 @@ public:
     // Called by the frame renderer in its opaque pass (true, false) and translucent pass
     // (false, true).
     void Render(bool opaque, bool translucent);
+    // While set (the frame renderer's 3D passes), parts lying wholly outside this view are
+    // not drawn; they could not show a single pixel.
+    static void SetViewFrustum(const Frustum* frustum) { sViewFrustum = frustum; }
 
     // Nearest hit in world space; texels of alpha 0 in alpha-tested or translucent textures
     // let the ray through. Sets only the hit's distance.
@@ -69,6 +73,8 @@ public:
     void DebugDrawAABBs(const Color32& aabbColor, const Color32& meshAabbColor);
 
 private:
+    static const Frustum* sViewFrustum;
+
     Model* mModel = nullptr;
     Shader* mShader = nullptr;
     std::vector<Mesh*> mMeshes;

@@ -281,6 +281,8 @@ void Renderer::Render()
             }
             mBSP->RenderOpaque(cameraPosition, cameraForward);
         }
+        const Frustum viewFrustum(projectionMatrix * viewMatrix);
+        MeshRenderer::SetViewFrustum(&viewFrustum);
         for(MeshRenderer* meshRenderer : mMeshRenderers)
         {
             meshRenderer->Render(true, false);
@@ -301,6 +303,7 @@ void Renderer::Render()
         {
             meshRenderer->Render(false, true);
         }
+        MeshRenderer::SetViewFrustum(nullptr);
     }
 
     // UI pass.

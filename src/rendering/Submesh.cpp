@@ -1,5 +1,6 @@
 #include "Submesh.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -114,9 +115,15 @@ void Submesh::SetVertexPosition(int index, const Vector3& position)
     {
         return;
     }
+    // The GPU keeps the old position until SetPositions: the box must cover both.
+    UpdateDrawBounds();
     mPositions[index * 3] = position.x;
     mPositions[index * 3 + 1] = position.y;
     mPositions[index * 3 + 2] = position.z;
+    mDrawBounds.min = Vector3(std::min(mDrawBounds.min.x, position.x), std::min(mDrawBounds.min.y, position.y),
+                              std::min(mDrawBounds.min.z, position.z));
+    mDrawBounds.max = Vector3(std::max(mDrawBounds.max.x, position.x), std::max(mDrawBounds.max.y, position.y),
+                              std::max(mDrawBounds.max.z, position.z));
 }
 
 int Submesh::GetTriangleCount() const
@@ -179,6 +186,42 @@ bool Submesh::Raycast(const Ray& ray, float& distance, Vector2& uv) const
 void Submesh::SetPositions(float* values)
 {
     mVertexArray.ChangeVertexData(VertexAttribute::Semantic::Position, values);
+    mDrawBoundsDirty = true;
+}
+
+void Submesh::UpdateDrawBounds()
+{
+    if(!mDrawBoundsDirty || mPositions == nullptr)
+    {
+        return;
+    }
+    mDrawBoundsDirty = false;
+    const unsigned int count = GetVertexCount();
+    if(count == 0)
+    {
+        mDrawBounds = AABB(Vector3::Zero, Vector3::Zero);
+        return;
+    }
+    Vector3 low(mPositions[0], mPositions[1], mPositions[2]);
+    Vector3 high = low;
+    for(unsigned int i = 1; i < count; ++i)
+    {
+        const float* p = mPositions + static_cast<size_t>(i) * 3;
+        low = Vector3(std::min(low.x, p[0]), std::min(low.y, p[1]), std::min(low.z, p[2]));
+        high = Vector3(std::max(high.x, p[0]), std::max(high.y, p[1]), std::max(high.z, p[2]));
+    }
+    mDrawBounds = AABB(low, high);
+}
+
+bool Submesh::GetDrawBounds(AABB& bounds)
+{
+    if(mPositions == nullptr || (mRenderMode != RenderMode::Triangles && mRenderMode != RenderMode::TriangleFan))
+    {
+        return false;
+    }
+    UpdateDrawBounds();
+    bounds = mDrawBounds;
+    return true;
 }
 
 void Submesh::SetNormals(float* values)

@@ -1,4 +1,5 @@
 #pragma once
+#include "AABB.h"
 #include <string>
 
 #include "Color32.h"
@@ -62,6 +63,11 @@ public:
 
     VertexArray& GetVertexArray() { return mVertexArray; }
 
+    // A box around everything the submesh draws, in mesh space, for skipping it when it
+    // lies wholly outside the view; false when that is not known (no CPU copy of the
+    // positions, or points and lines, which may be drawn wider than their positions).
+    bool GetDrawBounds(AABB& bounds);
+
 private:
     RenderMode mRenderMode = RenderMode::Triangles;
 
@@ -73,6 +79,12 @@ private:
     unsigned short* mIndexes = nullptr;
 
     VertexArray mVertexArray;
+
+    // Cached box of the positions; recomputed after SetPositions, grown by SetVertexPosition
+    // so that it holds both the drawn (GPU) and the CPU positions.
+    AABB mDrawBounds;
+    bool mDrawBoundsDirty = true;
+    void UpdateDrawBounds();
 
     std::string mTextureName;
     Color32 mColor = Color32::White;
