@@ -78,6 +78,17 @@ TEST_F(DialogueManagerTest, LinesPlayInOrderAndTheCallbackFollowsTheLast)
     EXPECT_EQ(done, 2);
 }
 
+TEST_F(DialogueManagerTest, WithoutASceneLinesPlayOnTheGlobalAnimator)
+{
+    gSceneManager.UnloadScene(nullptr);
+    gSceneManager.UpdateLoading();
+    ASSERT_EQ(gSceneManager.GetScene(), nullptr);
+    int done = 0;
+    gDialogueManager.StartDialogue("1REGJ67Q82", 2, false, [&done] { ++done; });
+    EXPECT_EQ(Play(), (std::vector<std::string> { "E1REGJ67Q82", "E1REGJ67Q83" }));
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(DialogueManagerTest, ContinuingAfterLineNineGoesOnWithLetters)
 {
     gDialogueManager.StartDialogue("XY9", 1, false, nullptr);
