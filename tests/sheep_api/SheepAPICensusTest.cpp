@@ -343,21 +343,6 @@ namespace
         "WalkToAnimation",
         // SheepAPI_Inventory
         // SheepAPI_LocTime
-        "GetEgoCurrentLocationCount",
-        "GetEgoLocationCount",
-        "SetEgoLocationCount",
-        "WasEgoEverInLocation",
-        "IsActorAtLocation",
-        "IsActorOffstage",
-        "SetActorLocation",
-        "SetActorOffstage",
-        "IsCurrentLocation",
-        "WasLastLocation",
-        "SetLocation",
-        "IsCurrentTime",
-        "WasLastTime",
-        "SetTime",
-        "SetLocationTime",
         // SheepAPI_RQ3
         "ForceQuitGame",
         "QuitApp",
