@@ -344,18 +344,6 @@ namespace
         // SheepAPI_Inventory
         // SheepAPI_LocTime
         // SheepAPI_RQ3
-        "ForceQuitGame",
-        "QuitApp",
-        "ShowDrivingInterface",
-        "ShowBinocs",
-        "ShowFingerprintInterface",
-        "ShowCorvel",
-        "DoesCorvelFileExist",
-        "FollowOnDrivingMap",
-        "TurnLSRPageLeft",
-        "TurnLSRPageRight",
-        "ShowDeathLayer",
-        "FinishedScreen",
         // SheepAPI_Reports
         "PrintFloat",
         "PrintFloatX",
