@@ -12,6 +12,7 @@
 #include "AnimationWriter.h"
 #include "Animator.h"
 #include "AssetManager.h"
+#include "FakeInputPlatform.h"
 #include "InputManager.h"
 #include "MovieWriter.h"
 #include "RQ3UI.h"
@@ -32,17 +33,6 @@ extern "C"
 // caption animations on the global animator.
 namespace
 {
-    constexpr int kEscape = SDL_SCANCODE_ESCAPE;
-
-    const InputManager::Platform kStillMouse = {
-        [] { },
-        [](int* x, int* y) -> uint32_t { if(x) { *x = 0; } if(y) { *y = 0; } return 0; },
-        [](int* x, int* y) -> uint32_t { if(x) { *x = 0; } if(y) { *y = 0; } return 0; },
-        [](bool) { },
-        [](int, int) { },
-        [](bool) { },
-    };
-
     class SheepAPIMovieThreadTest : public SheepAPITest
     {
     protected:
@@ -51,8 +41,7 @@ namespace
             SheepAPITest::SetUp();
             mSavedResolution = Window::currentResolution;
             Window::currentResolution = { 1280, 960 };
-            mKeys.assign(SDL_NUM_SCANCODES, 0);
-            gInputManager.Init(mKeys.data(), static_cast<int>(mKeys.size()), kStillMouse);
+            StartFakeInput(gInputManager);
             mCaptionsBefore = gRQ3UI.GetCaptions().size();
             // FFmpeg describes every movie it opens below that level.
             mSavedLogLevel = av_log_get_level();
@@ -71,8 +60,10 @@ namespace
             Scene::ForgetGlobalAnimator();
             SheepAPITest::TearDown();
             gActionManager.ResetPlayState();
-            gInputManager.Init(nullptr, 0, kStillMouse);
+            gFakeInput.nextKeys.assign(SDL_NUM_SCANCODES, 0);
             gInputManager.UnlockMouse();
+            gInputManager.Update();
+            gInputManager.Init(nullptr, 0, kFakeInputPlatform);
             Window::currentResolution = mSavedResolution;
             av_log_set_level(mSavedLogLevel);
         }
@@ -114,8 +105,8 @@ namespace
         // One frame of the game loop: input, then every actor.
         void Frame(bool escapeDown = false)
         {
+            gFakeInput.nextKeys[SDL_SCANCODE_ESCAPE] = escapeDown ? 1 : 0;
             gInputManager.Update();
-            mKeys[kEscape] = escapeDown ? 1 : 0;
             gSceneManager.Update(0.016f);
         }
 
@@ -163,7 +154,6 @@ namespace
 
         static VideoPlayer* Player() { return gRQ3UI.GetVideoPlayer(); }
 
-        std::vector<uint8_t> mKeys;
         Window::Resolution mSavedResolution;
         size_t mCaptionsBefore = 0;
         int mSavedLogLevel = 0;
@@ -276,6 +266,7 @@ TEST_F(SheepAPIMovieThreadTest, TheSkipKeyEndsTheWait)
     EXPECT_EQ(RunStatements("wait PlayFullScreenMovie(\"LONG.nut\");"), Trying("LONG.nut"));
     ASSERT_TRUE(Player()->IsPlaying());
     Frame();
+    EXPECT_EQ(finished, 0);
     Frame(true);
     Frame();
     ASSERT_TRUE(FramesUntil([this] { return finished == 1; }));
