@@ -14,3 +14,8 @@ Corvel::~Corvel()
 void Corvel::OnPersist(PersistState&)
 {
 }
+
+bool Corvel::HasFile(const std::string&) const
+{
+    return false;
+}

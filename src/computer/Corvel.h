@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "Actor.h"
 
 class PersistState;
@@ -13,4 +15,9 @@ public:
     ~Corvel() override;
 
     void OnPersist(PersistState& ps);
+
+    // Whether the first catalogue entry of that name (any letter case) has its file in one
+    // of the computer's directories.
+    // TODO: the file catalogue and directories; until they exist the player holds no file.
+    bool HasFile(const std::string& fileName) const;
 };
