@@ -260,18 +260,21 @@ void DialogueManager::EnterConversation(int step, const SceneConversation& entry
         return;
     }
     const std::string noun = entry.actor;
-    animator->Start(entry.enter, [this, step, noun, fidget]() {
-        if(step != mConversationStep)
-        {
-            return;
-        }
-        if(RQActor* entered = FindActor(noun))
-        {
-            entered->StartFidget(fidget);
-        }
-        --mPendingConversationAnims;
-        CheckConversationAnimFinishCallback();
-    });
+    animator->Start(entry.enter, [this, step, noun, fidget]() { OnConversationAnimFinished(step, noun, fidget); });
+}
+
+void DialogueManager::OnConversationAnimFinished(int step, const std::string& noun, int fidget)
+{
+    if(step != mConversationStep)
+    {
+        return;
+    }
+    if(RQActor* actor = FindActor(noun))
+    {
+        actor->StartFidget(static_cast<RQActor::FidgetType>(fidget));
+    }
+    --mPendingConversationAnims;
+    CheckConversationAnimFinishCallback();
 }
 
 void DialogueManager::EndConversation(const std::function<void()>& callback)
@@ -306,18 +309,7 @@ void DialogueManager::EndConversation(const std::function<void()>& callback)
         {
             ++mPendingConversationAnims;
             const std::string noun = entry->actor;
-            animator->Start(entry->exit, [this, step, noun]() {
-                if(step != mConversationStep)
-                {
-                    return;
-                }
-                if(RQActor* left = FindActor(noun))
-                {
-                    left->StartFidget(RQActor::Idle);
-                }
-                --mPendingConversationAnims;
-                CheckConversationAnimFinishCallback();
-            });
+            animator->Start(entry->exit, [this, step, noun]() { OnConversationAnimFinished(step, noun, RQActor::Idle); });
         }
         else if(actor != nullptr)
         {

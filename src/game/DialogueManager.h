@@ -63,6 +63,9 @@ private:
     // One listed actor's fidget has come to an end: its conversation fidgets and enter
     // animation.
     void EnterConversation(int step, const SceneConversation& entry);
+    // An enter or exit animation of a conversation step is over: the actor, when still
+    // there, starts that fidget (an RQActor::FidgetType).
+    void OnConversationAnimFinished(int step, const std::string& noun, int fidget);
     static std::vector<const SceneConversation*> GetConversationEntries(const std::string& name);
     static Animator* GetSceneAnimator();
     // Whether the actor of the noun is listed in the saved fidgets.
