@@ -98,6 +98,8 @@ namespace
         {
             gSceneManager.UnloadScene(nullptr);
             gSceneManager.UpdateLoading();
+            // Actors kept across loads (the computer, the global animator) go too.
+            gSceneManager.Shutdown();
             gInventoryManager.HideInventory();
             ResetStory();
             Clean();

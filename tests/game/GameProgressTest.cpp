@@ -156,6 +156,8 @@ namespace
         {
             gSceneManager.UnloadScene(nullptr);
             gSceneManager.UpdateLoading();
+            // The screens a change makes (movie player, computer) outlive scene loads.
+            gSceneManager.Shutdown();
             gLocationManager = LocationManager();
             GameProgressTest::TearDown();
         }

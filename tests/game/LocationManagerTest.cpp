@@ -27,6 +27,8 @@ namespace
         {
             gSceneManager.UnloadScene(nullptr);
             gSceneManager.UpdateLoading();
+            // Actors kept across loads (the computer, the global animator) go too.
+            gSceneManager.Shutdown();
             gLocationManager = LocationManager();
             gGameProgress = GameProgress();
             gRQ3UI.HideSceneTransitioner();
