@@ -220,6 +220,8 @@ namespace
         Seed("StartupConfigFuzz", "[App]\nRun Count = 2147483647\n[UI]\nUI Scaling Bias = 1e30\n");
         Seed("IniFuzz", std::string(1, '\0') + "[Section]\nkey = value\nvector = {1, 2, 3}\ncolor = 1/2/3\n");
         Seed("IniFuzz", "\x01" "[A if x]\nk1 = 1, k2 = 2.5, k3 = yes\n");
+        Seed("ScoreFormatFuzz", "Score: %d of %d");
+        Seed("ScoreFormatFuzz", "%4i%% %s %.2d");
         (void)work;
     }
 }
