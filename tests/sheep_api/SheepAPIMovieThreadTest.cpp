@@ -113,28 +113,12 @@ namespace
         // Frames until the condition holds; false after a generous bound (not a timing).
         bool FramesUntil(const std::function<bool()>& condition)
         {
-            const uint32_t start = SDL_GetTicks();
-            while(!condition())
-            {
-                if(SDL_GetTicks() - start > 30000)
-                {
-                    return false;
-                }
-                Frame();
-                SDL_Delay(2);
-            }
-            return true;
+            return ::FramesUntil(condition, [this]() { Frame(); });
         }
 
         std::vector<std::string> NewCaptions() const
         {
-            std::vector<std::string> captions;
-            const std::vector<RQ3UI::Caption>& all = gRQ3UI.GetCaptions();
-            for(size_t i = mCaptionsBefore; i < all.size(); ++i)
-            {
-                captions.push_back(all[i].speaker + ": " + all[i].caption);
-            }
-            return captions;
+            return CaptionsSince(mCaptionsBefore);
         }
 
         // The running states of the global animator, by animation name (asset names are kept
