@@ -83,6 +83,8 @@ namespace
                 barn.Add(std::string(name) + ".ANM", animation.Write());
             }
             game.WriteBarn("Data/WALKS.BRN", barn);
+            // Beside the asset folders, where no script name may reach.
+            game.Write("OUTSIDE.ANM", animation.Write());
             SetUpAssets();
             ThreadUtil::Init();
         }
@@ -275,6 +277,10 @@ TEST_F(SheepAPILocationActorsThreadTest, WalkAnimationsChangeTogether)
           failed, { "WALKSTART", "WALKLOOP", "TURNLEFT", "TURNRIGHT" } },
         { "SetWalkAnim(\"Gabriel\", \"WalkStart\", \"WalkLoop\", \"TurnLeft\", \"TurnRight\"); "
           "SetWalkAnim(\"Gabriel\", \"WalkStart\", \"\", \"\", \"\");",
+          failed, { "WALKSTART", "WALKLOOP", "TURNLEFT", "TURNRIGHT" } },
+        // Names stay inside the asset folders.
+        { "SetWalkAnim(\"Gabriel\", \"WalkStart\", \"WalkLoop\", \"TurnLeft\", \"TurnRight\"); "
+          "SetWalkAnim(\"Gabriel\", \"../OUTSIDE\", \"WalkLoop\", \"\", \"\");",
           failed, { "WALKSTART", "WALKLOOP", "TURNLEFT", "TURNRIGHT" } },
     };
     auto name = [](Animation* animation) { return animation != nullptr ? animation->GetNameNoExtension() : std::string(); };
