@@ -48,6 +48,7 @@ public:
 
     void SetCharacterConfig(const CharacterConfig& config);
     void SetWalkAnims(Animation* start, Animation* loop, Animation* startTurnLeft, Animation* startTurnRight);
+    // The animations last given (null: none).
     Animation* GetWalkStartAnim() const { return mWalkStartAnim; }
     Animation* GetWalkLoopAnim() const { return mWalkLoopAnim; }
     Animation* GetWalkStartTurnLeftAnim() const { return mWalkStartTurnLeftAnim; }
