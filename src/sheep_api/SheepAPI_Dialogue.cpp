@@ -8,12 +8,12 @@
 
 // System functions for dialogue lines, conversations and captions.
 
+static int StartDialogueNoFidgets(const std::string& license, int lineCount);
+
 // A voice-over is a dialogue that leaves the speakers' fidgets alone.
 static int StartVoiceOver(const std::string& license, int lineCount)
 {
-    std::function<void()> callback = AddWait();
-    gDialogueManager.StartDialogue(license, lineCount, false, callback);
-    return 0;
+    return StartDialogueNoFidgets(license, lineCount);
 }
 static Value StartVoiceOver(const Value& license, const Value& lineCount)
 {

@@ -134,6 +134,8 @@ namespace
             return mGabriel->mWalker->GetWalkerBoundary()->GetRegionIndex(mGabriel->GetTransform()->GetWorldPosition());
         }
 
+        // What the virtual machine adds after a failed call.
+        const std::string failed = "An error occurred while executing ACTORS:Main$\n";
         Scene* mScene = nullptr;
         RQActor* mGabriel = nullptr;
         RQProp* mBulb = nullptr;
@@ -245,7 +247,6 @@ TEST_F(SheepAPILocationActorsThreadTest, ClearRegionWalksTheCharacterOut)
     EXPECT_FALSE(mGabriel->mWalker->IsWalking());
     EXPECT_EQ(RegionOfGabriel(), 1);
 
-    const std::string failed = "An error occurred while executing ACTORS:Main$\n";
     EXPECT_EQ(RunInLocation("wait ClearRegion(\"Nobody\", 1, 0.0, \"east\");"),
               "Error: Who the hell is 'Nobody'?\n" + failed);
     EXPECT_EQ(finished, 1);
@@ -258,7 +259,6 @@ TEST_F(SheepAPILocationActorsThreadTest, ClearRegionWalksTheCharacterOut)
 // The four walk animations change together, or not at all.
 TEST_F(SheepAPILocationActorsThreadTest, WalkAnimationsChangeTogether)
 {
-    const std::string failed = "An error occurred while executing ACTORS:Main$\n";
     struct Case { const char* statements; std::string printed; std::vector<std::string> anims; };
     const std::vector<Case> cases = {
         { "SetWalkAnim(\"Gabriel\", \"WalkStart\", \"WalkLoop\", \"TurnLeft\", \"TurnRight\");", "",
@@ -327,7 +327,6 @@ TEST_F(SheepAPILocationActorsThreadTest, ModelLightingIsClampedAndSilent)
 // Props are found by model name, then by noun; their fidget stops and starts again.
 TEST_F(SheepAPILocationActorsThreadTest, PropFidgetsStopAndStart)
 {
-    const std::string failed = "An error occurred while executing ACTORS:Main$\n";
     struct Case { const char* statements; std::string printed; bool playing; };
     const std::vector<Case> cases = {
         // The scene starts it.
