@@ -95,15 +95,18 @@ namespace
             ASSERT_TRUE(gAssetManager.LoadBarn("WALKS.BRN", 1));
         }
 
+        // The scene goes before the scene's assets that it still uses.
         void TearDown() override
         {
-            SheepAPITest::TearDown();
-            StdoutCapture quiet;
-            gSceneManager.Shutdown();
+            {
+                StdoutCapture quiet;
+                gSceneManager.Shutdown();
+            }
             Scene::ForgetGlobalAnimator();
             gActionManager.ClearActionSets();
             gRenderer.SetBSP(nullptr);
             gRenderer.SetSkybox(nullptr);
+            SheepAPITest::TearDown();
         }
 
         // Writes the statements as Main$ of "ACTORS" and runs them in a fresh load of the
