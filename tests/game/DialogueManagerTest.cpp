@@ -32,7 +32,9 @@ namespace
             bool loaded = false;
             gSceneManager.LoadScene("R25", [&loaded] { loaded = true; }, true);
             ASSERT_TRUE(PumpMainThreadUntil([&loaded] { return loaded; }));
-            mLastCaption = gRQ3UI.GetCaptions().empty() ? "" : gRQ3UI.GetCaptions().back().caption;
+            // A line an earlier test captioned last would not count as new.
+            gRQ3UI.HideAllCaptions();
+            mLastCaption.clear();
         }
 
         void TearDown() override
