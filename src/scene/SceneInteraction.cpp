@@ -22,6 +22,7 @@
 #include "Ray.h"
 #include "ReportManager.h"
 #include "SceneData.h"
+#include "SceneManager.h"
 #include "Skybox.h"
 #include "StringUtil.h"
 #include "Transform.h"
@@ -235,7 +236,13 @@ void Scene::Interact(const Ray& ray, RQObject* object)
         }
     }
 
-    gActionManager.ShowActionBar(noun, true, [this](const Action* chosen) { ExecuteAction(chosen); });
+    // The bar outlives scenes: a choice made after this scene went away runs nothing.
+    gActionManager.ShowActionBar(noun, true, [this](const Action* chosen) {
+        if(gSceneManager.GetScene() == this)
+        {
+            ExecuteAction(chosen);
+        }
+    });
     ActionBar* bar = gActionManager.GetActionBar();
     if(bar == nullptr || mCamera == nullptr)
     {

@@ -60,7 +60,8 @@ namespace
 
         void TearDown() override
         {
-            gFakeInput = FakeInput();
+            gFakeInput.buttons = 0;
+            gFakeInput.nextKeys.assign(SDL_NUM_SCANCODES, 0);
             gInputManager.UnlockMouse();
             gInputManager.Update();
             gInputManager.Init(nullptr, 0, kFakeInputPlatform);
