@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include "BSPActor.h"
@@ -12,7 +13,12 @@
 #include "RaycastHit.h"
 #include "RaycastTool.h"
 #include "Scene.h"
+#include "SceneData.h"
 #include "SceneTestAccess.h"
+#include "SceneWriters.h"
+#include "ImageWriters.h"
+#include "GameCamera.h"
+#include "Skybox.h"
 #include "Transform.h"
 
 namespace
@@ -226,4 +232,64 @@ TEST(RaycastToolTest, KeepsTheLast100FramesAndNothingWhilePaused)
     RaycastTool::StartFrame();
     EXPECT_TRUE(RaycastTool::GetNewestFrame()->empty());
     RaycastTool::Clear();
+}
+
+namespace
+{
+    // The fixture location under a sky whose up side's mask holds the moon's index 12 and
+    // whose other sides hold 7, an index without a sky region.
+    class SceneSkyRaycastThreadTest : public FixtureLocationTest
+    {
+    protected:
+        void SetUp() override
+        {
+            FixtureLocationTest::SetUp();
+            const std::string assets = mFolder.Path("Assets") + "/";
+            auto write = [&assets](const std::string& name, const std::vector<uint8_t>& bytes) {
+                std::ofstream(assets + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                     static_cast<std::streamsize>(bytes.size()));
+            };
+            for(const char* side : { "SKYUP", "SKYL", "SKYR", "SKYF", "SKYB" })
+            {
+                write(std::string(side) + ".BMP", WriteSolidBmp(Color32::Blue));
+                const uint8_t index = std::string(side) == "SKYUP" ? 12 : 7;
+                write(std::string(side) + "_MASK.BMP", WriteIndexedBmp(4, 4, std::vector<uint8_t>(16, index)));
+            }
+            std::ofstream(mFolder.Path("Assets/FIX110A.SIF"), std::ios::binary | std::ios::app)
+                << SifWriter().Section("GENERAL")
+                       .Line("skybox=sky, up=SKYUP, left=SKYL, right=SKYR, front=SKYF, back=SKYB")
+                       .Build();
+            StdoutCapture quiet;
+            scene = FixtureLocation::Load(FixtureLocation::kLocation, false);
+            ASSERT_NE(scene, nullptr);
+            Skybox* sky = scene->GetSceneData()->GetSkybox();
+            ASSERT_NE(sky, nullptr);
+            // Drawing makes the cube; the ray casts need only its corners.
+            sky->CreateMeshAndCubemap();
+        }
+
+        Scene* scene = nullptr;
+    };
+}
+
+TEST_F(SceneSkyRaycastThreadTest, SkyRegionsAnswerOnlyWhenNothingElseIsHit)
+{
+    RQObject* moon = scene->GetSkyboxObject(12);
+    ASSERT_NE(moon, nullptr);
+    // Rays from the camera, as the mouse casts them: the sky stands around the camera.
+    const Vector3 origin = scene->GetCamera()->GetTransform()->GetLocalPosition();
+    SceneRaycastResult result = scene->Raycast(Ray(origin, Vector3(0, 1, 0)), true);
+    EXPECT_EQ(result.object, moon);
+    EXPECT_EQ(result.hit.distance, kNoHit);
+    EXPECT_TRUE(result.hit.name.empty());
+
+    // The sky over a mask index without a region gives nothing.
+    const Ray sideways(origin, Vector3(1, 0, 0));
+    ASSERT_EQ(scene->GetSceneData()->GetSkybox()->Raycast(sideways), 7);
+    result = scene->Raycast(sideways, true);
+    EXPECT_EQ(result.object, nullptr);
+
+    // Geometry in front of the sky wins.
+    result = scene->Raycast(Ray(origin, Vector3(0, -1, 0)), true);
+    EXPECT_EQ(result.hit.name, "floor");
 }
