@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include "BSP.h"
 #include "BSPActor.h"
 #include "FixtureLocationTest.h"
 #include "Model.h"
@@ -292,4 +293,22 @@ TEST_F(SceneSkyRaycastThreadTest, SkyRegionsAnswerOnlyWhenNothingElseIsHit)
     // Geometry in front of the sky wins.
     result = scene->Raycast(Ray(origin, Vector3(0, -1, 0)), true);
     EXPECT_EQ(result.hit.name, "floor");
+}
+
+TEST_F(SceneRaycastThreadTest, OfSameNamedGeometryObjectsTheLastDecidesAndAnIgnoredOneEndsTheSearch)
+{
+    BSP* bsp = scene->GetBSP();
+    ASSERT_NE(bsp, nullptr);
+    BSPActor* second = bsp->CreateBSPActor("table");
+    ASSERT_NE(second, nullptr);
+    second->SetNoun("TABLE2");
+    SceneTestAccess::AddBSPActor(scene, second);
+    EXPECT_EQ(scene->Raycast(Down(40, 40), true).object, second);
+
+    // The first one ignored: the search ends there, with no object.
+    RQObject* ignore[] = { table };
+    EXPECT_EQ(scene->Raycast(Down(40, 40), true, ignore, 1).object, nullptr);
+    // The last one ignored: the first one found stays.
+    RQObject* ignoreSecond[] = { second };
+    EXPECT_EQ(scene->Raycast(Down(40, 40), true, ignoreSecond, 1).object, table);
 }
