@@ -19,6 +19,7 @@
 #include "Scene.h"
 #include "Transform.h"
 #include "Walker.h"
+#include "VerbIconsTestSupport.h"
 #include "Window.h"
 
 namespace
@@ -45,6 +46,7 @@ namespace
             gInputManager.UnlockMouse();
             StdoutCapture quiet;
             gCursorManager.Init();
+            LoadVerbIcons(mFolder.Path("Assets"));
             scene = FixtureLocation::Load(FixtureLocation::kLocation, false);
             ASSERT_NE(scene, nullptr);
             gActionManager.Init();
@@ -67,6 +69,7 @@ namespace
             gInputManager.Init(nullptr, 0, kFakeInputPlatform);
             Window::SetResolution(mSavedResolution);
             FixtureLocationTest::TearDown();
+            ForgetVerbIcons();
         }
 
         // One frame: the input snapshot, the camera's update, then the cursor's.
@@ -117,9 +120,21 @@ namespace
 
 TEST_F(GameCameraInteractThreadTest, MouseRayChoosesTheCursorOncePerObject)
 {
+    // The table's verb LOOK has a cursor of its own.
     EXPECT_EQ(camera->RaycastIntoScene(true), table);
     EXPECT_EQ(camera->GetHoveredNoun(), "TABLE");
+    ASSERT_NE(gVerbManager.GetVerbIcon("LOOK").mCursor, nullptr);
+    EXPECT_EQ(gCursorManager.GetDesiredCursor(), gVerbManager.GetVerbIcon("LOOK").mCursor);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 1);
+
+    // An object without a verb: the highlight cursor.
+    table->SetVerb("");
+    MoveMouse(400, 50);
+    Frame();
+    ASSERT_EQ(camera->GetHoveredNoun(), "FLOOR");
     EXPECT_TRUE(HighlightRequested());
+    MoveMouse(400, 300);
+    Frame();
 
     // The same object again: no new request.
     gCursorManager.Update(0.0f);

@@ -24,6 +24,7 @@
 #include "SceneWriters.h"
 #include "Transform.h"
 #include "UIButton.h"
+#include "VerbIconsTestSupport.h"
 #include "Walker.h"
 #include "WalkerBoundary.h"
 
@@ -73,6 +74,7 @@ namespace
                 << SifWriter().Section("TRIGGERS").Line("noun=GATE, rect={-50, -200, 50, 200}").Build();
 
             StdoutCapture quiet;
+            LoadVerbIcons(mFolder.Path("Assets"));
             scene = FixtureLocation::Load(FixtureLocation::kLocation, false);
             ASSERT_NE(scene, nullptr);
             gActionManager.Init();
@@ -87,6 +89,12 @@ namespace
             ASSERT_NE(table, nullptr);
             ASSERT_NE(floor, nullptr);
             PlaceEgo(Vector3(100.0f, 0.0f, -100.0f));
+        }
+
+        void TearDown() override
+        {
+            FixtureLocationTest::TearDown();
+            ForgetVerbIcons();
         }
 
         void PlaceEgo(const Vector3& position)
@@ -180,6 +188,7 @@ TEST_F(SceneInteractionThreadTest, ObjectWithoutActionForItsVerbOpensTheVerbBarW
     EXPECT_EQ(bar->GetVerbIndex("INSPECT"), 0);
     EXPECT_FALSE(bar->HasVerb("INSPECT_UNDO"));
     EXPECT_TRUE(bar->GetButtons()[0].mButton->CanInteract());
+    EXPECT_TRUE(bar->HasVerb("PUSH"));
 
     // While the bar shows, clicks do nothing.
     floor->SetNoun("");
@@ -198,6 +207,31 @@ TEST_F(SceneInteractionThreadTest, ObjectWithoutActionForItsVerbOpensTheVerbBarW
     EXPECT_FALSE(bar->HasVerb("INSPECT"));
     EXPECT_FALSE(bar->GetButtons()[0].mButton->CanInteract());
     camera->SetForcedCinematicMode(false);
+}
+
+TEST_F(SceneInteractionThreadTest, VerbChosenOnTheBarApproachesAndRuns)
+{
+    scene->Interact(Down(40.0f, 40.0f), nullptr);
+    ActionBar* bar = gActionManager.GetActionBar();
+    ASSERT_TRUE(bar->IsShowing());
+    const int push = bar->GetVerbIndex("PUSH");
+    ASSERT_GE(push, 0);
+    bar->GetButtons()[push].mButton->Press();
+    EXPECT_EQ(gActionManager.GetLastAction(), Find("TABLE", "PUSH"));
+    gActionManager.ResetPlayState();
+
+    // The inspect verb runs its one-off script on the object's noun.
+    scene->Interact(Down(40.0f, 40.0f), nullptr);
+    ASSERT_TRUE(bar->IsShowing());
+    ASSERT_EQ(bar->GetVerbIndex("INSPECT"), 0);
+    StdoutCapture quiet;
+    bar->GetButtons()[0].mButton->Press();
+    const Action* inspect = gActionManager.GetLastAction();
+    ASSERT_NE(inspect, nullptr);
+    EXPECT_EQ(inspect->noun, "TABLE");
+    EXPECT_EQ(inspect->verb, "INSPECT");
+    EXPECT_EQ(inspect->caseLabel, "ALL");
+    EXPECT_EQ(inspect->scriptText, "wait InspectObject()");
 }
 
 TEST_F(SceneInteractionThreadTest, ObjectWithItsOwnVerbActsAtOnce)
