@@ -2,7 +2,6 @@
 #include "Scene.h"
 
 #include <algorithm>
-
 #include <iostream>
 
 #include "ActionBar.h"
@@ -46,18 +45,6 @@ namespace
     Vector3 BoxCentre(const AABB& box)
     {
         return box.min + (box.max - box.min) * 0.5f;
-    }
-
-    RQObject* FindByModelName(const std::vector<RQObject*>& objects, const std::string& name)
-    {
-        for(RQObject* object : objects)
-        {
-            if(object != nullptr && StringUtil::EqualsIgnoreCase(object->GetName(), name))
-            {
-                return object;
-            }
-        }
-        return nullptr;
     }
 
     // The one-off action that a verb added to the bar runs.
@@ -319,7 +306,7 @@ void Scene::ExecuteAction(const Action* action)
         break;
     case Action::Approach::NearModel:
     {
-        RQObject* model = FindByModelName(mObjects, action->target);
+        RQObject* model = GetSceneObjectByModelName(action->target);
         if(model == nullptr || mEgo == nullptr || boundary == nullptr)
         {
             run();
@@ -339,7 +326,7 @@ void Scene::ExecuteAction(const Action* action)
     }
     case Action::Approach::TurnToModel:
     {
-        RQObject* model = FindByModelName(mObjects, action->target);
+        RQObject* model = GetSceneObjectByModelName(action->target);
         BSP* bsp = GetBSP();
         if(mEgo == nullptr || (model == nullptr && bsp == nullptr))
         {
@@ -352,7 +339,7 @@ void Scene::ExecuteAction(const Action* action)
     }
     case Action::Approach::WalkToSee:
     {
-        RQObject* model = FindByModelName(mObjects, action->target);
+        RQObject* model = GetSceneObjectByModelName(action->target);
         if(model == nullptr)
         {
             std::cout << "Could not find WalkToSee target " << action->target << std::endl;

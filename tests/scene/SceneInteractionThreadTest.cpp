@@ -126,6 +126,7 @@ namespace
             { "TABLE", "WALKTO", { "Approach = WalkTo", "Target = start" } },
             { "TABLE", "WALKTONOWHERE", { "Approach = WalkTo", "Target = nowhere" } },
             { "TABLE", "NEAR", { "Approach = Near" } },
+            { "TABLE", "NOANIM", { "Approach = Anim", "Target = NOANIM" } },
             { "TABLE", "NEARMODEL", { "Approach = NearModel", "Target = LAMP" } },
             { "TABLE", "TURNTOMODEL", { "Approach = TurnToModel", "Target = table" } },
             { "TABLE", "SEE", { "Approach = WalkToSee", "Target = LAMP" } },
@@ -316,6 +317,7 @@ TEST_F(SceneInteractionThreadTest, ApproachTableEdges)
         { "PUSH", Action::Approach::None, "", false },
         { "WALKTONOWHERE", Action::Approach::WalkTo, "", false },
         { "NEAR", Action::Approach::Near, "Executed NEAR approach type!\n", false },
+        { "NOANIM", Action::Approach::Anim, "", false },
         { "SEENOTHING", Action::Approach::WalkToSee, "Could not find WalkToSee target nothing\n", false },
         { "TURNTOMODEL", Action::Approach::TurnToModel, "", true },
     };
