@@ -5,6 +5,9 @@
 
 #include "Animation.h"
 #include "AssetManager.h"
+#include "CursorManager.h"
+#include "GameCamera.h"
+#include "InputManager.h"
 #include "GameProgress.h"
 #include "Heading.h"
 #include "PersistState.h"
@@ -13,12 +16,14 @@
 #include "Scene.h"
 #include "SceneFunctions.h"
 #include "SceneManager.h"
+#include "StringUtil.h"
 
 namespace
 {
 const Vector3 kOrigin(-125.0f, 0.0f, -180.0f);
 const Vector2 kStartPuzzlePosition(-78.0f, -220.0f);
 const float kCellSize = 45.0f;
+constexpr uint32_t kLeftButton = 1;
 const int kTileCells[9][2] = { {1, 0}, {2, 1}, {0, 2}, {0, 4}, {1, 5}, {2, 7}, {0, 8}, {0, 9}, {1, 10} };
 
 Vector3 CellPosition(float column, float row)
@@ -265,9 +270,82 @@ void Bridge::UpdateTiles(float deltaTime)
 
 void Bridge::UpdateInteract()
 {
-    // TODO: the ray under the mouse into the scene, once the camera and scene ray casts exist;
-    // a hit tile, "te5hittestend", "te5_floor" or "te5_hittest_floor" then leads to JumpToTile
-    // or Die as the targets allow.
+    Scene* scene = gSceneManager.GetScene();
+    GameCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
+    if(camera == nullptr)
+    {
+        return;
+    }
+    camera->SetSceneInteractEnabled(true);
+    if(!camera->IsSceneInteractAllowed())
+    {
+        return;
+    }
+    // The scene's own clicks are off while the ego is on the bridge.
+    camera->SetSceneInteractEnabled(mRowieTileIndex == -1);
+    if(mJumping)
+    {
+        return;
+    }
+    InteractWith(scene->Raycast(camera->GetSceneRayAtMousePos(), false), gInputManager.IsMouseButtonTrailingEdge(kLeftButton));
+}
+
+int Bridge::GetTarget(const RQObject* object) const
+{
+    if(object == nullptr)
+    {
+        return -1;
+    }
+    for(int i = 0; i < 9; ++i)
+    {
+        if(mTiles[i].object == object)
+        {
+            return i;
+        }
+    }
+    return StringUtil::EqualsIgnoreCase(object->GetName(), "te5hittestend") ? 10 : -1;
+}
+
+void Bridge::InteractWith(const SceneRaycastResult& result, bool released)
+{
+    const int target = GetTarget(result.object);
+    if(mRowieTileIndex == -1)
+    {
+        if(target == 0)
+        {
+            gCursorManager.UseRedHighlightCursor(1);
+            if(released)
+            {
+                JumpToTile(0);
+            }
+        }
+        return;
+    }
+    if(target != -1 && target != mRowieTileIndex)
+    {
+        gCursorManager.UseRedHighlightCursor(1);
+        if(released)
+        {
+            JumpToTile(target);
+        }
+        return;
+    }
+    gCursorManager.UseDefaultCursor(0);
+    if(!released)
+    {
+        return;
+    }
+    if(StringUtil::EqualsIgnoreCase(result.hit.name, "te5_floor"))
+    {
+        if(mRowieTileIndex == 0 || mRowieTileIndex == 1)
+        {
+            JumpToTile(-1);
+        }
+    }
+    else if(StringUtil::EqualsIgnoreCase(result.hit.name, "te5_hittest_floor"))
+    {
+        Die(true);
+    }
 }
 
 void Bridge::OnUpdate(float deltaTime)

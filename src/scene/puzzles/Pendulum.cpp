@@ -6,6 +6,9 @@
 #include "ActionManager.h"
 #include "Animator.h"
 #include "AssetManager.h"
+#include "CursorManager.h"
+#include "InputManager.h"
+#include "MeshRenderer.h"
 #include "DialogueManager.h"
 #include "GameCamera.h"
 #include "GameProgress.h"
@@ -26,6 +29,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSector = kPi / 12.0f;
 constexpr float kRingRadius = 800.0f;
 constexpr float kPendulumLength = 2000.0f;
+constexpr uint32_t kLeftButton = 1;
 
 int Wrap24(int i)
 {
@@ -64,18 +68,72 @@ Pendulum::Pendulum() : Actor("Pendulum Puzzle")
             mPlatforms[i] = scene->GetSceneObjectByModelName(name);
         }
         mEgo = scene->GetEgo();
+        mRwnMic = scene->GetSceneObjectByModelName("rwnmic");
+        mGroundBlood = scene->GetSceneObjectByModelName("groundblood");
+        mAltarHit = scene->GetSceneObjectByModelName("te3_hpaltar");
+        if(const ScenePosition* lookout = scene->GetPosition("LookOut"))
+        {
+            mLookoutPosition = lookout->position;
+        }
     }
     mCurrentPendulum = mNormalPendulum;
     if(mNormalPendulum != nullptr)
     {
         mPivot = mNormalPendulum->GetTransform()->GetLocalPosition() + Vector3(0.0f, kPendulumLength, 0.0f);
     }
+    mGrabCursor = gAssetManager.LoadCursor("c_grab.cur", AssetScope::Scene);
+    mBreathAnimation = gAssetManager.LoadAnimation("rwnBreathMic", AssetScope::Scene);
+    mIdleParams.animation = mBreathAnimation;
+    mIdleParams.loop = true;
     SetPendulumActorRotation(kAmplitude);
+    StartBreathing();
     if(scene != nullptr && scene->GetCamera() != nullptr)
     {
         scene->GetCamera()->SetIgnoreFloor(true);
     }
-    // TODO: the grab cursor and the character's breathing loop.
+}
+
+void Pendulum::StartBreathing()
+{
+    Scene* scene = gSceneManager.GetScene();
+    // Without the animation there is nothing to loop (a null start would only call back).
+    if(mBreathAnimation != nullptr && scene != nullptr && scene->GetAnimator() != nullptr)
+    {
+        scene->GetAnimator()->Start(mIdleParams);
+    }
+}
+
+void Pendulum::StopBreathing(bool clearCallback)
+{
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->GetAnimator() != nullptr)
+    {
+        scene->GetAnimator()->Stop(mBreathAnimation, clearCallback);
+    }
+}
+
+Actor* Pendulum::GetModelActor() const
+{
+    MeshRenderer* renderer = mEgo != nullptr ? mEgo->GetMeshRenderer() : nullptr;
+    return renderer != nullptr ? renderer->GetOwner() : nullptr;
+}
+
+void Pendulum::SetEgoTransformPosition(const Vector3& position)
+{
+    // The ego's own transform only; its body is placed separately.
+    if(mEgo != nullptr)
+    {
+        mEgo->GetTransform()->SetPosition(position);
+    }
+}
+
+void Pendulum::SetSceneInteract(bool enabled)
+{
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->GetCamera() != nullptr)
+    {
+        scene->GetCamera()->SetSceneInteractEnabled(enabled);
+    }
 }
 
 float Pendulum::GetPendulumAngle(float t)
@@ -152,11 +210,19 @@ void Pendulum::UpdatePendulum(float deltaTime)
     {
         mPendulumCycleTimer -= kPeriod;
     }
-    const bool riding = mRowieState == 3;
-    const bool atAltar = mRowieState == 4;
-    if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(!riding && !atAltar); }
-    if(mRiderPendulum != nullptr) { mRiderPendulum->SetActive(riding && !atAltar); }
-    mCurrentPendulum = riding ? mRiderPendulum : mNormalPendulum;
+    if(mRowieState == 4)
+    {
+        if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(false); }
+        if(mRiderPendulum != nullptr) { mRiderPendulum->SetActive(false); }
+    }
+    else if(mRowieState == 3)
+    {
+        UseRowiePendulum();
+    }
+    else
+    {
+        UseNormalPendulum();
+    }
     const float angle = GetPendulumAngle();
     SetPendulumActorRotation(angle);
 
@@ -173,9 +239,163 @@ void Pendulum::UpdatePendulum(float deltaTime)
 
 void Pendulum::OnUpdate(float deltaTime)
 {
-    // TODO: the character's steps and the interaction under the mouse.
+    UpdateRowie(deltaTime);
     UpdatePendulum(deltaTime);
     UpdatePlatforms(deltaTime);
+}
+
+void Pendulum::UpdateRowie(float deltaTime)
+{
+    Actor* body = GetModelActor();
+    switch(mRowieState)
+    {
+    case 0:
+        SetEgoTransformPosition(mLookoutPosition);
+        break;
+    case 1:
+        if(body != nullptr && mRowiePlatformIndex >= 0)
+        {
+            body->GetTransform()->SetPosition(GetPlatformPosition(mRowiePlatformIndex));
+        }
+        if(mJumpBlendTimer > 0.0f)
+        {
+            mJumpBlendTimer -= deltaTime;
+            if(body != nullptr && mJumpTargetPlatform >= 0)
+            {
+                body->GetTransform()->SetPosition(
+                    Vector3::Lerp(mJumpStartPosition, GetPlatformPosition(mJumpTargetPlatform), 1.0f - mJumpBlendTimer));
+            }
+        }
+        break;
+    case 2:
+        if(mRowiePlatformIndex >= 0)
+        {
+            const Vector3 platform = GetPlatformPosition(mRowiePlatformIndex);
+            if(body != nullptr)
+            {
+                body->GetTransform()->SetPosition(platform);
+            }
+            if(mEgo != nullptr)
+            {
+                mEgo->SetHeading(Heading::FromDirection(-platform));
+            }
+        }
+        break;
+    case 7:
+    {
+        // The body lies on the turning ring.
+        const float angle = kRingSpeed * deltaTime;
+        for(Actor* rider : { body, static_cast<Actor*>(mRwnMic), static_cast<Actor*>(mGroundBlood) })
+        {
+            if(rider != nullptr)
+            {
+                rider->GetTransform()->RotateAround(Vector3::Zero, Vector3::UnitY, angle);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    UpdateRowieInteract();
+}
+
+void Pendulum::UpdateRowieInteract()
+{
+    Scene* scene = gSceneManager.GetScene();
+    GameCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
+    if(camera == nullptr)
+    {
+        return;
+    }
+    camera->SetSceneInteractEnabled(true);
+    if(!camera->IsSceneInteractAllowed())
+    {
+        return;
+    }
+    if(mRowieState != 0 && mRowieState != 2 && mRowieState != 3)
+    {
+        return;
+    }
+    if(mRowieState == 3)
+    {
+        camera->SetSceneInteractEnabled(false);
+    }
+    RQObject* hovered = scene->Raycast(camera->GetSceneRayAtMousePos(), false, nullptr, 0).object;
+    InteractWith(hovered, gInputManager.IsMouseButtonTrailingEdge(kLeftButton));
+}
+
+void Pendulum::InteractWith(RQObject* hovered, bool released)
+{
+    if(mRowieState == 0 || mRowieState == 2)
+    {
+        int platform = -1;
+        for(int i = 0; i < 24 && hovered != nullptr; ++i)
+        {
+            if(mPlatforms[i] == hovered) { platform = i; }
+        }
+        const bool left = mRowieState == 2 && platform >= 0 && platform == Wrap24(mRowiePlatformIndex + 1);
+        const bool right = mRowieState == 2 && platform >= 0 && platform == Wrap24(mRowiePlatformIndex - 1);
+        if((mRowieState == 0 && platform >= 0) || left || right)
+        {
+            gCursorManager.UseRedHighlightCursor(1);
+            if(released)
+            {
+                if(mRowieState == 0) { OnForwardJumpStarted(); }
+                else if(left) { OnLeftJumpStarted(platform); }
+                else { OnRightJumpStarted(platform); }
+            }
+        }
+        if(mRowieState == 2 && mPendulumEnd != 0 && hovered != nullptr && hovered == mCurrentPendulum)
+        {
+            const int slot = mPendulumEnd == 1 ? GetIndexOfPlatformAtLeftPendulumSlot() : GetIndexOfPlatformAtRightPendulumSlot();
+            if(CanGrabFrom(mRowiePlatformIndex, slot))
+            {
+                gCursorManager.UseCustomCursor(mGrabCursor, 10);
+                SetSceneInteract(false);
+                if(released)
+                {
+                    OnGrabPendulum();
+                }
+            }
+        }
+        return;
+    }
+    if(mRowieState != 3)
+    {
+        return;
+    }
+    if(hovered == nullptr)
+    {
+        gCursorManager.UseDefaultCursor(0);
+    }
+    else if(hovered == mAltarHit)
+    {
+        if(std::fabs(GetPendulumAngle()) < kSector)
+        {
+            if(released)
+            {
+                JumpOffPendulum();
+            }
+            gCursorManager.UseCustomCursor(mGrabCursor, 10);
+        }
+        else
+        {
+            gCursorManager.UseDefaultCursor(0);
+        }
+    }
+    else if(hovered->IsActive() && !hovered->GetNoun().empty())
+    {
+        gCursorManager.UseRedHighlightCursor(1);
+        if(released)
+        {
+            gActionManager.ExecuteDialogueAction("1SERM44V51", 1, nullptr);
+        }
+    }
+    else
+    {
+        gCursorManager.UseDefaultCursor(0);
+    }
 }
 
 void Pendulum::OnPersist(PersistState& ps)
@@ -208,6 +428,10 @@ void Pendulum::OnPersist(PersistState& ps)
             mRowieState = 0;
         }
         UpdatePendulum(0.0f);
+        if(mRowieState > 2)
+        {
+            StopBreathing(true);
+        }
     }
 }
 
@@ -255,6 +479,7 @@ void Pendulum::UseNormalPendulum()
     if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(true); }
     mCurrentPendulum = mNormalPendulum;
     if(mEgo != nullptr) { mEgo->SetActive(true); }
+    if(mRwnMic != nullptr) { mRwnMic->SetActive(true); }
     SetPendulumActorRotation(GetPendulumAngle());
 }
 
@@ -263,7 +488,9 @@ void Pendulum::UseRowiePendulum()
     if(mRiderPendulum != nullptr) { mRiderPendulum->SetActive(true); }
     if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(false); }
     mCurrentPendulum = mRiderPendulum;
+    StopBreathing(false);
     if(mEgo != nullptr) { mEgo->SetActive(false); }
+    if(mRwnMic != nullptr) { mRwnMic->SetActive(false); }
     SetPendulumActorRotation(GetPendulumAngle());
 }
 
@@ -273,6 +500,9 @@ void Pendulum::ResetAtEntryway()
     mRowieState = 0;
     gGameProgress.mGameFlags.Clear("Te3RowieAtAltar");
     mRowiePlatformIndex = -1;
+    mJumpTargetPlatform = -1;
+    mJumpBlendTimer = 0.0f;
+    StartBreathing();
     SetForcedCinematic(false);
     Scene* scene = gSceneManager.GetScene();
     if(scene != nullptr && scene->GetAnimator() != nullptr)
@@ -286,15 +516,17 @@ void Pendulum::OnForwardJumpStarted()
 {
     mRowieState = 1;
     gActionManager.StartManualAction();
+    StopBreathing(false);
     Play("RWNTE3JUMPFS", false, [this]() {
         SetCamera("JUMP_OUT");
         const int target = GetIndexOfPlatformAtEntryway();
-        if(mEgo != nullptr) { mEgo->GetTransform()->SetPosition(GetPlatformPosition(target)); }
+        SetEgoTransformPosition(GetPlatformPosition(target));
         mRowiePlatformIndex = target;
         Play("TE3_DOORCLOSE", false, nullptr);
         Play("RWNTE3JUMPFE", false, [this]() {
             mRowieState = 2;
             gActionManager.FinishManualAction();
+            StartBreathing();
         });
     });
 }
@@ -306,11 +538,25 @@ void Pendulum::SideJump(int target, const char* start, const char* middle, const
         return;
     }
     mRowieState = 1;
+    StopBreathing(false);
+    if(mRowiePlatformIndex >= 0)
+    {
+        const Vector3 from = GetPlatformPosition(mRowiePlatformIndex);
+        SetEgoTransformPosition(from);
+        if(Actor* body = GetModelActor()) { body->GetTransform()->SetPosition(from); }
+    }
     Play(start, false, [this, target, middle, end]() {
+        Actor* body = GetModelActor();
+        mJumpStartPosition = body != nullptr ? body->GetTransform()->GetLocalPosition() : GetPlatformPosition(target);
+        mJumpTargetPlatform = target;
+        mJumpBlendTimer = 1.0f;
         Play(middle, false, [this, target, end]() {
-            if(mEgo != nullptr) { mEgo->GetTransform()->SetPosition(GetPlatformPosition(target)); }
+            SetEgoTransformPosition(GetPlatformPosition(target));
             mRowiePlatformIndex = target;
-            Play(end, false, [this]() { mRowieState = 2; });
+            Play(end, false, [this]() {
+                mRowieState = 2;
+                StartBreathing();
+            });
         });
     });
 }
@@ -334,7 +580,7 @@ void Pendulum::OnGrabPendulum()
         SetCamera("LONG_ALTAR");
         gActionManager.FinishManualAction();
     });
-    // TODO: award the score event "e_temple_grab_pendulum" once scoring by name exists.
+    gGameProgress.ChangeScore("e_temple_grab_pendulum");
 }
 
 void Pendulum::JumpOffPendulum()
@@ -348,6 +594,7 @@ void Pendulum::JumpOffPendulum()
 void Pendulum::OnPendulumPlatformDeath(bool leftEnd, bool secondHalf)
 {
     mRowieState = 6;
+    StopBreathing(false);
     SetCamera(leftEnd ? "KILL_HIGH" : "KILL_LOW");
     const char* death = leftEnd ? (secondHalf ? "RWNTE3PNFTH" : "RWNTE3PNBKH") : (secondHalf ? "RWNTE3PNBKL" : "RWNTE3PNFTL");
     gDialogueManager.StartDialogue("1REGJ67Q81", 1, false, nullptr);
@@ -390,9 +637,6 @@ void Pendulum::OnFallToAltar()
     SetForcedCinematic(false);
     mRowieState = 4;
     gGameProgress.mGameFlags.Set("Te3RowieAtAltar");
-    if(scene != nullptr && scene->GetCamera() != nullptr)
-    {
-        scene->GetCamera()->SetSceneInteractEnabled(true);
-    }
+    SetSceneInteract(true);
     SceneFunctions::CallSheep("TE3", "RowieOnPillar$", nullptr);
 }

@@ -1,0 +1,347 @@
+// The puzzles' pointing and clicking through the ray under the mouse, on the fixture
+// location loaded by the background loader.
+#include "PuzzleTestSupport.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Animator.h"
+#include "Heading.h"
+#include "MeshRenderer.h"
+#include "NVC.h"
+#include "Pendulum.h"
+#include "Timers.h"
+
+namespace
+{
+constexpr float kDegrees = 3.14159265f / 180.0f;
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 0.05f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// Whether the animator plays that animation now.
+bool IsPlaying(Animation* animation)
+{
+    for(const AnimationState& state : gSceneManager.GetScene()->GetAnimator()->GetStates())
+    {
+        if(state.params.animation == animation && !state.done) { return true; }
+    }
+    return false;
+}
+
+// Runs the scene's animator for that long in steps of a frame.
+void RunAnimator(float seconds)
+{
+    Actor* owner = gSceneManager.GetScene()->GetAnimator()->GetOwner();
+    for(float t = 0.0f; t < seconds; t += 1.0f / 15.0f)
+    {
+        owner->Update(1.0f / 15.0f);
+        owner->LateUpdate(1.0f / 15.0f);
+    }
+}
+
+class PendulumInteractionThreadTest : public PuzzleSceneTest
+{
+protected:
+    void WriteAssets() override
+    {
+        // The lookout and the altar landing join the fixture's positions.
+        const std::string sif = ReadFileBytes(mFolder.Path("Assets/FIX110A.SIF"));
+        WriteAsset("FIX110A.SIF", sif + "[POSITIONS]\nLookOut, pos={-150, 0, 150}, heading=0\n"
+                                        "ALTAR_LAND, pos={0, 40, 0}, heading=180\n");
+        WriteAsset("c_grab.cur", "frame count = 1\r\n");
+        WriteAnimation("rwnBreathMic.ANM", 30);
+    }
+
+    void StartPuzzle()
+    {
+        StdoutCapture quiet;
+        // The platforms the tests point at stand away from the ring, where the camera looks.
+        platforms[23] = AddPlate("te3_r24", "platform", Vector3(-120.0f, 20.0f, 120.0f));
+        platforms[0] = AddPlate("te3_r01", "platform", Vector3(120.0f, 20.0f, 120.0f));
+        platforms[5] = AddPlate("te3_r06", "platform", Vector3(120.0f, 20.0f, -120.0f));
+        normal = AddPlate("te3_pendulum_center_code", "", Vector3::Zero);
+        rider = AddPlate("te3__pendulum_rowie", "", Vector3::Zero);
+        altar = AddPlate("te3_hpaltar", "altar", Vector3(-120.0f, 20.0f, -150.0f));
+        mic = AddPlate("rwnmic", "", Vector3(0.0f, -500.0f, 800.0f));
+        blood = AddPlate("groundblood", "", Vector3(0.0f, -500.0f, 800.0f));
+        InitLocation("TE3");
+        pendulum = FindActor<Pendulum>();
+        ASSERT_NE(pendulum, nullptr);
+        ego = scene->GetEgo();
+        ASSERT_NE(ego, nullptr);
+        ASSERT_NE(ego->GetMeshRenderer(), nullptr);
+        body = ego->GetMeshRenderer()->GetOwner();
+    }
+
+    // A frame of the puzzle: input snapshot, then its update.
+    void Frame(bool buttonDown, float deltaTime = 0.0f)
+    {
+        Button(buttonDown);
+        pendulum->Update(deltaTime);
+    }
+    void Click()
+    {
+        Frame(true);
+        Frame(false);
+    }
+
+    Pendulum* pendulum = nullptr;
+    RQActor* ego = nullptr;
+    Actor* body = nullptr;
+    RQObject* platforms[24] = {};
+    RQObject* normal = nullptr;
+    RQObject* rider = nullptr;
+    RQObject* altar = nullptr;
+    RQObject* mic = nullptr;
+    RQObject* blood = nullptr;
+};
+}
+
+namespace
+{
+// A time in the first half of the swing when the pendulum hangs at that angle.
+float TimeAtAngle(float degrees)
+{
+    float best = 0.0f;
+    for(float t = 0.0f; t <= Pendulum::kPeriod * 0.5f; t += 0.0005f)
+    {
+        if(std::fabs(Pendulum::GetPendulumAngle(t) - degrees * kDegrees) <
+           std::fabs(Pendulum::GetPendulumAngle(best) - degrees * kDegrees))
+        {
+            best = t;
+        }
+    }
+    return best;
+}
+}
+
+TEST_F(PendulumInteractionThreadTest, TheEgoBreathesOnTheLookoutUntilItJumps)
+{
+    StartPuzzle();
+    ASSERT_NE(pendulum->GetBreathAnimation(), nullptr);
+    ASSERT_NE(pendulum->GetGrabCursor(), nullptr);
+    EXPECT_TRUE(IsPlaying(pendulum->GetBreathAnimation()));
+    for(const AnimationState& state : scene->GetAnimator()->GetStates())
+    {
+        if(state.params.animation == pendulum->GetBreathAnimation()) { EXPECT_TRUE(state.params.loop); }
+    }
+    Frame(false);
+    ExpectNear(ego->GetTransform()->GetLocalPosition(), Vector3(-150.0f, 0.0f, 150.0f));
+}
+
+TEST_F(PendulumInteractionThreadTest, ClickingAPlatformFromTheLookoutJumpsOntoTheEntrywayPlatform)
+{
+    StartPuzzle();
+    // Not a platform: nothing to jump to.
+    Aim(-120.0f, -150.0f);
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), -1);
+    Click();
+    EXPECT_EQ(pendulum->GetRowieState(), 0);
+
+    Aim(120.0f, 120.0f);
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 1);
+    EXPECT_EQ(gCursorManager.GetDesiredCursor(), gCursorManager.GetHighlightCursor());
+    {
+        StdoutCapture quiet;
+        Click();
+    }
+    // Whichever platform was clicked, the jump lands on the one before the entryway.
+    EXPECT_EQ(pendulum->GetRowieState(), 2);
+    EXPECT_EQ(pendulum->GetRowiePlatformIndex(), 23);
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
+    EXPECT_TRUE(IsPlaying(pendulum->GetBreathAnimation()));
+
+    // On the platform the body stands on it and faces the middle of the ring.
+    Frame(false);
+    const Vector3 platform = pendulum->GetPlatformPosition(23);
+    ExpectNear(body->GetTransform()->GetLocalPosition(), platform);
+    EXPECT_NEAR(ego->GetHeading().ToDegrees(), Heading::FromDirection(-platform).ToDegrees(), 0.5f);
+}
+
+TEST_F(PendulumInteractionThreadTest, SideJumpsGoToNeighboursAndBlendTheBodyAcross)
+{
+    WriteAnimation("RWNTE3JUMPLM.ANM", 15);
+    StartPuzzle();
+    pendulum->SetRowieOnPlatform(23);
+    // Platform 5 is no neighbour of 23.
+    Aim(120.0f, -120.0f);
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), -1);
+
+    const Vector3 from = pendulum->GetPlatformPosition(23);
+    const Vector3 to = pendulum->GetPlatformPosition(0);
+    Aim(120.0f, 120.0f);
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 1);
+    {
+        StdoutCapture quiet;
+        Click();
+    }
+    EXPECT_EQ(pendulum->GetRowieState(), 1);
+    EXPECT_FALSE(IsPlaying(pendulum->GetBreathAnimation()));
+    // Half way through the one-second blend.
+    pendulum->UpdateRowie(0.5f);
+    ExpectNear(body->GetTransform()->GetLocalPosition(), Vector3::Lerp(from, to, 0.5f));
+
+    {
+        StdoutCapture quiet;
+        RunAnimator(1.5f);
+    }
+    EXPECT_EQ(pendulum->GetRowieState(), 2);
+    EXPECT_EQ(pendulum->GetRowiePlatformIndex(), 0);
+    EXPECT_TRUE(IsPlaying(pendulum->GetBreathAnimation()));
+}
+
+TEST_F(PendulumInteractionThreadTest, GrabbingAtTheEndOfTheSwingRidesAndScores)
+{
+    StartPuzzle();
+    const std::string scores = "[SCORES]\ne_temple_grab_pendulum=5\n";
+    gGameProgress.ParseScores(reinterpret_cast<const unsigned char*>(scores.data()), static_cast<unsigned>(scores.size()));
+    // At the left end (the swing starts there) the left slot is platform 5.
+    pendulum->UpdatePendulum(0.0f);
+    ASSERT_EQ(pendulum->GetPendulumEndNow(), 1);
+    const Vector3 p = normal->GetTransform()->GetLocalPosition();
+    Aim(p.x, p.z);
+
+    // Three platforms before the slot is too far.
+    pendulum->SetRowieOnPlatform(2);
+    Frame(false);
+    EXPECT_NE(gCursorManager.GetDesiredCursorPriority(), 10);
+
+    pendulum->SetRowieOnPlatform(4);
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 10);
+    EXPECT_EQ(gCursorManager.GetDesiredCursor(), pendulum->GetGrabCursor());
+    EXPECT_FALSE(camera->IsSceneInteractAllowed());
+    {
+        StdoutCapture quiet;
+        Click();
+    }
+    EXPECT_EQ(pendulum->GetRowieState(), 3);
+    EXPECT_EQ(gGameProgress.GetScore(), 5);
+    EXPECT_TRUE(rider->IsActive());
+    EXPECT_FALSE(normal->IsActive());
+    EXPECT_FALSE(ego->IsActive());
+    EXPECT_FALSE(IsPlaying(pendulum->GetBreathAnimation()));
+    EXPECT_TRUE(camera->IsForcedCinematicMode());
+}
+
+TEST_F(PendulumInteractionThreadTest, RidingTheAltarTakesTheJumpOnlyNearTheBottom)
+{
+    StartPuzzle();
+    pendulum->SetRowieOnPlatform(4);
+    {
+        StdoutCapture quiet;
+        pendulum->OnGrabPendulum();
+    }
+    ASSERT_EQ(pendulum->GetRowieState(), 3);
+
+    // Anything else with a noun gets a remark.
+    Aim(-120.0f, 120.0f);
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 1);
+    {
+        StdoutCapture quiet;
+        Click();
+    }
+    ASSERT_NE(gActionManager.GetLastAction(), nullptr);
+    EXPECT_NE(gActionManager.GetLastAction()->scriptText.find("1SERM44V51"), std::string::npos);
+    EXPECT_EQ(pendulum->GetRowieState(), 3);
+
+    // At 20 degrees the altar is out of reach.
+    Aim(-120.0f, -150.0f);
+    pendulum->SetCycleTimer(TimeAtAngle(20.0f));
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 0);
+    Click();
+    EXPECT_EQ(pendulum->GetRowieState(), 3);
+
+    // Near the bottom the jump lands on the altar.
+    pendulum->SetCycleTimer(TimeAtAngle(1.0f));
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 10);
+    {
+        StdoutCapture quiet;
+        Click();
+    }
+    EXPECT_EQ(pendulum->GetRowieState(), 4);
+    EXPECT_TRUE(gGameProgress.GetFlag("Te3RowieAtAltar"));
+    ExpectNear(ego->GetTransform()->GetLocalPosition(), Vector3(0.0f, 40.0f, 0.0f));
+    EXPECT_NEAR(ego->GetHeading().ToDegrees(), 180.0f, 0.5f);
+}
+
+TEST_F(PendulumInteractionThreadTest, JumpingOffAtTenDegreesFallsAndTheLookoutBreathesAgain)
+{
+    StartPuzzle();
+    pendulum->SetRowieOnPlatform(4);
+    {
+        StdoutCapture quiet;
+        pendulum->OnGrabPendulum();
+    }
+    Aim(-120.0f, -150.0f);
+    pendulum->SetCycleTimer(TimeAtAngle(10.0f));
+    {
+        StdoutCapture quiet;
+        Click();
+    }
+    EXPECT_EQ(pendulum->GetRowieState(), 6);
+    // The body falls from under the pendulum.
+    const Vector3 p = normal->GetTransform()->GetLocalPosition();
+    ExpectNear(ego->GetTransform()->GetLocalPosition(), p - Vector3(0.0f, 250.0f, 0.0f));
+    {
+        StdoutCapture quiet;
+        Timers::Update(2.1f);
+    }
+    EXPECT_EQ(pendulum->GetRowieState(), 0);
+    EXPECT_TRUE(IsPlaying(pendulum->GetBreathAnimation()));
+}
+
+TEST_F(PendulumInteractionThreadTest, TheBodyOfAPlatformDeathRidesTheRing)
+{
+    StartPuzzle();
+    pendulum->SetRowieOnPlatform(5);
+    {
+        StdoutCapture quiet;
+        pendulum->UpdatePendulum(0.0f);
+    }
+    ASSERT_EQ(pendulum->GetRowieState(), 7);
+    EXPECT_FALSE(IsPlaying(pendulum->GetBreathAnimation()));
+    const Vector3 bodyBefore = body->GetTransform()->GetLocalPosition();
+    const Vector3 micBefore = mic->GetTransform()->GetLocalPosition();
+    pendulum->UpdateRowie(2.0f);
+    const Quaternion turn(Vector3::UnitY, Pendulum::kRingSpeed * 2.0f);
+    ExpectNear(body->GetTransform()->GetLocalPosition(), turn.Rotate(bodyBefore));
+    ExpectNear(mic->GetTransform()->GetLocalPosition(), turn.Rotate(micBefore));
+    ExpectNear(blood->GetTransform()->GetLocalPosition(), turn.Rotate(micBefore));
+}
+
+TEST_F(PendulumInteractionThreadTest, LoadingAGameSavedWhileRidingStopsTheBreathing)
+{
+    StartPuzzle();
+    pendulum->SetRowieOnPlatform(4);
+    {
+        StdoutCapture quiet;
+        pendulum->OnGrabPendulum();
+    }
+    const std::string path = (mFolder.Dir().Path() / "ride.sav").string();
+    {
+        PersistState save(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+        pendulum->OnPersist(save);
+    }
+    {
+        StdoutCapture quiet;
+        pendulum->ResetAtEntryway();
+    }
+    ASSERT_TRUE(IsPlaying(pendulum->GetBreathAnimation()));
+    PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+    pendulum->OnPersist(load);
+    EXPECT_EQ(pendulum->GetRowieState(), 3);
+    EXPECT_FALSE(IsPlaying(pendulum->GetBreathAnimation()));
+}
