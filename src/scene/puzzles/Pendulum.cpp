@@ -597,11 +597,17 @@ void Pendulum::OnPendulumPlatformDeath(bool leftEnd, bool secondHalf)
     StopBreathing(false);
     SetCamera(leftEnd ? "KILL_HIGH" : "KILL_LOW");
     const char* death = leftEnd ? (secondHalf ? "RWNTE3PNFTH" : "RWNTE3PNBKH") : (secondHalf ? "RWNTE3PNBKL" : "RWNTE3PNFTL");
+    // The remark and the death play as one held action up to the reset; a manual action
+    // cannot be refused by one already running, which would leave the puzzle dead for good.
+    gActionManager.StartManualAction();
     gDialogueManager.StartDialogue("1REGJ67Q81", 1, false, nullptr);
     Play(death, false, [this, leftEnd]() {
         mRowieState = 7;
         SetCamera(leftEnd ? "AFTERKILL_HIGH" : "AFTERKILL_LOW");
-        Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([this]() { ResetAtEntryway(); }), this);
+        Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([this]() {
+            gActionManager.FinishManualAction();
+            ResetAtEntryway();
+        }), this);
     });
 }
 

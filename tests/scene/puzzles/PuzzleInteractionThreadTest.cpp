@@ -9,6 +9,7 @@
 #include "Heading.h"
 #include "MeshRenderer.h"
 #include "NVC.h"
+#include "Bridge.h"
 #include "Pendulum.h"
 #include "Timers.h"
 
@@ -344,4 +345,167 @@ TEST_F(PendulumInteractionThreadTest, LoadingAGameSavedWhileRidingStopsTheBreath
     pendulum->OnPersist(load);
     EXPECT_EQ(pendulum->GetRowieState(), 3);
     EXPECT_FALSE(IsPlaying(pendulum->GetBreathAnimation()));
+}
+
+namespace
+{
+class BridgeInteractionThreadTest : public PuzzleSceneTest
+{
+protected:
+    void WriteAssets() override
+    {
+        // Two seconds of glint and of glow for every tile.
+        for(int i = 1; i <= 9; ++i)
+        {
+            WriteAnimation("TE5GLINT0" + std::to_string(i) + ".ANM", 30);
+            WriteAnimation("TE5GLOW0" + std::to_string(i) + ".ANM", 30);
+        }
+    }
+
+    void StartPuzzle()
+    {
+        StdoutCapture quiet;
+        for(int i = 0; i < 9; ++i)
+        {
+            tiles[i] = AddPlate("te5sq0" + std::to_string(i + 1), "", Vector3::Zero);
+        }
+        AddPlate("te5hittestend", "", Vector3(-80.0f, 0.0f, 340.0f));
+        AddPlate("back", "te5_floor", Vector3(150.0f, 0.0f, -150.0f));
+        AddPlate("abyss", "te5_hittest_floor", Vector3(150.0f, 0.0f, 150.0f));
+        InitLocation("TE5");
+        bridge = FindActor<Bridge>();
+        ASSERT_NE(bridge, nullptr);
+        ASSERT_NE(scene->GetEgo(), nullptr);
+        // At the take-off point.
+        scene->GetEgo()->SetPosition(Vector3(-78.0f, 0.0f, -220.0f));
+    }
+
+    void Frame(bool buttonDown)
+    {
+        Button(buttonDown);
+        bridge->Update(0.0f);
+    }
+    void Click()
+    {
+        StdoutCapture quiet;
+        Frame(true);
+        Frame(false);
+    }
+    // Points at a tile where the bridge put it.
+    void AimAtTile(int tile)
+    {
+        const Vector3 p = tiles[tile]->GetTransform()->GetLocalPosition();
+        Aim(p.x, p.z);
+    }
+    static std::string LastScript()
+    {
+        return gActionManager.GetLastAction() != nullptr ? gActionManager.GetLastAction()->scriptText : std::string();
+    }
+
+    Bridge* bridge = nullptr;
+    RQObject* tiles[9] = {};
+};
+}
+
+TEST_F(BridgeInteractionThreadTest, FromTheNearSideOnlyTheGlintingFirstTileTakesAClick)
+{
+    StartPuzzle();
+    // The abyss from the near side does nothing.
+    Aim(150.0f, 150.0f);
+    Click();
+    EXPECT_EQ(bridge->GetRowieTileIndex(), -1);
+    EXPECT_EQ(LastScript().find("FallDie"), std::string::npos);
+
+    // Near the take-off point tile 0 glints and can be jumped to.
+    AimAtTile(0);
+    Frame(false);
+    EXPECT_TRUE(bridge->GetRowieStartedPuzzle());
+    EXPECT_EQ(bridge->GetTileState(0), Bridge::Glint);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 1);
+    // The scene's own clicks stay on while the ego is on the near side.
+    EXPECT_TRUE(camera->IsSceneInteractAllowed());
+
+    // Asleep, the tile is hidden and the click goes through it.
+    bridge->SleepTile(0, 2.0f);
+    Click();
+    EXPECT_EQ(bridge->GetRowieTileIndex(), -1);
+
+    bridge->GlintTile(0);
+    Click();
+    EXPECT_EQ(bridge->GetRowieTileIndex(), 0);
+    EXPECT_EQ(bridge->GetTileState(0), Bridge::Glow);
+    Frame(false);
+    EXPECT_FALSE(camera->IsSceneInteractAllowed());
+}
+
+TEST_F(BridgeInteractionThreadTest, TilesTheFloorAndTheAbyssFromTheBridge)
+{
+    StartPuzzle();
+    bridge->GlintTile(0);
+    AimAtTile(0);
+    Click();
+    ASSERT_EQ(bridge->GetRowieTileIndex(), 0);
+
+    // The tile under the ego is no target: the default cursor.
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 0);
+
+    // A waking tile is; a diagonal jump takes the ego there.
+    bridge->GlintTile(1);
+    AimAtTile(1);
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 1);
+    Click();
+    EXPECT_EQ(bridge->GetRowieTileIndex(), 1);
+
+    // From tile 1 the floor leads back to the near side.
+    Aim(150.0f, -150.0f);
+    Click();
+    EXPECT_EQ(bridge->GetRowieTileIndex(), -1);
+
+    // From a tile the abyss kills.
+    bridge->GlintTile(0);
+    AimAtTile(0);
+    Click();
+    ASSERT_EQ(bridge->GetRowieTileIndex(), 0);
+    Aim(150.0f, 150.0f);
+    Click();
+    EXPECT_EQ(LastScript(), "wait CallSheep(\"TE5\", \"BishopFallDie$\")");
+    EXPECT_EQ(bridge->GetRowieTileIndex(), -1);
+}
+
+TEST_F(BridgeInteractionThreadTest, TheFloorLeadsBackOnlyFromTheFirstTwoTiles)
+{
+    StartPuzzle();
+    {
+        StdoutCapture quiet;
+        for(int target : { 0, 1, 2 })
+        {
+            bridge->JumpToTile(target);
+        }
+    }
+    ASSERT_EQ(bridge->GetRowieTileIndex(), 2);
+    Aim(150.0f, -150.0f);
+    Click();
+    EXPECT_EQ(bridge->GetRowieTileIndex(), 2);
+}
+
+TEST_F(BridgeInteractionThreadTest, ClickingTheFarEndFromTheLastTileSolves)
+{
+    StartPuzzle();
+    {
+        StdoutCapture quiet;
+        for(int target : { 0, 1, 2, 3, 4, 5, 6, 7, 8 })
+        {
+            bridge->JumpToTile(target);
+        }
+    }
+    ASSERT_EQ(bridge->GetRowieTileIndex(), 8);
+    Aim(-80.0f, 340.0f);
+    Frame(false);
+    EXPECT_EQ(gCursorManager.GetDesiredCursorPriority(), 1);
+    Click();
+    EXPECT_EQ(bridge->GetRowieTileIndex(), 10);
+    EXPECT_TRUE(gGameProgress.GetFlag("CrossedBridge"));
+    EXPECT_EQ(LastScript(), "wait CallSheep(\"TE5\", \"RowieCrossedBridge$\")");
 }

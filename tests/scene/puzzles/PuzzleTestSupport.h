@@ -166,8 +166,7 @@ protected:
         WriteAsset(name, writer.Write());
     }
 
-    // A prop of the plate named and with the noun given, its plate level at y = 0 over the
-    // position's x and z.
+    // A prop of the plate named and with the noun given, standing at the position.
     RQProp* AddPlate(const std::string& name, const std::string& noun, const Vector3& position)
     {
         RQProp* prop = new RQProp(mPlate.get());
@@ -210,13 +209,14 @@ protected:
     GameCamera* camera = nullptr;
 
 private:
-    // A square of half-size 20 at the height of its origin, hit from above and below.
+    // A square of half-size 20 at 20 above its origin (over the fixture's floor), hit from
+    // above and below.
     static std::unique_ptr<Model> MakePlate()
     {
         ModelWriter writer;
         ModelWriter::Mesh mesh;
         mesh.groups.push_back(ModelWriter::MakeGroup(
-            { { -20, 0, -20 }, { 20, 0, -20 }, { 20, 0, 20 }, { -20, 0, 20 } },
+            { { -20, 20, -20 }, { 20, 20, -20 }, { 20, 20, 20 }, { -20, 20, 20 } },
             { { 0, 1, 2 }, { 0, 2, 3 }, { 2, 1, 0 }, { 3, 2, 0 } }));
         ModelWriter::FitBox(mesh);
         writer.meshes.push_back(mesh);
