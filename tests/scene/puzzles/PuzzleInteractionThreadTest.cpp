@@ -10,6 +10,9 @@
 #include "MeshRenderer.h"
 #include "NVC.h"
 #include "Bridge.h"
+#include "Chessboard.h"
+#include "LaserHead.h"
+#include "NvcWriter.h"
 #include "Pendulum.h"
 #include "Timers.h"
 
@@ -508,4 +511,171 @@ TEST_F(BridgeInteractionThreadTest, ClickingTheFarEndFromTheLastTileSolves)
     EXPECT_EQ(bridge->GetRowieTileIndex(), 10);
     EXPECT_TRUE(gGameProgress.GetFlag("CrossedBridge"));
     EXPECT_EQ(LastScript(), "wait CallSheep(\"TE5\", \"RowieCrossedBridge$\")");
+}
+
+namespace
+{
+class ChessboardInteractionThreadTest : public PuzzleSceneTest
+{
+protected:
+    void WriteAssets() override
+    {
+        WriteAsset("TE1_ALL.NVC", NvcWriter().Action("SCENE", "JUMP", "ALL").Text());
+    }
+
+    void StartPuzzle()
+    {
+        StdoutCapture quiet;
+        AddPlate("te1floorc1", "tile", Vector3(-120.0f, 0.0f, -120.0f));
+        AddPlate("te1floord3", "tile", Vector3(120.0f, 0.0f, -120.0f));
+        AddPlate("edges", "te1flooredges", Vector3(-120.0f, 0.0f, 120.0f));
+        AddPlate("between", "te1tilefloor", Vector3(120.0f, 0.0f, 120.0f));
+        InitLocation("TE1");
+        board = FindActor<Chessboard>();
+        ASSERT_NE(board, nullptr);
+        board->Reset(false);
+        gActionManager.AddActionSet("TE1_ALL.NVC");
+    }
+
+    void Frame(bool buttonDown)
+    {
+        Button(buttonDown);
+        board->Update(0.0f);
+    }
+    void Click()
+    {
+        StdoutCapture quiet;
+        Frame(true);
+        Frame(false);
+    }
+    static int Variable(const char* name) { return gGameProgress.GetGameVariable(name); }
+
+    Chessboard* board = nullptr;
+};
+}
+
+TEST_F(ChessboardInteractionThreadTest, PointingAtTilesWritesTheScriptsVariables)
+{
+    StartPuzzle();
+    // Off the board a tile of row 0 is a good first jump.
+    Aim(-120.0f, -120.0f);
+    Frame(false);
+    EXPECT_EQ(Variable("Te1TileRow"), 0);
+    EXPECT_EQ(Variable("Te1TileColumn"), 2);
+    EXPECT_EQ(Variable("Te1MoveType"), 1);
+    EXPECT_TRUE(camera->IsSceneInteractAllowed());
+
+    // From (4, 4) the tile (2, 3) is an L-shaped jump.
+    gGameProgress.SetGameVariable("Te1RowieRow", 4);
+    gGameProgress.SetGameVariable("Te1RowieColumn", 4);
+    Aim(120.0f, -120.0f);
+    Frame(false);
+    EXPECT_EQ(Variable("Te1TileRow"), 2);
+    EXPECT_EQ(Variable("Te1TileColumn"), 3);
+    EXPECT_EQ(Variable("Te1MoveType"), 1);
+    EXPECT_EQ(Variable("Te1MoveCode"), 1);
+    EXPECT_TRUE(camera->IsSceneInteractAllowed());
+
+    // While an action plays the board looks at nothing.
+    gActionManager.StartManualAction();
+    Aim(-120.0f, -120.0f);
+    Frame(false);
+    EXPECT_EQ(Variable("Te1TileRow"), 2);
+    gActionManager.FinishManualAction();
+}
+
+TEST_F(ChessboardInteractionThreadTest, OnTheBoardTheFloorAroundTheTilesTakesNoClicks)
+{
+    StartPuzzle();
+    gGameProgress.SetGameVariable("Te1RowieRow", 3);
+    gGameProgress.SetGameVariable("Te1RowieColumn", 3);
+    const uint32_t actions = gActionManager.GetActionId();
+    Aim(-120.0f, 120.0f);
+    Frame(false);
+    EXPECT_FALSE(camera->IsSceneInteractAllowed());
+    Click();
+    EXPECT_EQ(gActionManager.GetActionId(), actions);
+
+    // Off the board the same floor is left to the scene.
+    gGameProgress.SetGameVariable("Te1RowieRow", -1);
+    Frame(false);
+    EXPECT_TRUE(camera->IsSceneInteractAllowed());
+}
+
+TEST_F(ChessboardInteractionThreadTest, ClickingTheFloorBetweenTilesJumps)
+{
+    StartPuzzle();
+    gGameProgress.SetGameVariable("Te1RowieRow", 0);
+    gGameProgress.SetGameVariable("Te1RowieColumn", 3);
+    Aim(120.0f, 120.0f);
+    Frame(false);
+    EXPECT_FALSE(camera->IsSceneInteractAllowed());
+    Click();
+    ASSERT_NE(gActionManager.GetLastAction(), nullptr);
+    EXPECT_EQ(gActionManager.GetLastAction()->noun, "SCENE");
+    EXPECT_EQ(gActionManager.GetLastAction()->verb, "JUMP");
+    // From row 0 the jump counts as a first jump.
+    EXPECT_EQ(Variable("Te1MoveType"), 1);
+
+    gGameProgress.SetGameVariable("Te1RowieRow", 5);
+    Click();
+    EXPECT_EQ(Variable("Te1MoveType"), 2);
+}
+
+namespace
+{
+class LaserBeamThreadTest : public PuzzleSceneTest
+{
+protected:
+    void StartPuzzle(bool wall)
+    {
+        StdoutCapture quiet;
+        for(int i = 1; i <= 5; ++i)
+        {
+            heads[i - 1] = AddObject("cs2head0" + std::to_string(i));
+            beams[i - 1] = AddObject("cs2laser_0" + std::to_string(i));
+        }
+        if(wall)
+        {
+            // The plate stood on its edge: a wall across +Z at z = 100.
+            RQProp* prop = AddPlate("wall", "wall", Vector3(4.0f, 57.0f, 80.0f));
+            prop->GetTransform()->SetRotation(Quaternion(Vector3::UnitX, 1.5707964f));
+        }
+        InitLocation("CS2");
+    }
+
+    RQObject* AddObject(const std::string& name)
+    {
+        RQObject* object = new RQObject();
+        object->SetName(name);
+        SceneTestAccess::AddObject(scene, object);
+        return object;
+    }
+
+    RQObject* heads[5] = {};
+    RQObject* beams[5] = {};
+};
+}
+
+TEST_F(LaserBeamThreadTest, TheBeamStretchesToTheNearestObstacle)
+{
+    StartPuzzle(true);
+    // Head 3 looks almost straight along +Z at the wall.
+    heads[2]->Update(0.1f);
+    const Vector3 start = beams[2]->GetTransform()->GetWorldPosition();
+    const Vector3 forward = heads[2]->GetTransform()->GetLocalRotation().Rotate(Vector3::UnitZ);
+    ASSERT_GT(forward.z, 0.99f);
+    const Vector3 scale = beams[2]->GetTransform()->GetLocalScale();
+    EXPECT_FLOAT_EQ(scale.x, 0.2f);
+    EXPECT_FLOAT_EQ(scale.y, 0.2f);
+    EXPECT_NEAR(scale.z, (100.0f - start.z) / forward.z / 100.0f, 0.01f);
+}
+
+TEST_F(LaserBeamThreadTest, ABeamIntoOpenSpaceStaysFinite)
+{
+    StartPuzzle(false);
+    heads[2]->Update(0.1f);
+    const float length = beams[2]->GetTransform()->GetLocalScale().z;
+    EXPECT_TRUE(std::isfinite(length));
+    EXPECT_NEAR(length, (LaserHead::kMaxBeamLength + 10.0f) / 100.0f, 0.5f);
 }
