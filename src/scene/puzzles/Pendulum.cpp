@@ -440,12 +440,13 @@ bool Pendulum::LandsOnAltar(float angle)
     return std::fabs(angle) < 0.05235988f;
 }
 
-void Pendulum::Play(const char* animation, bool noParent, const std::function<void()>& done)
+void Pendulum::Play(const char* animation, bool jump, bool noParent, const std::function<void()>& done)
 {
     Scene* scene = gSceneManager.GetScene();
     AnimParams params;
     params.animation = gAssetManager.LoadAnimation(animation, AssetScope::Scene);
-    params.allowMove = true;
+    // Only the jumps carry the body with them.
+    params.allowMove = jump;
     params.noParent = noParent;
     if(scene == nullptr || scene->GetAnimator() == nullptr)
     {
@@ -517,13 +518,13 @@ void Pendulum::OnForwardJumpStarted()
     mRowieState = 1;
     gActionManager.StartManualAction();
     StopBreathing(false);
-    Play("RWNTE3JUMPFS", false, [this]() {
+    Play("RWNTE3JUMPFS", true, false, [this]() {
         SetCamera("JUMP_OUT");
         const int target = GetIndexOfPlatformAtEntryway();
         SetEgoTransformPosition(GetPlatformPosition(target));
         mRowiePlatformIndex = target;
-        Play("TE3_DOORCLOSE", false, nullptr);
-        Play("RWNTE3JUMPFE", false, [this]() {
+        Play("TE3_DOORCLOSE", false, false, nullptr);
+        Play("RWNTE3JUMPFE", true, false, [this]() {
             mRowieState = 2;
             gActionManager.FinishManualAction();
             StartBreathing();
@@ -545,15 +546,15 @@ void Pendulum::SideJump(int target, const char* start, const char* middle, const
         SetEgoTransformPosition(from);
         if(Actor* body = GetModelActor()) { body->GetTransform()->SetPosition(from); }
     }
-    Play(start, false, [this, target, middle, end]() {
+    Play(start, true, false, [this, target, middle, end]() {
         Actor* body = GetModelActor();
         mJumpStartPosition = body != nullptr ? body->GetTransform()->GetLocalPosition() : GetPlatformPosition(target);
         mJumpTargetPlatform = target;
         mJumpBlendTimer = 1.0f;
-        Play(middle, false, [this, target, end]() {
+        Play(middle, true, false, [this, target, end]() {
             SetEgoTransformPosition(GetPlatformPosition(target));
             mRowiePlatformIndex = target;
-            Play(end, false, [this]() {
+            Play(end, true, false, [this]() {
                 mRowieState = 2;
                 StartBreathing();
             });
@@ -576,7 +577,7 @@ void Pendulum::OnGrabPendulum()
     {
         mRiderPendulum->GetTransform()->SetScale(Vector3(1.0f, 1.0f, leftEnd ? 1.0f : -1.0f));
     }
-    Play("RWNJMPPNDULM", true, [this]() {
+    Play("RWNJMPPNDULM", false, true, [this]() {
         SetCamera("LONG_ALTAR");
         gActionManager.FinishManualAction();
     });
@@ -585,7 +586,7 @@ void Pendulum::OnGrabPendulum()
 
 void Pendulum::JumpOffPendulum()
 {
-    Play("RWNJMPOFFPEN", true, [this]() {
+    Play("RWNJMPOFFPEN", false, true, [this]() {
         if(LandsOnAltar(GetPendulumAngle())) { OnFallToAltar(); }
         else { OnFallToDeath(); }
     });
@@ -601,7 +602,7 @@ void Pendulum::OnPendulumPlatformDeath(bool leftEnd, bool secondHalf)
     // cannot be refused by one already running, which would leave the puzzle dead for good.
     gActionManager.StartManualAction();
     gDialogueManager.StartDialogue("1REGJ67Q81", 1, false, nullptr);
-    Play(death, false, [this, leftEnd]() {
+    Play(death, false, false, [this, leftEnd]() {
         mRowieState = 7;
         SetCamera(leftEnd ? "AFTERKILL_HIGH" : "AFTERKILL_LOW");
         Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([this]() {
@@ -621,7 +622,7 @@ void Pendulum::OnFallToDeath()
         mEgo->GetTransform()->SetPosition(mCurrentPendulum->GetTransform()->GetLocalPosition() - Vector3(0.0f, 250.0f, 0.0f));
     }
     SetCamera("FALL_DOWN");
-    Play("ROWIEFALLDEATH", false, [this]() {
+    Play("ROWIEFALLDEATH", false, false, [this]() {
         Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([this]() {
             gActionManager.FinishManualAction();
             ResetAtEntryway();

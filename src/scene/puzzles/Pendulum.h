@@ -87,7 +87,8 @@ protected:
 
 private:
     void SideJump(int target, const char* start, const char* middle, const char* end);
-    void Play(const char* animation, bool noParent, const std::function<void()>& done);
+    // On the scene animator; jump: with the jump parameters, which let it move the body.
+    void Play(const char* animation, bool jump, bool noParent, const std::function<void()>& done);
     void SetCamera(const char* name);
     void SetForcedCinematic(bool forced);
     void SetSceneInteract(bool enabled);
