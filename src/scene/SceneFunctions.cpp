@@ -1,6 +1,9 @@
 #include "SceneFunctions.h"
 
+#include <cstdio>
 #include <memory>
+
+#include <SDL.h>
 #include <unordered_map>
 
 #include "ActionManager.h"
@@ -15,6 +18,8 @@
 #include "GameProgress.h"
 #include "LaserHead.h"
 #include "LocationManager.h"
+#include "GameCamera.h"
+#include "InputManager.h"
 #include "Pendulum.h"
 #include "RQ3UI.h"
 #include "PersistState.h"
@@ -409,6 +414,22 @@ int SceneFunctions::GetAngelLineIndex(int dotA, int dotB)
 void SceneFunctions::CallSheep(const std::string& script, const std::string& function, const std::function<void()>& callback)
 {
     gActionManager.ExecuteSheepAction(script, function, [callback](const Action*) { CallBack(callback); });
+}
+
+GameCamera* SceneFunctions::EnableSceneInteract()
+{
+    Scene* scene = CurrentScene();
+    GameCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
+    if(camera != nullptr)
+    {
+        camera->SetSceneInteractEnabled(true);
+    }
+    return camera;
+}
+
+bool SceneFunctions::IsLeftButtonReleased()
+{
+    return gInputManager.IsMouseButtonTrailingEdge(SDL_BUTTON_LMASK);
 }
 
 void SceneFunctions::WaitAction(float seconds, const std::function<void()>& callback)

@@ -3,6 +3,7 @@
 #include <string>
 
 struct Action;
+class GameCamera;
 
 // The hard-coded operations of single locations, keyed "<location>-<name>" without regard
 // to case: a scene runs its location's "Init" entry when it initialises, and scripts run any
@@ -28,6 +29,12 @@ public:
     // once when the script or the function is missing; never when another action plays and
     // the action manager refuses it).
     static void CallSheep(const std::string& script, const std::string& function, const std::function<void()>& callback);
+    // The current scene's camera with its scene interaction switched back on (puzzles switch
+    // it off again for the frame when the mouse is theirs), or null without one.
+    static GameCamera* EnableSceneInteract();
+    // The left mouse button went up this frame.
+    static bool IsLeftButtonReleased();
+
     // Runs a wait of that many seconds as an action; calls back when it ends while the scene
     // current now still is.
     static void WaitAction(float seconds, const std::function<void()>& callback);

@@ -7,7 +7,6 @@
 #include "AssetManager.h"
 #include "CursorManager.h"
 #include "GameCamera.h"
-#include "InputManager.h"
 #include "GameProgress.h"
 #include "Heading.h"
 #include "PersistState.h"
@@ -23,7 +22,6 @@ namespace
 const Vector3 kOrigin(-125.0f, 0.0f, -180.0f);
 const Vector2 kStartPuzzlePosition(-78.0f, -220.0f);
 const float kCellSize = 45.0f;
-constexpr uint32_t kLeftButton = 1;
 const int kTileCells[9][2] = { {1, 0}, {2, 1}, {0, 2}, {0, 4}, {1, 5}, {2, 7}, {0, 8}, {0, 9}, {1, 10} };
 
 Vector3 CellPosition(float column, float row)
@@ -270,14 +268,8 @@ void Bridge::UpdateTiles(float deltaTime)
 
 void Bridge::UpdateInteract()
 {
-    Scene* scene = gSceneManager.GetScene();
-    GameCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
-    if(camera == nullptr)
-    {
-        return;
-    }
-    camera->SetSceneInteractEnabled(true);
-    if(!camera->IsSceneInteractAllowed())
+    GameCamera* camera = SceneFunctions::EnableSceneInteract();
+    if(camera == nullptr || !camera->IsSceneInteractAllowed())
     {
         return;
     }
@@ -287,7 +279,7 @@ void Bridge::UpdateInteract()
     {
         return;
     }
-    InteractWith(scene->Raycast(camera->GetSceneRayAtMousePos(), false), gInputManager.IsMouseButtonTrailingEdge(kLeftButton));
+    InteractWith(gSceneManager.GetScene()->Raycast(camera->GetSceneRayAtMousePos(), false), SceneFunctions::IsLeftButtonReleased());
 }
 
 int Bridge::GetTarget(const RQObject* object) const

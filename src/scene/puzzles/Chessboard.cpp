@@ -7,7 +7,6 @@
 #include "AssetManager.h"
 #include "AudioManager.h"
 #include "GameCamera.h"
-#include "InputManager.h"
 #include "GameProgress.h"
 #include "Heading.h"
 #include "PersistState.h"
@@ -39,8 +38,6 @@ bool InTable(const int table[8][2], int row, int column)
     }
     return false;
 }
-
-constexpr uint32_t kLeftButton = 1;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -350,14 +347,12 @@ void Chessboard::OnUpdate(float)
     {
         return;
     }
-    Scene* scene = gSceneManager.GetScene();
-    GameCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
+    GameCamera* camera = SceneFunctions::EnableSceneInteract();
     if(camera == nullptr)
     {
         return;
     }
-    camera->SetSceneInteractEnabled(true);
-    const SceneRaycastResult result = scene->Raycast(camera->GetSceneRayAtMousePos(), true);
+    const SceneRaycastResult result = gSceneManager.GetScene()->Raycast(camera->GetSceneRayAtMousePos(), true);
     const std::string objectName = result.object != nullptr ? result.object->GetName() : std::string();
-    camera->SetSceneInteractEnabled(PointAt(objectName, result.hit.name, gInputManager.IsMouseButtonTrailingEdge(kLeftButton)));
+    camera->SetSceneInteractEnabled(PointAt(objectName, result.hit.name, SceneFunctions::IsLeftButtonReleased()));
 }

@@ -7,7 +7,6 @@
 #include "Animator.h"
 #include "AssetManager.h"
 #include "CursorManager.h"
-#include "InputManager.h"
 #include "MeshRenderer.h"
 #include "DialogueManager.h"
 #include "GameCamera.h"
@@ -29,7 +28,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSector = kPi / 12.0f;
 constexpr float kRingRadius = 800.0f;
 constexpr float kPendulumLength = 2000.0f;
-constexpr uint32_t kLeftButton = 1;
 
 int Wrap24(int i)
 {
@@ -302,14 +300,8 @@ void Pendulum::UpdateRowie(float deltaTime)
 
 void Pendulum::UpdateRowieInteract()
 {
-    Scene* scene = gSceneManager.GetScene();
-    GameCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
-    if(camera == nullptr)
-    {
-        return;
-    }
-    camera->SetSceneInteractEnabled(true);
-    if(!camera->IsSceneInteractAllowed())
+    GameCamera* camera = SceneFunctions::EnableSceneInteract();
+    if(camera == nullptr || !camera->IsSceneInteractAllowed())
     {
         return;
     }
@@ -321,8 +313,8 @@ void Pendulum::UpdateRowieInteract()
     {
         camera->SetSceneInteractEnabled(false);
     }
-    RQObject* hovered = scene->Raycast(camera->GetSceneRayAtMousePos(), false, nullptr, 0).object;
-    InteractWith(hovered, gInputManager.IsMouseButtonTrailingEdge(kLeftButton));
+    RQObject* hovered = gSceneManager.GetScene()->Raycast(camera->GetSceneRayAtMousePos(), false, nullptr, 0).object;
+    InteractWith(hovered, SceneFunctions::IsLeftButtonReleased());
 }
 
 void Pendulum::InteractWith(RQObject* hovered, bool released)
