@@ -143,6 +143,14 @@ public:
                                int ignoreCount = 0) const;
     // A coarse cast against the objects' bounding boxes, then the geometry.
     SceneRaycastResult RaycastAABBs(const Ray& ray, RQObject** ignore = nullptr, int ignoreCount = 0) const;
+    // A click along the ray, on the object (null: whatever the ray hits): the floor walks the
+    // ego, an object's own verb acts at once, anything else opens the verb bar.
+    void Interact(const Ray& ray, RQObject* object);
+    // The ego approaches as the action asks, then the action runs. Without an ego or a walk
+    // mask to approach with, the action runs at once.
+    void ExecuteAction(const Action* action);
+    // Escape: skips the playing action, or else finishes every character's walk.
+    void SkipCurrentAction();
 
 private:
     // Tests fill the object lists that scene loading fills.
