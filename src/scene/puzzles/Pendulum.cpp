@@ -313,8 +313,7 @@ void Pendulum::UpdateRowieInteract()
     {
         camera->SetSceneInteractEnabled(false);
     }
-    RQObject* hovered = gSceneManager.GetScene()->Raycast(camera->GetSceneRayAtMousePos(), false, nullptr, 0).object;
-    InteractWith(hovered, SceneFunctions::IsLeftButtonReleased());
+    InteractWith(camera->RaycastIntoScene(false), SceneFunctions::IsLeftButtonReleased());
 }
 
 void Pendulum::InteractWith(RQObject* hovered, bool released)

@@ -11,10 +11,12 @@
 #include "NVC.h"
 #include "Bridge.h"
 #include "Chessboard.h"
+#include "DemonFight.h"
 #include "LaserHead.h"
 #include "NvcWriter.h"
 #include "Pendulum.h"
 #include "Timers.h"
+#include "Walker.h"
 
 namespace
 {
@@ -678,4 +680,39 @@ TEST_F(LaserBeamThreadTest, ABeamIntoOpenSpaceStaysFinite)
     const float length = beams[2]->GetTransform()->GetLocalScale().z;
     EXPECT_TRUE(std::isfinite(length));
     EXPECT_NEAR(length, (LaserHead::kMaxBeamLength + 10.0f) / 100.0f, 0.5f);
+}
+
+namespace
+{
+class DemonFightInteractionThreadTest : public PuzzleSceneTest
+{
+};
+}
+
+TEST_F(DemonFightInteractionThreadTest, AClickOnTheFloorNeverWalksTheEgo)
+{
+    RQActor* ego = scene->GetEgo();
+    ASSERT_NE(ego, nullptr);
+    ASSERT_NE(ego->mWalker, nullptr);
+    const Ray down(Vector3(150.0f, 300.0f, -150.0f), Vector3(0.0f, -1.0f, 0.0f));
+    // Bare floor: the floor object takes no verbs of its own.
+    RQObject* floor = scene->GetSceneObjectByModelName("floor");
+    ASSERT_NE(floor, nullptr);
+    floor->SetNoun("");
+    {
+        StdoutCapture quiet;
+        InitLocation("TE6");
+    }
+    ASSERT_NE(FindActor<DemonFight>(), nullptr);
+
+    scene->Interact(down, nullptr);
+    EXPECT_TRUE(gGameProgress.GetFlag("Te6ClickedOnFloor"));
+    EXPECT_FALSE(ego->mWalker->IsWalking());
+
+    // Once the circling has begun a floor click changes nothing.
+    gGameProgress.mGameFlags.Clear("Te6ClickedOnFloor");
+    gGameProgress.mGameFlags.Set("Te6RowieWalk");
+    scene->Interact(down, nullptr);
+    EXPECT_FALSE(gGameProgress.GetFlag("Te6ClickedOnFloor"));
+    EXPECT_FALSE(ego->mWalker->IsWalking());
 }
