@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 
 #include <SDL.h>
-#include <unordered_map>
 
 #include "ActionManager.h"
 #include "Actor.h"
@@ -14,26 +14,23 @@
 #include "Bridge.h"
 #include "Chessboard.h"
 #include "DemonFight.h"
-#include "DialogueManager.h"
 #include "GameProgress.h"
 #include "LaserHead.h"
-#include "LocationManager.h"
 #include "GameCamera.h"
 #include "InputManager.h"
+#include "LocationManager.h"
 #include "Pendulum.h"
-#include "RQ3UI.h"
 #include "PersistState.h"
+#include "RQ3UI.h"
 #include "RQActor.h"
 #include "RQObject.h"
 #include "Scene.h"
 #include "SceneData.h"
 #include "SceneManager.h"
 #include "WalkerBoundary.h"
-#include "SheepManager.h"
 #include "SoundtrackPlayer.h"
 #include "StringUtil.h"
 #include "Timeblock.h"
-#include "Timers.h"
 #include "Vector3.h"
 #include "VertexAnimation.h"
 
