@@ -629,13 +629,15 @@ namespace
 class LaserBeamThreadTest : public PuzzleSceneTest
 {
 protected:
-    void StartPuzzle(bool wall)
+    // solidBeam: beam 4 is a plate the rays could hit.
+    void StartPuzzle(bool wall, bool solidBeam = false)
     {
         StdoutCapture quiet;
         for(int i = 1; i <= 5; ++i)
         {
             heads[i - 1] = AddObject("cs2head0" + std::to_string(i));
-            beams[i - 1] = AddObject("cs2laser_0" + std::to_string(i));
+            const std::string beam = "cs2laser_0" + std::to_string(i);
+            beams[i - 1] = solidBeam && i == 4 ? AddPlate(beam, "beam", Vector3::Zero) : AddObject(beam);
         }
         if(wall)
         {
@@ -671,6 +673,21 @@ TEST_F(LaserBeamThreadTest, TheBeamStretchesToTheNearestObstacle)
     EXPECT_FLOAT_EQ(scale.x, 0.2f);
     EXPECT_FLOAT_EQ(scale.y, 0.2f);
     EXPECT_NEAR(scale.z, (100.0f - start.z) / forward.z / 100.0f, 0.01f);
+}
+
+TEST_F(LaserBeamThreadTest, BeamsPassThroughEachOther)
+{
+    StartPuzzle(true, true);
+    // Beam 4 stood up across head 3's beam, before the wall.
+    Transform* other = beams[3]->GetTransform();
+    other->SetParent(nullptr);
+    other->SetScale(Vector3(1.0f, 1.0f, 1.0f));
+    other->SetRotation(Quaternion(Vector3::UnitX, 1.5707964f));
+    other->SetPosition(Vector3(4.0f, 57.0f, 20.0f));
+    heads[2]->Update(0.1f);
+    const Vector3 start = beams[2]->GetTransform()->GetWorldPosition();
+    const Vector3 forward = heads[2]->GetTransform()->GetLocalRotation().Rotate(Vector3::UnitZ);
+    EXPECT_NEAR(beams[2]->GetTransform()->GetLocalScale().z, (100.0f - start.z) / forward.z / 100.0f, 0.01f);
 }
 
 TEST_F(LaserBeamThreadTest, ABeamIntoOpenSpaceStaysFinite)
