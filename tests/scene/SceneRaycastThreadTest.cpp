@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "BSPActor.h"
@@ -9,6 +10,7 @@
 #include "RQProp.h"
 #include "Ray.h"
 #include "RaycastHit.h"
+#include "RaycastTool.h"
 #include "Scene.h"
 #include "SceneTestAccess.h"
 #include "Transform.h"
@@ -173,4 +175,55 @@ TEST_F(SceneRaycastThreadTest, BoundingBoxCastFindsObjectsThenGeometryInFront)
     result = scene->RaycastAABBs(Ray(Vector3(-150, 5, -150), Vector3(0, 1, 0)));
     EXPECT_EQ(result.object, nullptr);
     EXPECT_EQ(result.hit.distance, kNoHit);
+}
+
+TEST_F(SceneRaycastThreadTest, EveryHitGoesToTheRaycastLogOfTheFrame)
+{
+    RaycastTool::Clear();
+    AddPlate("plate");
+    scene->Update(0.0f);
+    ASSERT_NE(RaycastTool::GetNewestFrame(), nullptr);
+    EXPECT_TRUE(RaycastTool::GetNewestFrame()->empty());
+    scene->Raycast(Down(40, 40), true);
+    // The plate's mesh, then every polygon of the geometry below it.
+    const std::vector<RaycastHit>* frame = RaycastTool::GetNewestFrame();
+    ASSERT_EQ(frame->size(), 3u);
+    EXPECT_EQ((*frame)[0].name, "plate");
+    EXPECT_NEAR((*frame)[0].distance, 250.0f, 1e-3f);
+    std::vector<std::string> below = { (*frame)[1].name, (*frame)[2].name };
+    std::sort(below.begin(), below.end());
+    EXPECT_EQ(below, (std::vector<std::string> { "floor", "table" }));
+
+    // A new scene frame starts an empty log frame.
+    scene->Update(0.0f);
+    EXPECT_TRUE(RaycastTool::GetNewestFrame()->empty());
+    RaycastTool::Clear();
+}
+
+TEST(RaycastToolTest, KeepsTheLast100FramesAndNothingWhilePaused)
+{
+    RaycastTool::Clear();
+    RaycastHit hit;
+    hit.name = "early";
+    RaycastTool::LogRaycastHit(hit);
+    EXPECT_EQ(RaycastTool::GetNewestFrame(), nullptr);
+
+    for(int i = 0; i < 150; ++i)
+    {
+        RaycastTool::StartFrame();
+    }
+    EXPECT_EQ(RaycastTool::GetFrameCount(), 100);
+    hit.name = "kept";
+    RaycastTool::LogRaycastHit(hit);
+    ASSERT_EQ(RaycastTool::GetNewestFrame()->size(), 1u);
+
+    RaycastTool::SetPaused(true);
+    RaycastTool::StartFrame();
+    RaycastTool::LogRaycastHit(hit);
+    ASSERT_EQ(RaycastTool::GetNewestFrame()->size(), 1u);
+    EXPECT_EQ(RaycastTool::GetNewestFrame()->front().name, "kept");
+    RaycastTool::SetPaused(false);
+    RaycastTool::StartFrame();
+    EXPECT_TRUE(RaycastTool::GetNewestFrame()->empty());
+    RaycastTool::Clear();
 }
