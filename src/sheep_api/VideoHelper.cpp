@@ -1,5 +1,6 @@
 #include "VideoHelper.h"
 
+#include <memory>
 #include <unordered_map>
 
 #include "Animator.h"
@@ -62,7 +63,11 @@ void VideoHelper::PlayVideoWithCaptions(const std::string& movieName, bool fulls
     }
 
     VideoPlayer* player = gRQ3UI.GetVideoPlayer();
-    std::function<void()> finished = [movieName, callback]() {
+    // A movie that ends inside Play (it cannot open, or is replaced at once) may have
+    // started another movie from its callback: that one is playing now, not this one.
+    auto ended = std::make_shared<bool>(false);
+    std::function<void()> finished = [movieName, callback, ended]() {
+        *ended = true;
         Animation* captions = LoadCaptionAnimation(movieName);
         if(captions != nullptr)
         {
@@ -76,7 +81,7 @@ void VideoHelper::PlayVideoWithCaptions(const std::string& movieName, bool fulls
     };
     player->Play(fileName, fullscreen, hideWhenDone, finished);
 
-    if(player->IsPlaying())
+    if(player->IsPlaying() && !*ended)
     {
         Animation* captions = LoadCaptionAnimation(movieName);
         if(captions != nullptr)

@@ -314,3 +314,26 @@ TEST_F(SheepAPIMovieThreadTest, ASkippedActionShowsNoMovieAndHoldsNoWait)
     EXPECT_FALSE(Player()->IsActive());
     EXPECT_FALSE(Player()->IsPlaying());
 }
+
+// A movie that cannot open calls back at once; when that callback starts the next movie (as
+// a time-block change does), only the next movie's captions run.
+TEST_F(SheepAPIMovieThreadTest, AFailedMovieWhoseCallbackStartsAnotherLeavesOnlyItsCaptions)
+{
+    WriteMovie("day3-b.bik", 2);
+    WriteCaptions("NOSUCH", "Never");
+    WriteCaptions("Day3-b", "Next");
+    bool nextOver = false;
+    {
+        StdoutCapture quiet;
+        VideoHelper::PlayVideoWithCaptions("NOSUCH", true, true, [&nextOver]() {
+            VideoHelper::PlayVideoWithCaptions("Day3-b", true, true, [&nextOver]() { nextOver = true; });
+        });
+    }
+    EXPECT_TRUE(Player()->IsPlaying());
+    EXPECT_EQ(CaptionAnimations(), std::vector<std::string>{ "DAY3-B.YAK" });
+    EXPECT_EQ(NewCaptions(), std::vector<std::string>{ "NARRATOR: Next" });
+
+    ASSERT_TRUE(FramesUntil([&nextOver] { return nextOver; }));
+    EXPECT_TRUE(CaptionAnimations().empty());
+    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
+}
