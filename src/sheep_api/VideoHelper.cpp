@@ -45,9 +45,11 @@ namespace
     }
 
     // The movie's subtitles, named like the movie as the caller gave it, never like its file.
+    // They run on the global animator, which outlives scenes, so they are kept for the run:
+    // a scene unloaded while the movie plays must not free them under the animator.
     Animation* LoadCaptionAnimation(const std::string& movieName)
     {
-        return gAssetManager.LoadYak(Path::GetFileNameNoExtension(movieName), AssetScope::Scene);
+        return gAssetManager.LoadYak(Path::GetFileNameNoExtension(movieName), AssetScope::Global);
     }
 }
 

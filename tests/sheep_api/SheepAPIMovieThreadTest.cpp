@@ -337,3 +337,25 @@ TEST_F(SheepAPIMovieThreadTest, AFailedMovieWhoseCallbackStartsAnotherLeavesOnly
     EXPECT_TRUE(CaptionAnimations().empty());
     EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
 }
+
+// The captions run on the global animator, which outlives scenes: unloading the scene's
+// assets while the movie plays leaves them running until the movie ends.
+TEST_F(SheepAPIMovieThreadTest, CaptionsOutliveASceneUnloadDuringTheMovie)
+{
+    WriteMovie("day3-a.bik", 6);
+    WriteCaptions("Day3-a", "Long ago");
+    EXPECT_EQ(RunStatements("PlayMovie(\"Day3-a\");"), Trying("day3-a.bik"));
+    ASSERT_EQ(CaptionAnimations(), std::vector<std::string>{ "DAY3-A.YAK" });
+    EXPECT_EQ(Scene::GetGlobalAnimator()->GetStates()[0].params.animation->GetScope(), AssetScope::Global);
+
+    gSceneManager.UnloadScene(nullptr);
+    gSceneManager.UpdateLoading();
+    Frame();
+    EXPECT_EQ(CaptionAnimations(), std::vector<std::string>{ "DAY3-A.YAK" });
+    EXPECT_EQ(NewCaptions(), std::vector<std::string>{ "NARRATOR: Long ago" });
+
+    // The player hides itself as the movie ends, before its completion runs.
+    ASSERT_TRUE(FramesUntil([] { return !Player()->IsActive(); }));
+    EXPECT_TRUE(CaptionAnimations().empty());
+    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
+}
