@@ -42,6 +42,9 @@ namespace
             mSavedResolution = Window::currentResolution;
             Window::currentResolution = { 1280, 960 };
             StartFakeInput(gInputManager);
+            // Captions left by an earlier test would be counted as before the movie, though a
+            // movie's end hides them all.
+            gRQ3UI.HideAllCaptions();
             mCaptionsBefore = gRQ3UI.GetCaptions().size();
             // FFmpeg describes every movie it opens below that level.
             mSavedLogLevel = av_log_get_level();
@@ -319,7 +322,7 @@ TEST_F(SheepAPIMovieThreadTest, ASkippedActionShowsNoMovieAndHoldsNoWait)
 // a time-block change does), only the next movie's captions run.
 TEST_F(SheepAPIMovieThreadTest, AFailedMovieWhoseCallbackStartsAnotherLeavesOnlyItsCaptions)
 {
-    WriteMovie("day3-b.bik", 2);
+    WriteMovie("day3-b.bik", 8);
     WriteCaptions("NOSUCH", "Never");
     WriteCaptions("Day3-b", "Next");
     bool nextOver = false;
