@@ -435,6 +435,18 @@ SampleFiles SampleArt::MakeAll()
     files.emplace_back("EDD.MOD", Figure(0xFF3030C0, 0xFF202020));
     files.emplace_back("EDD_NOD.ACT", NodAnimation("EDD"));
     files.emplace_back("KEY.MOD", Key());
+    // The key's pictures in the inventory: its icon and its list picture.
+    const auto keyPicture = [](uint32_t column, uint32_t row) {
+        const int x = static_cast<int>(column);
+        const int y = static_cast<int>(row);
+        const int ring = (x - 10) * (x - 10) + (y - 16) * (y - 16);
+        const bool bow = ring < 40 && ring > 8;
+        const bool shaft = x > 14 && x < 28 && y > 14 && y < 18;
+        const bool bit = x > 22 && x < 27 && y >= 18 && y < 23;
+        return (bow || shaft || bit) ? Rgb { 230, 190, 60 } : Rgb { 30, 24, 20 };
+    };
+    files.emplace_back("BRASSKEY3.BMP", PaintBmp(32, 32, keyPicture));
+    files.emplace_back("BRASSKEY9.BMP", PaintBmp(32, 32, keyPicture));
     // The patch of shade under a character.
     files.emplace_back("SHADOW.BMP", PaintBmp(4, 4, [](uint32_t, uint32_t) { return Rgb { 40, 34, 30 }; }));
     // The room's hum (A, E and A an octave up), four seconds that loop.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 #include <SDL.h>
@@ -11,11 +12,13 @@
 #include "ActionManager.h"
 #include "GameProgress.h"
 #include "InputManager.h"
+#include "InventoryManager.h"
 #include "Kelvane.h"
 #include "Loader.h"
 #include "LocationManager.h"
 #include "RQ3UI.h"
 #include "Renderer.h"
+#include "Scene.h"
 #include "SceneManager.h"
 
 namespace
@@ -141,7 +144,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         const bool printOk = command.name != "print" ||
                              (command.arguments[0] == "flag" ? command.arguments.size() == 2
                                                              : command.arguments.size() == 1 &&
-                                                               (command.arguments[0] == "location" || command.arguments[0] == "captions"));
+                                                               (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
+                                                                command.arguments[0] == "inventory"));
         if(!numbersOk || !keyOk || !printOk)
         {
             error = where + "bad arguments";
@@ -218,6 +222,19 @@ void InputScript::Run(const Command& command, Kelvane& engine)
         if(args[0] == "flag")
         {
             std::printf("script: flag %s = %d\n", args[1].c_str(), gGameProgress.GetFlag(args[1]) ? 1 : 0);
+        }
+        else if(args[0] == "inventory")
+        {
+            const std::string ego = Scene::GetEgoName();
+            std::string items;
+            if(const std::set<std::string>* inventory = gInventoryManager.GetInventory(ego))
+            {
+                for(const std::string& item : *inventory)
+                {
+                    items += " " + item;
+                }
+            }
+            std::printf("script: inventory %s:%s\n", ego.c_str(), items.c_str());
         }
         else if(args[0] == "location")
         {

@@ -17,6 +17,7 @@ class Kelvane;
 //   print flag NAME     print "script: flag NAME = 0|1"
 //   print location      print "script: location CODE"
 //   print captions      print "script: caption SPEAKER: TEXT" for each queued caption
+//   print inventory     print "script: inventory EGO: ITEM ITEM..."
 //   quit                end the program
 // Empty lines and lines starting with '#' are skipped.
 class InputScript

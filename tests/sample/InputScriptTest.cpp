@@ -14,10 +14,11 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
                              "5 action PAINTING LOOK\n"
                              "5   print   flag CSE_PaintingSeen\n"
                              "7 key D 4\n"
-                             "9 click 320 240\n",
+                             "9 click 320 240\n"
+                             "9 print inventory\n",
                              error)) << error;
     const auto& commands = script.GetCommands();
-    ASSERT_EQ(commands.size(), 5u);
+    ASSERT_EQ(commands.size(), 6u);
     // Sorted by frame, lines of one frame in their order.
     EXPECT_EQ(commands[0].frame, 5u);
     EXPECT_EQ(commands[0].name, "action");
@@ -26,8 +27,9 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
     EXPECT_EQ(commands[1].arguments, (std::vector<std::string> { "flag", "CSE_PaintingSeen" }));
     EXPECT_EQ(commands[2].arguments, (std::vector<std::string> { "D", "4" }));
     EXPECT_EQ(commands[3].name, "click");
-    EXPECT_EQ(commands[4].frame, 20u);
-    EXPECT_EQ(commands[4].name, "key");
+    EXPECT_EQ(commands[4].arguments, (std::vector<std::string> { "inventory" }));
+    EXPECT_EQ(commands[5].frame, 20u);
+    EXPECT_EQ(commands[5].name, "key");
 }
 
 TEST(InputScript, RefusesBadLinesNamingTheLine)

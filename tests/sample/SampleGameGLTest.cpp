@@ -68,6 +68,10 @@ namespace
     bool IsWood(int r, int g, int b) { return r > 80 && r > b + 40 && g > b; }
     bool IsRedDress(int r, int g, int b) { return r > 110 && g < 80 && b < 80; }
     bool IsBlueCoat(int r, int, int b) { return b > 70 && b > r + 30 && b < 150; }
+    bool IsBrass(int r, int g, int b) { return r > 100 && g * 4 > r * 3 && b * 5 < r * 2; }
+
+    // Around the key lying on the floor, near the bottom right.
+    int BrassNearKey(const Shot& shot) { return shot.Count(420, 420, 600, 480, IsBrass); }
 
     class SampleGameGLTest : public ::testing::Test
     {
@@ -139,6 +143,7 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
     EXPECT_GT(shot.Count(200, 400, 440, 470, IsWood), 240 * 70 * 8 / 10);
     EXPECT_GT(shot.Count(200, 210, 280, 280, IsRedDress), 300);
     EXPECT_GT(shot.Count(120, 260, 210, 360, IsBlueCoat), 1000);
+    EXPECT_GT(BrassNearKey(shot), 20);
     // No sky outside the window: the walls and the ceiling close the room.
     EXPECT_EQ(shot.Count(0, 0, 640, 60, IsSky), 0);
     EXPECT_EQ(shot.Count(0, 260, 640, 480, IsSky), 0);
@@ -172,27 +177,36 @@ TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
     EXPECT_LT(after, before - 30.0);
 }
 
-TEST_F(SampleGameGLTest, LookingAtThePaintingIsKeptByTheQuickSaveAndQuickLoad)
+TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLoad)
 {
-    // First run: look at the painting, quick-save with F5, quit with F4.
+    // First run: look at the painting, pick up the key, quick-save with F5, quit with F4.
     CommandResult result = Run("2 print flag CSE_PaintingSeen\n"
                                "3 action PAINTING LOOK\n"
-                               "5 print flag CSE_PaintingSeen\n"
-                               "5 print captions\n"
-                               "6 key F5\n"
+                               "4 action KEY PICKUP\n"
+                               "6 print flag CSE_PaintingSeen\n"
+                               "6 print captions\n"
+                               "6 print inventory\n"
+                               "6 shot\n"
+                               "7 key F5\n"
                                "10 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: flag CSE_PaintingSeen = 0\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("script: flag CSE_PaintingSeen = 1\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("script: caption NOTLISTED: A lighthouse on the cliffs at Halvern, painted on a summer evening.\n"),
               std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: inventory ROWAN: BRASS_KEY "), std::string::npos) << result.output;
+    // The key is gone from the floor.
+    EXPECT_EQ(BrassNearKey(LoadShot(0)), 0);
     ASSERT_TRUE(fs::exists(UserFolder() / "Save Games" / "fastsave.rq3")) << result.output;
 
     // Second run: a new story, until F6 loads the quick save into the same state.
     result = Run("2 print flag CSE_PaintingSeen\n"
+                 "2 print inventory\n"
+                 "2 shot\n"
                  "3 key F6\n"
                  "8 print location\n"
                  "8 print flag CSE_PaintingSeen\n"
+                 "8 print inventory\n"
                  "8 shot\n"
                  "9 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -201,10 +215,17 @@ TEST_F(SampleGameGLTest, LookingAtThePaintingIsKeptByTheQuickSaveAndQuickLoad)
     ASSERT_NE(before, std::string::npos) << result.output;
     ASSERT_NE(after, std::string::npos) << result.output;
     EXPECT_LT(before, after);
+    const size_t keyless = result.output.find("script: inventory ROWAN: DAGGER ");
+    const size_t keyed = result.output.find("script: inventory ROWAN: BRASS_KEY ");
+    ASSERT_NE(keyless, std::string::npos) << result.output;
+    ASSERT_NE(keyed, std::string::npos) << result.output;
+    EXPECT_LT(keyless, keyed);
     EXPECT_NE(result.output.find("script: location CSE\n"), std::string::npos) << result.output;
-    // The loaded room is drawn again.
-    const Shot shot = LoadShot(0);
-    EXPECT_GT(shot.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
+    // The new story shows the key; the loaded one draws the room again without it.
+    EXPECT_GT(BrassNearKey(LoadShot(1)), 20);
+    const Shot loaded = LoadShot(2);
+    EXPECT_GT(loaded.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
+    EXPECT_EQ(BrassNearKey(loaded), 0);
 }
 
 TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
