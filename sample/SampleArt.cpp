@@ -361,14 +361,14 @@ namespace
         return writer.Build();
     }
 
-    // The talking head: the head mesh nods over eight frames.
-    std::vector<uint8_t> NodAnimation(const std::string& model)
+    // The head mesh bobbing: a slow nod, or the quick beat of talking.
+    std::vector<uint8_t> HeadAnimation(const std::string& model, int frames, int period)
     {
         ActWriter writer;
         writer.modelName = model;
-        for(int frame = 0; frame < 8; ++frame)
+        for(int frame = 0; frame < frames; ++frame)
         {
-            const float lift = (frame % 4 < 2) ? 0.0f : 1.5f;
+            const float lift = (frame % period < period / 2) ? 0.0f : 1.5f;
             ActWriter::MeshRecord record;
             record.mesh = 1;
             record.blocks = { ActWriter::Transform({ 0, lift, 0 }), ActWriter::Box({ -6, 56 + lift, -6 }, { 6, 70 + lift, 6 }) };
@@ -433,7 +433,8 @@ SampleFiles SampleArt::MakeAll()
     AddWalkMask(files);
     files.emplace_back("ROW.MOD", Figure(0xFF804020, 0xFF302818));
     files.emplace_back("EDD.MOD", Figure(0xFF3030C0, 0xFF202020));
-    files.emplace_back("EDD_NOD.ACT", NodAnimation("EDD"));
+    files.emplace_back("EDD_NOD.ACT", HeadAnimation("EDD", 8, 4));
+    files.emplace_back("EDD_TALK.ACT", HeadAnimation("EDD", 56, 2));
     files.emplace_back("KEY.MOD", Key());
     // The key's pictures in the inventory: its icon and its list picture.
     const auto keyPicture = [](uint32_t column, uint32_t row) {

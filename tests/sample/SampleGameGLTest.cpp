@@ -121,9 +121,44 @@ namespace
             return shot;
         }
 
+        // Runs the script with OpenAL Soft's wave-file output recording what the program
+        // mixed; the levels of its 50 ms windows (0 to 1).
+        std::vector<double> RunRecording(const std::string& script, CommandResult& result)
+        {
+            const std::string wavPath = (mDir.Path() / ("mix" + std::to_string(mRuns) + ".wav")).string();
+            const std::string conf = "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
+                                     "output-limiter = false\ndither = false\n[wave]\nfile = " + wavPath + "\n";
+            const fs::path confPath = mDir.Write("alsoft" + std::to_string(mRuns) + ".conf", conf);
+            result = Run(script, "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string()));
+            const std::string bytes = ReadFileBytes(wavPath);
+            const DecodedWav wav = ReadPcm16Wav(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+            std::vector<double> levels;
+            const size_t window = static_cast<size_t>(wav.sampleRate / 20) * static_cast<size_t>(wav.channels);
+            for(size_t start = 0; window > 0 && start + window <= wav.samples.size(); start += window)
+            {
+                double sum = 0.0;
+                for(size_t i = start; i < start + window; ++i)
+                {
+                    sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
+                }
+                levels.push_back(std::sqrt(sum / static_cast<double>(window)) / 32768.0);
+            }
+            return levels;
+        }
+
         TempDir mDir;
         int mRuns = 0;
     };
+
+    int CountAbove(const std::vector<double>& levels, double threshold)
+    {
+        int count = 0;
+        for(double level : levels)
+        {
+            count += level > threshold ? 1 : 0;
+        }
+        return count;
+    }
 }
 
 TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharacters)
@@ -230,39 +265,36 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
 
 TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
 {
-    // OpenAL Soft's wave-file output records what the program mixed.
-    const std::string wavPath = (mDir.Path() / "mix.wav").string();
-    const std::string conf = "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
-                             "output-limiter = false\ndither = false\n[wave]\nfile = " + wavPath + "\n";
-    const fs::path confPath = mDir.Write("alsoft.conf", conf);
-    const CommandResult result = Run("30 action PAINTING LOOK\n"
-                                     "60 key F4\n",
-                                     "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string()));
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("30 action PAINTING LOOK\n"
+                                                    "60 key F4\n",
+                                                    result);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const std::string bytes = ReadFileBytes(wavPath);
-    const DecodedWav wav = ReadPcm16Wav(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    ASSERT_GT(wav.sampleRate, 0) << result.output;
-    ASSERT_GT(wav.samples.size(), static_cast<size_t>(wav.sampleRate)) << "the recording is shorter than a second";
+    ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
+    // The hum is steady and quiet (about 0.04), the chime a strong peak above it.
+    EXPECT_GT(CountAbove(levels, 0.01), static_cast<int>(levels.size()) / 3) << "the ambient soundtrack is not heard";
+    EXPECT_GT(CountAbove(levels, 0.08), 0) << "the chime is not heard";
+}
 
-    // Levels of 50 ms windows; the hum is steady, the chime a strong peak above it.
-    const size_t window = static_cast<size_t>(wav.sampleRate / 20) * static_cast<size_t>(wav.channels);
-    std::vector<double> levels;
-    for(size_t start = 0; start + window <= wav.samples.size(); start += window)
-    {
-        double sum = 0.0;
-        for(size_t i = start; i < start + window; ++i)
-        {
-            sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
-        }
-        levels.push_back(std::sqrt(sum / static_cast<double>(window)) / 32768.0);
-    }
-    int humming = 0;
-    double loudest = 0.0;
-    for(double level : levels)
-    {
-        humming += level > 0.01 ? 1 : 0;
-        loudest = std::max(loudest, level);
-    }
-    EXPECT_GT(humming, static_cast<int>(levels.size()) / 3) << "the ambient soundtrack is not heard";
-    EXPECT_GT(loudest, 0.08) << "the chime is not heard";
+TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
+{
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("3 action EDDA T_SEA\n"
+                                                    "5 print flag CSE_TalkedSea\n"
+                                                    "5 print captions\n"
+                                                    "70 action EDDA T_KEY\n"
+                                                    "72 print flag CSE_TalkedKey\n"
+                                                    "72 print captions\n"
+                                                    "130 key F4\n",
+                                                    result);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("script: flag CSE_TalkedSea = 1\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: flag CSE_TalkedKey = 1\n"), std::string::npos) << result.output;
+    const size_t sea = result.output.find("script: caption EDDA: The sea was calm this morning. The boats went out before the sun was up.\n");
+    const size_t key = result.output.find("script: caption EDDA: That key? It opens the old chest upstairs. Keep it, if you like.\n");
+    ASSERT_NE(sea, std::string::npos) << result.output;
+    ASSERT_NE(key, std::string::npos) << result.output;
+    EXPECT_LT(sea, key);
+    // The voice lines the build spoke are far louder than the hum, for well over a second.
+    EXPECT_GT(CountAbove(levels, 0.06), 25) << "Edda's voice is not heard";
 }
