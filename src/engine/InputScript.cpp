@@ -82,7 +82,7 @@ namespace
         size_t most;
     };
     const Shape kShapes[] = {
-        { "key", 1, 2 }, { "mouse", 2, 2 }, { "click", 2, 2 }, { "action", 2, 2 },
+        { "key", 1, 2 }, { "mouse", 2, 2 }, { "click", 2, 3 }, { "action", 2, 2 },
         { "shot", 0, 0 }, { "print", 1, 2 }, { "quit", 0, 0 },
     };
 }
@@ -137,7 +137,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         command.arguments.assign(parts.begin() + 2, parts.end());
         long number = 0;
         const bool numbersOk = (command.name != "mouse" && command.name != "click") ||
-                               (ParseNumber(command.arguments[0], number) && ParseNumber(command.arguments[1], number));
+                               (ParseNumber(command.arguments[0], number) && ParseNumber(command.arguments[1], number) &&
+                                (command.arguments.size() < 3 || ParseNumber(command.arguments[2], number)));
         const bool keyOk = command.name != "key" ||
                            (SDL_GetScancodeFromName(command.arguments[0].c_str()) != SDL_SCANCODE_UNKNOWN &&
                             (command.arguments.size() < 2 || ParseNumber(command.arguments[1], number)));
@@ -206,7 +207,7 @@ void InputScript::Run(const Command& command, Kelvane& engine)
         if(command.name == "click")
         {
             sDevices.buttons = SDL_BUTTON_LMASK;
-            sDevices.buttonsReleaseAt = frame + 1;
+            sDevices.buttonsReleaseAt = frame + (args.size() > 2 ? std::strtoul(args[2].c_str(), nullptr, 10) : 1);
         }
     }
     else if(command.name == "action")

@@ -11,7 +11,7 @@ class Kelvane;
 // no scene loads. Commands:
 //   key NAME [FRAMES]   hold a key (an SDL scancode name such as "F5") for that many frames (1)
 //   mouse X Y           move the pointer (window pixels from the top-left)
-//   click X Y           press and release the left button there
+//   click X Y [FRAMES]  press the left button there, held for that many frames (1)
 //   action NOUN VERB    run the action for that noun and verb, as the verb bar would
 //   shot                write a screenshot of the last frame
 //   print flag NAME     print "script: flag NAME = 0|1"

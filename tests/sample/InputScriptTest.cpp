@@ -14,7 +14,7 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
                              "5 action PAINTING LOOK\n"
                              "5   print   flag CSE_PaintingSeen\n"
                              "7 key D 4\n"
-                             "9 click 320 240\n"
+                             "9 click 320 240 12\n"
                              "9 print inventory\n",
                              error)) << error;
     const auto& commands = script.GetCommands();
@@ -27,6 +27,7 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
     EXPECT_EQ(commands[1].arguments, (std::vector<std::string> { "flag", "CSE_PaintingSeen" }));
     EXPECT_EQ(commands[2].arguments, (std::vector<std::string> { "D", "4" }));
     EXPECT_EQ(commands[3].name, "click");
+    EXPECT_EQ(commands[3].arguments, (std::vector<std::string> { "320", "240", "12" }));
     EXPECT_EQ(commands[4].arguments, (std::vector<std::string> { "inventory" }));
     EXPECT_EQ(commands[5].frame, 20u);
     EXPECT_EQ(commands[5].name, "key");
@@ -50,6 +51,8 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         { "3 key NoSuchKey\n", "line 1: bad arguments" },
         { "3 key F5 many\n", "line 1: bad arguments" },
         { "3 click 10 -4\n", "line 1: bad arguments" },
+        { "3 click 10 4 long\n", "line 1: bad arguments" },
+        { "3 click 10 4 2 1\n", "line 1: unknown command or wrong number of arguments" },
         { "3 mouse x 4\n", "line 1: bad arguments" },
         { "3 print weather\n", "line 1: bad arguments" },
         { "3 print flag\n", "line 1: bad arguments" },

@@ -212,6 +212,26 @@ TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
     EXPECT_LT(after, before - 30.0);
 }
 
+TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
+{
+    // Held down and dragged to the left: the camera turns left, so the window slides right.
+    const CommandResult result = Run("5 mouse 320 300\n"
+                                     "5 shot\n"
+                                     "6 click 320 300 12\n"
+                                     "7 mouse 310 300\n"
+                                     "9 mouse 290 300\n"
+                                     "11 mouse 270 300\n"
+                                     "13 mouse 250 300\n"
+                                     "20 shot\n"
+                                     "21 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const double before = LoadShot(0).MeanX(IsSky);
+    const double after = LoadShot(1).MeanX(IsSky);
+    ASSERT_GT(before, 0.0);
+    ASSERT_GT(after, 0.0);
+    EXPECT_GT(after, before + 30.0);
+}
+
 TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLoad)
 {
     // First run: look at the painting, pick up the key, quick-save with F5, quit with F4.
