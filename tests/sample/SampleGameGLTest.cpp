@@ -234,16 +234,18 @@ TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
 
 TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLoad)
 {
-    // First run: look at the painting, pick up the key, quick-save with F5, quit with F4.
+    // First run: click the painting on the left wall (its one verb, LOOK, runs), pick up
+    // the key, quick-save with F5, quit with F4.
     CommandResult result = Run("2 print flag CSE_PaintingSeen\n"
-                               "3 action PAINTING LOOK\n"
-                               "4 action KEY PICKUP\n"
-                               "6 print flag CSE_PaintingSeen\n"
-                               "6 print captions\n"
-                               "6 print inventory\n"
-                               "6 shot\n"
-                               "7 key F5\n"
-                               "10 key F4\n");
+                               "2 mouse 55 150\n"
+                               "3 click 55 150\n"
+                               "10 action KEY PICKUP\n"
+                               "12 print flag CSE_PaintingSeen\n"
+                               "12 print captions\n"
+                               "12 print inventory\n"
+                               "12 shot\n"
+                               "13 key F5\n"
+                               "16 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: flag CSE_PaintingSeen = 0\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("script: flag CSE_PaintingSeen = 1\n"), std::string::npos) << result.output;
