@@ -121,6 +121,17 @@ namespace
             return shot;
         }
 
+        // How far the sky through the window moved, in pixels, from the first screenshot to
+        // the second (positive: to the right).
+        double SkyShift() const
+        {
+            const double before = LoadShot(0).MeanX(IsSky);
+            const double after = LoadShot(1).MeanX(IsSky);
+            EXPECT_GT(before, 0.0) << "no sky in the first picture";
+            EXPECT_GT(after, 0.0) << "no sky in the second picture";
+            return after - before;
+        }
+
         // Runs the script with OpenAL Soft's wave-file output recording what the program
         // mixed; the levels of its 50 ms windows (0 to 1).
         std::vector<double> RunRecording(const std::string& script, CommandResult& result)
@@ -205,11 +216,7 @@ TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
                                      "14 shot\n"
                                      "15 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const double before = LoadShot(0).MeanX(IsSky);
-    const double after = LoadShot(1).MeanX(IsSky);
-    ASSERT_GT(before, 0.0);
-    ASSERT_GT(after, 0.0);
-    EXPECT_LT(after, before - 30.0);
+    EXPECT_LT(SkyShift(), -30.0);
 }
 
 TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
@@ -225,11 +232,7 @@ TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
                                      "20 shot\n"
                                      "21 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const double before = LoadShot(0).MeanX(IsSky);
-    const double after = LoadShot(1).MeanX(IsSky);
-    ASSERT_GT(before, 0.0);
-    ASSERT_GT(after, 0.0);
-    EXPECT_GT(after, before + 30.0);
+    EXPECT_GT(SkyShift(), 30.0);
 }
 
 TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLoad)
