@@ -1,16 +1,18 @@
 #include "SheepAPI.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "Camera.h"
 #include "GameCamera.h"
+#include "MeshRenderer.h"
+#include "RQObject.h"
 #include "ReportManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 
 // System functions for the game camera.
-// TODO: those declared with NotBuiltFunc wait for the scene's named cameras, inspection
-// views and camera bounds models.
+// TODO: those declared with NotBuiltFunc wait for the scene's inspection views.
 
 namespace
 {
@@ -26,6 +28,15 @@ namespace
     {
         GameCamera* gameCamera = SceneGameCamera();
         return gameCamera != nullptr ? gameCamera->GetCamera() : nullptr;
+    }
+
+    // The model of the scene object of that name; null without object or mesh renderer.
+    Model* FindBoundsModel(const std::string& modelName)
+    {
+        Scene* scene = gSceneManager.GetScene();
+        RQObject* object = scene != nullptr ? scene->GetSceneObjectByModelName(modelName) : nullptr;
+        MeshRenderer* renderer = object != nullptr ? object->GetMeshRenderer() : nullptr;
+        return renderer != nullptr ? renderer->GetModel() : nullptr;
     }
 }
 
@@ -131,13 +142,111 @@ static Value DisableCinematics(const Value&)
 }
 RegFunc0(DisableCinematics, SheepVoid, false, false);
 
-NotBuiltFunc0(EnableCameraBoundaries, SheepVoid, false, true);
-NotBuiltFunc0(DisableCameraBoundaries, SheepVoid, false, true);
-NotBuiltFunc1(CameraBoundaryBlockModel, SheepVoid, SheepString, false, false);
-NotBuiltFunc1(CameraBoundaryUnblockModel, SheepVoid, SheepString, false, false);
-NotBuiltFunc1(GlideToCameraAngle, SheepVoid, SheepString, true, false);
-NotBuiltFunc1(CutToCameraAngle, SheepVoid, SheepString, false, false);
-NotBuiltFunc1(ForceCutToCameraAngle, SheepVoid, SheepString, false, false);
+static int EnableCameraBoundaries()
+{
+    if(GameCamera* gameCamera = SceneGameCamera())
+    {
+        gameCamera->SetBoundsEnabled(true);
+    }
+    return 0;
+}
+static Value EnableCameraBoundaries(const Value&)
+{
+    return EnableCameraBoundaries();
+}
+RegFunc0(EnableCameraBoundaries, SheepVoid, false, true);
+
+static int DisableCameraBoundaries()
+{
+    if(GameCamera* gameCamera = SceneGameCamera())
+    {
+        gameCamera->SetBoundsEnabled(false);
+    }
+    return 0;
+}
+static Value DisableCameraBoundaries(const Value&)
+{
+    return DisableCameraBoundaries();
+}
+RegFunc0(DisableCameraBoundaries, SheepVoid, false, true);
+
+// Not searched first: blocking a model twice lists it twice.
+static int CameraBoundaryBlockModel(const std::string& modelName)
+{
+    Model* model = FindBoundsModel(modelName);
+    GameCamera* gameCamera = SceneGameCamera();
+    if(model != nullptr && gameCamera != nullptr)
+    {
+        gameCamera->AddBounds(model);
+    }
+    return 0;
+}
+static Value CameraBoundaryBlockModel(const Value& modelName)
+{
+    return CameraBoundaryBlockModel(modelName.GetString());
+}
+RegFunc1(CameraBoundaryBlockModel, SheepVoid, SheepString, false, false);
+
+static int CameraBoundaryUnblockModel(const std::string& modelName)
+{
+    Model* model = FindBoundsModel(modelName);
+    GameCamera* gameCamera = SceneGameCamera();
+    if(model != nullptr && gameCamera != nullptr)
+    {
+        gameCamera->RemoveBounds(model);
+    }
+    return 0;
+}
+static Value CameraBoundaryUnblockModel(const Value& modelName)
+{
+    return CameraBoundaryUnblockModel(modelName.GetString());
+}
+RegFunc1(CameraBoundaryUnblockModel, SheepVoid, SheepString, false, false);
+
+static int GlideToCameraAngle(const std::string& cameraName)
+{
+    if(Scene* scene = gSceneManager.GetScene())
+    {
+        scene->GlideToCameraPosition(cameraName, AddWait());
+    }
+    return 0;
+}
+static Value GlideToCameraAngle(const Value& cameraName)
+{
+    return GlideToCameraAngle(cameraName.GetString());
+}
+RegFunc1(GlideToCameraAngle, SheepVoid, SheepString, true, false);
+
+// Only while the player wants cinematics, or cuts are forced.
+static int CutToCameraAngle(const std::string& cameraName)
+{
+    Scene* scene = gSceneManager.GetScene();
+    GameCamera* gameCamera = SceneGameCamera();
+    if(scene != nullptr && (GameCamera::AreCinematicsEnabled() || (gameCamera != nullptr && gameCamera->IsForcedCinematicMode())))
+    {
+        scene->SetCameraPosition(cameraName);
+    }
+    return 0;
+}
+static Value CutToCameraAngle(const Value& cameraName)
+{
+    return CutToCameraAngle(cameraName.GetString());
+}
+RegFunc1(CutToCameraAngle, SheepVoid, SheepString, false, false);
+
+static int ForceCutToCameraAngle(const std::string& cameraName)
+{
+    if(Scene* scene = gSceneManager.GetScene())
+    {
+        scene->SetCameraPosition(cameraName);
+    }
+    return 0;
+}
+static Value ForceCutToCameraAngle(const Value& cameraName)
+{
+    return ForceCutToCameraAngle(cameraName.GetString());
+}
+RegFunc1(ForceCutToCameraAngle, SheepVoid, SheepString, false, false);
 
 static int SetForcedCameraCuts(int on)
 {
@@ -167,7 +276,17 @@ static Value ClearForcedCameraCuts(const Value&)
 }
 RegFunc0(ClearForcedCameraCuts, SheepVoid, false, false);
 
-NotBuiltFunc2(SetCameraAngleType, SheepVoid, SheepString, SheepString, false, false);
+// Kept for the scripts that call it: it only says what it was asked.
+static int SetCameraAngleType(const std::string& cameraName, const std::string& angleType)
+{
+    std::printf("SetCameraAngleType(%s, %s)\n", cameraName.c_str(), angleType.c_str());
+    return 0;
+}
+static Value SetCameraAngleType(const Value& cameraName, const Value& angleType)
+{
+    return SetCameraAngleType(cameraName.GetString(), angleType.GetString());
+}
+RegFunc2(SetCameraAngleType, SheepVoid, SheepString, SheepString, false, false);
 NotBuiltFunc1(DefaultInspect, SheepVoid, SheepString, true, false);
 NotBuiltFunc0(InspectObject, SheepVoid, true, false);
 NotBuiltFunc0(Uninspect, SheepVoid, true, false);
