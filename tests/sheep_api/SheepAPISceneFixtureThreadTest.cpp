@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AnimationWriter.h"
 #include "BSP.h"
 #include "BSPActor.h"
 #include "BspWriter.h"
@@ -241,6 +242,21 @@ TEST_F(SheepAPISceneFixtureThreadTest, AWalkThatCannotStartEndsItsWaitAtOnce)
         EXPECT_EQ(finished, before + 1);
         EXPECT_FALSE(mGabriel->mWalker->IsWalking());
     }
+    ExpectNear(GabrielPosition(), Vector3(150.0f, 0.0f, 150.0f));
+}
+
+// The animation loads, but has nothing for the actor's model to start from: nothing moves
+// and the wait ends at once, without a failure.
+TEST_F(SheepAPISceneFixtureThreadTest, WalkToAnimationWithoutAPoseForTheModelEndsAtOnce)
+{
+    AnimationWriter writer;
+    writer.frameCount = 10;
+    game.Write("Assets/GABNOPOSE.ANM", writer.Write());
+    mGabriel->SetPosition(Vector3(150.0f, 0.0f, 150.0f));
+    EXPECT_EQ(RunStatements("wait WalkToAnimation(\"Gabriel\", \"GABNOPOSE\"); ApiTestRecordInt(1);"), "");
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "int:1" }));
+    EXPECT_FALSE(mGabriel->mWalker->IsWalking());
     ExpectNear(GabrielPosition(), Vector3(150.0f, 0.0f, 150.0f));
 }
 
