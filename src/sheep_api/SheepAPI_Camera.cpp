@@ -30,6 +30,14 @@ namespace
         return gameCamera != nullptr ? gameCamera->GetCamera() : nullptr;
     }
 
+    void SetBoundsEnabled(bool enabled)
+    {
+        if(GameCamera* gameCamera = SceneGameCamera())
+        {
+            gameCamera->SetBoundsEnabled(enabled);
+        }
+    }
+
     // The model of the scene object of that name; null without object or mesh renderer.
     Model* FindBoundsModel(const std::string& modelName)
     {
@@ -144,10 +152,7 @@ RegFunc0(DisableCinematics, SheepVoid, false, false);
 
 static int EnableCameraBoundaries()
 {
-    if(GameCamera* gameCamera = SceneGameCamera())
-    {
-        gameCamera->SetBoundsEnabled(true);
-    }
+    SetBoundsEnabled(true);
     return 0;
 }
 static Value EnableCameraBoundaries(const Value&)
@@ -158,10 +163,7 @@ RegFunc0(EnableCameraBoundaries, SheepVoid, false, true);
 
 static int DisableCameraBoundaries()
 {
-    if(GameCamera* gameCamera = SceneGameCamera())
-    {
-        gameCamera->SetBoundsEnabled(false);
-    }
+    SetBoundsEnabled(false);
     return 0;
 }
 static Value DisableCameraBoundaries(const Value&)

@@ -95,6 +95,22 @@ namespace
         return distance * distance > (point - position->position).GetLengthSq() ? 1 : 0;
     }
 
+    void SetSceneModelVisible(const std::string& modelName, bool visible)
+    {
+        if(Scene* scene = CurrentScene())
+        {
+            scene->SetSceneModelVisibility(modelName, visible);
+        }
+    }
+
+    void SetRegionsBlocked(int regionA, int regionB, bool blocked)
+    {
+        if(WalkerBoundary* boundary = CurrentWalkerBoundary())
+        {
+            boundary->SetRegionBlocked(regionA, regionB, blocked);
+        }
+    }
+
     void SetHitTestInteractive(const std::string& modelName, bool interactive)
     {
         Scene* scene = CurrentScene();
@@ -359,10 +375,7 @@ RegFunc1(IsSceneModelVisible, SheepInt, SheepString, false, false);
 
 static int ShowSceneModel(const std::string& modelName)
 {
-    if(Scene* scene = CurrentScene())
-    {
-        scene->SetSceneModelVisibility(modelName, true);
-    }
+    SetSceneModelVisible(modelName, true);
     return 0;
 }
 static Value ShowSceneModel(const Value& modelName)
@@ -373,10 +386,7 @@ RegFunc1(ShowSceneModel, SheepVoid, SheepString, false, false);
 
 static int HideSceneModel(const std::string& modelName)
 {
-    if(Scene* scene = CurrentScene())
-    {
-        scene->SetSceneModelVisibility(modelName, false);
-    }
+    SetSceneModelVisible(modelName, false);
     return 0;
 }
 static Value HideSceneModel(const Value& modelName)
@@ -450,10 +460,7 @@ RegFunc1(WalkerBoundaryUnblockModel, SheepVoid, SheepString, false, false);
 
 static int WalkerBoundaryBlockRegion(int regionA, int regionB)
 {
-    if(WalkerBoundary* boundary = CurrentWalkerBoundary())
-    {
-        boundary->SetRegionBlocked(regionA, regionB, true);
-    }
+    SetRegionsBlocked(regionA, regionB, true);
     return 0;
 }
 static Value WalkerBoundaryBlockRegion(const Value& regionA, const Value& regionB)
@@ -464,10 +471,7 @@ RegFunc2(WalkerBoundaryBlockRegion, SheepVoid, SheepInt, SheepInt, false, false)
 
 static int WalkerBoundaryUnblockRegion(int regionA, int regionB)
 {
-    if(WalkerBoundary* boundary = CurrentWalkerBoundary())
-    {
-        boundary->SetRegionBlocked(regionA, regionB, false);
-    }
+    SetRegionsBlocked(regionA, regionB, false);
     return 0;
 }
 static Value WalkerBoundaryUnblockRegion(const Value& regionA, const Value& regionB)

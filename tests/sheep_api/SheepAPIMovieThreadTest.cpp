@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "FakeInputPlatform.h"
 #include "InputManager.h"
 #include "MovieWriter.h"
 #include "RQ3UI.h"
@@ -18,15 +19,6 @@
 // Scripts playing movies on the game's one movie player, with and without waiting for them.
 namespace
 {
-    const InputManager::Platform kStillMouse = {
-        [] { },
-        [](int* x, int* y) -> uint32_t { if(x) { *x = 0; } if(y) { *y = 0; } return 0; },
-        [](int* x, int* y) -> uint32_t { if(x) { *x = 0; } if(y) { *y = 0; } return 0; },
-        [](bool) { },
-        [](int, int) { },
-        [](bool) { },
-    };
-
     class SheepAPIMovieThreadTest : public SheepAPITest
     {
     protected:
@@ -35,8 +27,7 @@ namespace
             SheepAPITest::SetUp();
             mSavedResolution = Window::currentResolution;
             Window::currentResolution = { 1920, 1080 };
-            mKeys.assign(SDL_NUM_SCANCODES, 0);
-            gInputManager.Init(mKeys.data(), static_cast<int>(mKeys.size()), kStillMouse);
+            StartFakeInput(gInputManager);
             // Six pictures at ten a second.
             MovieOptions options;
             options.width = 64;
@@ -56,7 +47,7 @@ namespace
                 gSceneManager.Shutdown();
             }
             gActionManager.ResetPlayState();
-            gInputManager.Init(nullptr, 0, kStillMouse);
+            gInputManager.Init(nullptr, 0, kFakeInputPlatform);
             gInputManager.UnlockMouse();
             Window::currentResolution = mSavedResolution;
         }
@@ -85,7 +76,6 @@ namespace
             return true;
         }
 
-        std::vector<uint8_t> mKeys;
         Window::Resolution mSavedResolution;
     };
 }
