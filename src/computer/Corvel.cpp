@@ -3,3 +3,8 @@
 void Corvel::OnPersist(PersistState&)
 {
 }
+
+bool Corvel::HasFile(const std::string&) const
+{
+    return false;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 class PersistState;
 
@@ -9,4 +10,9 @@ class Corvel
 {
 public:
     void OnPersist(PersistState& ps);
+
+    // Whether the first catalogue entry of that name (any letter case) has its file in one
+    // of the computer's directories.
+    // TODO: the file catalogue and directories; until they exist the player holds no file.
+    bool HasFile(const std::string& fileName) const;
 };

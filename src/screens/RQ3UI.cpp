@@ -32,6 +32,7 @@ void RQ3UI::ShowTimeblockScreen(const Timeblock&, float, bool, const std::functi
 
 void RQ3UI::ShowQuitPopup()
 {
+    mScreenRequests.push_back("QuitPopup");
 }
 
 void RQ3UI::HideAllScreens()
@@ -101,4 +102,46 @@ void RQ3UI::FinishCaption(float seconds)
     {
         mCaptions.front().finishSeconds = seconds > 0.0f ? seconds : 0.0f;
     }
+}
+
+void RQ3UI::ShowDrivingScreen(int followCode)
+{
+    // Follow codes 1, 2, 4, 5 and 6 name the five follow sequences; 3 names none.
+    int followMode = 0;
+    switch(followCode)
+    {
+    case 1: followMode = 1; break;
+    case 2: followMode = 2; break;
+    case 4: followMode = 3; break;
+    case 5: followMode = 4; break;
+    case 6: followMode = 5; break;
+    default: break;
+    }
+    mScreenRequests.push_back("DrivingScreen " + std::to_string(followMode));
+}
+
+void RQ3UI::ShowBinocsOverlay()
+{
+    mScreenRequests.push_back("BinocsOverlay");
+}
+
+void RQ3UI::ShowFingerprintInterface(const std::string& noun)
+{
+    mScreenRequests.push_back("FingerprintInterface " + noun);
+}
+
+void RQ3UI::ShowCorvel()
+{
+    GetCorvel();
+    mScreenRequests.push_back("Corvel");
+}
+
+void RQ3UI::ShowDeathScreen()
+{
+    mScreenRequests.push_back("DeathScreen");
+}
+
+void RQ3UI::ShowFinishedScreen()
+{
+    mScreenRequests.push_back("FinishedScreen");
 }

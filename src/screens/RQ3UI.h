@@ -25,7 +25,8 @@ public:
     // TODO: show the time-block card with its image sequence for the given seconds; until
     // the card exists, done runs at once.
     void ShowTimeblockScreen(const Timeblock& timeblock, float timer, bool continueSequence, const std::function<void()>& done);
-    // TODO: the quit confirmation pop-up, whose yes button quits the engine.
+    // TODO: the quit confirmation pop-up, whose yes button quits the engine; until it
+    // exists, the request is recorded as "QuitPopup".
     void ShowQuitPopup();
     // TODO: hide every game screen down to the scene layer.
     void HideAllScreens();
@@ -80,6 +81,20 @@ public:
     void NotifyActorDestruct(const Actor* actor);
     Corvel* GetCorvel();
 
+    // The special screens that scripts open, each created on first use and kept across
+    // scene loads.
+    // TODO: the travel map (follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other
+    // code no follow sequence), binoculars overlay, fingerprint screen for the noun's
+    // fingerprint object, in-game computer, death and finish screens; until they exist, each
+    // request is recorded ("DrivingScreen 3", "FingerprintInterface NOUN", "Corvel", ...).
+    void ShowDrivingScreen(int followCode);
+    void ShowBinocsOverlay();
+    void ShowFingerprintInterface(const std::string& noun);
+    void ShowCorvel();
+    void ShowDeathScreen();
+    void ShowFinishedScreen();
+    std::vector<std::string>& GetScreenRequests() { return mScreenRequests; }
+
 private:
     std::unique_ptr<ProgressBar> mProgressBar;
     // An actor: the scene manager owns and deletes it, and its destructor tells us.
@@ -90,6 +105,8 @@ private:
     std::vector<Caption> mCaptions;
     bool mSceneTransitionerShowing = false;
     std::vector<std::string> mFlashedLocations;
+    // TODO: the special screens themselves; for now the requests, oldest first.
+    std::vector<std::string> mScreenRequests;
 };
 
 extern RQ3UI gRQ3UI;

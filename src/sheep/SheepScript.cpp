@@ -1,4 +1,5 @@
 #include "SheepScript.h"
+#include "SheepVM.h"
 
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,15 @@ void SheepScript::Load(const unsigned char* data, unsigned length)
     }
     Clear();
     Prepare();
+}
+
+SheepScript::~SheepScript()
+{
+    // Only a script that ran can have threads; scripts the loader discards never did.
+    if(mRun)
+    {
+        SheepVM::ForgetScript(this);
+    }
 }
 
 SheepScript::SheepScript(const std::string& name, SheepScriptBuilder& builder) :

@@ -25,6 +25,9 @@ public:
     SheepScript(const std::string& name, AssetScope scope);
     // A script at scope 2 (owned by the caller) holding copies of a compiler's output.
     SheepScript(const std::string& name, SheepScriptBuilder& builder);
+    // Threads still running this script's code end with it (an unloaded scene's script
+    // can go while a thread of another layer waits in it).
+    ~SheepScript() override;
 
     // True when the bytes begin with the 8-byte magic "RQ3Sheep".
     static bool IsSheepDataCompiled(const unsigned char* data, unsigned length);
@@ -65,6 +68,9 @@ public:
     const std::unordered_map<int32_t, std::string>& GetStringConsts() const { return mStringConsts; }
     const auto& GetFunctions() const { return mFunctions; }
 
+    // Set on the main thread once a machine made an instance of the script.
+    void MarkRun() { mRun = true; }
+
 private:
     bool ParseSysImportsSection(BinaryReader& reader, unsigned length);
     bool ParseStringConstsSection(BinaryReader& reader, unsigned length);
@@ -88,4 +94,5 @@ private:
 
     std::unique_ptr<SheepProgram> mProgram;
     std::string mRefusal;
+    bool mRun = false;
 };

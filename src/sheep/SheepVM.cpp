@@ -1,5 +1,7 @@
 #include "SheepVM.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cctype>
 #include <climits>
@@ -131,8 +133,25 @@ namespace
     }
 }
 
+namespace
+{
+    // Machines alive now; scripts are run and freed on the main thread only.
+    std::vector<SheepVM*>& LiveMachines()
+    {
+        static std::vector<SheepVM*> machines;
+        return machines;
+    }
+}
+
+SheepVM::SheepVM()
+{
+    LiveMachines().push_back(this);
+}
+
 SheepVM::~SheepVM()
 {
+    std::vector<SheepVM*>& machines = LiveMachines();
+    machines.erase(std::remove(machines.begin(), machines.end(), this), machines.end());
     for(SheepInstance* instance : mInstances) { delete instance; }
     for(SheepThread* thread : mThreads) { delete thread; }
     for(NotifyLink* link : mNotifyLinks) { delete link; }
@@ -925,19 +944,62 @@ void SheepVM::StopExecution(const std::string& tag)
         {
             continue;
         }
-        // Held like a pass in progress, so a callback that starts threads can't take this object over.
-        ++thread->mPassDepth;
-        LogMachine(thread, " is exiting");
-        thread->mRunning = false;
-        if(thread->mFinishCallback)
+        EndThread(thread);
+    }
+}
+
+void SheepVM::EndThread(SheepThread* thread)
+{
+    // Held like a pass in progress, so a callback that starts threads can't take this object over.
+    ++thread->mPassDepth;
+    LogMachine(thread, " is exiting");
+    thread->mRunning = false;
+    if(thread->mFinishCallback)
+    {
+        std::function<void()> callback = std::move(thread->mFinishCallback);
+        thread->mFinishCallback = nullptr;
+        callback();
+    }
+    ReleaseInstance(thread);
+    DetachNotifyLinks(thread);
+    --thread->mPassDepth;
+}
+
+void SheepVM::ForgetScript(SheepScript* script)
+{
+    for(SheepVM* machine : LiveMachines())
+    {
+        machine->ForgetOwnScript(script);
+    }
+}
+
+void SheepVM::ForgetOwnScript(SheepScript* script)
+{
+    std::vector<std::pair<SheepThread*, uint64_t>> threads;
+    for(SheepThread* thread : mThreads)
+    {
+        if(thread->mRunning && thread->mInstance != nullptr && thread->mInstance->mScript == script)
         {
-            std::function<void()> callback = std::move(thread->mFinishCallback);
-            thread->mFinishCallback = nullptr;
-            callback();
+            threads.emplace_back(thread, thread->mId);
         }
-        ReleaseInstance(thread);
-        DetachNotifyLinks(thread);
-        --thread->mPassDepth;
+    }
+    for(const auto& [thread, id] : threads)
+    {
+        // A finish callback may have ended or reused it meanwhile.
+        if(thread->mId == id && thread->mRunning && thread->mInstance != nullptr &&
+           thread->mInstance->mScript == script)
+        {
+            EndThread(thread);
+        }
+    }
+    for(SheepInstance* instance : mInstances)
+    {
+        if(instance->mScript == script)
+        {
+            // Any thread still holding it is no longer running; it is never looked up again.
+            instance->mScript = nullptr;
+            instance->mVariables.clear();
+        }
     }
 }
 
@@ -991,6 +1053,7 @@ SheepInstance* SheepVM::GetInstance(SheepScript* script)
     }
     instance->mScript = script;
     instance->mVariables = script->GetVariables();
+    script->MarkRun();
     return instance;
 }
 

@@ -19,7 +19,7 @@ struct SysFuncImport;
 class SheepVM
 {
 public:
-    SheepVM() = default;
+    SheepVM();
     ~SheepVM();
     SheepVM(const SheepVM&) = delete;
     SheepVM& operator=(const SheepVM&) = delete;
@@ -47,6 +47,11 @@ public:
 
     // Stops every running thread whose tag equals the given one, ignoring case.
     void StopExecution(const std::string& tag);
+
+    // A script is going away: every machine ends the threads running its code (as
+    // StopExecution does) and forgets the script's instances, so nothing reaches the
+    // freed code and a later script at the same address starts with fresh variables.
+    static void ForgetScript(SheepScript* script);
 
     bool IsThreadRunning(uint64_t id) const;
     bool IsAnyThreadRunning() const;
@@ -101,6 +106,9 @@ private:
     void Fault(SheepThread* thread, const std::string& what, int offset);
 
     void ReleaseInstance(SheepThread* thread);
+    // Ends one running thread: its finish callback runs and its instance is released.
+    void EndThread(SheepThread* thread);
+    void ForgetOwnScript(SheepScript* script);
     void DetachNotifyLinks(SheepThread* thread);
     void LogMachine(SheepThread* thread, const char* suffix);
 

@@ -7,9 +7,9 @@
 
 namespace
 {
-    // While the current action is skipped no movie starts and nothing waits.
-    void PlayMovieFor(const std::string& movieName, bool fullscreen, bool hideWhenDone)
+    void PlayScriptMovie(const std::string& movieName, bool fullscreen, bool hideWhenDone)
     {
+        // A skipped action's movies are never shown, and nobody waits for them.
         if(gActionManager.IsSkippingCurrentAction())
         {
             return;
@@ -20,7 +20,7 @@ namespace
 
 static int PlayFullScreenMovie(const std::string& movieName)
 {
-    PlayMovieFor(movieName, true, true);
+    PlayScriptMovie(movieName, true, true);
     return 0;
 }
 static Value PlayFullScreenMovie(const Value& movieName)
@@ -29,10 +29,9 @@ static Value PlayFullScreenMovie(const Value& movieName)
 }
 RegFunc1(PlayFullScreenMovie, SheepVoid, SheepString, true, false);
 
-// With hideWhenDone 0 the player stays shown after the movie ends.
 static int PlayFullScreenMovieX(const std::string& movieName, int hideWhenDone)
 {
-    PlayMovieFor(movieName, true, hideWhenDone != 0);
+    PlayScriptMovie(movieName, true, hideWhenDone != 0);
     return 0;
 }
 static Value PlayFullScreenMovieX(const Value& movieName, const Value& hideWhenDone)
@@ -43,7 +42,7 @@ RegFunc2(PlayFullScreenMovieX, SheepVoid, SheepString, SheepInt, true, false);
 
 static int PlayMovie(const std::string& movieName)
 {
-    PlayMovieFor(movieName, false, true);
+    PlayScriptMovie(movieName, false, true);
     return 0;
 }
 static Value PlayMovie(const Value& movieName)

@@ -404,3 +404,37 @@ TEST_F(SheepVMTest, SelfStartingScriptsStopNesting)
     EXPECT_EQ(gSheepTestCalls.noArgCalls, 200);
     EXPECT_FALSE(vm->IsThreadRunning(id));
 }
+
+// A script can go while a thread of another layer still waits in it (a scene's scripts
+// unload on a location change): the thread ends then, and the wait's late callback and a
+// new script run afterwards find nothing of the old one.
+TEST_F(SheepVMTest, ThreadsEndWhenTheirScriptGoes)
+{
+    std::unique_ptr<SheepScript> script = Script(WaitingScript());
+    int finished = 0;
+    uint64_t id = vm->Execute(script.get(), [&]() { ++finished; }, "VMTest");
+    ASSERT_TRUE(vm->IsThreadRunning(id));
+    ASSERT_EQ(gSheepTestCalls.waits.size(), 1u);
+
+    StdoutCapture capture;
+    script.reset();
+    EXPECT_EQ(capture.Stop(), "Sheep R25_ALL:ExitCorvel$ is exiting\n");
+    EXPECT_FALSE(vm->IsThreadRunning(id));
+    EXPECT_EQ(finished, 1);
+
+    // The operation it waited on completes later: nothing runs.
+    gSheepTestCalls.waits[0]();
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(gSheepTestCalls.noArgCalls, 0);
+    gSheepTestCalls.waits.clear();
+
+    // Another script runs on the freed instance from its own start.
+    std::unique_ptr<SheepScript> next = Script(WaitingScript());
+    uint64_t nextId = vm->Execute(next.get(), nullptr, "VMTest");
+    EXPECT_TRUE(vm->IsThreadRunning(nextId));
+    ASSERT_EQ(gSheepTestCalls.waits.size(), 1u);
+    gSheepTestCalls.waits[0]();
+    EXPECT_FALSE(vm->IsThreadRunning(nextId));
+    EXPECT_EQ(gSheepTestCalls.noArgCalls, 1);
+    gSheepTestCalls.waits.clear();
+}

@@ -15,13 +15,7 @@ namespace
         // The captions queued since the test began, as "speaker: text".
         std::vector<std::string> NewCaptions() const
         {
-            std::vector<std::string> captions;
-            const std::vector<RQ3UI::Caption>& all = gRQ3UI.GetCaptions();
-            for(size_t i = mCaptionsBefore; i < all.size(); ++i)
-            {
-                captions.push_back(all[i].speaker + ": " + all[i].caption);
-            }
-            return captions;
+            return CaptionsSince(mCaptionsBefore);
         }
 
         size_t mCaptionsBefore = gRQ3UI.GetCaptions().size();

@@ -8,6 +8,7 @@
 #include "SheepAPI.h"
 #include "RQActor.h"
 #include "RQObject.h"
+#include "RQ3UI.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SceneTestAccess.h"
@@ -156,4 +157,15 @@ RQObject* SheepAPISceneTest::AddObject(const std::string& modelName)
     object->SetName(modelName);
     SceneTestAccess::AddObject(mScene, object);
     return object;
+}
+
+std::vector<std::string> CaptionsSince(size_t before)
+{
+    std::vector<std::string> captions;
+    const std::vector<RQ3UI::Caption>& all = gRQ3UI.GetCaptions();
+    for(size_t i = before; i < all.size(); ++i)
+    {
+        captions.push_back(all[i].speaker + ": " + all[i].caption);
+    }
+    return captions;
 }

@@ -61,3 +61,6 @@ protected:
 
     Scene* mScene = nullptr;
 };
+
+// The captions queued after the first `before` ones, as "speaker: text".
+std::vector<std::string> CaptionsSince(size_t before);

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -213,4 +215,19 @@ LogStreamsToStdout::~LogStreamsToStdout()
         gReportManager.ClearStreamContent(saved.stream);
         gReportManager.AddStreamContent(saved.stream, saved.content);
     }
+}
+
+bool FramesUntil(const std::function<bool()>& condition, const std::function<void()>& frame)
+{
+    const uint32_t start = SDL_GetTicks();
+    while(!condition())
+    {
+        if(SDL_GetTicks() - start > 30000)
+        {
+            return false;
+        }
+        frame();
+        SDL_Delay(2);
+    }
+    return true;
 }

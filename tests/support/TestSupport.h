@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,3 +116,7 @@ std::string ShellQuote(const std::string& text);
 // leak checker can no longer name (and so excuse) the driver's own allocations.
 // Preloading the driver keeps it mapped until the check has run.
 std::string KeepGLDriverLoadedEnvironment();
+
+// Runs frames until the condition holds; false when it still does not after a generous
+// bound of 30 s (a guard against hanging, not a timing).
+bool FramesUntil(const std::function<bool()>& condition, const std::function<void()>& frame);

@@ -66,17 +66,7 @@ namespace
         // Frames until the condition holds; false when it still does not after a generous bound.
         bool FramesUntil(const std::function<bool()>& condition)
         {
-            const uint32_t start = SDL_GetTicks();
-            while(!condition())
-            {
-                if(SDL_GetTicks() - start > 30000)
-                {
-                    return false;
-                }
-                Frame();
-                SDL_Delay(2);
-            }
-            return true;
+            return ::FramesUntil(condition, [this]() { Frame(); });
         }
 
         static Vector2 SizeOf(Component* widget)

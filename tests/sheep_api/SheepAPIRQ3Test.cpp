@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "InputManager.h"
+#include "InventoryInspectScreen.h"
+#include "InventoryManager.h"
+#include "Kelvane.h"
+#include "RQ3UI.h"
+#include "SheepAPITestSupport.h"
+
+// Scripts opening the game's special screens and ending the program.
+namespace
+{
+    class SheepAPIRQ3Test : public SheepAPITest
+    {
+    protected:
+        void SetUp() override
+        {
+            SheepAPITest::SetUp();
+            gRQ3UI.GetScreenRequests().clear();
+        }
+        void TearDown() override
+        {
+            gRQ3UI.GetScreenRequests().clear();
+            SheepAPITest::TearDown();
+        }
+
+        std::string RunStatements(const std::string& statements)
+        {
+            WriteScript("RQ3", "code { Main$() { " + statements + " } }\n");
+            return Run("RQ3");
+        }
+    };
+}
+
+TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
+{
+    struct Case { const char* statements; std::vector<std::string> requests; };
+    const std::vector<Case> cases = {
+        { "QuitApp();", { "QuitPopup" } },
+        { "ShowDrivingInterface();", { "DrivingScreen 0" } },
+        { "ShowBinocs();", { "BinocsOverlay" } },
+        { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
+        { "ShowCorvel();", { "Corvel" } },
+        { "ShowDeathLayer();", { "DeathScreen" } },
+        { "FinishedScreen();", { "FinishedScreen" } },
+        // The five follow sequences; 3, like every other code, shows the map without one.
+        { "FollowOnDrivingMap(1); FollowOnDrivingMap(2); FollowOnDrivingMap(4); FollowOnDrivingMap(5); FollowOnDrivingMap(6);",
+          { "DrivingScreen 1", "DrivingScreen 2", "DrivingScreen 3", "DrivingScreen 4", "DrivingScreen 5" } },
+        { "FollowOnDrivingMap(3); FollowOnDrivingMap(0); FollowOnDrivingMap(7); FollowOnDrivingMap(-1);",
+          { "DrivingScreen 0", "DrivingScreen 0", "DrivingScreen 0", "DrivingScreen 0" } },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.statements);
+        gRQ3UI.GetScreenRequests().clear();
+        EXPECT_EQ(RunStatements(c.statements), "");
+        EXPECT_EQ(gRQ3UI.GetScreenRequests(), c.requests);
+    }
+}
+
+// The map runs on by itself: nobody waits for it.
+TEST_F(SheepAPIRQ3Test, FollowingOnTheMapHoldsNoScript)
+{
+    EXPECT_EQ(RunStatements("wait FollowOnDrivingMap(1); ApiTestRecordString(\"on\");"), "");
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
+    EXPECT_EQ(gRQ3UI.GetScreenRequests(), std::vector<std::string>{ "DrivingScreen 1" });
+}
+
+TEST_F(SheepAPIRQ3Test, TheComputerIsMadeOnFirstUseAndHoldsNoFileYet)
+{
+    EXPECT_EQ(RunStatements("ApiTestRecordInt(DoesCorvelFileExist(\"Tarot.doc\")); ApiTestRecordInt(DoesCorvelFileExist(\"\"));"), "");
+    EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "int:0", "int:0" }));
+    EXPECT_NE(gRQ3UI.GetCorvel(), nullptr);
+    // Asking opens nothing.
+    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+}
+
+TEST_F(SheepAPIRQ3Test, PageTurnsGoToTheCloseUp)
+{
+    gInventoryManager = InventoryManager();
+    InventoryInspectScreen* closeUp = gInventoryManager.GetInventoryInspectScreen();
+    closeUp->Show("LSR");
+    EXPECT_EQ(RunStatements("TurnLSRPageRight(); TurnLSRPageLeft(); TurnLSRPageRight();"), "");
+    EXPECT_TRUE(closeUp->IsShowing());
+    EXPECT_EQ(closeUp->GetItem(), "LSR");
+    gInventoryManager = InventoryManager();
+}
+
+namespace
+{
+    std::vector<uint8_t> sQuitKeys(SDL_NUM_SCANCODES, 0);
+}
+
+// The frame in which a script quits still completes; the loop ends after it.
+TEST_F(SheepAPIRQ3Test, ForceQuitEndsTheFrameLoop)
+{
+    // Without an engine there is nothing to stop.
+    EXPECT_EQ(RunStatements("ForceQuitGame(); ApiTestRecordString(\"on\");"), "");
+    EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
+
+    InputManager::Platform platform = InputManager::kSDLPlatform;
+    platform.pumpEvents = [] {};
+    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
+    platform.captureMouse = [](bool) {};
+    std::fill(sQuitKeys.begin(), sQuitKeys.end(), 0);
+    gInputManager.Init(sQuitKeys.data(), static_cast<int>(sQuitKeys.size()), platform);
+
+    Kelvane engine;
+    SDL_Event focus = { };
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    engine.HandleEvent(focus);
+    int frames = 0;
+    gApiTestLog.clear();
+    engine.SetFrameCallback([this, &frames](Kelvane& running) {
+        ++frames;
+        if(frames == 1)
+        {
+            EXPECT_EQ(Run("RQ3"), "");
+        }
+        else if(frames > 5)
+        {
+            running.Quit();
+        }
+    });
+    engine.Run();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(engine.GetFrameNumber(), 1u);
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
+
+    gInputManager.Init(nullptr, 0, platform);
+}
