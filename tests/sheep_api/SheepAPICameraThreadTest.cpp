@@ -204,7 +204,7 @@ TEST_F(SheepAPICameraFixtureThreadTest, AWaitedGlideEndsWhenTheCameraArrives)
     EXPECT_EQ(RunStatements("wait GlideToCameraAngle(\"Side\"); ApiTestRecordInt(1);"), "");
     EXPECT_EQ(finished, 0);
     EXPECT_TRUE(mGameCamera->IsGliding());
-    Frames([this] { return finished == 0; }, 120);
+    EXPECT_TRUE(FramesUntil([this] { return finished != 0; }, Frame));
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(mGameCamera->IsGliding());
     ExpectNear(Position(), kSide, 0.5f);

@@ -11,6 +11,7 @@
 #include "SceneWriters.h"
 #include "SheepAPITestSupport.h"
 #include "SheepManager.h"
+#include "TestSupport.h"
 #include "ThreadUtil.h"
 
 // As SheepAPITest, with the fixture location (cameras, positions, walk mask, a character,
@@ -73,16 +74,11 @@ protected:
     // The line the virtual machine writes after a function of a script run by RunStatements failed.
     static std::string ExecErrorLine() { return "An error occurred while executing SCRIPT:Main$\n"; }
 
-    // Runs scene frames of the given length, as the game loop does, while the condition holds
-    // (at most the given count).
-    template<typename Condition>
-    void Frames(Condition keepGoing, int maxFrames = 600, float deltaTime = 1.0f / 30.0f)
+    // One frame of the scene, as the game loop runs it.
+    static void Frame()
     {
-        for(int i = 0; i < maxFrames && keepGoing(); ++i)
-        {
-            gSceneManager.Update(deltaTime);
-            ThreadUtil::RunFunctionsOnMainThread();
-        }
+        gSceneManager.Update(1.0f / 30.0f);
+        ThreadUtil::RunFunctionsOnMainThread();
     }
 
     Scene* mScene = nullptr;

@@ -154,7 +154,10 @@ TEST_F(SheepAPISceneFixtureThreadTest, SetActorPositionStopsTheWalkAndPlacesTheA
             ExpectNear(GabrielPosition(), kStart);
             EXPECT_NEAR(mGabriel->GetHeading().ToDegrees(), 90.0f, 0.01f);
             EXPECT_FALSE(mGabriel->mWalker->IsWalking());
-            Frames([] { return true; }, 5);
+            for(int i = 0; i < 5; ++i)
+            {
+                Frame();
+            }
             ExpectNear(GabrielPosition(), kStart, 0.5f);
         }
         else
