@@ -25,6 +25,7 @@
 #include "Renderer.h"
 #include "ReportManager.h"
 #include "Scene.h"
+#include "SceneData.h"
 #include "SceneManager.h"
 #include "StringUtil.h"
 #include "WalkerBoundary.h"
@@ -681,12 +682,38 @@ bool Walker::IsTargetInViewFrom(const Vector3& eye, Vector3& direction) const
     {
         return false;
     }
-    // TODO: cast rays from the eye toward the centres of the box's faces (top, +x, +z, bottom,
-    // -x, -z) into the scene's objects and geometry, ignoring this character, and count a
-    // face as seen when the nearest hit is the target or lies beyond the face. The scene has
-    // no ray casts yet, so nothing stands in the way and the first face is seen.
-    direction = Vector3::Normalize(Horizontal(centre - eye));
-    return true;
+    // A face is seen when nothing nearer than it stands in the way, or what stands there is
+    // the target itself. The walking character never blocks its own view.
+    Scene* scene = gSceneManager.GetScene();
+    RQObject* self = dynamic_cast<RQObject*>(GetOwner());
+    RQObject* ignore[] = { self };
+    const Vector3 faces[] = {
+        Vector3(centre.x, box.max.y, centre.z), Vector3(box.max.x, centre.y, centre.z),
+        Vector3(centre.x, centre.y, box.max.z), Vector3(centre.x, box.min.y, centre.z),
+        Vector3(box.min.x, centre.y, centre.z), Vector3(centre.x, centre.y, box.min.z)
+    };
+    for(const Vector3& face : faces)
+    {
+        bool seen = scene == nullptr;
+        if(!seen)
+        {
+            const Vector3 toFace = face - eye;
+            const float faceDistance = toFace.GetLength();
+            const Ray ray(eye, faceDistance > 0.0f ? toFace / faceDistance : Vector3::UnitY);
+            const SceneRaycastResult result = scene->Raycast(ray, false, ignore, self != nullptr ? 1 : 0);
+            const std::string& noun = mWalkToSeeTarget->GetNoun();
+            seen = StringUtil::EqualsIgnoreCase(result.hit.name, noun) ||
+                   StringUtil::EqualsIgnoreCase(result.hit.name, mWalkToSeeTarget->GetName()) ||
+                   (result.object != nullptr && StringUtil::EqualsIgnoreCase(result.object->GetNoun(), noun)) ||
+                   result.hit.distance >= faceDistance;
+        }
+        if(seen)
+        {
+            direction = Vector3::Normalize(Horizontal(centre - eye));
+            return true;
+        }
+    }
+    return false;
 }
 
 int Walker::FindPathNodeWhereWalkToSeeIsInView(Vector3& point, Vector3& direction) const
@@ -720,13 +747,24 @@ int Walker::FindPathNodeWhereWalkToSeeIsInView(Vector3& point, Vector3& directio
 
 int Walker::FindEarliestPathNodeInsideActiveTriggerRegion(Vector3& entry) const
 {
-    if(!IsEgo() || gActionManager.IsActionPlaying())
+    // Only an action's script keeps the ego from stopping at triggers: the manual action that
+    // the character's own interrupt counts while it hands over to the walk must not.
+    if(!IsEgo() || gActionManager.GetCurrentAction() != nullptr)
     {
         return -1;
     }
-    // TODO: the rectangles of the scene data's triggers that have an action for their noun
-    // and the verb "WALK"; the scene has no triggers yet.
-    const std::vector<Rect> triggers;
+    std::vector<Rect> triggers;
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->GetSceneData() != nullptr)
+    {
+        for(const SceneRegionOrTrigger* trigger : scene->GetSceneData()->GetTriggers())
+        {
+            if(trigger != nullptr && gActionManager.GetAction(trigger->name, "WALK") != nullptr)
+            {
+                triggers.push_back(trigger->rect);
+            }
+        }
+    }
     return FindEarliestPathNodeInsideRects(triggers, entry);
 }
 

@@ -48,6 +48,11 @@ public:
 
     void SetCharacterConfig(const CharacterConfig& config);
     void SetWalkAnims(Animation* start, Animation* loop, Animation* startTurnLeft, Animation* startTurnRight);
+    // The animations last given (null: none).
+    Animation* GetWalkStartAnim() const { return mWalkStartAnim; }
+    Animation* GetWalkLoopAnim() const { return mWalkLoopAnim; }
+    Animation* GetWalkStartTurnLeftAnim() const { return mWalkStartTurnLeftAnim; }
+    Animation* GetWalkStartTurnRightAnim() const { return mWalkStartTurnRightAnim; }
 
     // Leaves the old boundary's walker list and joins the new one's.
     void SetWalkerBoundary(WalkerBoundary* boundary);

@@ -6,23 +6,29 @@
 
 #include <SDL_scancode.h>
 
+#include "ActionBar.h"
 #include "ActionManager.h"
 #include "AudioListener.h"
 #include "Camera.h"
 #include "Collisions.h"
 #include "Config.h"
+#include "CursorManager.h"
 #include "Heading.h"
 #include "InputManager.h"
+#include "InventoryManager.h"
 #include "Mesh.h"
 #include "Model.h"
 #include "PersistState.h"
+#include "RQObject.h"
 #include "SaveManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "Sphere.h"
+#include "StringUtil.h"
 #include "Submesh.h"
 #include "Tools.h"
 #include "UICanvas.h"
+#include "VerbManager.h"
 #include "Window.h"
 
 namespace
@@ -107,6 +113,17 @@ Ray GameCamera::GetSceneRayAtMousePos() const
     const Vector3 nearPoint = mCamera->ScreenToWorldPoint(mouse, 0.0f);
     const Vector3 farPoint = mCamera->ScreenToWorldPoint(mouse, 1.0f);
     return Ray(nearPoint, Vector3::Normalize(farPoint - nearPoint));
+}
+
+RQObject* GameCamera::RaycastIntoScene(bool interactiveOnly) const
+{
+    return RaycastIntoScene(GetSceneRayAtMousePos(), interactiveOnly);
+}
+
+RQObject* GameCamera::RaycastIntoScene(const Ray& ray, bool interactiveOnly) const
+{
+    Scene* scene = gSceneManager.GetScene();
+    return scene != nullptr ? scene->Raycast(ray, interactiveOnly).object : nullptr;
 }
 
 bool GameCamera::IsSceneInteractAllowed() const
@@ -203,24 +220,59 @@ void GameCamera::OnUpdate(float deltaTime)
     }
 
     // The release that ends a drag must not count as a right click.
-    if(mMouseLookActive && !gInputManager.IsMouseButtonPressed(kLeftButton) &&
-       !gInputManager.IsMouseButtonPressed(kRightButton))
+    ActionBar* actionBar = gActionManager.GetActionBar();
+    const bool actionBarShowing = actionBar != nullptr && actionBar->IsShowing();
+    if(!mMouseLookActive)
+    {
+        if(gInputManager.IsMouseButtonTrailingEdge(kRightButton) && actionBarShowing && !actionBar->IsModal())
+        {
+            actionBar->Dismiss();
+        }
+        // TODO: otherwise show the option bar when it may show and the verb bar is hidden.
+    }
+    else if(!gInputManager.IsMouseButtonPressed(kLeftButton) && !gInputManager.IsMouseButtonPressed(kRightButton))
     {
         mMouseLookActive = false;
     }
-    // TODO: a right click dismisses the verb bar or shows the option bar.
 
     if(gInputManager.GetTextInput() != nullptr)
     {
         return;
     }
-    // TODO: I shows or hides the inventory; P shows the pause screen.
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_I) && !gActionManager.IsActionPlaying())
+    {
+        if(mSceneActive)
+        {
+            gInventoryManager.ShowInventory();
+        }
+        else if(gInventoryManager.IsInventoryShowing())
+        {
+            gInventoryManager.HideInventory();
+        }
+    }
+    // TODO: P also shows the pause screen.
     if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_P) && mSceneActive)
     {
         std::cout << "Pos: " << GetTransform()->GetLocalPosition() << ", Heading: "
                   << Heading::FromQuaternion(GetTransform()->GetLocalRotation()) << std::endl;
     }
-    // TODO: Escape dismisses the verb bar, hides the option bar, stops the full-screen movie, or skips.
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_ESCAPE))
+    {
+        // TODO: before skipping, Escape hides the option bar and stops the full-screen movie.
+        actionBar = gActionManager.GetActionBar();
+        if(actionBar != nullptr && actionBar->IsShowing() && !actionBar->IsModal())
+        {
+            actionBar->Dismiss();
+        }
+        else if(!gActionManager.IsSkippingCurrentAction())
+        {
+            Scene* scene = gSceneManager.GetScene();
+            if(scene != nullptr)
+            {
+                scene->SkipCurrentAction();
+            }
+        }
+    }
 }
 
 float GameCamera::GetFloorY(const Vector3& position) const
@@ -483,6 +535,35 @@ void GameCamera::SceneUpdateInteract(float)
         mHoveredNoun.clear();
         return;
     }
-    // TODO: cast the mouse ray into the scene, choose the cursor for the object under the
-    // mouse, and hand a released left click to the scene's interaction.
+    Scene* scene = gSceneManager.GetScene();
+    if(scene == nullptr)
+    {
+        return;
+    }
+    const Ray ray = GetSceneRayAtMousePos();
+    RQObject* object = scene->Raycast(ray, true).object;
+    if(object == nullptr)
+    {
+        gCursorManager.UseDefaultCursor(0);
+        mHoveredNoun.clear();
+    }
+    else if(!StringUtil::EqualsIgnoreCase(object->GetNoun(), mHoveredNoun))
+    {
+        // The cursor is asked for once per object pointed at; it stays until another is.
+        Cursor* cursor = object->GetVerb().empty() ? nullptr : gVerbManager.GetVerbIcon(object->GetVerb()).mCursor;
+        if(cursor != nullptr)
+        {
+            gCursorManager.UseCustomCursor(cursor, 1);
+        }
+        else
+        {
+            gCursorManager.UseHighlightCursor(1);
+        }
+        mHoveredNoun = object->GetNoun();
+    }
+
+    if(gInputManager.IsMouseButtonTrailingEdge(kLeftButton))
+    {
+        scene->Interact(ray, object);
+    }
 }

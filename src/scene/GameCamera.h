@@ -12,13 +12,13 @@
 class Camera;
 class Model;
 class PersistState;
+class RQObject;
 
 // The player's free camera in a scene: the actor "Camera". Keys and mouse drags move and
 // turn it at a constant height above the floor; it slides along bounds models, glides to
 // places scripts and inspection ask for, and carries the 3D sound listener.
-// TODO: the option bar, the inventory and pause shortcuts, the verb bar on right click and
-// Escape, the mouse ray cast with cursors and clicks into the scene, and the video
-// player's Escape hand-over.
+// TODO: the option bar (right click, Escape), the pause screen on P, and the full-screen
+// video player's Escape hand-over.
 class GameCamera : public Actor
 {
 public:
@@ -37,6 +37,9 @@ public:
 
     // From the mouse position into the scene through this camera.
     Ray GetSceneRayAtMousePos() const;
+    // The scene object under the mouse, or along the ray; null without a scene.
+    RQObject* RaycastIntoScene(bool interactiveOnly) const;
+    RQObject* RaycastIntoScene(const Ray& ray, bool interactiveOnly) const;
     bool IsSceneInteractAllowed() const;
 
     void SaveFov();
@@ -58,6 +61,7 @@ public:
     Camera* GetCamera() const { return mCamera; }
     const std::string& GetInspectNoun() const { return mInspectNoun; }
     bool IsGliding() const { return mGliding; }
+    const std::string& GetHoveredNoun() const { return mHoveredNoun; }
     float GetHeight() const { return mHeight; }
 
     // "Camera Glide" and "Cinematics" of the player's preferences, section "Engine".

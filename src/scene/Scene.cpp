@@ -19,6 +19,7 @@
 #include "PersistState.h"
 #include "RQActor.h"
 #include "RQProp.h"
+#include "RaycastTool.h"
 #include "Renderer.h"
 #include "ReportManager.h"
 #include "SceneData.h"
@@ -325,7 +326,7 @@ void Scene::ApplyAmbientLightColorToActors()
 
 void Scene::Update(float deltaTime)
 {
-    // TODO: open a new frame in the ray-cast log once the tools keep one.
+    RaycastTool::StartFrame();
     if(mPaused)
     {
         return;

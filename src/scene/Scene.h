@@ -7,14 +7,17 @@
 
 #include "SceneConstruction.h"
 #include "SceneLayer.h"
+#include "SceneRaycastResult.h"
 #include "Timeblock.h"
 
+struct Action;
 class Animator;
 class BSP;
 class BSPActor;
 class Color32;
 class GameCamera;
 class PersistState;
+class Ray;
 class RQActor;
 class RQObject;
 class RQProp;
@@ -131,6 +134,23 @@ public:
     const std::string& GetOverrideSceneName() const { return mOverrideSceneName; }
 
     void ApplyAmbientLightColorToActors();
+
+    // Ray casts and the player's clicks; see SceneInteraction.cpp.
+    // The nearest object mesh, then the geometry, then (with nothing hit) the sky regions.
+    // With interactiveOnly, inactive and nounless objects give a hit without an object.
+    // Objects of the ignore list (null or a count of 0: none) are passed through.
+    SceneRaycastResult Raycast(const Ray& ray, bool interactiveOnly = false, RQObject** ignore = nullptr,
+                               int ignoreCount = 0) const;
+    // A coarse cast against the objects' bounding boxes, then the geometry.
+    SceneRaycastResult RaycastAABBs(const Ray& ray, RQObject** ignore = nullptr, int ignoreCount = 0) const;
+    // A click along the ray, on the object (null: whatever the ray hits): the floor walks the
+    // ego, an object's own verb acts at once, anything else opens the verb bar.
+    void Interact(const Ray& ray, RQObject* object);
+    // The ego approaches as the action asks, then the action runs. Without an ego or a walk
+    // mask to approach with, the action runs at once.
+    void ExecuteAction(const Action* action);
+    // Escape: skips the playing action, or else finishes every character's walk.
+    void SkipCurrentAction();
 
 private:
     // Tests fill the object lists that scene loading fills.

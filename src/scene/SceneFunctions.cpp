@@ -1,8 +1,12 @@
 #include "SceneFunctions.h"
 
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 
+#include <SDL.h>
+
+#include "ActionManager.h"
 #include "Actor.h"
 #include "Animation.h"
 #include "AnimationNodes.h"
@@ -10,23 +14,23 @@
 #include "Bridge.h"
 #include "Chessboard.h"
 #include "DemonFight.h"
-#include "DialogueManager.h"
 #include "GameProgress.h"
 #include "LaserHead.h"
+#include "GameCamera.h"
+#include "InputManager.h"
 #include "LocationManager.h"
 #include "Pendulum.h"
 #include "PersistState.h"
+#include "RQ3UI.h"
 #include "RQActor.h"
 #include "RQObject.h"
 #include "Scene.h"
 #include "SceneData.h"
 #include "SceneManager.h"
 #include "WalkerBoundary.h"
-#include "SheepManager.h"
 #include "SoundtrackPlayer.h"
 #include "StringUtil.h"
 #include "Timeblock.h"
-#include "Timers.h"
 #include "Vector3.h"
 #include "VertexAnimation.h"
 
@@ -248,8 +252,9 @@ void AddDot(int index)
     {
         if(StringUtil::EqualsIgnoreCase(ego, "Nadia"))
         {
-            // TODO: wait for running actions to finish first, once the action manager runs them.
-            gDialogueManager.StartDialogue("18P1F0M021", 1, false, nullptr);
+            gActionManager.WaitForActionsToComplete(SceneFunctions::WhileSceneCurrent([]() {
+                gActionManager.ExecuteDialogueAction("18P1F0M021", 1, nullptr);
+            }));
         }
         saidInitialDialogue = true;
     }
@@ -258,9 +263,10 @@ void AddDot(int index)
     {
         gGameProgress.SetNounVerbCount("Four_Angels", "Trace", 1);
         const char* dialogue = StringUtil::EqualsIgnoreCase(ego, "Rowan") ? "18L9M0MZ81" : "18P9M0MCE1";
-        // TODO: wait for running actions to finish first, once the action manager runs them.
-        gDialogueManager.StartDialogue(dialogue, 1, false, SceneFunctions::WhileSceneCurrent([]() {
-            Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([]() { CHU_Erase(nullptr); }));
+        gActionManager.WaitForActionsToComplete(SceneFunctions::WhileSceneCurrent([dialogue]() {
+            gActionManager.ExecuteDialogueAction(dialogue, 1, SceneFunctions::WhileSceneCurrent([](const Action*) {
+                SceneFunctions::WaitAction(2.0f, [] { CHU_Erase(nullptr); });
+            }));
         }));
     }
 }
@@ -269,6 +275,18 @@ template<int Index>
 void CHU_Angel(const std::function<void()>& callback)
 {
     AddDot(Index);
+    CallBack(callback);
+}
+
+void GPS_On(const std::function<void()>& callback)
+{
+    gRQ3UI.ShowGPSOverlay();
+    CallBack(callback);
+}
+
+void GPS_Off(const std::function<void()>& callback)
+{
+    gRQ3UI.HideGPSOverlay();
     CallBack(callback);
 }
 
@@ -327,8 +345,11 @@ void Register()
     add("chu-angel3", CHU_Angel<2>);
     add("chu-angel4", CHU_Angel<3>);
     add("chu-erase", CHU_Erase);
-    // TODO: "ler-on", "mcf-on", "bec-on" and the "-off" keys show and hide the GPS overlay
-    // once the game's screens exist.
+    for(const char* location : { "ler", "mcf", "bec" })
+    {
+        add((std::string(location) + "-on").c_str(), GPS_On);
+        add((std::string(location) + "-off").c_str(), GPS_Off);
+    }
     add("te1-init", TE1_Init);
     add("te1-cleartiles", [](const std::function<void()>& cb) {
         if(chessboard != nullptr) { chessboard->Reset(false); }
@@ -389,13 +410,42 @@ int SceneFunctions::GetAngelLineIndex(int dotA, int dotB)
 
 void SceneFunctions::CallSheep(const std::string& script, const std::string& function, const std::function<void()>& callback)
 {
-    SheepScript* sheep = gAssetManager.LoadSheep(script, AssetScope::Scene);
-    if(sheep == nullptr)
+    gActionManager.ExecuteSheepAction(script, function, [callback](const Action*) { CallBack(callback); });
+}
+
+GameCamera* SceneFunctions::EnableSceneInteract()
+{
+    Scene* scene = CurrentScene();
+    GameCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
+    if(camera != nullptr)
     {
-        CallBack(callback);
-        return;
+        camera->SetSceneInteractEnabled(true);
     }
-    gSheepManager.Execute(sheep, function, callback, "");
+    return camera;
+}
+
+bool SceneFunctions::IsLeftButtonReleased()
+{
+    return gInputManager.IsMouseButtonTrailingEdge(SDL_BUTTON_LMASK);
+}
+
+void SceneFunctions::WaitAction(float seconds, const std::function<void()>& callback)
+{
+    // Only a number goes into the text, so no data can change the script.
+    char text[64];
+    std::snprintf(text, sizeof(text), "wait SetTimerSeconds(%g)", static_cast<double>(seconds));
+    gActionManager.ExecuteSheepAction(text, WhileSceneCurrent([callback](const Action*) { CallBack(callback); }));
+}
+
+std::function<void(const Action*)> SceneFunctions::WhileSceneCurrent(const std::function<void(const Action*)>& step)
+{
+    Scene* scene = CurrentScene();
+    return [scene, step](const Action* action) {
+        if(scene != nullptr && CurrentScene() == scene && step)
+        {
+            step(action);
+        }
+    };
 }
 
 std::function<void()> SceneFunctions::WhileSceneCurrent(const std::function<void()>& step)

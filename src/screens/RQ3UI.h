@@ -63,6 +63,13 @@ public:
     void HideSceneTransitioner() { mSceneTransitionerShowing = false; }
     bool IsSceneTransitionerShowing() const { return mSceneTransitionerShowing; }
 
+    // TODO: create the GPS overlay on first use and show it, powering on; until the overlay
+    // exists only the request is kept.
+    void ShowGPSOverlay() { mGPSOverlayShowing = true; }
+    // TODO: power the GPS overlay off and hide it when it exists.
+    void HideGPSOverlay() { mGPSOverlayShowing = false; }
+    bool IsGPSOverlayShowing() const { return mGPSOverlayShowing; }
+
     // TODO: the travel map: whether it is shown and whether it runs a follow sequence;
     // there is no travel map yet.
     bool IsOnDrivingScreen() const { return false; }
@@ -104,6 +111,7 @@ private:
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;
     bool mSceneTransitionerShowing = false;
+    bool mGPSOverlayShowing = false;
     std::vector<std::string> mFlashedLocations;
     // TODO: the special screens themselves; for now the requests, oldest first.
     std::vector<std::string> mScreenRequests;

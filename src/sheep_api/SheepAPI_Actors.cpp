@@ -1,15 +1,17 @@
 #include "SheepAPI.h"
 
 #include "AssetManager.h"
+#include "Color32.h"
 #include "FaceController.h"
 #include "RQActor.h"
+#include "RQProp.h"
 #include "ReportManager.h"
 #include "Scene.h"
+#include "SceneInitFile.h"
 #include "SceneManager.h"
+#include "Walker.h"
 
 // System functions for actors: faces, fidgets, walking animations, lighting and shadows.
-// TODO: those declared with NotBuiltFunc wait for the region clearing, walk-animation,
-// lighting and prop-fidget parts of the scene and character systems.
 
 namespace
 {
@@ -65,6 +67,51 @@ namespace
             return nullptr;
         }
         return static_cast<RQActor*>(object);
+    }
+
+    // The prop of that model name, else of that noun; none fails the request.
+    RQProp* FindProp(const std::string& name)
+    {
+        Scene* scene = gSceneManager.GetScene();
+        if(scene == nullptr)
+        {
+            return nullptr;
+        }
+        RQProp* prop = scene->GetPropByModelName(name);
+        if(prop == nullptr)
+        {
+            prop = scene->GetPropByNoun(name);
+        }
+        if(prop == nullptr)
+        {
+            ExecError();
+        }
+        return prop;
+    }
+
+    // Walks the actor out of the walker region to the named position; the wait ends when
+    // the walker lets go of it.
+    void WalkOutOfRegion(const std::string& noun, int region, const std::string& positionName)
+    {
+        RQActor* actor = FindActor(noun);
+        if(actor == nullptr)
+        {
+            return;
+        }
+        const ScenePosition* position = gSceneManager.GetScene()->GetPosition(positionName);
+        if(position == nullptr)
+        {
+            ExecError();
+            return;
+        }
+        actor->mWalker->WalkOutOfRegion(region, position->position, position->heading, AddWait());
+    }
+
+    // An empty name is no animation; false when a named one does not load.
+    bool LoadOptionalAnimation(const std::string& name, Animation*& animation)
+    {
+        animation = name.empty() ? nullptr : gAssetManager.LoadAnimation(name, AssetScope::Scene);
+        return name.empty() || animation != nullptr;
     }
 
     void StartFidget(const std::string& noun, RQActor::FidgetType type)
@@ -277,10 +324,73 @@ static Value StopFidget(const Value& actorNoun)
 }
 RegFunc1(StopFidget, SheepVoid, SheepString, true, false);
 
-NotBuiltFunc4(ActionWaitClearRegion, SheepVoid, SheepString, SheepInt, SheepFloat, SheepString, true, false);
-NotBuiltFunc4(ClearRegion, SheepVoid, SheepString, SheepInt, SheepFloat, SheepString, true, false);
-NotBuiltFunc5(SetWalkAnim, SheepVoid, SheepString, SheepString, SheepString, SheepString, SheepString, false, false);
-NotBuiltFunc5(SetModelLighting, SheepVoid, SheepString, SheepFloat, SheepInt, SheepInt, SheepInt, false, false);
+static int ActionWaitClearRegion(const std::string& actorNoun, int region, float, const std::string& positionName)
+{
+    WalkOutOfRegion(actorNoun, region, positionName);
+    return 0;
+}
+static Value ActionWaitClearRegion(const Value& actorNoun, const Value& region, const Value& unused,
+                                   const Value& positionName)
+{
+    return ActionWaitClearRegion(actorNoun.GetString(), region.GetInt(), unused.GetFloat(), positionName.GetString());
+}
+RegFunc4(ActionWaitClearRegion, SheepVoid, SheepString, SheepInt, SheepFloat, SheepString, true, false);
+
+static int ClearRegion(const std::string& actorNoun, int region, float, const std::string& positionName)
+{
+    WalkOutOfRegion(actorNoun, region, positionName);
+    return 0;
+}
+static Value ClearRegion(const Value& actorNoun, const Value& region, const Value& unused, const Value& positionName)
+{
+    return ClearRegion(actorNoun.GetString(), region.GetInt(), unused.GetFloat(), positionName.GetString());
+}
+RegFunc4(ClearRegion, SheepVoid, SheepString, SheepInt, SheepFloat, SheepString, true, false);
+
+static int SetWalkAnim(const std::string& actorNoun, const std::string& start, const std::string& loop,
+                       const std::string& turnLeft, const std::string& turnRight)
+{
+    RQActor* actor = FindActor(actorNoun);
+    if(actor == nullptr)
+    {
+        return 0;
+    }
+    // All four change together or none does.
+    Animation* startAnimation = gAssetManager.LoadAnimation(start, AssetScope::Scene);
+    Animation* loopAnimation = gAssetManager.LoadAnimation(loop, AssetScope::Scene);
+    Animation* turnLeftAnimation = nullptr;
+    Animation* turnRightAnimation = nullptr;
+    if(startAnimation == nullptr || loopAnimation == nullptr || !LoadOptionalAnimation(turnLeft, turnLeftAnimation) ||
+       !LoadOptionalAnimation(turnRight, turnRightAnimation))
+    {
+        ExecError();
+        return 0;
+    }
+    actor->mWalker->SetWalkAnims(startAnimation, loopAnimation, turnLeftAnimation, turnRightAnimation);
+    return 0;
+}
+static Value SetWalkAnim(const Value& actorNoun, const Value& start, const Value& loop, const Value& turnLeft,
+                         const Value& turnRight)
+{
+    return SetWalkAnim(actorNoun.GetString(), start.GetString(), loop.GetString(), turnLeft.GetString(),
+                       turnRight.GetString());
+}
+RegFunc5(SetWalkAnim, SheepVoid, SheepString, SheepString, SheepString, SheepString, SheepString, false, false);
+
+static int SetModelLighting(const std::string& modelName, float, int red, int green, int blue)
+{
+    if(Scene* scene = gSceneManager.GetScene())
+    {
+        scene->SetFixedModelLighting(modelName, Color32(red, green, blue));
+    }
+    return 0;
+}
+static Value SetModelLighting(const Value& modelName, const Value& unused, const Value& red, const Value& green,
+                              const Value& blue)
+{
+    return SetModelLighting(modelName.GetString(), unused.GetFloat(), red.GetInt(), green.GetInt(), blue.GetInt());
+}
+RegFunc5(SetModelLighting, SheepVoid, SheepString, SheepFloat, SheepInt, SheepInt, SheepInt, false, false);
 
 static int EnableModelShadow(const std::string& modelName)
 {
@@ -310,8 +420,33 @@ static Value DisableModelShadow(const Value& modelName)
 }
 RegFunc1(DisableModelShadow, SheepVoid, SheepString, false, false);
 
-NotBuiltFunc1(StartPropFidget, SheepVoid, SheepString, false, false);
-NotBuiltFunc1(StopPropFidget, SheepVoid, SheepString, true, false);
+static int StartPropFidget(const std::string& propName)
+{
+    if(RQProp* prop = FindProp(propName))
+    {
+        prop->StartFidget();
+    }
+    return 0;
+}
+static Value StartPropFidget(const Value& propName)
+{
+    return StartPropFidget(propName.GetString());
+}
+RegFunc1(StartPropFidget, SheepVoid, SheepString, false, false);
+
+static int StopPropFidget(const std::string& propName)
+{
+    if(RQProp* prop = FindProp(propName))
+    {
+        prop->StopFidget(AddWait());
+    }
+    return 0;
+}
+static Value StopPropFidget(const Value& propName)
+{
+    return StopPropFidget(propName.GetString());
+}
+RegFunc1(StopPropFidget, SheepVoid, SheepString, true, false);
 
 void LinkSheepAPI_Actors()
 {

@@ -2,14 +2,24 @@
 
 #include "Animator.h"
 #include "AssetManager.h"
+#include "DialogueManager.h"
 #include "RQ3UI.h"
 #include "Scene.h"
 
 // System functions for dialogue lines, conversations and captions.
-// TODO: those declared with NotBuiltFunc wait for the dialogue manager's lines and
-// conversations and the caption overlay's clearing.
 
-NotBuiltFunc2(StartVoiceOver, SheepVoid, SheepString, SheepInt, true, false);
+static int StartDialogueNoFidgets(const std::string& license, int lineCount);
+
+// A voice-over is a dialogue that leaves the speakers' fidgets alone.
+static int StartVoiceOver(const std::string& license, int lineCount)
+{
+    return StartDialogueNoFidgets(license, lineCount);
+}
+static Value StartVoiceOver(const Value& license, const Value& lineCount)
+{
+    return StartVoiceOver(license.GetString(), lineCount.GetInt());
+}
+RegFunc2(StartVoiceOver, SheepVoid, SheepString, SheepInt, true, false);
 
 static int StartYak(const std::string& yakName)
 {
@@ -28,10 +38,53 @@ static Value StartYak(const Value& yakName)
 }
 RegFunc1(StartYak, SheepVoid, SheepString, true, true);
 
-NotBuiltFunc2(StartDialogue, SheepVoid, SheepString, SheepInt, true, false);
-NotBuiltFunc2(StartDialogueNoFidgets, SheepVoid, SheepString, SheepInt, true, false);
-NotBuiltFunc1(ContinueDialogue, SheepVoid, SheepInt, true, false);
-NotBuiltFunc1(ContinueDialogueNoFidgets, SheepVoid, SheepInt, true, false);
+static int StartDialogue(const std::string& license, int lineCount)
+{
+    std::function<void()> callback = AddWait();
+    gDialogueManager.StartDialogue(license, lineCount, true, callback);
+    return 0;
+}
+static Value StartDialogue(const Value& license, const Value& lineCount)
+{
+    return StartDialogue(license.GetString(), lineCount.GetInt());
+}
+RegFunc2(StartDialogue, SheepVoid, SheepString, SheepInt, true, false);
+
+static int StartDialogueNoFidgets(const std::string& license, int lineCount)
+{
+    std::function<void()> callback = AddWait();
+    gDialogueManager.StartDialogue(license, lineCount, false, callback);
+    return 0;
+}
+static Value StartDialogueNoFidgets(const Value& license, const Value& lineCount)
+{
+    return StartDialogueNoFidgets(license.GetString(), lineCount.GetInt());
+}
+RegFunc2(StartDialogueNoFidgets, SheepVoid, SheepString, SheepInt, true, false);
+
+static int ContinueDialogue(int lineCount)
+{
+    std::function<void()> callback = AddWait();
+    gDialogueManager.ContinueDialogue(lineCount, true, callback);
+    return 0;
+}
+static Value ContinueDialogue(const Value& lineCount)
+{
+    return ContinueDialogue(lineCount.GetInt());
+}
+RegFunc1(ContinueDialogue, SheepVoid, SheepInt, true, false);
+
+static int ContinueDialogueNoFidgets(int lineCount)
+{
+    std::function<void()> callback = AddWait();
+    gDialogueManager.ContinueDialogue(lineCount, false, callback);
+    return 0;
+}
+static Value ContinueDialogueNoFidgets(const Value& lineCount)
+{
+    return ContinueDialogueNoFidgets(lineCount.GetInt());
+}
+RegFunc1(ContinueDialogueNoFidgets, SheepVoid, SheepInt, true, false);
 
 // Kept for the scripts that call it; dialogue cameras are chosen elsewhere.
 static int SetDefaultDialogueCamera(const std::string&)
@@ -44,8 +97,29 @@ static Value SetDefaultDialogueCamera(const Value& cameraName)
 }
 RegFunc1(SetDefaultDialogueCamera, SheepVoid, SheepString, false, false);
 
-NotBuiltFunc1(SetConversation, SheepVoid, SheepString, true, false);
-NotBuiltFunc0(EndConversation, SheepVoid, true, false);
+static int SetConversation(const std::string& conversation)
+{
+    std::function<void()> callback = AddWait();
+    gDialogueManager.SetConversation(conversation, callback);
+    return 0;
+}
+static Value SetConversation(const Value& conversation)
+{
+    return SetConversation(conversation.GetString());
+}
+RegFunc1(SetConversation, SheepVoid, SheepString, true, false);
+
+static int EndConversation()
+{
+    std::function<void()> callback = AddWait();
+    gDialogueManager.EndConversation(callback);
+    return 0;
+}
+static Value EndConversation(const Value&)
+{
+    return EndConversation();
+}
+RegFunc0(EndConversation, SheepVoid, true, false);
 
 static int AddCaptionDefault(const std::string& caption)
 {
@@ -58,7 +132,16 @@ static Value AddCaptionDefault(const Value& caption)
 }
 RegFunc1(AddCaptionDefault, SheepVoid, SheepString, false, false);
 
-NotBuiltFunc1(AddCaptionEgo, SheepVoid, SheepString, false, false);
+static int AddCaptionEgo(const std::string& caption)
+{
+    gRQ3UI.AddCaption(caption, Scene::GetEgoName());
+    return 0;
+}
+static Value AddCaptionEgo(const Value& caption)
+{
+    return AddCaptionEgo(caption.GetString());
+}
+RegFunc1(AddCaptionEgo, SheepVoid, SheepString, false, false);
 
 static int AddCaptionVoiceOver(const std::string& caption)
 {
@@ -71,7 +154,16 @@ static Value AddCaptionVoiceOver(const Value& caption)
 }
 RegFunc1(AddCaptionVoiceOver, SheepVoid, SheepString, false, false);
 
-NotBuiltFunc0(ClearCaptionText, SheepVoid, false, true);
+static int ClearCaptionText()
+{
+    gRQ3UI.HideAllCaptions();
+    return 0;
+}
+static Value ClearCaptionText(const Value&)
+{
+    return ClearCaptionText();
+}
+RegFunc0(ClearCaptionText, SheepVoid, false, true);
 
 void LinkSheepAPI_Dialogue()
 {

@@ -20,6 +20,7 @@ public:
         scene->mObjects.push_back(asObject);
     }
     static void SetObjects(Scene* scene, const std::vector<RQObject*>& objects) { scene->mObjects = objects; }
+    static void AddBSPActor(Scene* scene, BSPActor* actor) { scene->mBSPActors.push_back(actor); }
     static const std::function<void()>& GetFloorClickCallback(Scene* scene) { return scene->mFloorClickCallback; }
     static void SetEgoName(const std::string& noun) { Scene::mEgoName = noun; }
     static void SetSoundtrackPlayer(Scene* scene, SoundtrackPlayer* player) { scene->mSoundtrackPlayer = player; }

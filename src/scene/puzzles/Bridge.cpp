@@ -5,6 +5,8 @@
 
 #include "Animation.h"
 #include "AssetManager.h"
+#include "CursorManager.h"
+#include "GameCamera.h"
 #include "GameProgress.h"
 #include "Heading.h"
 #include "PersistState.h"
@@ -13,6 +15,7 @@
 #include "Scene.h"
 #include "SceneFunctions.h"
 #include "SceneManager.h"
+#include "StringUtil.h"
 
 namespace
 {
@@ -265,9 +268,76 @@ void Bridge::UpdateTiles(float deltaTime)
 
 void Bridge::UpdateInteract()
 {
-    // TODO: the ray under the mouse into the scene, once the camera and scene ray casts exist;
-    // a hit tile, "te5hittestend", "te5_floor" or "te5_hittest_floor" then leads to JumpToTile
-    // or Die as the targets allow.
+    GameCamera* camera = SceneFunctions::EnableSceneInteract();
+    if(camera == nullptr || !camera->IsSceneInteractAllowed())
+    {
+        return;
+    }
+    // The scene's own clicks are off while the ego is on the bridge.
+    camera->SetSceneInteractEnabled(mRowieTileIndex == -1);
+    if(mJumping)
+    {
+        return;
+    }
+    InteractWith(gSceneManager.GetScene()->Raycast(camera->GetSceneRayAtMousePos(), false), SceneFunctions::IsLeftButtonReleased());
+}
+
+int Bridge::GetTarget(const RQObject* object) const
+{
+    if(object == nullptr)
+    {
+        return -1;
+    }
+    for(int i = 0; i < 9; ++i)
+    {
+        if(mTiles[i].object == object)
+        {
+            return i;
+        }
+    }
+    return StringUtil::EqualsIgnoreCase(object->GetName(), "te5hittestend") ? 10 : -1;
+}
+
+void Bridge::InteractWith(const SceneRaycastResult& result, bool released)
+{
+    const int target = GetTarget(result.object);
+    if(mRowieTileIndex == -1)
+    {
+        if(target == 0)
+        {
+            gCursorManager.UseRedHighlightCursor(1);
+            if(released)
+            {
+                JumpToTile(0);
+            }
+        }
+        return;
+    }
+    if(target != -1 && target != mRowieTileIndex)
+    {
+        gCursorManager.UseRedHighlightCursor(1);
+        if(released)
+        {
+            JumpToTile(target);
+        }
+        return;
+    }
+    gCursorManager.UseDefaultCursor(0);
+    if(!released)
+    {
+        return;
+    }
+    if(StringUtil::EqualsIgnoreCase(result.hit.name, "te5_floor"))
+    {
+        if(mRowieTileIndex == 0 || mRowieTileIndex == 1)
+        {
+            JumpToTile(-1);
+        }
+    }
+    else if(StringUtil::EqualsIgnoreCase(result.hit.name, "te5_hittest_floor"))
+    {
+        Die(true);
+    }
 }
 
 void Bridge::OnUpdate(float deltaTime)

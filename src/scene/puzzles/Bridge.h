@@ -4,6 +4,7 @@
 
 #include "Actor.h"
 #include "Animator.h"
+#include "SceneRaycastResult.h"
 #include "Vector2.h"
 #include "Vector3.h"
 
@@ -48,6 +49,9 @@ public:
 
     void UpdateTiles(float deltaTime);
     void UpdateInteract();
+    // The pointing step with what the ray under the mouse found; released: the left button
+    // went up this frame.
+    void InteractWith(const SceneRaycastResult& result, bool released);
 
     int32_t GetRowieTileIndex() const { return mRowieTileIndex; }
     bool GetRowieStartedPuzzle() const { return mRowieStartedPuzzle; }
@@ -72,6 +76,8 @@ private:
         int32_t lastSampledFrame = -1;
     };
 
+    // The tile index of a hit object, 10 for the far end's hit object, else -1.
+    int GetTarget(const RQObject* object) const;
     bool ValidTile(int tile) const { return tile >= 0 && tile < 9; }
     void StartTile(int tile, int32_t state, Animation* animation);
     void SampleTile(Tile& tile, Animation* animation);

@@ -6,6 +6,7 @@
 #include "Animator.h"
 #include "AssetManager.h"
 #include "AudioManager.h"
+#include "GameCamera.h"
 #include "GameProgress.h"
 #include "Heading.h"
 #include "PersistState.h"
@@ -301,13 +302,13 @@ void Chessboard::OnPersist(PersistState& ps)
     ps.Xfer("mSwordCount", mSwordCount);
 }
 
-bool Chessboard::PointAt(const std::string& hitName)
+bool Chessboard::PointAt(const std::string& objectName, const std::string& hitName, bool released)
 {
     const int egoRow = gGameProgress.GetGameVariable("Te1RowieRow");
     const int egoColumn = gGameProgress.GetGameVariable("Te1RowieColumn");
     int row = 0;
     int column = 0;
-    if(ParseTileModelName(hitName, row, column))
+    if(ParseTileModelName(objectName, row, column))
     {
         gGameProgress.SetGameVariable("Te1TileRow", row);
         gGameProgress.SetGameVariable("Te1TileColumn", column);
@@ -323,8 +324,11 @@ bool Chessboard::PointAt(const std::string& hitName)
     {
         if(StringUtil::EqualsIgnoreCase(hitName, "te1tilefloor"))
         {
-            // TODO: on release, the move type by the ego's row and the action SCENE JUMP,
-            // once the action manager runs actions.
+            if(released)
+            {
+                gGameProgress.SetGameVariable("Te1MoveType", egoRow == 0 ? 1 : 2);
+                gActionManager.ExecuteAction("SCENE", "JUMP", nullptr);
+            }
             return false;
         }
         if(StringUtil::EqualsIgnoreCase(hitName, "te1_hittestfloor") ||
@@ -343,6 +347,12 @@ void Chessboard::OnUpdate(float)
     {
         return;
     }
-    // TODO: PointAt with the nearest interactive hit of the ray under the mouse, and its
-    // answer as the camera's scene interaction, once scene ray casts exist.
+    GameCamera* camera = SceneFunctions::EnableSceneInteract();
+    if(camera == nullptr)
+    {
+        return;
+    }
+    const SceneRaycastResult result = gSceneManager.GetScene()->Raycast(camera->GetSceneRayAtMousePos(), true);
+    const std::string objectName = result.object != nullptr ? result.object->GetName() : std::string();
+    camera->SetSceneInteractEnabled(PointAt(objectName, result.hit.name, SceneFunctions::IsLeftButtonReleased()));
 }

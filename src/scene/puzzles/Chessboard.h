@@ -41,9 +41,10 @@ public:
     // The cell of a 5 x 5 grid centred on the ego's tile (12) that the offset falls in.
     static int32_t GetMoveCode(int rowOffset, int columnOffset);
 
-    // The pointing step of a frame, given the nearest hit object's name (empty: none);
-    // whether the scene's normal click handling stays allowed.
-    bool PointAt(const std::string& hitName);
+    // The pointing step of a frame, given the name of the object under the mouse and of the
+    // nearest hit (empty: none) and whether the left button went up; whether the scene's
+    // normal click handling stays allowed.
+    bool PointAt(const std::string& objectName, const std::string& hitName, bool released);
 
     int32_t GetTileCount(int row, int column) const;
     int32_t GetSwordCount() const { return mSwordCount; }

@@ -11,6 +11,7 @@
 #include "PersistState.h"
 #include "Quaternion.h"
 #include "RQObject.h"
+#include "Ray.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "Vector3.h"
@@ -170,6 +171,34 @@ void LaserHead::OnUpdate(float deltaTime)
         const Heading h = Heading::FromDirection(Vector3::Lerp(from, to, t));
         object->GetTransform()->SetRotation(Quaternion(Vector3::UnitY, h.ToRadians()));
     }
-    // TODO: stretch the beam to the nearest hit of the scene's ray cast (ignoring the five
-    // beams), with a bounded length when nothing is hit, once scene ray casts exist.
+    UpdateBeam();
+}
+
+void LaserHead::UpdateBeam()
+{
+    Scene* scene = gSceneManager.GetScene();
+    if(mLaser == nullptr || GetOwner() == nullptr || scene == nullptr)
+    {
+        return;
+    }
+    const Vector3 forward = GetOwner()->GetTransform()->GetLocalRotation().Rotate(Vector3::UnitZ);
+    const Vector3 beamStart = mLaser->GetTransform()->GetWorldPosition();
+    const Vector3 origin = beamStart + forward * 10.0f;
+    const SceneRaycastResult result = scene->Raycast(Ray(origin, forward), false, lasers, 5);
+    mLaser->GetTransform()->SetScale(GetBeamScale(mLaser->GetTransform()->GetLocalScale(), beamStart, origin, forward,
+                                                  result.hit.distance));
+}
+
+Vector3 LaserHead::GetBeamScale(const Vector3& scale, const Vector3& beamStart, const Vector3& origin,
+                                const Vector3& forward, float distance)
+{
+    // A ray into open space reports the largest float; the beam then ends far away, but
+    // at a finite length its transform can still hold.
+    if(!(distance < kMaxBeamLength))
+    {
+        distance = kMaxBeamLength;
+    }
+    const Vector3 end = origin + forward * distance;
+    // The beam model is 100 units long along +Z.
+    return Vector3(scale.x, scale.y, (beamStart - end).GetLength() / 100.0f);
 }

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "Component.h"
+#include "Vector3.h"
 
 class PersistState;
 class RQObject;
@@ -29,6 +30,14 @@ public:
     // The heading in degrees of a head at a turn position; 0 outside the table.
     static float GetHeadAngle(int headIndex, int turnIndex);
 
+    // The farthest a beam reaches when its ray hits nothing.
+    static constexpr float kMaxBeamLength = 100000.0f;
+    // The beam's scale for a ray from origin along forward that hit at that distance: x and
+    // y kept, z stretching the 100-unit model from the beam's start to the hit.
+    static Vector3 GetBeamScale(const Vector3& scale, const Vector3& beamStart, const Vector3& origin,
+                                const Vector3& forward, float distance);
+    RQObject* GetLaser() const { return mLaser; }
+
     int GetHeadIndex() const { return mHeadIndex; }
     int GetTurnIndex() const { return mTurnIndex; }
     float GetTurnTimer() const { return mTurnTimer; }
@@ -37,6 +46,9 @@ protected:
     void OnUpdate(float deltaTime) override;
 
 private:
+    // Stretches the beam to the nearest thing in front of the head.
+    void UpdateBeam();
+
     RQObject* mLaser = nullptr;
     int mHeadIndex = 0;
     int mTurnIndex = 2;

@@ -6,6 +6,8 @@
 #include "ActionManager.h"
 #include "Animator.h"
 #include "AssetManager.h"
+#include "CursorManager.h"
+#include "MeshRenderer.h"
 #include "DialogueManager.h"
 #include "GameCamera.h"
 #include "GameProgress.h"
@@ -64,18 +66,72 @@ Pendulum::Pendulum() : Actor("Pendulum Puzzle")
             mPlatforms[i] = scene->GetSceneObjectByModelName(name);
         }
         mEgo = scene->GetEgo();
+        mRwnMic = scene->GetSceneObjectByModelName("rwnmic");
+        mGroundBlood = scene->GetSceneObjectByModelName("groundblood");
+        mAltarHit = scene->GetSceneObjectByModelName("te3_hpaltar");
+        if(const ScenePosition* lookout = scene->GetPosition("LookOut"))
+        {
+            mLookoutPosition = lookout->position;
+        }
     }
     mCurrentPendulum = mNormalPendulum;
     if(mNormalPendulum != nullptr)
     {
         mPivot = mNormalPendulum->GetTransform()->GetLocalPosition() + Vector3(0.0f, kPendulumLength, 0.0f);
     }
+    mGrabCursor = gAssetManager.LoadCursor("c_grab.cur", AssetScope::Scene);
+    mBreathAnimation = gAssetManager.LoadAnimation("rwnBreathMic", AssetScope::Scene);
+    mIdleParams.animation = mBreathAnimation;
+    mIdleParams.loop = true;
     SetPendulumActorRotation(kAmplitude);
+    StartBreathing();
     if(scene != nullptr && scene->GetCamera() != nullptr)
     {
         scene->GetCamera()->SetIgnoreFloor(true);
     }
-    // TODO: the grab cursor and the character's breathing loop.
+}
+
+void Pendulum::StartBreathing()
+{
+    Scene* scene = gSceneManager.GetScene();
+    // Without the animation there is nothing to loop (a null start would only call back).
+    if(mBreathAnimation != nullptr && scene != nullptr && scene->GetAnimator() != nullptr)
+    {
+        scene->GetAnimator()->Start(mIdleParams);
+    }
+}
+
+void Pendulum::StopBreathing(bool clearCallback)
+{
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->GetAnimator() != nullptr)
+    {
+        scene->GetAnimator()->Stop(mBreathAnimation, clearCallback);
+    }
+}
+
+Actor* Pendulum::GetModelActor() const
+{
+    MeshRenderer* renderer = mEgo != nullptr ? mEgo->GetMeshRenderer() : nullptr;
+    return renderer != nullptr ? renderer->GetOwner() : nullptr;
+}
+
+void Pendulum::SetEgoTransformPosition(const Vector3& position)
+{
+    // The ego's own transform only; its body is placed separately.
+    if(mEgo != nullptr)
+    {
+        mEgo->GetTransform()->SetPosition(position);
+    }
+}
+
+void Pendulum::SetSceneInteract(bool enabled)
+{
+    Scene* scene = gSceneManager.GetScene();
+    if(scene != nullptr && scene->GetCamera() != nullptr)
+    {
+        scene->GetCamera()->SetSceneInteractEnabled(enabled);
+    }
 }
 
 float Pendulum::GetPendulumAngle(float t)
@@ -152,11 +208,19 @@ void Pendulum::UpdatePendulum(float deltaTime)
     {
         mPendulumCycleTimer -= kPeriod;
     }
-    const bool riding = mRowieState == 3;
-    const bool atAltar = mRowieState == 4;
-    if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(!riding && !atAltar); }
-    if(mRiderPendulum != nullptr) { mRiderPendulum->SetActive(riding && !atAltar); }
-    mCurrentPendulum = riding ? mRiderPendulum : mNormalPendulum;
+    if(mRowieState == 4)
+    {
+        if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(false); }
+        if(mRiderPendulum != nullptr) { mRiderPendulum->SetActive(false); }
+    }
+    else if(mRowieState == 3)
+    {
+        UseRowiePendulum();
+    }
+    else
+    {
+        UseNormalPendulum();
+    }
     const float angle = GetPendulumAngle();
     SetPendulumActorRotation(angle);
 
@@ -173,9 +237,156 @@ void Pendulum::UpdatePendulum(float deltaTime)
 
 void Pendulum::OnUpdate(float deltaTime)
 {
-    // TODO: the character's steps and the interaction under the mouse.
+    UpdateRowie(deltaTime);
     UpdatePendulum(deltaTime);
     UpdatePlatforms(deltaTime);
+}
+
+void Pendulum::UpdateRowie(float deltaTime)
+{
+    Actor* body = GetModelActor();
+    switch(mRowieState)
+    {
+    case 0:
+        SetEgoTransformPosition(mLookoutPosition);
+        break;
+    case 1:
+        if(body != nullptr && mRowiePlatformIndex >= 0)
+        {
+            body->GetTransform()->SetPosition(GetPlatformPosition(mRowiePlatformIndex));
+        }
+        if(mJumpBlendTimer > 0.0f)
+        {
+            mJumpBlendTimer -= deltaTime;
+            if(body != nullptr && mJumpTargetPlatform >= 0)
+            {
+                body->GetTransform()->SetPosition(
+                    Vector3::Lerp(mJumpStartPosition, GetPlatformPosition(mJumpTargetPlatform), 1.0f - mJumpBlendTimer));
+            }
+        }
+        break;
+    case 2:
+        if(mRowiePlatformIndex >= 0)
+        {
+            const Vector3 platform = GetPlatformPosition(mRowiePlatformIndex);
+            if(body != nullptr)
+            {
+                body->GetTransform()->SetPosition(platform);
+            }
+            if(mEgo != nullptr)
+            {
+                mEgo->SetHeading(Heading::FromDirection(-platform));
+            }
+        }
+        break;
+    case 7:
+    {
+        // The body lies on the turning ring.
+        const float angle = kRingSpeed * deltaTime;
+        for(Actor* rider : { body, static_cast<Actor*>(mRwnMic), static_cast<Actor*>(mGroundBlood) })
+        {
+            if(rider != nullptr)
+            {
+                rider->GetTransform()->RotateAround(Vector3::Zero, Vector3::UnitY, angle);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    UpdateRowieInteract();
+}
+
+void Pendulum::UpdateRowieInteract()
+{
+    GameCamera* camera = SceneFunctions::EnableSceneInteract();
+    if(camera == nullptr || !camera->IsSceneInteractAllowed())
+    {
+        return;
+    }
+    if(mRowieState != 0 && mRowieState != 2 && mRowieState != 3)
+    {
+        return;
+    }
+    if(mRowieState == 3)
+    {
+        camera->SetSceneInteractEnabled(false);
+    }
+    InteractWith(camera->RaycastIntoScene(false), SceneFunctions::IsLeftButtonReleased());
+}
+
+void Pendulum::InteractWith(RQObject* hovered, bool released)
+{
+    if(mRowieState == 0 || mRowieState == 2)
+    {
+        int platform = -1;
+        for(int i = 0; i < 24 && hovered != nullptr; ++i)
+        {
+            if(mPlatforms[i] == hovered) { platform = i; }
+        }
+        const bool left = mRowieState == 2 && platform >= 0 && platform == Wrap24(mRowiePlatformIndex + 1);
+        const bool right = mRowieState == 2 && platform >= 0 && platform == Wrap24(mRowiePlatformIndex - 1);
+        if((mRowieState == 0 && platform >= 0) || left || right)
+        {
+            gCursorManager.UseRedHighlightCursor(1);
+            if(released)
+            {
+                if(mRowieState == 0) { OnForwardJumpStarted(); }
+                else if(left) { OnLeftJumpStarted(platform); }
+                else { OnRightJumpStarted(platform); }
+            }
+        }
+        if(mRowieState == 2 && mPendulumEnd != 0 && hovered != nullptr && hovered == mCurrentPendulum)
+        {
+            const int slot = mPendulumEnd == 1 ? GetIndexOfPlatformAtLeftPendulumSlot() : GetIndexOfPlatformAtRightPendulumSlot();
+            if(CanGrabFrom(mRowiePlatformIndex, slot))
+            {
+                gCursorManager.UseCustomCursor(mGrabCursor, 10);
+                SetSceneInteract(false);
+                if(released)
+                {
+                    OnGrabPendulum();
+                }
+            }
+        }
+        return;
+    }
+    if(mRowieState != 3)
+    {
+        return;
+    }
+    if(hovered == nullptr)
+    {
+        gCursorManager.UseDefaultCursor(0);
+    }
+    else if(hovered == mAltarHit)
+    {
+        if(std::fabs(GetPendulumAngle()) < kSector)
+        {
+            if(released)
+            {
+                JumpOffPendulum();
+            }
+            gCursorManager.UseCustomCursor(mGrabCursor, 10);
+        }
+        else
+        {
+            gCursorManager.UseDefaultCursor(0);
+        }
+    }
+    else if(hovered->IsActive() && !hovered->GetNoun().empty())
+    {
+        gCursorManager.UseRedHighlightCursor(1);
+        if(released)
+        {
+            gActionManager.ExecuteDialogueAction("1SERM44V51", 1, nullptr);
+        }
+    }
+    else
+    {
+        gCursorManager.UseDefaultCursor(0);
+    }
 }
 
 void Pendulum::OnPersist(PersistState& ps)
@@ -208,6 +419,10 @@ void Pendulum::OnPersist(PersistState& ps)
             mRowieState = 0;
         }
         UpdatePendulum(0.0f);
+        if(mRowieState > 2)
+        {
+            StopBreathing(true);
+        }
     }
 }
 
@@ -216,12 +431,13 @@ bool Pendulum::LandsOnAltar(float angle)
     return std::fabs(angle) < 0.05235988f;
 }
 
-void Pendulum::Play(const char* animation, bool noParent, const std::function<void()>& done)
+void Pendulum::Play(const char* animation, bool jump, bool noParent, const std::function<void()>& done)
 {
     Scene* scene = gSceneManager.GetScene();
     AnimParams params;
     params.animation = gAssetManager.LoadAnimation(animation, AssetScope::Scene);
-    params.allowMove = true;
+    // Only the jumps carry the body with them.
+    params.allowMove = jump;
     params.noParent = noParent;
     if(scene == nullptr || scene->GetAnimator() == nullptr)
     {
@@ -255,6 +471,7 @@ void Pendulum::UseNormalPendulum()
     if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(true); }
     mCurrentPendulum = mNormalPendulum;
     if(mEgo != nullptr) { mEgo->SetActive(true); }
+    if(mRwnMic != nullptr) { mRwnMic->SetActive(true); }
     SetPendulumActorRotation(GetPendulumAngle());
 }
 
@@ -263,7 +480,9 @@ void Pendulum::UseRowiePendulum()
     if(mRiderPendulum != nullptr) { mRiderPendulum->SetActive(true); }
     if(mNormalPendulum != nullptr) { mNormalPendulum->SetActive(false); }
     mCurrentPendulum = mRiderPendulum;
+    StopBreathing(false);
     if(mEgo != nullptr) { mEgo->SetActive(false); }
+    if(mRwnMic != nullptr) { mRwnMic->SetActive(false); }
     SetPendulumActorRotation(GetPendulumAngle());
 }
 
@@ -273,6 +492,9 @@ void Pendulum::ResetAtEntryway()
     mRowieState = 0;
     gGameProgress.mGameFlags.Clear("Te3RowieAtAltar");
     mRowiePlatformIndex = -1;
+    mJumpTargetPlatform = -1;
+    mJumpBlendTimer = 0.0f;
+    StartBreathing();
     SetForcedCinematic(false);
     Scene* scene = gSceneManager.GetScene();
     if(scene != nullptr && scene->GetAnimator() != nullptr)
@@ -286,15 +508,17 @@ void Pendulum::OnForwardJumpStarted()
 {
     mRowieState = 1;
     gActionManager.StartManualAction();
-    Play("RWNTE3JUMPFS", false, [this]() {
+    StopBreathing(false);
+    Play("RWNTE3JUMPFS", true, false, [this]() {
         SetCamera("JUMP_OUT");
         const int target = GetIndexOfPlatformAtEntryway();
-        if(mEgo != nullptr) { mEgo->GetTransform()->SetPosition(GetPlatformPosition(target)); }
+        SetEgoTransformPosition(GetPlatformPosition(target));
         mRowiePlatformIndex = target;
-        Play("TE3_DOORCLOSE", false, nullptr);
-        Play("RWNTE3JUMPFE", false, [this]() {
+        Play("TE3_DOORCLOSE", false, false, nullptr);
+        Play("RWNTE3JUMPFE", true, false, [this]() {
             mRowieState = 2;
             gActionManager.FinishManualAction();
+            StartBreathing();
         });
     });
 }
@@ -306,11 +530,25 @@ void Pendulum::SideJump(int target, const char* start, const char* middle, const
         return;
     }
     mRowieState = 1;
-    Play(start, false, [this, target, middle, end]() {
-        Play(middle, false, [this, target, end]() {
-            if(mEgo != nullptr) { mEgo->GetTransform()->SetPosition(GetPlatformPosition(target)); }
+    StopBreathing(false);
+    if(mRowiePlatformIndex >= 0)
+    {
+        const Vector3 from = GetPlatformPosition(mRowiePlatformIndex);
+        SetEgoTransformPosition(from);
+        if(Actor* body = GetModelActor()) { body->GetTransform()->SetPosition(from); }
+    }
+    Play(start, true, false, [this, target, middle, end]() {
+        Actor* body = GetModelActor();
+        mJumpStartPosition = body != nullptr ? body->GetTransform()->GetLocalPosition() : GetPlatformPosition(target);
+        mJumpTargetPlatform = target;
+        mJumpBlendTimer = 1.0f;
+        Play(middle, true, false, [this, target, end]() {
+            SetEgoTransformPosition(GetPlatformPosition(target));
             mRowiePlatformIndex = target;
-            Play(end, false, [this]() { mRowieState = 2; });
+            Play(end, true, false, [this]() {
+                mRowieState = 2;
+                StartBreathing();
+            });
         });
     });
 }
@@ -330,16 +568,16 @@ void Pendulum::OnGrabPendulum()
     {
         mRiderPendulum->GetTransform()->SetScale(Vector3(1.0f, 1.0f, leftEnd ? 1.0f : -1.0f));
     }
-    Play("RWNJMPPNDULM", true, [this]() {
+    Play("RWNJMPPNDULM", false, true, [this]() {
         SetCamera("LONG_ALTAR");
         gActionManager.FinishManualAction();
     });
-    // TODO: award the score event "e_temple_grab_pendulum" once scoring by name exists.
+    gGameProgress.ChangeScore("e_temple_grab_pendulum");
 }
 
 void Pendulum::JumpOffPendulum()
 {
-    Play("RWNJMPOFFPEN", true, [this]() {
+    Play("RWNJMPOFFPEN", false, true, [this]() {
         if(LandsOnAltar(GetPendulumAngle())) { OnFallToAltar(); }
         else { OnFallToDeath(); }
     });
@@ -348,13 +586,20 @@ void Pendulum::JumpOffPendulum()
 void Pendulum::OnPendulumPlatformDeath(bool leftEnd, bool secondHalf)
 {
     mRowieState = 6;
+    StopBreathing(false);
     SetCamera(leftEnd ? "KILL_HIGH" : "KILL_LOW");
     const char* death = leftEnd ? (secondHalf ? "RWNTE3PNFTH" : "RWNTE3PNBKH") : (secondHalf ? "RWNTE3PNBKL" : "RWNTE3PNFTL");
+    // The remark and the death play as one held action up to the reset; a manual action
+    // cannot be refused by one already running, which would leave the puzzle dead for good.
+    gActionManager.StartManualAction();
     gDialogueManager.StartDialogue("1REGJ67Q81", 1, false, nullptr);
-    Play(death, false, [this, leftEnd]() {
+    Play(death, false, false, [this, leftEnd]() {
         mRowieState = 7;
         SetCamera(leftEnd ? "AFTERKILL_HIGH" : "AFTERKILL_LOW");
-        Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([this]() { ResetAtEntryway(); }), this);
+        Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([this]() {
+            gActionManager.FinishManualAction();
+            ResetAtEntryway();
+        }), this);
     });
 }
 
@@ -368,7 +613,7 @@ void Pendulum::OnFallToDeath()
         mEgo->GetTransform()->SetPosition(mCurrentPendulum->GetTransform()->GetLocalPosition() - Vector3(0.0f, 250.0f, 0.0f));
     }
     SetCamera("FALL_DOWN");
-    Play("ROWIEFALLDEATH", false, [this]() {
+    Play("ROWIEFALLDEATH", false, false, [this]() {
         Timers::AddTimerSeconds(2.0f, SceneFunctions::WhileSceneCurrent([this]() {
             gActionManager.FinishManualAction();
             ResetAtEntryway();
@@ -390,9 +635,6 @@ void Pendulum::OnFallToAltar()
     SetForcedCinematic(false);
     mRowieState = 4;
     gGameProgress.mGameFlags.Set("Te3RowieAtAltar");
-    if(scene != nullptr && scene->GetCamera() != nullptr)
-    {
-        scene->GetCamera()->SetSceneInteractEnabled(true);
-    }
+    SetSceneInteract(true);
     SceneFunctions::CallSheep("TE3", "RowieOnPillar$", nullptr);
 }

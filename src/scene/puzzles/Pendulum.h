@@ -3,8 +3,11 @@
 #include <functional>
 
 #include "Actor.h"
+#include "Animator.h"
 #include "Vector3.h"
 
+class Animation;
+class Cursor;
 class PersistState;
 class RQActor;
 class RQObject;
@@ -52,6 +55,16 @@ public:
     float GetPlatformRotation() const { return mPlatformRotation; }
     void SetCycleTimer(float t) { mPendulumCycleTimer = t; }
     void SetRowieOnPlatform(int index);
+    int32_t GetPendulumEndNow() const { return mPendulumEnd; }
+    RQObject* GetCurrentPendulum() const { return mCurrentPendulum; }
+    Cursor* GetGrabCursor() const { return mGrabCursor; }
+    Animation* GetBreathAnimation() const { return mBreathAnimation; }
+
+    void UpdateRowie(float deltaTime);
+    void UpdateRowieInteract();
+    // The interaction of a frame with the object under the mouse (null for none), the
+    // camera's scene interaction already allowed; released: the left button went up.
+    void InteractWith(RQObject* hovered, bool released);
 
     void UseNormalPendulum();
     void UseRowiePendulum();
@@ -74,9 +87,16 @@ protected:
 
 private:
     void SideJump(int target, const char* start, const char* middle, const char* end);
-    void Play(const char* animation, bool noParent, const std::function<void()>& done);
+    // On the scene animator; jump: with the jump parameters, which let it move the body.
+    void Play(const char* animation, bool jump, bool noParent, const std::function<void()>& done);
     void SetCamera(const char* name);
     void SetForcedCinematic(bool forced);
+    void SetSceneInteract(bool enabled);
+    void StartBreathing();
+    void StopBreathing(bool clearCallback);
+    // The actor that carries the ego's body (its renderer's owner), or null.
+    Actor* GetModelActor() const;
+    void SetEgoTransformPosition(const Vector3& position);
 
     RQObject* mNormalPendulum = nullptr;
     RQObject* mRiderPendulum = nullptr;
@@ -87,6 +107,16 @@ private:
     RQObject* mPlatforms[24] = {};
     float mPlatformRotation = 0.0f;
     RQActor* mEgo = nullptr;
+    RQObject* mRwnMic = nullptr;
+    RQObject* mGroundBlood = nullptr;
+    RQObject* mAltarHit = nullptr;
+    Vector3 mLookoutPosition;
     int32_t mRowiePlatformIndex = -1;
     int32_t mRowieState = 0;
+    Cursor* mGrabCursor = nullptr;
+    Animation* mBreathAnimation = nullptr;
+    AnimParams mIdleParams;
+    Vector3 mJumpStartPosition;
+    int32_t mJumpTargetPlatform = -1;
+    float mJumpBlendTimer = 0.0f;
 };

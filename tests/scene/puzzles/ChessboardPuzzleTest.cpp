@@ -184,26 +184,26 @@ TEST_F(ChessboardPuzzleTest, PointingWritesTheTileAndMoveVariables)
     ASSERT_NE(board, nullptr);
     Run("reset");
 
-    EXPECT_TRUE(board->PointAt("te1floorc1"));
+    EXPECT_TRUE(board->PointAt("te1floorc1", "te1floorc1", false));
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1TileRow"), 0);
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1TileColumn"), 2);
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1MoveType"), 1);
     // Off the board the floor between tiles takes normal clicks.
-    EXPECT_TRUE(board->PointAt("te1flooredges"));
+    EXPECT_TRUE(board->PointAt("", "te1flooredges", false));
 
     SetEgoTile(4, 4);
-    EXPECT_TRUE(board->PointAt("te1floord3"));
+    EXPECT_TRUE(board->PointAt("te1floord3", "te1floord3", false));
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1MoveType"), 1);
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1MoveCode"), 1);
-    EXPECT_TRUE(board->PointAt("te1floorh5"));
+    EXPECT_TRUE(board->PointAt("te1floorh5", "te1floorh5", false));
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1MoveType"), 2);
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1MoveCode"), 14);
     for(const char* floor : { "te1flooredges", "TE1_HITTESTFLOOR", "te1_floorstand", "te1tilefloor" })
     {
-        EXPECT_FALSE(board->PointAt(floor)) << floor;
+        EXPECT_FALSE(board->PointAt("", floor, false)) << floor;
     }
     // A name off the board changes nothing.
-    EXPECT_TRUE(board->PointAt("te1floorz9"));
+    EXPECT_TRUE(board->PointAt("te1floorz9", "te1floorz9", false));
     EXPECT_EQ(gGameProgress.GetGameVariable("Te1TileColumn"), 7);
 }
 

@@ -245,11 +245,16 @@ TEST_F(PendulumPuzzleTest, TheSweptPlatformKillsAndThePuzzleResets)
     pendulum->SetRowieOnPlatform(5);
     pendulum->UpdatePendulum(0.0f);
     EXPECT_EQ(pendulum->GetRowieState(), 7);
+    // Dying holds off every other interaction until the puzzle is back at the lookout.
+    EXPECT_TRUE(gActionManager.IsActionPlaying());
     Timers::Update(1.0f);
     EXPECT_EQ(pendulum->GetRowieState(), 7);
     Timers::Update(1.1f);
     EXPECT_EQ(pendulum->GetRowieState(), 0);
     EXPECT_EQ(pendulum->GetRowiePlatformIndex(), -1);
+    ASSERT_NE(gActionManager.GetLastAction(), nullptr);
+    EXPECT_EQ(gActionManager.GetLastAction()->scriptText, "wait CallSheep(\"TE3\", \"Die$\")");
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
 }
 
 TEST_F(PendulumPuzzleTest, RidingForcesCinematicsUntilTheAltar)

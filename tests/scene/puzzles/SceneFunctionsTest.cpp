@@ -1,6 +1,9 @@
 #include "PuzzleTestSupport.h"
 
 #include "Chessboard.h"
+#include "NVC.h"
+#include "RQ3UI.h"
+#include "Timers.h"
 
 namespace
 {
@@ -93,7 +96,17 @@ TEST_F(SceneFunctionsTest, TracingTheFourSidesOfTheFigure)
     for(const char* line : { "chu_laser01", "chu_laser02", "chu_laser03", "chu_laser04" }) { EXPECT_TRUE(Active(scene, line)) << line; }
     EXPECT_FALSE(Active(scene, "chu_laser05"));
     EXPECT_EQ(gGameProgress.GetNounVerbCount("Four_Angels", "Trace"), 1);
+    // The remark, then a two-second wait as an action, then the drawing goes.
+    EXPECT_TRUE(gActionManager.IsActionPlaying());
+    Timers::Update(1.9f);
+    EXPECT_TRUE(Active(scene, "chu_laser01"));
+    Timers::Update(0.2f);
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
+    EXPECT_FALSE(Active(scene, "chu_laser01"));
+    EXPECT_FALSE(Active(scene, "chu_laserdot04"));
+    EXPECT_EQ(gGameProgress.GetNounVerbCount("Four_Angels", "ERASE"), 0);
 
+    Run("angel1");
     EXPECT_TRUE(Run("ERASE"));
     EXPECT_FALSE(Active(scene, "chu_laser01"));
     EXPECT_FALSE(Active(scene, "chu_laserdot01"));
@@ -148,4 +161,46 @@ TEST_F(SceneFunctionsTest, CutsAndCuesOfOtherLocations)
     EXPECT_TRUE(Run("Init"));
     EXPECT_TRUE(Run("Fell"));
     EXPECT_TRUE(Run("Landed"));
+}
+
+TEST_F(SceneFunctionsTest, OnlyNadiasFirstDotAfterEnteringHasARemark)
+{
+    StdoutCapture quiet;
+    SceneTestAccess::SetEgoName("Nadia");
+    Scene* scene = LoadLocation("CHU", AngelObjects());
+    ASSERT_NE(scene, nullptr);
+    Clear(scene);
+    Run("angel2");
+    ASSERT_NE(gActionManager.GetLastAction(), nullptr);
+    EXPECT_NE(gActionManager.GetLastAction()->scriptText.find("18P1F0M021"), std::string::npos);
+    const uint32_t actions = gActionManager.GetActionId();
+    Run("angel3");
+    EXPECT_EQ(gActionManager.GetActionId(), actions);
+
+    // Entering again says it again; Rowan never says it.
+    Run("Init");
+    Run("angel1");
+    EXPECT_EQ(gActionManager.GetActionId(), actions + 1);
+    SceneTestAccess::SetEgoName("Rowan");
+    Run("Init");
+    Run("angel4");
+    EXPECT_EQ(gActionManager.GetActionId(), actions + 1);
+    SceneTestAccess::SetEgoName("");
+}
+
+TEST_F(SceneFunctionsTest, GPSKeysShowAndHideTheOverlay)
+{
+    StdoutCapture quiet;
+    for(const char* location : { "LER", "mcf", "Bec" })
+    {
+        gLocationManager.SetLocation(location);
+        EXPECT_TRUE(Run("on"));
+        EXPECT_TRUE(gRQ3UI.IsGPSOverlayShowing()) << location;
+        EXPECT_TRUE(Run("OFF"));
+        EXPECT_FALSE(gRQ3UI.IsGPSOverlayShowing()) << location;
+    }
+    // Other locations have no GPS keys.
+    gLocationManager.SetLocation("CHU");
+    EXPECT_TRUE(Run("on"));
+    EXPECT_FALSE(gRQ3UI.IsGPSOverlayShowing());
 }
