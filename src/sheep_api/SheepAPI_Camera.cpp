@@ -12,7 +12,6 @@
 #include "SceneManager.h"
 
 // System functions for the game camera.
-// TODO: those declared with NotBuiltFunc wait for the scene's inspection views.
 
 namespace
 {
@@ -24,7 +23,7 @@ namespace
     }
 
     // The camera component of the scene's game camera; null without one.
-    Camera* SceneCamera()
+    Camera* CameraComponent()
     {
         GameCamera* gameCamera = SceneGameCamera();
         return gameCamera != nullptr ? gameCamera->GetCamera() : nullptr;
@@ -50,7 +49,7 @@ namespace
 
 static float GetCameraFOV()
 {
-    Camera* camera = SceneCamera();
+    Camera* camera = CameraComponent();
     return camera != nullptr ? camera->GetCameraFovRadians() * 57.295776f : 0.0f;
 }
 static Value GetCameraFOV(const Value&)
@@ -66,7 +65,7 @@ static int SetCameraFOV(float degrees)
         gReportManager.Log("Warning", "Warning: camera FOV must be between 1 and 180. Clamping to fit...");
         degrees = std::clamp(degrees, 1.0f, 180.0f);
     }
-    if(Camera* camera = SceneCamera())
+    if(Camera* camera = CameraComponent())
     {
         camera->SetCameraFovDegrees(degrees);
     }
@@ -80,7 +79,7 @@ RegFunc1(SetCameraFOV, SheepVoid, SheepFloat, false, false);
 
 static float GetCameraClipBack()
 {
-    Camera* camera = SceneCamera();
+    Camera* camera = CameraComponent();
     return camera != nullptr ? camera->GetFarClipPlaneDistance() : 0.0f;
 }
 static Value GetCameraClipBack(const Value&)
@@ -91,7 +90,7 @@ RegFunc0(GetCameraClipBack, SheepFloat, false, false);
 
 static int SetCameraClipBack(float distance)
 {
-    if(Camera* camera = SceneCamera())
+    if(Camera* camera = CameraComponent())
     {
         camera->SetFarClipPlaneDistance(distance);
     }
@@ -105,7 +104,7 @@ RegFunc1(SetCameraClipBack, SheepVoid, SheepFloat, false, false);
 
 static float GetCameraClipFront()
 {
-    Camera* camera = SceneCamera();
+    Camera* camera = CameraComponent();
     return camera != nullptr ? camera->GetNearClipPlaneDistance() : 0.0f;
 }
 static Value GetCameraClipFront(const Value&)
@@ -116,7 +115,7 @@ RegFunc0(GetCameraClipFront, SheepFloat, false, false);
 
 static int SetCameraClipFront(float distance)
 {
-    if(Camera* camera = SceneCamera())
+    if(Camera* camera = CameraComponent())
     {
         camera->SetNearClipPlaneDistance(distance);
     }
@@ -289,10 +288,62 @@ static Value SetCameraAngleType(const Value& cameraName, const Value& angleType)
     return SetCameraAngleType(cameraName.GetString(), angleType.GetString());
 }
 RegFunc2(SetCameraAngleType, SheepVoid, SheepString, SheepString, false, false);
-NotBuiltFunc1(DefaultInspect, SheepVoid, SheepString, true, false);
-NotBuiltFunc0(InspectObject, SheepVoid, true, false);
-NotBuiltFunc0(Uninspect, SheepVoid, true, false);
-NotBuiltFunc2(InspectModelUsingAngle, SheepVoid, SheepString, SheepString, false, false);
+static int DefaultInspect(const std::string& noun)
+{
+    if(Scene* scene = gSceneManager.GetScene())
+    {
+        scene->InspectObject(noun, AddWait());
+    }
+    return 0;
+}
+static Value DefaultInspect(const Value& noun)
+{
+    return DefaultInspect(noun.GetString());
+}
+RegFunc1(DefaultInspect, SheepVoid, SheepString, true, false);
+
+static int InspectObject()
+{
+    if(Scene* scene = gSceneManager.GetScene())
+    {
+        scene->InspectActiveObject(AddWait());
+    }
+    return 0;
+}
+static Value InspectObject(const Value&)
+{
+    return InspectObject();
+}
+RegFunc0(InspectObject, SheepVoid, true, false);
+
+static int Uninspect()
+{
+    if(Scene* scene = gSceneManager.GetScene())
+    {
+        scene->UninspectObject(AddWait());
+    }
+    return 0;
+}
+static Value Uninspect(const Value&)
+{
+    return Uninspect();
+}
+RegFunc0(Uninspect, SheepVoid, true, false);
+
+// Declared not waitable, yet a script that waits for it waits for the inspection glide.
+static int InspectModelUsingAngle(const std::string& noun, const std::string& cameraName)
+{
+    if(Scene* scene = gSceneManager.GetScene())
+    {
+        scene->InspectObject(noun, cameraName, AddWait());
+    }
+    return 0;
+}
+static Value InspectModelUsingAngle(const Value& noun, const Value& cameraName)
+{
+    return InspectModelUsingAngle(noun.GetString(), cameraName.GetString());
+}
+RegFunc2(InspectModelUsingAngle, SheepVoid, SheepString, SheepString, false, false);
 
 void LinkSheepAPI_Camera()
 {

@@ -276,8 +276,58 @@ TEST_F(SheepAPICameraFixtureThreadTest, WithoutASceneNothingMovesAndWaitsEndAtOn
     EXPECT_EQ(RunStatements("wait GlideToCameraAngle(\"side\"); CutToCameraAngle(\"side\"); ForceCutToCameraAngle(\"side\");"
                             " CameraBoundaryBlockModel(\"lamp\"); CameraBoundaryUnblockModel(\"lamp\");"
                             " EnableCameraBoundaries(); DisableCameraBoundaries(); ClearForcedCameraCuts();"
-                            " SetCameraAngleType(\"C\", \"D\"); ApiTestRecordInt(3);"),
+                            " SetCameraAngleType(\"C\", \"D\"); wait DefaultInspect(\"table\"); wait InspectObject();"
+                            " wait Uninspect(); wait InspectModelUsingAngle(\"table\", \"side\"); ApiTestRecordInt(3);"),
               "SetCameraAngleType(C, D)\n");
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "int:3" }));
+}
+
+TEST_F(SheepAPICameraFixtureThreadTest, AWaitedInspectionGlidesToItsViewAndBack)
+{
+    // Nothing inspected: the wait ends at once and nothing moves.
+    EXPECT_EQ(RunStatements("wait Uninspect(); wait InspectObject(); wait DefaultInspect(\"nothing\");"
+                            " wait InspectModelUsingAngle(\"nothing\", \"nowhere\"); ApiTestRecordInt(0);"),
+              "");
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(mGameCamera->IsGliding());
+    ExpectNear(Position(), kElsewhere);
+
+    struct Case { const char* statements; std::string noun; Vector3 view; };
+    const std::vector<Case> cases = {
+        // The scene data's inspect camera of the noun.
+        { "wait DefaultInspect(\"table\");", "table", Vector3(40.0f, 60.0f, 40.0f) },
+        // Declared not waitable, yet waited for.
+        { "wait InspectModelUsingAngle(\"table\", \"SIDE\");", "table", kSide },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.statements);
+        finished = 0;
+        gApiTestLog.clear();
+        Put(kElsewhere);
+        EXPECT_EQ(RunStatements(std::string(c.statements) + " ApiTestRecordInt(1);"), "");
+        EXPECT_EQ(finished, 0);
+        EXPECT_EQ(mGameCamera->GetInspectNoun(), c.noun);
+        EXPECT_TRUE(FramesUntil([this] { return finished != 0; }, Frame));
+        ExpectNear(Position(), c.view, 0.5f);
+        EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "int:1" }));
+
+        // Back where the inspection began.
+        finished = 0;
+        EXPECT_EQ(RunStatements("wait Uninspect(); ApiTestRecordInt(2);"), "");
+        EXPECT_EQ(finished, 0);
+        EXPECT_TRUE(FramesUntil([this] { return finished != 0; }, Frame));
+        ExpectNear(Position(), kElsewhere, 0.5f);
+        EXPECT_TRUE(mGameCamera->GetInspectNoun().empty());
+    }
+
+    // A camera the scene lacks: a view worked out from the object itself.
+    finished = 0;
+    Put(kElsewhere);
+    EXPECT_EQ(RunStatements("wait InspectModelUsingAngle(\"lamp\", \"nowhere\");"), "");
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(mGameCamera->GetInspectNoun(), "lamp");
+    EXPECT_TRUE(FramesUntil([this] { return finished != 0; }, Frame));
+    EXPECT_GT((Position() - kElsewhere).GetLength(), 1.0f);
 }

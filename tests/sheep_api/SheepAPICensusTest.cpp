@@ -268,10 +268,6 @@ namespace
         // SheepAPI_Actors
         // SheepAPI_Dialogue
         // SheepAPI_Camera
-        "DefaultInspect",
-        "InspectObject",
-        "Uninspect",
-        "InspectModelUsingAngle",
         // SheepAPI_Scene
         // SheepAPI_Inventory
         // SheepAPI_LocTime
