@@ -166,7 +166,10 @@ bool GAPI_OpenGL::Init()
 
     glewExperimental = GL_TRUE;
     GLenum glewResult = glewInit();
-    if(glewResult != GLEW_OK)
+    // glewInit loads the GL entry points first and then probes GLX, which now and then
+    // finds no GLX display although GL works (Mesa under Xvfb, on a second context).
+    // Only the GL entry points are used, so that probe's failure does not count.
+    if(glewResult != GLEW_OK && glewResult != GLEW_ERROR_NO_GLX_DISPLAY)
     {
         printf("glewInit failed! Error: %s\n", reinterpret_cast<const char*>(glewGetErrorString(glewResult)));
         return false;

@@ -163,6 +163,10 @@ TEST_F(RendererGLTest, InitializeCompilesTheVariantsAndBuildsTheSharedMeshes)
 // second start draws with fresh ones.
 TEST_F(RendererGLTest, ShutdownReleasesTheRunLongTexturesAndASecondStartUploadsThemAnew)
 {
+    // Video stays up between the two windows, as in a run of the engine: bringing it down
+    // and up again in between makes Mesa under Xvfb lose the second window's first exposure now and then.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    struct VideoHold { ~VideoHold() { SDL_QuitSubSystem(SDL_INIT_VIDEO); } } hold;
     ASSERT_TRUE(Start());
     Texture::White.UploadToGPU();
     Texture::Black.UploadToGPU();
