@@ -1,11 +1,15 @@
-// Writes the sample game's archive: every input file becomes one stored entry under its
-// own file name. Usage: kelvane_sample_archive OUTPUT.brn INPUT...
+// Writes the sample game's archive "Rq3demo.brn": every input file becomes one stored entry
+// under its own file name, Sheep source (".SHP") compiled first, then the art and sound the
+// generator makes by code. Usage: kelvane_sample_archive OUTPUT.brn INPUT...
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "BarnWriter.h"
+#include "SampleArt.h"
+#include "SampleSheep.h"
+#include "StringUtil.h"
 
 int main(int argc, char** argv)
 {
@@ -25,7 +29,23 @@ int main(int argc, char** argv)
         }
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        writer.Add(std::filesystem::path(argv[i]).filename().string(), bytes.str());
+        const std::string name = std::filesystem::path(argv[i]).filename().string();
+        if(StringUtil::EndsWithIgnoreCase(name, ".SHP"))
+        {
+            std::vector<uint8_t> image;
+            if(!CompileSampleSheep(name, bytes.str(), image))
+            {
+                std::fprintf(stderr, "%s: does not compile\n", argv[i]);
+                return 1;
+            }
+            writer.Add(name, std::string(image.begin(), image.end()));
+            continue;
+        }
+        writer.Add(name, bytes.str());
+    }
+    for(const auto& [name, bytes] : SampleArt::MakeAll())
+    {
+        writer.Add(name, std::string(bytes.begin(), bytes.end()));
     }
     const std::filesystem::path output(argv[1]);
     std::error_code error;

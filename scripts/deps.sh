@@ -14,6 +14,8 @@ PACKAGES=(
     libimgui-dev libopenal-dev libsndfile1-dev
     # Sheep compiler generators
     flex libfl-dev bison
+    # the sample game's voice lines
+    espeak-ng
 )
 
 missing=()

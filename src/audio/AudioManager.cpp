@@ -429,6 +429,10 @@ void AudioManager::SetVolume(AudioType audioType, float volume)
         return;
     }
     volume = ClampVolume(volume);
+    if(audioType == AudioType::Music)
+    {
+        mMusicVolume = volume;
+    }
     Prefs()->Set(kPrefsSection, VolumeKey(audioType), ToPercent(volume));
     group.SetVolume(volume * GetVolumeMultiplierForAudioType(audioType));
 }
@@ -441,7 +445,11 @@ float AudioManager::GetVolume(AudioType audioType) const
     {
         return 0.0f;
     }
-    return volume / GetVolumeMultiplierForAudioType(audioType);
+    if(audioType == AudioType::Music)
+    {
+        return mMusicVolume;
+    }
+    return volume;
 }
 
 void AudioManager::SetMuted(bool muted)

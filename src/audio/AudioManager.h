@@ -120,6 +120,8 @@ private:
     void SetAllPaused(bool paused);
 
     bool mPaused = false;
+    // The music volume as set: the group holds it times 0.6, which does not divide back exactly.
+    float mMusicVolume = 1.0f;
 };
 
 extern AudioManager gAudioManager;

@@ -1,6 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
+#include "InputScript.h"
 #include "Kelvane.h"
 #include "Renderer.h"
 #include "SaveManager.h"
@@ -32,8 +35,30 @@ int main(int, char**)
         }
     }
 
+    // Test hook: a file of scripted input and checks (see InputScript.h) drives the run.
+    InputScript script;
+    bool scripted = false;
+    if(const char* path = std::getenv("KELVANE_TEST_SCRIPT"))
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        std::string error;
+        if(!file || !script.Parse(text.str(), error))
+        {
+            std::printf("KELVANE_TEST_SCRIPT %s: %s\n", path, file ? error.c_str() : "cannot be read");
+            return 1;
+        }
+        scripted = true;
+        kelvane.SetFrameCallback([&script](Kelvane& engine) { script.OnFrame(engine); });
+    }
+
     if(kelvane.Initialize())
     {
+        if(scripted)
+        {
+            script.Install();
+        }
         kelvane.Run();
     }
     kelvane.Shutdown();

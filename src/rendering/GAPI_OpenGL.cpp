@@ -317,7 +317,9 @@ void GAPI_OpenGL::SetScissorRect(bool enabled, const Rect& rect)
 
 void GAPI_OpenGL::GetScreenPixels(unsigned int width, unsigned int height, unsigned char* pixels)
 {
-    glReadBuffer(GL_FRONT);
+    // The back buffer: it still holds the frame just presented, while the front buffer of a
+    // window under Mesa's software rasteriser on X reads back as black.
+    glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }

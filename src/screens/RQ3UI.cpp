@@ -4,6 +4,7 @@
 
 #include "Corvel.h"
 #include "InputManager.h"
+#include "Kelvane.h"
 #include "ProgressBar.h"
 #include "VideoPlayer.h"
 
@@ -20,6 +21,12 @@ bool RQ3UI::IsAnyKeyPressedOutsideTextInputAndConsole()
 
 void RQ3UI::ShowTitleScreen()
 {
+    // TODO: the title screen, whose play button starts a new game; until it exists the
+    // new game starts at once.
+    if(Kelvane::sInstance != nullptr)
+    {
+        Kelvane::sInstance->StartGame();
+    }
 }
 
 void RQ3UI::ShowTimeblockScreen(const Timeblock&, float, bool, const std::function<void()>& done)

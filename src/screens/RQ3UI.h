@@ -20,7 +20,7 @@ public:
     RQ3UI();
     ~RQ3UI();
 
-    // TODO: create the title screen on first use and show it.
+    // TODO: create the title screen on first use and show it; for now a new game starts.
     void ShowTitleScreen();
     // TODO: show the time-block card with its image sequence for the given seconds; until
     // the card exists, done runs at once.

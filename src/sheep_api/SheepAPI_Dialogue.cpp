@@ -23,13 +23,16 @@ RegFunc2(StartVoiceOver, SheepVoid, SheepString, SheepInt, true, false);
 
 static int StartYak(const std::string& yakName)
 {
+    // The global animator outlives scenes: a yak it plays must outlive the scene's assets.
+    Animator* animator = Scene::GetActiveAnimator();
+    const AssetScope scope = animator == Scene::GetGlobalAnimator() ? AssetScope::Global : AssetScope::Scene;
     AnimParams params;
-    params.animation = gAssetManager.LoadYak(yakName, AssetScope::Scene);
+    params.animation = gAssetManager.LoadYak(yakName, scope);
     params.finishCallback = AddWait();
     // Its sounds play as dialogue.
     params.audioType = 1;
     // A yak that did not load completes at once.
-    Scene::GetActiveAnimator()->Start(params);
+    animator->Start(params);
     return 0;
 }
 static Value StartYak(const Value& yakName)

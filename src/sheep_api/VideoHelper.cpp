@@ -1,5 +1,6 @@
 #include "VideoHelper.h"
 
+#include <memory>
 #include <unordered_map>
 
 #include "Animator.h"
@@ -44,9 +45,11 @@ namespace
     }
 
     // The movie's subtitles, named like the movie as the caller gave it, never like its file.
+    // They run on the global animator, which outlives scenes, so they are kept for the run:
+    // a scene unloaded while the movie plays must not free them under the animator.
     Animation* LoadCaptionAnimation(const std::string& movieName)
     {
-        return gAssetManager.LoadYak(Path::GetFileNameNoExtension(movieName), AssetScope::Scene);
+        return gAssetManager.LoadYak(Path::GetFileNameNoExtension(movieName), AssetScope::Global);
     }
 }
 
@@ -62,7 +65,11 @@ void VideoHelper::PlayVideoWithCaptions(const std::string& movieName, bool fulls
     }
 
     VideoPlayer* player = gRQ3UI.GetVideoPlayer();
-    std::function<void()> finished = [movieName, callback]() {
+    // A movie that ends inside Play (it cannot open, or is replaced at once) may have
+    // started another movie from its callback: that one is playing now, not this one.
+    auto ended = std::make_shared<bool>(false);
+    std::function<void()> finished = [movieName, callback, ended]() {
+        *ended = true;
         Animation* captions = LoadCaptionAnimation(movieName);
         if(captions != nullptr)
         {
@@ -76,7 +83,7 @@ void VideoHelper::PlayVideoWithCaptions(const std::string& movieName, bool fulls
     };
     player->Play(fileName, fullscreen, hideWhenDone, finished);
 
-    if(player->IsPlaying())
+    if(player->IsPlaying() && !*ended)
     {
         Animation* captions = LoadCaptionAnimation(movieName);
         if(captions != nullptr)

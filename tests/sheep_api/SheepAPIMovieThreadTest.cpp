@@ -42,6 +42,9 @@ namespace
             mSavedResolution = Window::currentResolution;
             Window::currentResolution = { 1280, 960 };
             StartFakeInput(gInputManager);
+            // Captions left by an earlier test would be counted as before the movie, though a
+            // movie's end hides them all.
+            gRQ3UI.HideAllCaptions();
             mCaptionsBefore = gRQ3UI.GetCaptions().size();
             // FFmpeg describes every movie it opens below that level.
             mSavedLogLevel = av_log_get_level();
@@ -313,4 +316,49 @@ TEST_F(SheepAPIMovieThreadTest, ASkippedActionShowsNoMovieAndHoldsNoWait)
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(Player()->IsActive());
     EXPECT_FALSE(Player()->IsPlaying());
+}
+
+// A movie that cannot open calls back at once; when that callback starts the next movie (as
+// a time-block change does), only the next movie's captions run.
+TEST_F(SheepAPIMovieThreadTest, AFailedMovieWhoseCallbackStartsAnotherLeavesOnlyItsCaptions)
+{
+    WriteMovie("day3-b.bik", 8);
+    WriteCaptions("NOSUCH", "Never");
+    WriteCaptions("Day3-b", "Next");
+    bool nextOver = false;
+    {
+        StdoutCapture quiet;
+        VideoHelper::PlayVideoWithCaptions("NOSUCH", true, true, [&nextOver]() {
+            VideoHelper::PlayVideoWithCaptions("Day3-b", true, true, [&nextOver]() { nextOver = true; });
+        });
+    }
+    EXPECT_TRUE(Player()->IsPlaying());
+    EXPECT_EQ(CaptionAnimations(), std::vector<std::string>{ "DAY3-B.YAK" });
+    EXPECT_EQ(NewCaptions(), std::vector<std::string>{ "NARRATOR: Next" });
+
+    ASSERT_TRUE(FramesUntil([&nextOver] { return nextOver; }));
+    EXPECT_TRUE(CaptionAnimations().empty());
+    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
+}
+
+// The captions run on the global animator, which outlives scenes: unloading the scene's
+// assets while the movie plays leaves them running until the movie ends.
+TEST_F(SheepAPIMovieThreadTest, CaptionsOutliveASceneUnloadDuringTheMovie)
+{
+    WriteMovie("day3-a.bik", 6);
+    WriteCaptions("Day3-a", "Long ago");
+    EXPECT_EQ(RunStatements("PlayMovie(\"Day3-a\");"), Trying("day3-a.bik"));
+    ASSERT_EQ(CaptionAnimations(), std::vector<std::string>{ "DAY3-A.YAK" });
+    EXPECT_EQ(Scene::GetGlobalAnimator()->GetStates()[0].params.animation->GetScope(), AssetScope::Global);
+
+    gSceneManager.UnloadScene(nullptr);
+    gSceneManager.UpdateLoading();
+    Frame();
+    EXPECT_EQ(CaptionAnimations(), std::vector<std::string>{ "DAY3-A.YAK" });
+    EXPECT_EQ(NewCaptions(), std::vector<std::string>{ "NARRATOR: Long ago" });
+
+    // The player hides itself as the movie ends, before its completion runs.
+    ASSERT_TRUE(FramesUntil([] { return !Player()->IsActive(); }));
+    EXPECT_TRUE(CaptionAnimations().empty());
+    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
 }

@@ -137,6 +137,10 @@ TEST_F(SheepAPISoundTest, VolumesAreClampedAndReadBackTruncated)
         { "music", 150, 1.0f, 100 },
         { "music", -20, 0.0f, 0 },
         { "MUSIC", 50, 0.5f, 50 },
+        // The music group plays at 0.6 of these, but they read back as set.
+        { "music", 11, 0.11f, 11 },
+        { "music", 44, 0.44f, 44 },
+        { "music", 95, 0.95f, 95 },
         // 0.53 and 0.59 lie just below 53 and 59 hundredths in single precision.
         { "sfx", 53, 0.53f, 52 },
         { "sfx", 59, 0.59f, 58 },

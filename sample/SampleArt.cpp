@@ -1,0 +1,457 @@
+#include "SampleArt.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ActWriter.h"
+#include "BspWriter.h"
+#include "ImageWriters.h"
+#include "ModelWriter.h"
+#include "WavWriter.h"
+
+namespace
+{
+    using Vec3 = std::array<float, 3>;
+    using Rgb = std::array<uint8_t, 3>;
+
+    constexpr int kSampleRate = 22050;
+
+    // A 24-bit image whose pixels come from a function of (column, row), row 0 on top.
+    template<typename F>
+    std::vector<uint8_t> PaintBmp(uint32_t width, uint32_t height, F pixel)
+    {
+        BmpImage image;
+        image.width = width;
+        image.height = height;
+        image.pixels.reserve(static_cast<size_t>(width) * height * 3);
+        for(uint32_t row = 0; row < height; ++row)
+        {
+            for(uint32_t column = 0; column < width; ++column)
+            {
+                const Rgb rgb = pixel(column, row);
+                image.pixels.push_back(rgb[2]);
+                image.pixels.push_back(rgb[1]);
+                image.pixels.push_back(rgb[0]);
+            }
+        }
+        return WriteBmp(image);
+    }
+
+    uint8_t Clamp255(float value)
+    {
+        return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
+    }
+
+    Rgb Scale(const Rgb& rgb, float factor)
+    {
+        return { Clamp255(rgb[0] * factor), Clamp255(rgb[1] * factor), Clamp255(rgb[2] * factor) };
+    }
+
+    // Small deterministic noise, so that surfaces are not flat colour.
+    float Noise(uint32_t x, uint32_t y, uint32_t seed)
+    {
+        uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+    }
+
+    std::vector<uint8_t> FloorTexture()
+    {
+        // Planks running along z, with dark seams.
+        return PaintBmp(64, 64, [](uint32_t x, uint32_t y) {
+            const Rgb wood { 150, 98, 52 };
+            if(x % 16 == 0 || (y + (x / 16) * 24) % 64 == 0)
+            {
+                return Rgb { 70, 44, 24 };
+            }
+            return Scale(wood, 0.85f + 0.3f * Noise(x / 2, y / 8, x / 16));
+        });
+    }
+
+    std::vector<uint8_t> WallTexture()
+    {
+        // Plaster over a band of wainscot at the bottom.
+        return PaintBmp(64, 64, [](uint32_t x, uint32_t y) {
+            if(y >= 56)
+            {
+                return Scale(Rgb { 110, 70, 40 }, 0.9f + 0.2f * Noise(x, y, 3));
+            }
+            return Scale(Rgb { 214, 200, 170 }, 0.92f + 0.08f * Noise(x, y, 5));
+        });
+    }
+
+    std::vector<uint8_t> CeilingTexture()
+    {
+        return PaintBmp(32, 32, [](uint32_t x, uint32_t y) {
+            return Scale(Rgb { 180, 180, 175 }, 0.9f + 0.1f * Noise(x, y, 7));
+        });
+    }
+
+    std::vector<uint8_t> CrateTexture()
+    {
+        return PaintBmp(32, 32, [](uint32_t x, uint32_t y) {
+            if(x < 3 || y < 3 || x > 28 || y > 28 || x == y || x + y == 31)
+            {
+                return Rgb { 96, 60, 28 };
+            }
+            return Scale(Rgb { 196, 140, 72 }, 0.9f + 0.15f * Noise(x, y / 4, 11));
+        });
+    }
+
+    std::vector<uint8_t> PaintingTexture()
+    {
+        // A lighthouse on a headland under a blue sky, in a gilt frame; stored bottom up,
+        // as the wall's texture coordinates run upward.
+        return PaintBmp(64, 64, [](uint32_t x, uint32_t row) {
+            const uint32_t y = 63 - row;
+            if(x < 4 || y < 4 || x >= 60 || y >= 60)
+            {
+                return Rgb { 200, 160, 40 };
+            }
+            if(x >= 28 && x < 36 && y >= 14 && y < 44)
+            {
+                return ((y / 5) % 2 == 0) ? Rgb { 220, 40, 40 } : Rgb { 240, 240, 240 };
+            }
+            if(y >= 44)
+            {
+                return Rgb { 60, 120, 50 };
+            }
+            return Rgb { 90, 150, 220 };
+        });
+    }
+
+    // One face of the sky: blue darkening toward the top, with a few soft clouds.
+    std::vector<uint8_t> SkyTexture(uint32_t seed, float top, float bottom)
+    {
+        return PaintBmp(64, 64, [seed, top, bottom](uint32_t x, uint32_t y) {
+            const float t = static_cast<float>(y) / 63.0f;
+            const float shade = top + (bottom - top) * t;
+            Rgb sky { Clamp255(70 * shade), Clamp255(130 * shade), Clamp255(230 * shade) };
+            const float cloud = Noise(x / 8, y / 6, seed);
+            if(cloud > 0.8f)
+            {
+                const float mix = (cloud - 0.8f) * 4.0f;
+                for(int c = 0; c < 3; ++c)
+                {
+                    sky[c] = Clamp255(sky[c] * (1.0f - mix) + 250.0f * mix);
+                }
+            }
+            return sky;
+        });
+    }
+
+    // A surface of the room: a rectangle on a plane spanned by two axes from an origin,
+    // its texture tiled every 64 units and its lightmap stretched over the rectangle.
+    struct RectSurface
+    {
+        std::string object;
+        std::string texture;
+        Vec3 origin;
+        Vec3 axisA;
+        Vec3 axisB;
+        float extentA;
+        float extentB;
+        Vec3 normal;
+    };
+
+    Vec3 At(const RectSurface& s, float a, float b)
+    {
+        return { s.origin[0] + s.axisA[0] * a + s.axisB[0] * b, s.origin[1] + s.axisA[1] * a + s.axisB[1] * b,
+                 s.origin[2] + s.axisA[2] * a + s.axisB[2] * b };
+    }
+
+    // Adds the part a0..a1, b0..b1 of the rectangle as one polygon. The corners run
+    // clockwise as seen from the front (the normal's side): the engine's front faces.
+    void AddRectPart(BspFile& bsp, uint16_t surface, const RectSurface& s, float a0, float b0, float a1, float b1)
+    {
+        std::vector<Vec3> corners { At(s, a0, b0), At(s, a0, b1), At(s, a1, b1), At(s, a1, b0) };
+        std::vector<std::array<float, 2>> uvs { { a0 / 64.0f, b0 / 64.0f }, { a0 / 64.0f, b1 / 64.0f },
+                                                { a1 / 64.0f, b1 / 64.0f }, { a1 / 64.0f, b0 / 64.0f } };
+        bsp.AddPolygon(surface, corners, uvs);
+    }
+
+    // Light at a point with a normal: a lamp under the ceiling, daylight from the window
+    // and a little ambient light. 1 leaves the texture as it is.
+    float LightAt(const Vec3& p, const Vec3& n)
+    {
+        auto contribution = [&p, &n](const Vec3& light, float strength, float reach) {
+            Vec3 to { light[0] - p[0], light[1] - p[1], light[2] - p[2] };
+            const float distance = std::sqrt(to[0] * to[0] + to[1] * to[1] + to[2] * to[2]) + 0.001f;
+            const float facing = std::max(0.0f, (to[0] * n[0] + to[1] * n[1] + to[2] * n[2]) / distance);
+            return strength * facing / (1.0f + (distance * distance) / (reach * reach));
+        };
+        const float lamp = contribution({ -40.0f, 185.0f, -20.0f }, 1.5f, 160.0f);
+        const float window = contribution({ 0.0f, 120.0f, SampleArt::kRoomHalf + 60.0f }, 1.0f, 220.0f);
+        return 0.35f + lamp + window;
+    }
+
+    std::vector<uint8_t> Lightmap(const RectSurface& s)
+    {
+        constexpr uint32_t kSize = 16;
+        return PaintBmp(kSize, kSize, [&s](uint32_t x, uint32_t y) {
+            const float a = (static_cast<float>(x) + 0.5f) / kSize * s.extentA;
+            const float b = (static_cast<float>(y) + 0.5f) / kSize * s.extentB;
+            // 128 is full light: the shader doubles the lightmap.
+            const float light = std::min(LightAt(At(s, a, b), s.normal), 1.9f) * 128.0f;
+            const uint8_t v = Clamp255(light);
+            // Warm lamplight.
+            return Rgb { v, Clamp255(light * 0.95f), Clamp255(light * 0.85f) };
+        });
+    }
+
+    void AddRoom(SampleFiles& files)
+    {
+        using namespace SampleArt;
+        const float h = kRoomHalf;
+        const float top = kRoomHeight;
+        std::vector<RectSurface> rects {
+            // Seen from above: a along x, b along z.
+            { "floor", "CSEFLOOR", { -h, 0, -h }, { 1, 0, 0 }, { 0, 0, 1 }, 2 * h, 2 * h, { 0, 1, 0 } },
+            // Seen from below: a along z, b along x.
+            { "ceiling", "CSECEIL", { -h, top, -h }, { 0, 0, 1 }, { 1, 0, 0 }, 2 * h, 2 * h, { 0, -1, 0 } },
+            // Walls seen from inside: a along the wall, b upward, so clockwise runs up, across, down.
+            { "wall_far", "CSEWALL", { -h, 0, h }, { 1, 0, 0 }, { 0, 1, 0 }, 2 * h, top, { 0, 0, -1 } },
+            { "wall_near", "CSEWALL", { h, 0, -h }, { -1, 0, 0 }, { 0, 1, 0 }, 2 * h, top, { 0, 0, 1 } },
+            { "wall_left", "CSEWALL", { -h, 0, -h }, { 0, 0, 1 }, { 0, 1, 0 }, 2 * h, top, { 1, 0, 0 } },
+            { "wall_right", "CSEWALL", { h, 0, h }, { 0, 0, -1 }, { 0, 1, 0 }, 2 * h, top, { -1, 0, 0 } },
+            // The painting hangs just off the left wall.
+            { "painting", "CSEPAINT", { -h + 3.0f, 70, 95 }, { 0, 0, 1 }, { 0, 1, 0 }, 70, 70, { 1, 0, 0 } },
+            // The crate's top and its four sides.
+            { "crate", "CSECRATE", { kCrateX0, kCrateHeight, kCrateZ0 }, { 1, 0, 0 }, { 0, 0, 1 },
+              kCrateX1 - kCrateX0, kCrateZ1 - kCrateZ0, { 0, 1, 0 } },
+            { "crate", "CSECRATE", { kCrateX0, 0, kCrateZ0 }, { 1, 0, 0 }, { 0, 1, 0 }, kCrateX1 - kCrateX0, kCrateHeight, { 0, 0, -1 } },
+            { "crate", "CSECRATE", { kCrateX1, 0, kCrateZ1 }, { -1, 0, 0 }, { 0, 1, 0 }, kCrateX1 - kCrateX0, kCrateHeight, { 0, 0, 1 } },
+            { "crate", "CSECRATE", { kCrateX0, 0, kCrateZ1 }, { 0, 0, -1 }, { 0, 1, 0 }, kCrateZ1 - kCrateZ0, kCrateHeight, { -1, 0, 0 } },
+            { "crate", "CSECRATE", { kCrateX1, 0, kCrateZ0 }, { 0, 0, 1 }, { 0, 1, 0 }, kCrateZ1 - kCrateZ0, kCrateHeight, { 1, 0, 0 } },
+        };
+
+        BspFile bsp;
+        std::vector<std::vector<uint8_t>> lightmaps;
+        for(const RectSurface& rect : rects)
+        {
+            const uint16_t surface = bsp.AddObjectSurface(rect.object, rect.texture);
+            // The lightmap covers the rectangle: texture coordinates run 0..extent/64.
+            bsp.surfaces[surface].lightmapScale[0] = 64.0f / rect.extentA;
+            bsp.surfaces[surface].lightmapScale[1] = 64.0f / rect.extentB;
+            lightmaps.push_back(Lightmap(rect));
+            // The floor and the ceiling light the characters (by their lightmaps' colour).
+            BspFile::Extras extras;
+            if(rect.object == "floor" || rect.object == "ceiling")
+            {
+                const Vec3 center = At(rect, rect.extentA * 0.5f, rect.extentB * 0.5f);
+                std::copy(center.begin(), center.end(), extras.center);
+                extras.radius = 3.0f * kRoomHalf;
+            }
+            bsp.extras.push_back(extras);
+            if(rect.object == "wall_far")
+            {
+                // Four pieces around the window.
+                const float w0 = kWindowX0 + h;
+                const float w1 = kWindowX1 + h;
+                AddRectPart(bsp, surface, rect, 0, 0, w0, top);
+                AddRectPart(bsp, surface, rect, w1, 0, rect.extentA, top);
+                AddRectPart(bsp, surface, rect, w0, 0, w1, kWindowY0);
+                AddRectPart(bsp, surface, rect, w0, kWindowY1, w1, top);
+            }
+            else
+            {
+                AddRectPart(bsp, surface, rect, 0, 0, rect.extentA, rect.extentB);
+            }
+        }
+        files.emplace_back("CSE.BSP", WriteBsp(bsp));
+        files.emplace_back("CSE.MUL", WriteMul(lightmaps));
+
+        files.emplace_back("CSEFLOOR.BMP", FloorTexture());
+        files.emplace_back("CSEWALL.BMP", WallTexture());
+        files.emplace_back("CSECEIL.BMP", CeilingTexture());
+        files.emplace_back("CSECRATE.BMP", CrateTexture());
+        files.emplace_back("CSEPAINT.BMP", PaintingTexture());
+
+        files.emplace_back("CSESKYF.BMP", SkyTexture(1, 0.7f, 1.1f));
+        files.emplace_back("CSESKYB.BMP", SkyTexture(2, 0.7f, 1.1f));
+        files.emplace_back("CSESKYL.BMP", SkyTexture(3, 0.7f, 1.1f));
+        files.emplace_back("CSESKYR.BMP", SkyTexture(4, 0.7f, 1.1f));
+        files.emplace_back("CSESKYU.BMP", SkyTexture(5, 0.6f, 0.6f));
+        files.emplace_back("CSESKYD.BMP", PaintBmp(8, 8, [](uint32_t, uint32_t) { return Rgb { 40, 70, 110 }; }));
+    }
+
+    // Walkable (region 1) inside the walls, blocked (0) along them and under the crate;
+    // one texel is 10 units, row 0 at the far wall.
+    void AddWalkMask(SampleFiles& files)
+    {
+        using namespace SampleArt;
+        constexpr uint32_t kCells = 40;
+        std::vector<uint8_t> mask(kCells * kCells, 1);
+        for(uint32_t row = 0; row < kCells; ++row)
+        {
+            for(uint32_t column = 0; column < kCells; ++column)
+            {
+                const float x = (static_cast<float>(column) + 0.5f) * 10.0f - kRoomHalf;
+                const float z = kRoomHalf - (static_cast<float>(row) + 0.5f) * 10.0f;
+                const bool wall = row < 2 || column < 2 || row >= kCells - 2 || column >= kCells - 2;
+                const bool crate = x > kCrateX0 - 15 && x < kCrateX1 + 15 && z > kCrateZ0 - 15 && z < kCrateZ1 + 15;
+                if(wall || crate)
+                {
+                    mask[row * kCells + column] = 0;
+                }
+            }
+        }
+        files.emplace_back("CSEWALK.BMP", WriteIndexedBmp(kCells, kCells, mask));
+    }
+
+    // A box of one colour, both windings so that it shows from any side.
+    ModelWriter::Group Box(const Vec3& min, const Vec3& max, uint32_t color)
+    {
+        std::vector<Vec3> corners;
+        for(int i = 0; i < 8; ++i)
+        {
+            corners.push_back({ (i & 1) ? max[0] : min[0], (i & 2) ? max[1] : min[1], (i & 4) ? max[2] : min[2] });
+        }
+        const std::vector<std::array<uint16_t, 4>> quads { { 0, 1, 3, 2 }, { 4, 6, 7, 5 }, { 0, 4, 5, 1 },
+                                                           { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 5, 7, 3 } };
+        std::vector<std::array<uint16_t, 3>> faces;
+        for(const auto& q : quads)
+        {
+            faces.push_back({ q[0], q[1], q[2] });
+            faces.push_back({ q[2], q[3], q[0] });
+            faces.push_back({ q[2], q[1], q[0] });
+            faces.push_back({ q[0], q[3], q[2] });
+        }
+        ModelWriter::Group group = ModelWriter::MakeGroup(corners, faces);
+        group.color = color;
+        for(size_t i = 0; i < corners.size(); ++i)
+        {
+            const Vec3& c = corners[i];
+            const float cx = (min[0] + max[0]) * 0.5f;
+            const float cy = (min[1] + max[1]) * 0.5f;
+            const float cz = (min[2] + max[2]) * 0.5f;
+            Vec3 n { c[0] - cx, c[1] - cy, c[2] - cz };
+            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            group.normals[i] = { n[0] / length, n[1] / length, n[2] / length };
+        }
+        return group;
+    }
+
+    ModelWriter::Mesh MeshOf(ModelWriter::Group group)
+    {
+        ModelWriter::Mesh mesh;
+        mesh.groups.push_back(std::move(group));
+        ModelWriter::FitBox(mesh);
+        return mesh;
+    }
+
+    // A standing figure: legs, body and head (the head its own mesh, so that talking can
+    // move it), about 70 units tall, facing +z. The legs carry three points no face uses:
+    // the hip (8), the left shoe (9) and the right shoe (10), which "CHARACTERS.TXT" names.
+    std::vector<uint8_t> Figure(uint32_t clothes, uint32_t legs)
+    {
+        const uint32_t skin = 0xFF7AA6E0; // red 0xE0, green 0xA6, blue 0x7A
+        ModelWriter writer;
+        ModelWriter::Group legGroup = Box({ -9, 0, -5 }, { 9, 28, 5 }, legs);
+        for(const Vec3& point : { Vec3 { 0, 28, 0 }, Vec3 { -5, 0, 0 }, Vec3 { 5, 0, 0 } })
+        {
+            legGroup.positions.push_back(point);
+            legGroup.normals.push_back({ 0, 1, 0 });
+            legGroup.uvs.push_back({ 0, 0 });
+        }
+        writer.meshes.push_back(MeshOf(legGroup));
+        writer.meshes.push_back(MeshOf(Box({ -6, 56, -6 }, { 6, 70, 6 }, skin)));
+        writer.meshes.push_back(MeshOf(Box({ -11, 28, -6 }, { 11, 56, 6 }, clothes)));
+        return writer.Build();
+    }
+
+    // The head mesh bobbing: a slow nod, or the quick beat of talking.
+    std::vector<uint8_t> HeadAnimation(const std::string& model, int frames, int period)
+    {
+        ActWriter writer;
+        writer.modelName = model;
+        for(int frame = 0; frame < frames; ++frame)
+        {
+            const float lift = (frame % period < period / 2) ? 0.0f : 1.5f;
+            ActWriter::MeshRecord record;
+            record.mesh = 1;
+            record.blocks = { ActWriter::Transform({ 0, lift, 0 }), ActWriter::Box({ -6, 56 + lift, -6 }, { 6, 70 + lift, 6 }) };
+            writer.frames.push_back({ record });
+        }
+        return writer.Write();
+    }
+
+    // A brass key lying on the floor; a prop's mesh is placed in the room's own coordinates.
+    std::vector<uint8_t> Key()
+    {
+        const float x = SampleArt::kKeyX;
+        const float z = SampleArt::kKeyZ;
+        ModelWriter writer;
+        ModelWriter::Mesh mesh = MeshOf(Box({ x - 6, 0, z - 2 }, { x + 6, 2, z + 2 }, 0xFF30C8F0));
+        mesh.groups.push_back(Box({ x + 6, 0, z - 4 }, { x + 12, 2, z + 4 }, 0xFF30C8F0));
+        ModelWriter::FitBox(mesh);
+        writer.meshes.push_back(mesh);
+        return writer.Build();
+    }
+
+    // Sums of sines whose periods divide the length, so that the loop has no seam.
+    std::vector<int16_t> Chord(const std::vector<float>& frequencies, float amplitude, float seconds, float tremolo)
+    {
+        const size_t count = static_cast<size_t>(seconds * kSampleRate);
+        std::vector<int16_t> samples(count);
+        for(size_t i = 0; i < count; ++i)
+        {
+            const float t = static_cast<float>(i) / kSampleRate;
+            float value = 0.0f;
+            for(float f : frequencies)
+            {
+                value += std::sin(6.2831853f * f * t);
+            }
+            value /= static_cast<float>(frequencies.size());
+            value *= 1.0f - tremolo * 0.5f * (1.0f + std::sin(6.2831853f * t / seconds * 2.0f));
+            samples[i] = static_cast<int16_t>(value * amplitude * 32767.0f);
+        }
+        return samples;
+    }
+
+    // A bell: a few partials dying away.
+    std::vector<int16_t> Chime(float frequency, float seconds)
+    {
+        const size_t count = static_cast<size_t>(seconds * kSampleRate);
+        std::vector<int16_t> samples(count);
+        for(size_t i = 0; i < count; ++i)
+        {
+            const float t = static_cast<float>(i) / kSampleRate;
+            const float value = std::sin(6.2831853f * frequency * t) + 0.5f * std::sin(6.2831853f * frequency * 2.76f * t) +
+                                0.25f * std::sin(6.2831853f * frequency * 5.4f * t);
+            samples[i] = static_cast<int16_t>(value / 1.75f * std::exp(-4.0f * t) * 0.8f * 32767.0f);
+        }
+        return samples;
+    }
+}
+
+SampleFiles SampleArt::MakeAll()
+{
+    SampleFiles files;
+    AddRoom(files);
+    AddWalkMask(files);
+    files.emplace_back("ROW.MOD", Figure(0xFF804020, 0xFF302818));
+    files.emplace_back("EDD.MOD", Figure(0xFF3030C0, 0xFF202020));
+    files.emplace_back("EDD_NOD.ACT", HeadAnimation("EDD", 8, 4));
+    files.emplace_back("EDD_TALK.ACT", HeadAnimation("EDD", 56, 2));
+    files.emplace_back("KEY.MOD", Key());
+    // The key's pictures in the inventory: its icon and its list picture.
+    const auto keyPicture = [](uint32_t column, uint32_t row) {
+        const int x = static_cast<int>(column);
+        const int y = static_cast<int>(row);
+        const int ring = (x - 10) * (x - 10) + (y - 16) * (y - 16);
+        const bool bow = ring < 40 && ring > 8;
+        const bool shaft = x > 14 && x < 28 && y > 14 && y < 18;
+        const bool bit = x > 22 && x < 27 && y >= 18 && y < 23;
+        return (bow || shaft || bit) ? Rgb { 230, 190, 60 } : Rgb { 30, 24, 20 };
+    };
+    files.emplace_back("BRASSKEY3.BMP", PaintBmp(32, 32, keyPicture));
+    files.emplace_back("BRASSKEY9.BMP", PaintBmp(32, 32, keyPicture));
+    // The patch of shade under a character.
+    files.emplace_back("SHADOW.BMP", PaintBmp(4, 4, [](uint32_t, uint32_t) { return Rgb { 40, 34, 30 }; }));
+    // The room's hum (A, E and A an octave up), four seconds that loop.
+    files.emplace_back("CSEHUM.WAV", WritePcm16Wav(Chord({ 110.0f, 165.0f, 220.0f }, 0.25f, 4.0f, 0.4f), 1, kSampleRate));
+    files.emplace_back("CSECHIME.WAV", WritePcm16Wav(Chime(880.0f, 1.0f), 1, kSampleRate));
+    return files;
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The sample game's art and sound, made by code: textures, the room's geometry and
+// lightmaps, the sky box, the walk mask, the character models and their vertex
+// animations, and the tones of the ambience and the sound effects.
+// Each entry is an archive file name and its bytes.
+using SampleFiles = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+namespace SampleArt
+{
+    // The room "CSE": a floor, four walls (the far one with a window onto the sky), a
+    // ceiling, a crate standing on the floor and a painting on the left wall.
+    constexpr float kRoomHalf = 200.0f;
+    constexpr float kRoomHeight = 200.0f;
+    // The window in the far wall (z = kRoomHalf), in x and y.
+    constexpr float kWindowX0 = -90.0f;
+    constexpr float kWindowX1 = 90.0f;
+    constexpr float kWindowY0 = 70.0f;
+    constexpr float kWindowY1 = 170.0f;
+    // The crate: the obstacle the walk mask keeps walkers out of.
+    constexpr float kCrateX0 = 30.0f;
+    constexpr float kCrateX1 = 110.0f;
+    constexpr float kCrateZ0 = 20.0f;
+    constexpr float kCrateZ1 = 100.0f;
+    constexpr float kCrateHeight = 50.0f;
+    // Where the key lies.
+    constexpr float kKeyX = 60.0f;
+    constexpr float kKeyZ = -60.0f;
+
+    SampleFiles MakeAll();
+}

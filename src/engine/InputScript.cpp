@@ -1,0 +1,257 @@
+#include "InputScript.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include <SDL.h>
+
+#include "ActionManager.h"
+#include "GameProgress.h"
+#include "InputManager.h"
+#include "InventoryManager.h"
+#include "Kelvane.h"
+#include "Loader.h"
+#include "LocationManager.h"
+#include "RQ3UI.h"
+#include "Renderer.h"
+#include "Scene.h"
+#include "SceneManager.h"
+
+namespace
+{
+    // The state the script gives the input manager in place of the device's.
+    struct ScriptedDevices
+    {
+        // The live array the input manager reads; like SDL's, it changes only when events
+        // are pumped, so that the manager sees each change as an edge.
+        uint8_t keys[SDL_NUM_SCANCODES] = { };
+        uint8_t nextKeys[SDL_NUM_SCANCODES] = { };
+        // Frame number at which each held key goes up again.
+        unsigned long releaseAt[SDL_NUM_SCANCODES] = { };
+        int mouseX = 0;
+        int mouseY = 0;
+        int lastMouseX = 0;
+        int lastMouseY = 0;
+        uint32_t buttons = 0;
+        unsigned long buttonsReleaseAt = 0;
+    };
+    ScriptedDevices sDevices;
+
+    const InputManager::Platform kScriptedPlatform = {
+        // The window's events still come from SDL; only the devices' state is scripted.
+        [] {
+            SDL_PumpEvents();
+            std::copy(std::begin(sDevices.nextKeys), std::end(sDevices.nextKeys), std::begin(sDevices.keys));
+        },
+        [](int* x, int* y) -> uint32_t {
+            if(x != nullptr) { *x = sDevices.mouseX; }
+            if(y != nullptr) { *y = sDevices.mouseY; }
+            return sDevices.buttons;
+        },
+        [](int* x, int* y) -> uint32_t {
+            if(x != nullptr) { *x = sDevices.mouseX - sDevices.lastMouseX; }
+            if(y != nullptr) { *y = sDevices.mouseY - sDevices.lastMouseY; }
+            sDevices.lastMouseX = sDevices.mouseX;
+            sDevices.lastMouseY = sDevices.mouseY;
+            return sDevices.buttons;
+        },
+        [](bool) { },
+        [](int x, int y) { sDevices.mouseX = x; sDevices.mouseY = y; },
+        [](bool) { },
+    };
+
+    bool ParseNumber(const std::string& text, long& value)
+    {
+        if(text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        {
+            return false;
+        }
+        value = std::strtol(text.c_str(), nullptr, 10);
+        return true;
+    }
+
+    // Argument counts of each command: least and most.
+    struct Shape
+    {
+        const char* name;
+        size_t least;
+        size_t most;
+    };
+    const Shape kShapes[] = {
+        { "key", 1, 2 }, { "mouse", 2, 2 }, { "click", 2, 3 }, { "action", 2, 2 },
+        { "shot", 0, 0 }, { "print", 1, 2 }, { "quit", 0, 0 },
+    };
+}
+
+bool InputScript::Parse(const std::string& text, std::string& error)
+{
+    mCommands.clear();
+    mNext = 0;
+    mFrame = 0;
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    while(std::getline(lines, line))
+    {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::vector<std::string> parts;
+        for(std::string word; words >> word;)
+        {
+            parts.push_back(word);
+        }
+        if(parts.empty() || parts[0][0] == '#')
+        {
+            continue;
+        }
+        const std::string where = "input script line " + std::to_string(lineNumber) + ": ";
+        long frame = 0;
+        if(!ParseNumber(parts[0], frame))
+        {
+            error = where + "no frame number";
+            return false;
+        }
+        if(parts.size() < 2)
+        {
+            error = where + "no command";
+            return false;
+        }
+        const Shape* shape = nullptr;
+        for(const Shape& candidate : kShapes)
+        {
+            shape = parts[1] == candidate.name ? &candidate : shape;
+        }
+        const size_t count = parts.size() - 2;
+        if(shape == nullptr || count < shape->least || count > shape->most)
+        {
+            error = where + "unknown command or wrong number of arguments";
+            return false;
+        }
+        Command command;
+        command.frame = static_cast<unsigned long>(frame);
+        command.name = parts[1];
+        command.arguments.assign(parts.begin() + 2, parts.end());
+        long number = 0;
+        const bool numbersOk = (command.name != "mouse" && command.name != "click") ||
+                               (ParseNumber(command.arguments[0], number) && ParseNumber(command.arguments[1], number) &&
+                                (command.arguments.size() < 3 || ParseNumber(command.arguments[2], number)));
+        const bool keyOk = command.name != "key" ||
+                           (SDL_GetScancodeFromName(command.arguments[0].c_str()) != SDL_SCANCODE_UNKNOWN &&
+                            (command.arguments.size() < 2 || ParseNumber(command.arguments[1], number)));
+        const bool printOk = command.name != "print" ||
+                             (command.arguments[0] == "flag" ? command.arguments.size() == 2
+                                                             : command.arguments.size() == 1 &&
+                                                               (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
+                                                                command.arguments[0] == "inventory"));
+        if(!numbersOk || !keyOk || !printOk)
+        {
+            error = where + "bad arguments";
+            return false;
+        }
+        mCommands.push_back(command);
+    }
+    std::stable_sort(mCommands.begin(), mCommands.end(), [](const Command& a, const Command& b) { return a.frame < b.frame; });
+    return true;
+}
+
+void InputScript::Install()
+{
+    sDevices = ScriptedDevices();
+    gInputManager.Init(sDevices.keys, SDL_NUM_SCANCODES, kScriptedPlatform);
+}
+
+void InputScript::OnFrame(Kelvane& engine)
+{
+    // Frames count only while a scene is up and nothing loads, so that a slow machine
+    // meets the same story at the same count.
+    if(gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading() || Loader::sLoadingCount > 0)
+    {
+        return;
+    }
+    const unsigned long frame = ++mFrame;
+    for(int key = 0; key < SDL_NUM_SCANCODES; ++key)
+    {
+        if(sDevices.nextKeys[key] != 0 && sDevices.releaseAt[key] <= frame)
+        {
+            sDevices.nextKeys[key] = 0;
+        }
+    }
+    if(sDevices.buttons != 0 && sDevices.buttonsReleaseAt <= frame)
+    {
+        sDevices.buttons = 0;
+    }
+    while(mNext < mCommands.size() && mCommands[mNext].frame <= frame)
+    {
+        Run(mCommands[mNext++], engine);
+    }
+}
+
+void InputScript::Run(const Command& command, Kelvane& engine)
+{
+    const unsigned long frame = mFrame;
+    const std::vector<std::string>& args = command.arguments;
+    if(command.name == "key")
+    {
+        const SDL_Scancode key = SDL_GetScancodeFromName(args[0].c_str());
+        sDevices.nextKeys[key] = 1;
+        sDevices.releaseAt[key] = frame + (args.size() > 1 ? std::strtoul(args[1].c_str(), nullptr, 10) : 1);
+    }
+    else if(command.name == "mouse" || command.name == "click")
+    {
+        sDevices.mouseX = std::atoi(args[0].c_str());
+        sDevices.mouseY = std::atoi(args[1].c_str());
+        if(command.name == "click")
+        {
+            sDevices.buttons = SDL_BUTTON_LMASK;
+            sDevices.buttonsReleaseAt = frame + (args.size() > 2 ? std::strtoul(args[2].c_str(), nullptr, 10) : 1);
+        }
+    }
+    else if(command.name == "action")
+    {
+        gActionManager.ExecuteAction(args[0], args[1], nullptr);
+    }
+    else if(command.name == "shot")
+    {
+        gRenderer.TakeScreenshotToFile();
+    }
+    else if(command.name == "print")
+    {
+        if(args[0] == "flag")
+        {
+            std::printf("script: flag %s = %d\n", args[1].c_str(), gGameProgress.GetFlag(args[1]) ? 1 : 0);
+        }
+        else if(args[0] == "inventory")
+        {
+            const std::string ego = Scene::GetEgoName();
+            std::string items;
+            if(const std::set<std::string>* inventory = gInventoryManager.GetInventory(ego))
+            {
+                for(const std::string& item : *inventory)
+                {
+                    items += " " + item;
+                }
+            }
+            std::printf("script: inventory %s:%s\n", ego.c_str(), items.c_str());
+        }
+        else if(args[0] == "location")
+        {
+            std::printf("script: location %s\n", gLocationManager.GetLocation().c_str());
+        }
+        else
+        {
+            for(const RQ3UI::Caption& caption : gRQ3UI.GetCaptions())
+            {
+                std::printf("script: caption %s: %s\n", caption.speaker.c_str(), caption.caption.c_str());
+            }
+        }
+        std::fflush(stdout);
+    }
+    else if(command.name == "quit")
+    {
+        engine.Quit();
+    }
+}

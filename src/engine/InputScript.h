@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Kelvane;
+
+// A test hook: a short script of input and checks, one command per line, each at a frame
+// number ("<frame> <command> <arguments>"), that drives the real program as a person would
+// and prints what a test wants to know. Frames are counted from 1 while a scene is up and
+// no scene loads. Commands:
+//   key NAME [FRAMES]   hold a key (an SDL scancode name such as "F5") for that many frames (1)
+//   mouse X Y           move the pointer (window pixels from the top-left)
+//   click X Y [FRAMES]  press the left button there, held for that many frames (1)
+//   action NOUN VERB    run the action for that noun and verb, as the verb bar would
+//   shot                write a screenshot of the last frame
+//   print flag NAME     print "script: flag NAME = 0|1"
+//   print location      print "script: location CODE"
+//   print captions      print "script: caption SPEAKER: TEXT" for each queued caption
+//   print inventory     print "script: inventory EGO: ITEM ITEM..."
+//   quit                end the program
+// Empty lines and lines starting with '#' are skipped.
+class InputScript
+{
+public:
+    struct Command
+    {
+        unsigned long frame = 0;
+        std::string name;
+        std::vector<std::string> arguments;
+    };
+
+    // False, with a message naming the line, when a line is not a known command with
+    // its arguments.
+    bool Parse(const std::string& text, std::string& error);
+    const std::vector<Command>& GetCommands() const { return mCommands; }
+
+    // Puts the script's keyboard and mouse under the input manager.
+    void Install();
+    // After every frame: runs the commands due by the engine's frame number.
+    void OnFrame(Kelvane& engine);
+
+private:
+    void Run(const Command& command, Kelvane& engine);
+
+    std::vector<Command> mCommands;
+    size_t mNext = 0;
+    // Frames counted so far.
+    unsigned long mFrame = 0;
+};

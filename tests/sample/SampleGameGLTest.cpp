@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "PNG.h"
+#include "TestSupport.h"
+#include "WavWriter.h"
+
+namespace fs = std::filesystem;
+
+// The real executable on the sample game the build generated, driven by an input script
+// in a temporary game folder with its own per-user folder.
+namespace
+{
+    // The build's game folder lies beside the folder of the executable.
+    fs::path BuiltArchive()
+    {
+        return fs::path(KELVANE_BINARY).parent_path().parent_path() / "game" / "Data" / "Rq3demo.brn";
+    }
+
+    struct Shot
+    {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<uint8_t> rgba;
+
+        // Pixels of the rectangle for which the test holds.
+        int Count(int x0, int y0, int x1, int y1, const std::function<bool(int r, int g, int b)>& test) const
+        {
+            int count = 0;
+            for(int y = y0; y < y1; ++y)
+            {
+                for(int x = x0; x < x1; ++x)
+                {
+                    const size_t at = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4;
+                    count += test(rgba[at], rgba[at + 1], rgba[at + 2]) ? 1 : 0;
+                }
+            }
+            return count;
+        }
+
+        // Mean column of the pixels for which the test holds; -1 without any.
+        double MeanX(const std::function<bool(int r, int g, int b)>& test) const
+        {
+            double sum = 0.0;
+            int count = 0;
+            for(uint32_t y = 0; y < height; ++y)
+            {
+                for(uint32_t x = 0; x < width; ++x)
+                {
+                    const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+                    if(test(rgba[at], rgba[at + 1], rgba[at + 2]))
+                    {
+                        sum += x;
+                        ++count;
+                    }
+                }
+            }
+            return count > 0 ? sum / count : -1.0;
+        }
+    };
+
+    bool IsSky(int r, int g, int b) { return b > 150 && b > r + 60 && g > r; }
+    bool IsWood(int r, int g, int b) { return r > 80 && r > b + 40 && g > b; }
+    bool IsRedDress(int r, int g, int b) { return r > 110 && g < 80 && b < 80; }
+    bool IsBlueCoat(int r, int, int b) { return b > 70 && b > r + 30 && b < 150; }
+    bool IsBrass(int r, int g, int b) { return r > 100 && g * 4 > r * 3 && b * 5 < r * 2; }
+
+    // Around the key lying on the floor, near the bottom right.
+    int BrassNearKey(const Shot& shot) { return shot.Count(420, 420, 600, 480, IsBrass); }
+
+    class SampleGameGLTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if(std::getenv("DISPLAY") == nullptr)
+            {
+                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            }
+            ASSERT_TRUE(fs::exists(BuiltArchive())) << BuiltArchive() << " (build the sample_game target)";
+            fs::create_directories(mDir.Path() / "Data");
+            fs::copy_file(BuiltArchive(), mDir.Path() / "Data" / "Rq3demo.brn");
+            fs::create_directory_symlink(fs::path(KELVANE_SOURCE_DIR) / "Assets", mDir.Path() / "Assets");
+        }
+
+        fs::path UserFolder() const { return mDir.Path() / "home" / "Halvern On-Line" / "Rowan Quade 3"; }
+
+        // Runs the program on the script; standard output and errors together.
+        CommandResult Run(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
+        {
+            const fs::path path = mDir.Write("script" + std::to_string(mRuns++) + ".txt", script);
+            return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 "
+                              "SDL_AUDIODRIVER=dummy " + environment + " " + KeepGLDriverLoadedEnvironment() +
+                              " KELVANE_TEST_SCRIPT=" + ShellQuote(path.string()) + " XDG_DATA_HOME=" +
+                              ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) +
+                              " </dev/null 2>&1");
+        }
+
+        Shot LoadShot(int number) const
+        {
+            char name[32];
+            std::snprintf(name, sizeof(name), "screenshot_%03d.png", number);
+            const fs::path path = UserFolder() / "Screenshots" / name;
+            Shot shot;
+            PNG::ImageData image;
+            if(!fs::exists(path) || PNG::Decode(path.string().c_str(), image) != 0)
+            {
+                ADD_FAILURE() << "no screenshot " << path;
+                return shot;
+            }
+            EXPECT_EQ(image.bytesPerPixel, 4u);
+            shot.width = image.width;
+            shot.height = image.height;
+            shot.rgba.assign(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height * 4);
+            delete[] image.pixels;
+            return shot;
+        }
+
+        // How far the sky through the window moved, in pixels, from the first screenshot to
+        // the second (positive: to the right).
+        double SkyShift() const
+        {
+            const double before = LoadShot(0).MeanX(IsSky);
+            const double after = LoadShot(1).MeanX(IsSky);
+            EXPECT_GT(before, 0.0) << "no sky in the first picture";
+            EXPECT_GT(after, 0.0) << "no sky in the second picture";
+            return after - before;
+        }
+
+        // Runs the script with OpenAL Soft's wave-file output recording what the program
+        // mixed; the levels of its 50 ms windows (0 to 1).
+        std::vector<double> RunRecording(const std::string& script, CommandResult& result)
+        {
+            const std::string wavPath = (mDir.Path() / ("mix" + std::to_string(mRuns) + ".wav")).string();
+            const std::string conf = "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
+                                     "output-limiter = false\ndither = false\n[wave]\nfile = " + wavPath + "\n";
+            const fs::path confPath = mDir.Write("alsoft" + std::to_string(mRuns) + ".conf", conf);
+            result = Run(script, "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string()));
+            const std::string bytes = ReadFileBytes(wavPath);
+            const DecodedWav wav = ReadPcm16Wav(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+            std::vector<double> levels;
+            const size_t window = static_cast<size_t>(wav.sampleRate / 20) * static_cast<size_t>(wav.channels);
+            for(size_t start = 0; window > 0 && start + window <= wav.samples.size(); start += window)
+            {
+                double sum = 0.0;
+                for(size_t i = start; i < start + window; ++i)
+                {
+                    sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
+                }
+                levels.push_back(std::sqrt(sum / static_cast<double>(window)) / 32768.0);
+            }
+            return levels;
+        }
+
+        TempDir mDir;
+        int mRuns = 0;
+    };
+
+    int CountAbove(const std::vector<double>& levels, double threshold)
+    {
+        int count = 0;
+        for(double level : levels)
+        {
+            count += level > threshold ? 1 : 0;
+        }
+        return count;
+    }
+}
+
+TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharacters)
+{
+    const CommandResult result = Run("10 print location\n"
+                                     "10 shot\n"
+                                     "11 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("script: location CSE\n"), std::string::npos) << result.output;
+
+    const Shot shot = LoadShot(0);
+    ASSERT_EQ(shot.width, 640u);
+    ASSERT_EQ(shot.height, 480u);
+    // The far wall's window shows the sky box, the floor is wooden planks, Edda's red dress
+    // stands before the far wall and Rowan's blue coat on the left.
+    EXPECT_GT(shot.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
+    EXPECT_GT(shot.Count(200, 400, 440, 470, IsWood), 240 * 70 * 8 / 10);
+    EXPECT_GT(shot.Count(200, 210, 280, 280, IsRedDress), 300);
+    EXPECT_GT(shot.Count(120, 260, 210, 360, IsBlueCoat), 1000);
+    EXPECT_GT(BrassNearKey(shot), 20);
+    // No sky outside the window: the walls and the ceiling close the room.
+    EXPECT_EQ(shot.Count(0, 0, 640, 60, IsSky), 0);
+    EXPECT_EQ(shot.Count(0, 260, 640, 480, IsSky), 0);
+    // Lightmapped: the lamp lights the floor unevenly, not one flat colour.
+    auto brightness = [&shot](int x, int y) {
+        const size_t at = (static_cast<size_t>(y) * shot.width + static_cast<size_t>(x)) * 4;
+        return shot.rgba[at] + shot.rgba[at + 1] + shot.rgba[at + 2];
+    };
+    int darkest = 765;
+    int brightest = 0;
+    for(int x = 20; x < 620; x += 40)
+    {
+        darkest = std::min(darkest, brightness(x, 290));
+        brightest = std::max(brightest, brightness(x, 290));
+    }
+    EXPECT_GT(brightest - darkest, 60);
+}
+
+TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
+{
+    // D turns right: the window slides to the left of the picture.
+    const CommandResult result = Run("5 shot\n"
+                                     "6 key D 4\n"
+                                     "14 shot\n"
+                                     "15 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_LT(SkyShift(), -30.0);
+}
+
+TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
+{
+    // Held down and dragged to the left: the camera turns left, so the window slides right.
+    const CommandResult result = Run("5 mouse 320 300\n"
+                                     "5 shot\n"
+                                     "6 click 320 300 12\n"
+                                     "7 mouse 310 300\n"
+                                     "9 mouse 290 300\n"
+                                     "11 mouse 270 300\n"
+                                     "13 mouse 250 300\n"
+                                     "20 shot\n"
+                                     "21 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_GT(SkyShift(), 30.0);
+}
+
+TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLoad)
+{
+    // First run: click the painting on the left wall (its one verb, LOOK, runs), pick up
+    // the key, quick-save with F5, quit with F4.
+    CommandResult result = Run("2 print flag CSE_PaintingSeen\n"
+                               "2 mouse 55 150\n"
+                               "3 click 55 150\n"
+                               "10 action KEY PICKUP\n"
+                               "12 print flag CSE_PaintingSeen\n"
+                               "12 print captions\n"
+                               "12 print inventory\n"
+                               "12 shot\n"
+                               "13 key F5\n"
+                               "16 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("script: flag CSE_PaintingSeen = 0\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: flag CSE_PaintingSeen = 1\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: caption NOTLISTED: A lighthouse on the cliffs at Halvern, painted on a summer evening.\n"),
+              std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: inventory ROWAN: BRASS_KEY "), std::string::npos) << result.output;
+    // The key is gone from the floor.
+    EXPECT_EQ(BrassNearKey(LoadShot(0)), 0);
+    ASSERT_TRUE(fs::exists(UserFolder() / "Save Games" / "fastsave.rq3")) << result.output;
+
+    // Second run: a new story, until F6 loads the quick save into the same state.
+    result = Run("2 print flag CSE_PaintingSeen\n"
+                 "2 print inventory\n"
+                 "2 shot\n"
+                 "3 key F6\n"
+                 "8 print location\n"
+                 "8 print flag CSE_PaintingSeen\n"
+                 "8 print inventory\n"
+                 "8 shot\n"
+                 "9 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const size_t before = result.output.find("script: flag CSE_PaintingSeen = 0\n");
+    const size_t after = result.output.find("script: flag CSE_PaintingSeen = 1\n");
+    ASSERT_NE(before, std::string::npos) << result.output;
+    ASSERT_NE(after, std::string::npos) << result.output;
+    EXPECT_LT(before, after);
+    const size_t keyless = result.output.find("script: inventory ROWAN: DAGGER ");
+    const size_t keyed = result.output.find("script: inventory ROWAN: BRASS_KEY ");
+    ASSERT_NE(keyless, std::string::npos) << result.output;
+    ASSERT_NE(keyed, std::string::npos) << result.output;
+    EXPECT_LT(keyless, keyed);
+    EXPECT_NE(result.output.find("script: location CSE\n"), std::string::npos) << result.output;
+    // The new story shows the key; the loaded one draws the room again without it.
+    EXPECT_GT(BrassNearKey(LoadShot(1)), 20);
+    const Shot loaded = LoadShot(2);
+    EXPECT_GT(loaded.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
+    EXPECT_EQ(BrassNearKey(loaded), 0);
+}
+
+TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
+{
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("30 action PAINTING LOOK\n"
+                                                    "60 key F4\n",
+                                                    result);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
+    // The hum is steady and quiet (about 0.04), the chime a strong peak above it.
+    EXPECT_GT(CountAbove(levels, 0.01), static_cast<int>(levels.size()) / 3) << "the ambient soundtrack is not heard";
+    EXPECT_GT(CountAbove(levels, 0.08), 0) << "the chime is not heard";
+}
+
+TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
+{
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("3 action EDDA T_SEA\n"
+                                                    "5 print flag CSE_TalkedSea\n"
+                                                    "5 print captions\n"
+                                                    "70 action EDDA T_KEY\n"
+                                                    "72 print flag CSE_TalkedKey\n"
+                                                    "72 print captions\n"
+                                                    "130 key F4\n",
+                                                    result);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("script: flag CSE_TalkedSea = 1\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: flag CSE_TalkedKey = 1\n"), std::string::npos) << result.output;
+    const size_t sea = result.output.find("script: caption EDDA: The sea was calm this morning. The boats went out before the sun was up.\n");
+    const size_t key = result.output.find("script: caption EDDA: That key? It opens the old chest upstairs. Keep it, if you like.\n");
+    ASSERT_NE(sea, std::string::npos) << result.output;
+    ASSERT_NE(key, std::string::npos) << result.output;
+    EXPECT_LT(sea, key);
+    // The voice lines the build spoke are far louder than the hum, for well over a second.
+    EXPECT_GT(CountAbove(levels, 0.06), 25) << "Edda's voice is not heard";
+}
