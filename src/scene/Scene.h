@@ -27,6 +27,7 @@ class StatusOverlay;
 class Texture;
 class Vector3;
 struct SceneActor;
+struct SceneCamera;
 struct SceneModel;
 struct ScenePosition;
 
@@ -137,6 +138,18 @@ public:
     const std::string& GetOverrideSceneName() const { return mOverrideSceneName; }
 
     void ApplyAmbientLightColorToActors();
+
+    // Inspecting: the camera remembers where it was and glides to a view of the object of
+    // that noun, calling back on arrival; without such an object or view, at once.
+    void InspectObject(const std::string& noun, const std::function<void()>& callback);
+    // The named room, cinematic or dialogue camera gives the view; unknown: as above, from
+    // the object itself.
+    void InspectObject(const std::string& noun, const std::string& cameraName, const std::function<void()>& callback);
+    void InspectObject(const std::string& noun, const SceneCamera* camera, const std::function<void()>& callback);
+    // The object the player last interacted with; none: the callback at once.
+    void InspectActiveObject(const std::function<void()>& callback);
+    // Glides back from an inspection; none under way: the callback at once.
+    void UninspectObject(const std::function<void()>& callback);
 
     // Ray casts and the player's clicks; see SceneInteraction.cpp.
     // The nearest object mesh, then the geometry, then (with nothing hit) the sky regions.

@@ -227,6 +227,9 @@ TEST_F(SceneInteractionThreadTest, VerbChosenOnTheBarApproachesAndRuns)
     ASSERT_EQ(bar->GetVerbIndex("INSPECT"), 0);
     StdoutCapture quiet;
     bar->GetButtons()[0].mButton->Press();
+    // The script waits for the camera's inspection glide.
+    EXPECT_TRUE(FramesUntil([] { return !gActionManager.IsActionPlaying(); }, [] { gSceneManager.Update(1.0f / 30.0f); }));
+    EXPECT_EQ(scene->GetCamera()->GetInspectNoun(), "TABLE");
     const Action* inspect = gActionManager.GetLastAction();
     ASSERT_NE(inspect, nullptr);
     EXPECT_EQ(inspect->noun, "TABLE");
