@@ -12,12 +12,6 @@
 
 namespace
 {
-    std::set<std::string>& Placeholders()
-    {
-        static std::set<std::string> names;
-        return names;
-    }
-
     SheepThread* RunningThread()
     {
         return gSheepManager.vm.GetCurrentThread();
@@ -86,27 +80,6 @@ void LinkSheepAPI()
     LinkSheepAPI_Reports();
     LinkSheepAPI_Scene();
     LinkSheepAPI_Sound();
-}
-
-const std::set<std::string>& GetSheepAPIPlaceholders()
-{
-    return Placeholders();
-}
-
-SheepAPIPlaceholder::SheepAPIPlaceholder(const char* name)
-{
-    Placeholders().insert(name);
-}
-
-Value SheepAPINotBuilt(const char* name, char returnType)
-{
-    gReportManager.Log("Warning", std::string(name) + " is not built yet: the call does nothing.");
-    switch(returnType)
-    {
-    case SheepFloat: return Value(0.0f);
-    case SheepString: return Value(std::string());
-    default: return Value(0);
-    }
 }
 
 static int Call(const std::string& functionName)

@@ -262,22 +262,6 @@ namespace
         { "DumpLayerStack", "0", "", false, true },
     };
 
-    // Registered, but their engine side is not built yet.
-    const std::set<std::string> kNotBuilt = {
-        // SheepAPI_GameLogic
-        // SheepAPI_Actors
-        // SheepAPI_Dialogue
-        // SheepAPI_Camera
-        // SheepAPI_Scene
-        // SheepAPI_Inventory
-        // SheepAPI_LocTime
-        // SheepAPI_RQ3
-        // SheepAPI_Reports
-        // SheepAPI_Sound
-        // SheepAPI_Rendering
-        // SheepAPI_Debug
-    };
-
     std::string Lower(std::string text)
     {
         for(char& c : text) { c = static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -296,17 +280,6 @@ namespace
         case 4: return funcs.map4.count(name) == 1;
         case 5: return funcs.map5.count(name) == 1;
         default: return false;
-        }
-    }
-
-    // A script argument of the declared type that is that type's zero.
-    std::string ZeroArgument(char type)
-    {
-        switch(type)
-        {
-        case '1': return "0";
-        case '2': return "0.0";
-        default: return "\"\"";
         }
     }
 
@@ -338,44 +311,4 @@ TEST_F(SheepAPICensusTest, EveryFunctionIsRegisteredWithItsSignatureAndFlags)
     }
     EXPECT_EQ(waitable, 44u);
     EXPECT_EQ(devOnly, 48u);
-}
-
-TEST_F(SheepAPICensusTest, TheFunctionsNotBuiltYetAreExactlyThese)
-{
-    std::set<std::string> declared;
-    for(const Declaration& d : kDeclarations) { declared.insert(d.name); }
-    for(const std::string& name : kNotBuilt) { EXPECT_EQ(declared.count(name), 1u) << name; }
-    EXPECT_EQ(GetSheepAPIPlaceholders(), kNotBuilt);
-}
-
-// A function not built yet warns, yields its type's zero and never holds a wait.
-TEST_F(SheepAPICensusTest, FunctionsNotBuiltYetWarnAndReturnZeroWithoutWaiting)
-{
-    std::string body;
-    std::string expectedPrinted;
-    std::vector<std::string> expectedLog;
-    for(const Declaration& d : kDeclarations)
-    {
-        if(kNotBuilt.count(d.name) == 0) { continue; }
-        std::string call = std::string(d.name) + "(";
-        for(const char* type = d.arguments; *type != '\0'; ++type)
-        {
-            call += (type == d.arguments ? "" : ", ") + ZeroArgument(*type);
-        }
-        call += ")";
-        switch(d.result[0])
-        {
-        case '1': call = "ApiTestRecordInt(" + call + ")"; expectedLog.push_back("int:0"); break;
-        case '2': call = "ApiTestRecordFloat(" + call + ")"; expectedLog.push_back("float:0.000000"); break;
-        case '3': call = "ApiTestRecordString(" + call + ")"; expectedLog.push_back("string:"); break;
-        default: break;
-        }
-        body += (d.waitable ? "wait " : "") + call + ";\n";
-        expectedPrinted += std::string(d.name) + " is not built yet: the call does nothing.\n";
-    }
-    WriteScript("NOTBUILT", "code { Main$() {\n" + body + "ApiTestRecordString(\"end\"); } }\n");
-    EXPECT_EQ(Run("NOTBUILT"), expectedPrinted);
-    expectedLog.push_back("string:end");
-    EXPECT_EQ(gApiTestLog, expectedLog);
-    EXPECT_EQ(finished, 1);
 }
