@@ -636,8 +636,17 @@ void Scene::SetCameraPosition(const std::string& name)
         gReportManager.Log("Error", "Error: '" + name + "' is not a valid room camera.");
         return;
     }
-    mCamera->GetTransform()->SetPosition(camera->position);
-    mCamera->SetAngle(camera->angle);
+    ApplyCamera(*camera);
+}
+
+void Scene::ApplyCamera(const SceneCamera& camera)
+{
+    mCamera->GetTransform()->SetPosition(camera.position);
+    mCamera->SetAngle(camera.angle);
+    if(Camera* view = mCamera->GetCamera())
+    {
+        view->SetCameraFovDegrees(camera.fov);
+    }
 }
 
 void Scene::GlideToCameraPosition(const std::string& name, const std::function<void()>& callback)
@@ -670,12 +679,7 @@ void Scene::SetCameraPositionForConversation(const std::string& conversation, bo
     {
         return;
     }
-    mCamera->GetTransform()->SetPosition(camera->position);
-    mCamera->SetAngle(camera->angle);
-    if(Camera* view = mCamera->GetCamera())
-    {
-        view->SetCameraFovDegrees(camera->fov);
-    }
+    ApplyCamera(*camera);
 }
 
 void Scene::ApplyTextureToSceneModel(const std::string& name, Texture* texture)

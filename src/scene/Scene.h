@@ -116,8 +116,8 @@ public:
     // The floor height under the point; 0 without geometry or without floor below.
     float GetFloorY(const Vector3& position) const;
 
-    // Puts the camera at the named camera position at once, or glides there; an unknown
-    // name is logged and a glide's callback runs at once.
+    // Puts the camera at the named camera position at once (with its field of view), or
+    // glides there; an unknown name is logged and a glide's callback runs at once.
     void SetCameraPosition(const std::string& name);
     void GlideToCameraPosition(const std::string& name, const std::function<void()>& callback);
     // The conversation's initial dialogue camera (or, without one or when not initial, its
@@ -169,6 +169,8 @@ public:
     void SkipCurrentAction();
 
 private:
+    // Moves the player camera to the scene camera's position and angle and takes its field of view.
+    void ApplyCamera(const SceneCamera& camera);
     // Tests fill the object lists that scene loading fills.
     friend class SceneTestAccess;
 

@@ -197,6 +197,12 @@ TEST_F(SheepAPICameraFixtureThreadTest, CutsHappenWhileCinematicsAreOnOrCutsAreF
     GameCamera::SetCinematicsEnabled(true);
     EXPECT_EQ(RunStatements("CutToCameraAngle(\"side\");"), "");
     EXPECT_NEAR(mGameCamera->GetAngle().x, 90.0f * 3.14159265f / 180.0f, 1e-4f);
+
+    // A cut takes the camera's field of view too: "main" has 50 degrees.
+    ASSERT_NE(mGameCamera->GetCamera(), nullptr);
+    mGameCamera->GetCamera()->SetCameraFovDegrees(70.0f);
+    EXPECT_EQ(RunStatements("CutToCameraAngle(\"main\");"), "");
+    EXPECT_NEAR(mGameCamera->GetCamera()->GetCameraFovRadians(), 50.0f * 3.14159265f / 180.0f, 1e-4f);
 }
 
 TEST_F(SheepAPICameraFixtureThreadTest, AWaitedGlideEndsWhenTheCameraArrives)
