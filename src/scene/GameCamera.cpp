@@ -19,6 +19,7 @@
 #include "Mesh.h"
 #include "Model.h"
 #include "PersistState.h"
+#include "RQ3UI.h"
 #include "RQObject.h"
 #include "SaveManager.h"
 #include "Scene.h"
@@ -26,6 +27,7 @@
 #include "Sphere.h"
 #include "StringUtil.h"
 #include "Submesh.h"
+#include "VideoPlayer.h"
 #include "Tools.h"
 #include "UICanvas.h"
 #include "VerbManager.h"
@@ -51,6 +53,16 @@ GameCamera::GameCamera() : Actor("Camera")
 {
     mCamera = AddComponent<Camera>();
     AddComponent<AudioListener>();
+    gRQ3UI.GetVideoPlayer()->SetAllowSkip(false);
+}
+
+GameCamera::~GameCamera()
+{
+    // The player may have gone first (shutdown); never make a new one here.
+    if(VideoPlayer* player = gRQ3UI.GetExistingVideoPlayer())
+    {
+        player->SetAllowSkip(true);
+    }
 }
 
 Quaternion GameCamera::RotationFromYawPitch(float yaw, float pitch)
@@ -258,11 +270,16 @@ void GameCamera::OnUpdate(float deltaTime)
     }
     if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_ESCAPE))
     {
-        // TODO: before skipping, Escape hides the option bar and stops the full-screen movie.
+        // TODO: before the movie, Escape hides the option bar when it is active.
         actionBar = gActionManager.GetActionBar();
+        VideoPlayer* player = gRQ3UI.GetExistingVideoPlayer();
         if(actionBar != nullptr && actionBar->IsShowing() && !actionBar->IsModal())
         {
             actionBar->Dismiss();
+        }
+        else if(player != nullptr && player->IsPlaying())
+        {
+            player->Stop();
         }
         else if(!gActionManager.IsSkippingCurrentAction())
         {

@@ -22,7 +22,10 @@ class RQObject;
 class GameCamera : public Actor
 {
 public:
+    // While the camera exists, Escape reaches it instead of the video player's own handling:
+    // the camera stops a movie itself before it would skip the action.
     GameCamera();
+    ~GameCamera() override;
 
     void SetAngle(const Vector2& yawPitch);
     void SetAngle(float yaw, float pitch);

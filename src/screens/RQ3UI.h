@@ -83,6 +83,8 @@ public:
 
     // Created on first use and kept across scene loads.
     VideoPlayer* GetVideoPlayer();
+    // The video player when one exists; never creates it.
+    VideoPlayer* GetExistingVideoPlayer() const { return mVideoPlayer; }
     // A screen actor going away (the scene manager deletes actors at shutdown): forgotten,
     // so that the next use makes a new one.
     void NotifyActorDestruct(const Actor* actor);

@@ -14,10 +14,13 @@
 #include "Heading.h"
 #include "InputManager.h"
 #include "InventoryManager.h"
+#include "MovieWriter.h"
+#include "RQ3UI.h"
 #include "RQActor.h"
 #include "RQObject.h"
 #include "Scene.h"
 #include "Transform.h"
+#include "VideoPlayer.h"
 #include "Walker.h"
 #include "VerbIconsTestSupport.h"
 #include "Window.h"
@@ -246,4 +249,38 @@ TEST_F(GameCameraInteractThreadTest, InventoryKeyShowsAndWhilePausedHidesTheInve
     Key(SDL_SCANCODE_I);
     EXPECT_FALSE(gInventoryManager.IsInventoryShowing());
     gActionManager.ResetPlayState();
+}
+
+// While the camera exists the video player leaves Escape to it: Escape stops a playing movie
+// before it would skip the action that plays it; without the camera the player takes Escape back.
+TEST_F(GameCameraInteractThreadTest, EscapeStopsAPlayingMovieBeforeSkipping)
+{
+    VideoPlayer* player = gRQ3UI.GetVideoPlayer();
+    EXPECT_FALSE(player->GetAllowSkip());
+
+    MovieOptions options;
+    options.frameCount = 200;
+    options.frameRate = 10;
+    ASSERT_TRUE(WriteMovie(mFolder.Path("Assets/LONG.nut"), options));
+    int done = 0;
+    gActionManager.StartManualAction();
+    player->Play("LONG.nut", true, true, [&done]() { ++done; });
+    ASSERT_TRUE(player->IsPlaying());
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(gActionManager.IsSkippingCurrentAction());
+
+    // With no movie, the next Escape skips the action.
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(gActionManager.IsSkippingCurrentAction());
+    gActionManager.ResetPlayState();
+
+    // The camera goes with its scene; the player stays.
+    gSceneManager.UnloadScene(nullptr);
+    gSceneManager.UpdateLoading();
+    camera = nullptr;
+    ASSERT_EQ(gSceneManager.GetScene(), nullptr);
+    ASSERT_EQ(gRQ3UI.GetExistingVideoPlayer(), player);
+    EXPECT_TRUE(player->GetAllowSkip());
 }
