@@ -17,8 +17,7 @@ class RQObject;
 // The player's free camera in a scene: the actor "Camera". Keys and mouse drags move and
 // turn it at a constant height above the floor; it slides along bounds models, glides to
 // places scripts and inspection ask for, and carries the 3D sound listener.
-// TODO: the option bar (right click, Escape), the pause screen on P, and the full-screen
-// video player's Escape hand-over.
+// TODO: the option bar (right click, Escape) and the pause screen on P.
 class GameCamera : public Actor
 {
 public:
