@@ -400,17 +400,13 @@ void Renderer::TakeScreenshotToFile() const
     {
         return;
     }
-    if(mScreenshotPaths == nullptr)
+    // Looked up on every shot: the player may delete the folder while the game runs, and
+    // the generator makes it again.
+    const std::string folder = Paths::GetUserDataPath("Screenshots");
+    if(!folder.empty())
     {
-        const std::string folder = Paths::GetUserDataPath("Screenshots");
-        if(!folder.empty())
-        {
-            mScreenshotPaths = std::make_unique<SequentialFilePathGenerator>(folder, "screenshot_%03d.png");
-        }
-    }
-    if(mScreenshotPaths != nullptr)
-    {
-        screenshot->WriteToFile(mScreenshotPaths->GenerateFilePath(true));
+        SequentialFilePathGenerator paths(folder, "screenshot_%03d.png");
+        screenshot->WriteToFile(paths.GenerateFilePath(true));
     }
     delete screenshot;
 }

@@ -8,7 +8,6 @@ class BSP;
 class Camera;
 class Mesh;
 class MeshRenderer;
-class SequentialFilePathGenerator;
 class Skybox;
 class Texture;
 
@@ -72,9 +71,6 @@ private:
     Skybox* mSkybox = nullptr;
     bool mUseMipmaps = true;
     bool mUseTrilinearFiltering = true;
-
-    // Made on the first screenshot.
-    mutable std::unique_ptr<SequentialFilePathGenerator> mScreenshotPaths;
 
     void CreateBuiltInMeshes();
     void DestroyBuiltInMeshes();

@@ -208,6 +208,13 @@ TEST_F(RendererTest, ScreenshotsTakeTheLowestFreeNumber)
     EXPECT_TRUE(std::filesystem::exists(folder / "screenshot_000.png"));
     EXPECT_FALSE(std::filesystem::exists(folder / "screenshot_002.png"));
 
+    // The player deleted the folder while the game ran: the next shot makes it again.
+    std::filesystem::remove_all(folder);
+    gRenderer.TakeScreenshotToFile();
+    EXPECT_TRUE(std::filesystem::exists(folder / "screenshot_000.png"));
+    gRenderer.TakeScreenshotToFile();
+    gRenderer.TakeScreenshotToFile();
+
     // What was written is a PNG of the window's size.
     Texture read("SHOT.PNG", AssetScope::Manual);
     std::string bytes = ReadFileBytes(folder / "screenshot_001.png");
