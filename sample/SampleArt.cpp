@@ -276,24 +276,28 @@ namespace
         files.emplace_back("CSESKYD.BMP", PaintBmp(8, 8, [](uint32_t, uint32_t) { return Rgb { 40, 70, 110 }; }));
     }
 
-    // Walkable (region 1) inside the walls, blocked (0) along them and under the crate;
-    // one texel is 10 units, row 0 at the far wall.
+    // Walkable (region 1) inside the walls, blocked (region 255, which the engine never lets a
+    // walker enter) along them and around the crate, with room for a walker's body and the
+    // curve it takes round a corner; one texel is 5 units, row 0 at the far wall.
     void AddWalkMask(SampleFiles& files)
     {
         using namespace SampleArt;
-        constexpr uint32_t kCells = 40;
+        constexpr uint32_t kCells = 80;
+        constexpr float kCell = 2.0f * kRoomHalf / kCells;
+        constexpr float kMargin = 20.0f;
         std::vector<uint8_t> mask(kCells * kCells, 1);
         for(uint32_t row = 0; row < kCells; ++row)
         {
             for(uint32_t column = 0; column < kCells; ++column)
             {
-                const float x = (static_cast<float>(column) + 0.5f) * 10.0f - kRoomHalf;
-                const float z = kRoomHalf - (static_cast<float>(row) + 0.5f) * 10.0f;
-                const bool wall = row < 2 || column < 2 || row >= kCells - 2 || column >= kCells - 2;
-                const bool crate = x > kCrateX0 - 15 && x < kCrateX1 + 15 && z > kCrateZ0 - 15 && z < kCrateZ1 + 15;
+                const float x = (static_cast<float>(column) + 0.5f) * kCell - kRoomHalf;
+                const float z = kRoomHalf - (static_cast<float>(row) + 0.5f) * kCell;
+                const bool wall = std::fabs(x) > kRoomHalf - kMargin || std::fabs(z) > kRoomHalf - kMargin;
+                const bool crate = x > kCrateX0 - kMargin && x < kCrateX1 + kMargin && z > kCrateZ0 - kMargin &&
+                                   z < kCrateZ1 + kMargin;
                 if(wall || crate)
                 {
-                    mask[row * kCells + column] = 0;
+                    mask[row * kCells + column] = 255;
                 }
             }
         }
@@ -341,24 +345,154 @@ namespace
         return mesh;
     }
 
+    // The legs mesh carries the hip, from which the engine measures where a figure faces:
+    // along the mesh's -y axis. Its y axis therefore points backward (-z of the figure),
+    // its z axis upward; a point of the figure (x, y, z) lies at (x, -z, y) in the mesh.
+    constexpr Vec3 kLegsX { 1, 0, 0 };
+    constexpr Vec3 kLegsY { 0, 0, -1 };
+    constexpr Vec3 kLegsZ { 0, 1, 0 };
+    Vec3 InLegs(const Vec3& p) { return { p[0], -p[2], p[1] }; }
+
+    // The legs: two boxes side by side, then three points no face uses: the hip, the left
+    // shoe and the right shoe, which "CHARACTERS.TXT" names. A step swings each leg's
+    // foot forward (positive) or back along z by its offset.
+    ModelWriter::Group Legs(uint32_t color, float leftSwing, float rightSwing)
+    {
+        ModelWriter::Group group;
+        group.color = color;
+        const float swings[2] = { leftSwing, rightSwing };
+        for(int leg = 0; leg < 2; ++leg)
+        {
+            const float x0 = leg == 0 ? -9.0f : 1.0f;
+            // The box from (x0, 0, -5) to (x0 + 8, 28, 5) of the figure.
+            ModelWriter::Group box = Box({ x0, -5, 0 }, { x0 + 8, 5, 28 }, color);
+            const uint16_t base = static_cast<uint16_t>(group.positions.size());
+            for(size_t i = 0; i < box.positions.size(); ++i)
+            {
+                Vec3 p = box.positions[i];
+                // Corners at the foot (height 0, the mesh's z) move with the step.
+                if(p[2] < 1.0f)
+                {
+                    p[1] -= swings[leg];
+                }
+                group.positions.push_back(p);
+                group.normals.push_back(box.normals[i]);
+                group.uvs.push_back(box.uvs[i]);
+            }
+            for(const auto& face : box.faces)
+            {
+                group.faces.push_back({ static_cast<uint16_t>(face[0] + base), static_cast<uint16_t>(face[1] + base),
+                                        static_cast<uint16_t>(face[2] + base) });
+            }
+        }
+        for(const Vec3& point : { Vec3 { 0, 28, 0 }, Vec3 { -5, 0, leftSwing }, Vec3 { 5, 0, rightSwing } })
+        {
+            group.positions.push_back(InLegs(point));
+            group.normals.push_back({ 0, 0, 1 });
+            group.uvs.push_back({ 0, 0 });
+        }
+        return group;
+    }
+
     // A standing figure: legs, body and head (the head its own mesh, so that talking can
-    // move it), about 70 units tall, facing +z. The legs carry three points no face uses:
-    // the hip (8), the left shoe (9) and the right shoe (10), which "CHARACTERS.TXT" names.
+    // move it), about 70 units tall, facing +z.
     std::vector<uint8_t> Figure(uint32_t clothes, uint32_t legs)
     {
         const uint32_t skin = 0xFF7AA6E0; // red 0xE0, green 0xA6, blue 0x7A
         ModelWriter writer;
-        ModelWriter::Group legGroup = Box({ -9, 0, -5 }, { 9, 28, 5 }, legs);
-        for(const Vec3& point : { Vec3 { 0, 28, 0 }, Vec3 { -5, 0, 0 }, Vec3 { 5, 0, 0 } })
-        {
-            legGroup.positions.push_back(point);
-            legGroup.normals.push_back({ 0, 1, 0 });
-            legGroup.uvs.push_back({ 0, 0 });
-        }
-        writer.meshes.push_back(MeshOf(legGroup));
+        ModelWriter::Mesh legMesh = MeshOf(Legs(legs, 0.0f, 0.0f));
+        legMesh.xAxis = kLegsX;
+        legMesh.yAxis = kLegsY;
+        legMesh.zAxis = kLegsZ;
+        writer.meshes.push_back(legMesh);
         writer.meshes.push_back(MeshOf(Box({ -6, 56, -6 }, { 6, 70, 6 }, skin)));
         writer.meshes.push_back(MeshOf(Box({ -11, 28, -6 }, { 11, 56, 6 }, clothes)));
         return writer.Build();
+    }
+
+    // A walk: per frame, how far the figure has moved forward and how far each foot swings.
+    // The figure moves by its meshes' transforms (the engine lets a walk move the model and
+    // the character follows it); the legs by their vertices.
+    struct Stride
+    {
+        float forward;
+        float leftSwing;
+        float rightSwing;
+    };
+
+    std::vector<uint8_t> WalkAnimation(const std::string& model, const std::vector<Stride>& strides)
+    {
+        ActWriter writer;
+        writer.modelName = model;
+        for(const Stride& stride : strides)
+        {
+            ActWriter::Block legsAt = ActWriter::Transform({ 0, 0, stride.forward });
+            legsAt.columns = { kLegsX, kLegsY, kLegsZ, Vec3 { 0, 0, stride.forward } };
+            // Only the positions of the posed legs are kept, so their colour does not matter.
+            const ModelWriter::Group legs = Legs(0, stride.leftSwing, stride.rightSwing);
+            ActWriter::MeshRecord legRecord;
+            legRecord.mesh = 0;
+            legRecord.blocks = { ActWriter::Vertices(0, legs.positions), legsAt };
+            std::vector<ActWriter::MeshRecord> frame { legRecord };
+            for(uint16_t mesh = 1; mesh < 3; ++mesh)
+            {
+                ActWriter::MeshRecord record;
+                record.mesh = mesh;
+                record.blocks = { ActWriter::Transform({ 0, 0, stride.forward }) };
+                frame.push_back(record);
+            }
+            writer.frames.push_back(frame);
+        }
+        return writer.Write();
+    }
+
+    // Starting off (frame 0 is the standing pose the engine samples), the loop (two strides:
+    // its last frame's pose is its first one's, moved on), and coming to a stop.
+    // Each ".ANM" runs two frames longer than its vertex animation: a walk that ends just
+    // as the animation ends must find the model's motion finished, or the last pose would
+    // carry the model a stride past the spot where the walk put it.
+    constexpr float kStrideSwing = 7.0f;
+    constexpr int kStrideFrames = 8;
+    constexpr int kLoopFrames = 2 * kStrideFrames + 1;
+    constexpr float kLoopStep = 6.0f;
+
+    std::vector<Stride> WalkStart()
+    {
+        const float speeds[] = { 0.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f };
+        std::vector<Stride> strides;
+        float forward = 0.0f;
+        for(int k = 0; k < 6; ++k)
+        {
+            forward += speeds[k];
+            const float swing = kStrideSwing * std::sin(3.14159265f * static_cast<float>(k) / 5.0f);
+            strides.push_back({ forward, swing, -swing });
+        }
+        return strides;
+    }
+
+    std::vector<Stride> WalkLoop()
+    {
+        std::vector<Stride> strides;
+        for(int k = 0; k < kLoopFrames; ++k)
+        {
+            const float swing = kStrideSwing * std::sin(6.2831853f * static_cast<float>(k) / kStrideFrames);
+            strides.push_back({ kLoopStep * static_cast<float>(k), -swing, swing });
+        }
+        return strides;
+    }
+
+    std::vector<Stride> WalkStop()
+    {
+        const float speeds[] = { 0.0f, 5.0f, 4.0f, 3.0f, 2.0f };
+        std::vector<Stride> strides;
+        float forward = 0.0f;
+        for(int k = 0; k < 5; ++k)
+        {
+            forward += speeds[k];
+            const float swing = 0.5f * kStrideSwing * std::sin(3.14159265f * static_cast<float>(k) / 4.0f);
+            strides.push_back({ forward, swing, -swing });
+        }
+        return strides;
     }
 
     // The head mesh bobbing: a slow nod, or the quick beat of talking.
@@ -388,6 +522,93 @@ namespace
         ModelWriter::FitBox(mesh);
         writer.meshes.push_back(mesh);
         return writer.Build();
+    }
+
+    // The verb bar's icons: a symbol on a sea-green tile with a lighter rim; the tile is
+    // lighter under the pointer, darker while pressed and grey while the verb cannot be used.
+    constexpr uint32_t kIconSize = 40;
+    enum class IconFace { Up, Down, Hover, Disable };
+
+    template<typename Symbol>
+    std::vector<uint8_t> VerbIcon(IconFace face, Symbol symbol)
+    {
+        return PaintBmp(kIconSize, kIconSize, [face, symbol](uint32_t column, uint32_t row) {
+            const float x = static_cast<float>(column) - 19.5f;
+            const float y = static_cast<float>(row) - 19.5f;
+            const bool rim = column < 2 || row < 2 || column >= kIconSize - 2 || row >= kIconSize - 2;
+            Rgb tile { 20, 140, 120 };
+            Rgb ink { 250, 240, 210 };
+            switch(face)
+            {
+            case IconFace::Up: break;
+            case IconFace::Down: tile = { 10, 100, 85 }; break;
+            case IconFace::Hover: tile = { 40, 175, 150 }; break;
+            case IconFace::Disable: tile = { 110, 110, 110 }; ink = { 170, 170, 170 }; break;
+            }
+            if(rim)
+            {
+                return Scale(tile, 1.4f);
+            }
+            return symbol(x, y) ? ink : tile;
+        });
+    }
+
+    // Symbols in pixels from the tile's centre, y downward.
+    bool HandSymbol(float x, float y)
+    {
+        // A palm with four fingers and a thumb, reaching down to take something.
+        const bool palm = x > -8 && x < 8 && y > -12 && y < 2;
+        const bool fingers = y >= 2 && y < 12 && x > -8 && x < 8 && static_cast<int>(x + 8) % 4 < 3;
+        const bool thumb = x >= 8 && x < 13 && y > -6 && y < 0;
+        return palm || fingers || thumb;
+    }
+
+    bool EyeSymbol(float x, float y)
+    {
+        const float outline = (x * x) / 225.0f + (y * y) / 64.0f;
+        const float pupil = x * x + y * y;
+        return (outline < 1.0f && outline > 0.6f) || pupil < 16.0f;
+    }
+
+    bool LensSymbol(float x, float y)
+    {
+        const float ring = (x + 3) * (x + 3) + (y + 3) * (y + 3);
+        const bool handle = x > 4 && y > 4 && x < 14 && y < 14 && std::fabs(x - y) < 2.5f;
+        return (ring < 100.0f && ring > 56.0f) || handle;
+    }
+
+    bool CrossSymbol(float x, float y)
+    {
+        const bool inside = std::fabs(x) < 12 && std::fabs(y) < 12;
+        return inside && (std::fabs(x - y) < 2.5f || std::fabs(x + y) < 2.5f);
+    }
+
+    bool QuestionSymbol(float x, float y)
+    {
+        const float r = std::sqrt(x * x + (y + 5) * (y + 5));
+        const bool hook = r > 5.0f && r < 9.0f && !(x < 0 && y > -5);
+        const bool stem = x > -2 && x < 2 && y >= 3 && y < 8;
+        const bool dot = x > -2 && x < 2 && y >= 10 && y < 13;
+        return hook || stem || dot;
+    }
+
+    // "VERBS.TXT" names each verb's four faces NAME_U, NAME_D, NAME_H and NAME_X.
+    void AddVerbIcons(SampleFiles& files)
+    {
+        const std::pair<const char*, bool (*)(float, float)> verbs[] = {
+            { "VPICKUP", HandSymbol }, { "VLOOK", EyeSymbol }, { "VINSPECT", LensSymbol },
+            { "VCANCEL", CrossSymbol }, { "VQUESTION", QuestionSymbol },
+        };
+        const std::pair<const char*, IconFace> faces[] = {
+            { "_U", IconFace::Up }, { "_D", IconFace::Down }, { "_H", IconFace::Hover }, { "_X", IconFace::Disable },
+        };
+        for(const auto& [name, symbol] : verbs)
+        {
+            for(const auto& [suffix, face] : faces)
+            {
+                files.emplace_back(std::string(name) + suffix + ".BMP", VerbIcon(face, symbol));
+            }
+        }
     }
 
     // Sums of sines whose periods divide the length, so that the loop has no seam.
@@ -431,8 +652,12 @@ SampleFiles SampleArt::MakeAll()
     SampleFiles files;
     AddRoom(files);
     AddWalkMask(files);
+    AddVerbIcons(files);
     files.emplace_back("ROW.MOD", Figure(0xFF804020, 0xFF302818));
     files.emplace_back("EDD.MOD", Figure(0xFF3030C0, 0xFF202020));
+    files.emplace_back("ROW_WALKSTART.ACT", WalkAnimation("ROW", WalkStart()));
+    files.emplace_back("ROW_WALK.ACT", WalkAnimation("ROW", WalkLoop()));
+    files.emplace_back("ROW_WALKSTOP.ACT", WalkAnimation("ROW", WalkStop()));
     files.emplace_back("EDD_NOD.ACT", HeadAnimation("EDD", 8, 4));
     files.emplace_back("EDD_TALK.ACT", HeadAnimation("EDD", 56, 2));
     files.emplace_back("KEY.MOD", Key());

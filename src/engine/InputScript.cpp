@@ -17,6 +17,7 @@
 #include "Loader.h"
 #include "LocationManager.h"
 #include "RQ3UI.h"
+#include "RQActor.h"
 #include "Renderer.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -146,7 +147,7 @@ bool InputScript::Parse(const std::string& text, std::string& error)
                              (command.arguments[0] == "flag" ? command.arguments.size() == 2
                                                              : command.arguments.size() == 1 &&
                                                                (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
-                                                                command.arguments[0] == "inventory"));
+                                                                command.arguments[0] == "inventory" || command.arguments[0] == "ego"));
         if(!numbersOk || !keyOk || !printOk)
         {
             error = where + "bad arguments";
@@ -236,6 +237,20 @@ void InputScript::Run(const Command& command, Kelvane& engine)
                 }
             }
             std::printf("script: inventory %s:%s\n", ego.c_str(), items.c_str());
+        }
+        else if(args[0] == "ego")
+        {
+            const Scene* scene = gSceneManager.GetScene();
+            const RQActor* ego = scene != nullptr ? scene->GetEgo() : nullptr;
+            if(ego != nullptr)
+            {
+                const Vector3 position = ego->GetTransform()->GetLocalPosition();
+                std::printf("script: ego %.1f %.1f\n", position.x, position.z);
+            }
+            else
+            {
+                std::printf("script: ego none\n");
+            }
         }
         else if(args[0] == "location")
         {

@@ -18,6 +18,8 @@ class Kelvane;
 //   print location      print "script: location CODE"
 //   print captions      print "script: caption SPEAKER: TEXT" for each queued caption
 //   print inventory     print "script: inventory EGO: ITEM ITEM..."
+//   print ego           print "script: ego X Z", the ego's floor position (one decimal),
+//                       or "script: ego none" without an ego
 //   quit                end the program
 // Empty lines and lines starting with '#' are skipped.
 class InputScript

@@ -116,7 +116,15 @@ public:
         }
         // The scope comes from the file: anything unknown counts as the global scope.
         const AssetScope assetScope = (scope == 1 || scope == 2) ? static_cast<AssetScope>(scope) : AssetScope::Global;
-        AssetCache<T>* cache = dynamic_cast<AssetCache<T>*>(AssetCacheBase::GetAssetCache(T::sTypeInfo.GetTypeId(), ""));
+        AssetCacheBase* found = AssetCacheBase::GetAssetCache(T::sTypeInfo.GetTypeId(), "");
+        const size_t dot = assetName.rfind('.');
+        if(found == nullptr && dot != std::string::npos)
+        {
+            // A type kept in one cache per file extension (animations): the name's extension
+            // picks the cache, or the load would make a copy that no cache owns and none frees.
+            found = AssetCacheBase::GetAssetCache(T::sTypeInfo.GetTypeId(), assetName.substr(dot + 1));
+        }
+        AssetCache<T>* cache = dynamic_cast<AssetCache<T>*>(found);
         if(cache != nullptr)
         {
             std::lock_guard<std::mutex> lock(cache->mMutex);

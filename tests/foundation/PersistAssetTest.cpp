@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Animation.h"
 #include "AssetManager.h"
 #include "PersistState.h"
 #include "TestGameFolder.h"
@@ -72,6 +73,42 @@ TEST(PersistAssetTest, LoadResolvesThroughTheCacheOrLoads)
         state.Xfer("first", first);
         EXPECT_EQ(first, nullptr);
     }
+}
+
+TEST(PersistAssetTest, AnimationReferencesResolveThroughTheCacheOfTheirExtension)
+{
+    // Animations have no unnamed cache, only one per extension ("anm", "mom", "yak").
+    TestGameFolder game;
+    game.Write("Assets/WALK.ANM", "[HEADER]\n4\n");
+    game.Write("Assets/LATER.ANM", "[HEADER]\n3\n");
+    game.Write("Assets/LINE.YAK", "[HEADER]\n5\n");
+    game.InitAssets();
+    Animation* walk = gAssetManager.LoadAnimation("WALK", AssetScope::Global);
+    Animation* line = gAssetManager.LoadYak("LINE", AssetScope::Global);
+    ASSERT_NE(walk, nullptr);
+    ASSERT_NE(line, nullptr);
+    {
+        Animation later("LATER.ANM", AssetScope::Scene);
+        PersistState state(game.Path("anims.bin").c_str(), PersistFormat::Binary, PersistMode::Save);
+        Animation* references[] = { walk, line, &later };
+        for(Animation*& reference : references)
+        {
+            state.Xfer("", reference);
+        }
+    }
+    PersistState state(game.Path("anims.bin").c_str(), PersistFormat::Binary, PersistMode::Load);
+    Animation* references[3] = { };
+    for(Animation*& reference : references)
+    {
+        state.Xfer("", reference);
+    }
+    // The cached animations themselves, not copies.
+    EXPECT_EQ(references[0], walk);
+    EXPECT_EQ(references[1], line);
+    // One that was not cached is loaded into the cache of its extension, which owns it.
+    ASSERT_NE(references[2], nullptr);
+    EXPECT_EQ(references[2]->GetFrameCount(), 3);
+    EXPECT_EQ(gAssetManager.LoadAnimation("LATER", AssetScope::Scene), references[2]);
 }
 
 TEST(PersistAssetTest, DamagedReferences)

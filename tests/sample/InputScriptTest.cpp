@@ -15,10 +15,11 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
                              "5   print   flag CSE_PaintingSeen\n"
                              "7 key D 4\n"
                              "9 click 320 240 12\n"
-                             "9 print inventory\n",
+                             "9 print inventory\n"
+                             "11 print ego\n",
                              error)) << error;
     const auto& commands = script.GetCommands();
-    ASSERT_EQ(commands.size(), 6u);
+    ASSERT_EQ(commands.size(), 7u);
     // Sorted by frame, lines of one frame in their order.
     EXPECT_EQ(commands[0].frame, 5u);
     EXPECT_EQ(commands[0].name, "action");
@@ -29,8 +30,10 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
     EXPECT_EQ(commands[3].name, "click");
     EXPECT_EQ(commands[3].arguments, (std::vector<std::string> { "320", "240", "12" }));
     EXPECT_EQ(commands[4].arguments, (std::vector<std::string> { "inventory" }));
-    EXPECT_EQ(commands[5].frame, 20u);
-    EXPECT_EQ(commands[5].name, "key");
+    EXPECT_EQ(commands[5].frame, 11u);
+    EXPECT_EQ(commands[5].arguments, (std::vector<std::string> { "ego" }));
+    EXPECT_EQ(commands[6].frame, 20u);
+    EXPECT_EQ(commands[6].name, "key");
 }
 
 TEST(InputScript, RefusesBadLinesNamingTheLine)
@@ -57,6 +60,7 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         { "3 print weather\n", "line 1: bad arguments" },
         { "3 print flag\n", "line 1: bad arguments" },
         { "3 print location now\n", "line 1: bad arguments" },
+        { "3 print ego ROWAN\n", "line 1: bad arguments" },
     };
     for(const Case& c : cases)
     {

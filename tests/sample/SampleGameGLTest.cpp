@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "../../sample/SampleArt.h"
 #include "PNG.h"
 #include "TestSupport.h"
 #include "WavWriter.h"
@@ -43,12 +48,13 @@ namespace
             return count;
         }
 
-        // Mean column of the pixels for which the test holds; -1 without any.
-        double MeanX(const std::function<bool(int r, int g, int b)>& test) const
+        // Mean column of the pixels for which the test holds, in rows y0 to y1 (all rows
+        // without them); -1 without any.
+        double MeanX(const std::function<bool(int r, int g, int b)>& test, uint32_t y0 = 0, uint32_t y1 = UINT32_MAX) const
         {
             double sum = 0.0;
             int count = 0;
-            for(uint32_t y = 0; y < height; ++y)
+            for(uint32_t y = y0; y < std::min(y1, height); ++y)
             {
                 for(uint32_t x = 0; x < width; ++x)
                 {
@@ -68,7 +74,11 @@ namespace
     bool IsWood(int r, int g, int b) { return r > 80 && r > b + 40 && g > b; }
     bool IsRedDress(int r, int g, int b) { return r > 110 && g < 80 && b < 80; }
     bool IsBlueCoat(int r, int, int b) { return b > 70 && b > r + 30 && b < 150; }
+    // Also in the dimmer light by the right wall.
+    bool IsDimBlueCoat(int r, int g, int b) { return b > 50 && b > r + 35 && b > g + 20 && b < 150; }
     bool IsBrass(int r, int g, int b) { return r > 100 && g * 4 > r * 3 && b * 5 < r * 2; }
+    // The sea-green tiles of the verb bar's icons (in any of their faces but the grey one).
+    bool IsVerbTile(int r, int g, int b) { return g > 90 && g > r + 70 && b > r + 55 && g > b; }
 
     // Around the key lying on the floor, near the bottom right.
     int BrassNearKey(const Shot& shot) { return shot.Count(420, 420, 600, 480, IsBrass); }
@@ -161,6 +171,40 @@ namespace
         int mRuns = 0;
     };
 
+    struct FloorPoint
+    {
+        double x = 0.0;
+        double z = 0.0;
+    };
+
+    // The ego's positions in the order the script printed them.
+    std::vector<FloorPoint> EgoPositions(const std::string& output)
+    {
+        std::vector<FloorPoint> points;
+        std::istringstream lines(output);
+        const std::string prefix = "script: ego ";
+        for(std::string line; std::getline(lines, line);)
+        {
+            if(line.compare(0, prefix.size(), prefix) == 0)
+            {
+                FloorPoint point;
+                std::istringstream numbers(line.substr(prefix.size()));
+                if(numbers >> point.x >> point.z)
+                {
+                    points.push_back(point);
+                }
+            }
+        }
+        return points;
+    }
+
+    // The crate's rectangle on the floor, grown on every side.
+    bool InCrate(const FloorPoint& p, double grow)
+    {
+        return p.x > SampleArt::kCrateX0 - grow && p.x < SampleArt::kCrateX1 + grow && p.z > SampleArt::kCrateZ0 - grow &&
+               p.z < SampleArt::kCrateZ1 + grow;
+    }
+
     int CountAbove(const std::vector<double>& levels, double threshold)
     {
         int count = 0;
@@ -238,17 +282,20 @@ TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
 TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLoad)
 {
     // First run: click the painting on the left wall (its one verb, LOOK, runs), pick up
-    // the key, quick-save with F5, quit with F4.
+    // the key (click it, then the verb bar's PICKUP button right of the pointer), quick-save
+    // with F5, quit with F4.
     CommandResult result = Run("2 print flag CSE_PaintingSeen\n"
                                "2 mouse 55 150\n"
                                "3 click 55 150\n"
-                               "10 action KEY PICKUP\n"
-                               "12 print flag CSE_PaintingSeen\n"
-                               "12 print captions\n"
-                               "12 print inventory\n"
-                               "12 shot\n"
-                               "13 key F5\n"
-                               "16 key F4\n");
+                               "5 print flag CSE_PaintingSeen\n"
+                               "5 print captions\n"
+                               "10 mouse 497 462\n"
+                               "11 click 497 462\n"
+                               "15 click 517 462\n"
+                               "20 print inventory\n"
+                               "20 shot\n"
+                               "21 key F5\n"
+                               "24 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: flag CSE_PaintingSeen = 0\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("script: flag CSE_PaintingSeen = 1\n"), std::string::npos) << result.output;
@@ -322,4 +369,122 @@ TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
     EXPECT_LT(sea, key);
     // The voice lines the build spoke are far louder than the hum, for well over a second.
     EXPECT_GT(CountAbove(levels, 0.06), 25) << "Edda's voice is not heard";
+}
+
+TEST_F(SampleGameGLTest, ClickingTheFloorBeyondTheCrateWalksRowanRoundIt)
+{
+    // The floor right of the crate, on its far side from Rowan; his position every other
+    // frame while he walks.
+    std::string script = "5 print ego\n"
+                         "5 shot\n"
+                         "6 mouse 582 338\n"
+                         "7 click 582 338\n";
+    for(int frame = 9; frame <= 330; frame += 2)
+    {
+        script += std::to_string(frame) + " print ego\n";
+    }
+    script += "330 shot\n"
+              "331 key F4\n";
+    const CommandResult result = Run(script);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    const std::vector<FloorPoint> points = EgoPositions(result.output);
+    ASSERT_EQ(points.size(), 162u) << result.output;
+    const FloorPoint start = points.front();
+    const FloorPoint end = points.back();
+    EXPECT_NEAR(start.x, -70.0, 0.5);
+    EXPECT_NEAR(start.z, -10.0, 0.5);
+    // He arrived at the clicked spot (the middle of its walk-mask texel) and stands there.
+    EXPECT_NEAR(end.x, 157.5, 5.0) << result.output;
+    EXPECT_NEAR(end.z, 42.5, 5.0) << result.output;
+    EXPECT_NEAR(points[points.size() - 10].x, end.x, 0.01);
+    EXPECT_NEAR(points[points.size() - 10].z, end.z, 0.01);
+
+    // The straight way runs through the crate, ...
+    int straightInside = 0;
+    for(int i = 0; i <= 100; ++i)
+    {
+        const double t = i / 100.0;
+        straightInside += InCrate({ start.x + (end.x - start.x) * t, start.z + (end.z - start.z) * t }, 0.0) ? 1 : 0;
+    }
+    EXPECT_GT(straightInside, 20);
+    // ... but he walked round it, his body (11 units either side of his middle) never in it,
+    // and step by step: no jump of more than a few units between two looks.
+    double longestStep = 0.0;
+    int moving = 0;
+    for(size_t i = 0; i < points.size(); ++i)
+    {
+        EXPECT_FALSE(InCrate(points[i], 11.0)) << "at " << points[i].x << ", " << points[i].z;
+        if(i > 0)
+        {
+            const double step = std::hypot(points[i].x - points[i - 1].x, points[i].z - points[i - 1].z);
+            longestStep = std::max(longestStep, step);
+            moving += step > 0.01 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(longestStep, 12.0);
+    EXPECT_GT(moving, 20);
+
+    // On screen his blue coat (below the painting's sky) went from the left of the room to
+    // the right of the crate.
+    const double before = LoadShot(0).MeanX(IsDimBlueCoat, 220, 420);
+    const double after = LoadShot(1).MeanX(IsDimBlueCoat, 220, 420);
+    EXPECT_GT(before, 0.0);
+    EXPECT_LT(before, 250.0);
+    EXPECT_GT(after, 520.0);
+}
+
+TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPickItUp)
+{
+    // The key lies under (497, 462). Its bar, centred on the pointer and kept inside the
+    // window, holds INSPECT, LOOK, PICKUP and CANCEL, 40 pixels each: LOOK is the button
+    // left of the pointer, PICKUP the one right of it.
+    const CommandResult result = Run("5 mouse 497 462\n"
+                                     "5 shot\n"
+                                     "6 click 497 462\n"
+                                     "12 shot\n"
+                                     "14 click 477 462\n"
+                                     "20 print captions\n"
+                                     "20 print inventory\n"
+                                     "20 shot\n"
+                                     "30 click 497 462\n"
+                                     "36 click 517 462\n"
+                                     "44 print flag CSE_KeyTaken\n"
+                                     "44 print inventory\n"
+                                     "44 shot\n"
+                                     "45 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    // Bar area: x 417..577, y 440..480.
+    const Shot closed = LoadShot(0);
+    const Shot open = LoadShot(1);
+    EXPECT_EQ(closed.Count(417, 440, 577, 480, IsVerbTile), 0);
+    EXPECT_GT(closed.Count(417, 440, 577, 480, [](int r, int g, int b) { return IsBrass(r, g, b); }), 20);
+    // Four icons side by side, each mostly tile with its symbol drawn on it.
+    for(int button = 0; button < 4; ++button)
+    {
+        const int x0 = 417 + button * 40;
+        const int tiles = open.Count(x0, 440, x0 + 40, 480, IsVerbTile);
+        EXPECT_GT(tiles, 40 * 40 / 2) << "button " << button;
+        EXPECT_LT(tiles, 40 * 40 - 40) << "button " << button << " shows no symbol";
+    }
+    EXPECT_EQ(open.Count(0, 0, 640, 430, IsVerbTile), 0);
+
+    // LOOK ran (its caption) and the bar went away; the key is still there.
+    EXPECT_NE(result.output.find("script: caption NOTLISTED: A small brass key, worn smooth by many hands.\n"),
+              std::string::npos) << result.output;
+    const size_t keyless = result.output.find("script: inventory ROWAN: DAGGER ");
+    const size_t keyed = result.output.find("script: inventory ROWAN: BRASS_KEY ");
+    ASSERT_NE(keyless, std::string::npos) << result.output;
+    ASSERT_NE(keyed, std::string::npos) << result.output;
+    EXPECT_LT(keyless, keyed);
+    const Shot looked = LoadShot(2);
+    EXPECT_EQ(looked.Count(417, 440, 577, 480, IsVerbTile), 0);
+    EXPECT_GT(BrassNearKey(looked), 20);
+
+    // PICKUP took it into Rowan's inventory and off the floor.
+    EXPECT_NE(result.output.find("script: flag CSE_KeyTaken = 1\n"), std::string::npos) << result.output;
+    const Shot taken = LoadShot(3);
+    EXPECT_EQ(taken.Count(417, 440, 577, 480, IsVerbTile), 0);
+    EXPECT_EQ(BrassNearKey(taken), 0);
 }
