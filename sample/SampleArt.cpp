@@ -592,12 +592,43 @@ namespace
         return hook || stem || dot;
     }
 
+    // A speech balloon with its tail to the lower left.
+    bool TalkSymbol(float x, float y)
+    {
+        const float balloon = (x * x) / 196.0f + ((y + 3) * (y + 3)) / 81.0f;
+        const bool tail = y > 3 && y < 13 && x > -10 && x < -3 && (x + 10) > (y - 3) * 0.7f;
+        return (balloon < 1.0f && balloon > 0.55f) || tail;
+    }
+
+    // Topics: three waves for the sea, a key for the key.
+    bool WavesSymbol(float x, float y)
+    {
+        for(float row : { -8.0f, 0.0f, 8.0f })
+        {
+            if(std::fabs(x) < 13 && std::fabs(y - row - 2.5f * std::sin(x * 0.5f)) < 1.6f)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool KeySymbol(float x, float y)
+    {
+        const float bow = (x + 8) * (x + 8) + y * y;
+        const bool ring = bow < 42.0f && bow > 12.0f;
+        const bool shaft = x > -2 && x < 13 && std::fabs(y) < 1.6f;
+        const bool bits = (x > 6 && x < 8.5f || x > 10.5f && x < 13) && y >= 1.6f && y < 6;
+        return ring || shaft || bits;
+    }
+
     // "VERBS.TXT" names each verb's four faces NAME_U, NAME_D, NAME_H and NAME_X.
     void AddVerbIcons(SampleFiles& files)
     {
         const std::pair<const char*, bool (*)(float, float)> verbs[] = {
             { "VPICKUP", HandSymbol }, { "VLOOK", EyeSymbol }, { "VINSPECT", LensSymbol },
-            { "VCANCEL", CrossSymbol }, { "VQUESTION", QuestionSymbol },
+            { "VCANCEL", CrossSymbol }, { "VQUESTION", QuestionSymbol }, { "VTALK", TalkSymbol },
+            { "TSEA", WavesSymbol }, { "TKEY", KeySymbol },
         };
         const std::pair<const char*, IconFace> faces[] = {
             { "_U", IconFace::Up }, { "_D", IconFace::Down }, { "_H", IconFace::Hover }, { "_X", IconFace::Disable },

@@ -84,7 +84,7 @@ namespace
     };
     const Shape kShapes[] = {
         { "key", 1, 2 }, { "mouse", 2, 2 }, { "click", 2, 3 }, { "action", 2, 2 },
-        { "shot", 0, 0 }, { "print", 1, 2 }, { "quit", 0, 0 },
+        { "shot", 0, 0 }, { "print", 1, 2 }, { "idle", 0, 0 }, { "quit", 0, 0 },
     };
 }
 
@@ -93,6 +93,7 @@ bool InputScript::Parse(const std::string& text, std::string& error)
     mCommands.clear();
     mNext = 0;
     mFrame = 0;
+    mHoldWhileActing = false;
     std::istringstream lines(text);
     std::string line;
     int lineNumber = 0;
@@ -172,6 +173,14 @@ void InputScript::OnFrame(Kelvane& engine)
     if(gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading() || Loader::sLoadingCount > 0)
     {
         return;
+    }
+    if(mHoldWhileActing)
+    {
+        if(gActionManager.IsActionPlaying())
+        {
+            return;
+        }
+        mHoldWhileActing = false;
     }
     const unsigned long frame = ++mFrame;
     for(int key = 0; key < SDL_NUM_SCANCODES; ++key)
@@ -264,6 +273,10 @@ void InputScript::Run(const Command& command, Kelvane& engine)
             }
         }
         std::fflush(stdout);
+    }
+    else if(command.name == "idle")
+    {
+        mHoldWhileActing = true;
     }
     else if(command.name == "quit")
     {

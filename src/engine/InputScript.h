@@ -20,6 +20,8 @@ class Kelvane;
 //   print inventory     print "script: inventory EGO: ITEM ITEM..."
 //   print ego           print "script: ego X Z", the ego's floor position (one decimal),
 //                       or "script: ego none" without an ego
+//   idle                hold the frame count while an action plays: later commands
+//                       wait for the action, however long it runs on this machine
 //   quit                end the program
 // Empty lines and lines starting with '#' are skipped.
 class InputScript
@@ -49,4 +51,6 @@ private:
     size_t mNext = 0;
     // Frames counted so far.
     unsigned long mFrame = 0;
+    // Set by "idle": the count stands still until no action plays.
+    bool mHoldWhileActing = false;
 };

@@ -16,10 +16,11 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
                              "7 key D 4\n"
                              "9 click 320 240 12\n"
                              "9 print inventory\n"
-                             "11 print ego\n",
+                             "11 print ego\n"
+                             "11 idle\n",
                              error)) << error;
     const auto& commands = script.GetCommands();
-    ASSERT_EQ(commands.size(), 7u);
+    ASSERT_EQ(commands.size(), 8u);
     // Sorted by frame, lines of one frame in their order.
     EXPECT_EQ(commands[0].frame, 5u);
     EXPECT_EQ(commands[0].name, "action");
@@ -32,8 +33,10 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
     EXPECT_EQ(commands[4].arguments, (std::vector<std::string> { "inventory" }));
     EXPECT_EQ(commands[5].frame, 11u);
     EXPECT_EQ(commands[5].arguments, (std::vector<std::string> { "ego" }));
-    EXPECT_EQ(commands[6].frame, 20u);
-    EXPECT_EQ(commands[6].name, "key");
+    EXPECT_EQ(commands[6].name, "idle");
+    EXPECT_TRUE(commands[6].arguments.empty());
+    EXPECT_EQ(commands[7].frame, 20u);
+    EXPECT_EQ(commands[7].name, "key");
 }
 
 TEST(InputScript, RefusesBadLinesNamingTheLine)
@@ -61,6 +64,7 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         { "3 print flag\n", "line 1: bad arguments" },
         { "3 print location now\n", "line 1: bad arguments" },
         { "3 print ego ROWAN\n", "line 1: bad arguments" },
+        { "3 idle 20\n", "line 1: unknown command or wrong number of arguments" },
     };
     for(const Case& c : cases)
     {

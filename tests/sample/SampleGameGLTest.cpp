@@ -488,3 +488,85 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
     EXPECT_EQ(taken.Count(417, 440, 577, 480, IsVerbTile), 0);
     EXPECT_EQ(BrassNearKey(taken), 0);
 }
+
+TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAreUsed)
+{
+    // Edda stands under (240, 245). Her verb bar, centred there, holds INSPECT, TALK and
+    // CANCEL: TALK is under the pointer. The topic bar takes the same place: T_KEY, T_SEA
+    // and CANCEL, then T_KEY and CANCEL once the sea was talked about.
+    const CommandResult result = Run("5 mouse 240 245\n"
+                                     "6 click 240 245\n"
+                                     "12 shot\n"
+                                     "14 click 240 245\n"
+                                     "16 idle\n"
+                                     "20 shot\n"
+                                     "22 click 240 245\n"
+                                     "24 idle\n"
+                                     "26 print flag CSE_TalkedSea\n"
+                                     "26 print flag CSE_TalkedKey\n"
+                                     "26 print captions\n"
+                                     "26 shot\n"
+                                     "28 click 220 245\n"
+                                     "30 idle\n"
+                                     "34 print flag CSE_TalkedKey\n"
+                                     "34 print captions\n"
+                                     "34 shot\n"
+                                     "35 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    // Tiles of the icons in each 40-pixel column of the bar's row.
+    auto buttons = [](const Shot& shot, int x0, int count) {
+        for(int button = 0; button < count; ++button)
+        {
+            const int tiles = shot.Count(x0 + button * 40, 225, x0 + button * 40 + 40, 265, IsVerbTile);
+            EXPECT_GT(tiles, 40 * 40 / 2) << "button " << button;
+            EXPECT_LT(tiles, 40 * 40 - 40) << "button " << button << " shows no symbol";
+        }
+    };
+    const Shot verbs = LoadShot(0);
+    buttons(verbs, 180, 3);
+    const Shot topics = LoadShot(1);
+    buttons(topics, 180, 3);
+    // The talk symbol is not the sea's waves: the two bars differ in their middle button.
+    int differing = 0;
+    for(int y = 225; y < 265; ++y)
+    {
+        for(int x = 220; x < 260; ++x)
+        {
+            const size_t at = (static_cast<size_t>(y) * verbs.width + static_cast<size_t>(x)) * 4;
+            differing += IsVerbTile(verbs.rgba[at], verbs.rgba[at + 1], verbs.rgba[at + 2]) !=
+                                 IsVerbTile(topics.rgba[at], topics.rgba[at + 1], topics.rgba[at + 2])
+                             ? 1
+                             : 0;
+        }
+    }
+    EXPECT_GT(differing, 50);
+
+    // One topic left after the sea: two buttons, centred where the bar was.
+    const Shot oneLeft = LoadShot(2);
+    buttons(oneLeft, 200, 2);
+    EXPECT_LT(oneLeft.Count(180, 225, 200, 265, IsVerbTile), 40);
+    EXPECT_LT(oneLeft.Count(280, 225, 300, 265, IsVerbTile), 40);
+    // With both topics used the conversation ended: no bar at all, once.
+    EXPECT_EQ(LoadShot(3).Count(0, 0, 640, 480, IsVerbTile), 0);
+
+    const size_t seaFlag = result.output.find("script: flag CSE_TalkedSea = 1\n");
+    const size_t keyUnset = result.output.find("script: flag CSE_TalkedKey = 0\n");
+    const size_t keyFlag = result.output.find("script: flag CSE_TalkedKey = 1\n");
+    const size_t sea = result.output.find("script: caption EDDA: The sea was calm this morning. The boats went out before the sun was up.\n");
+    const size_t key = result.output.find("script: caption EDDA: That key? It opens the old chest upstairs. Keep it, if you like.\n");
+    ASSERT_NE(seaFlag, std::string::npos) << result.output;
+    ASSERT_NE(keyUnset, std::string::npos) << result.output;
+    ASSERT_NE(keyFlag, std::string::npos) << result.output;
+    ASSERT_NE(sea, std::string::npos) << result.output;
+    ASSERT_NE(key, std::string::npos) << result.output;
+    // The sea's line came with the first topic, the key's only with the second.
+    EXPECT_LT(seaFlag, sea);
+    EXPECT_LT(keyUnset, sea);
+    EXPECT_LT(sea, keyFlag);
+    EXPECT_LT(keyFlag, key);
+    const std::string ended = "Playing NVC 'SHEEP_COMMAND:NONE:NONE': wait CallSheep(\"GLB_ALL\", \"CodeCallEndConv$\")";
+    const size_t end = result.output.find(ended);
+    ASSERT_NE(end, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(ended, end + 1), std::string::npos) << result.output;
+}
