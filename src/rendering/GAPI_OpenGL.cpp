@@ -236,11 +236,13 @@ void GAPI_OpenGL::Clear(Color32 color)
 {
     glClearColor(color.GetR() / 255.0f, color.GetG() / 255.0f, color.GetB() / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    mQueuedVertices = 0;
 }
 
 void GAPI_OpenGL::Present()
 {
     SDL_GL_SwapWindow(Window::Get());
+    mQueuedVertices = 0;
 }
 
 void GAPI_OpenGL::SetPolygonCullMode(CullMode mode)
@@ -737,6 +739,7 @@ void GAPI_OpenGL::Draw(Primitive primitive, void* vertexBuffer, unsigned int fir
     VertexBufferRecord* record = static_cast<VertexBufferRecord*>(vertexBuffer);
     GLState::BindVertexArray(record->vertexArrayId);
     glDrawArrays(GetPrimitiveMode(primitive), static_cast<GLint>(first), static_cast<GLsizei>(count));
+    QueueVertices(count);
 }
 
 void GAPI_OpenGL::Draw(Primitive primitive, void* vertexBuffer, void* indexBuffer)
@@ -766,4 +769,19 @@ void GAPI_OpenGL::Draw(Primitive primitive, void* vertexBuffer, void* indexBuffe
     GLState::BindIndexBuffer(indexRecord->bufferId);
     glDrawElements(GetPrimitiveMode(primitive), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(unsigned short)));
+    QueueVertices(count);
+}
+
+void GAPI_OpenGL::QueueVertices(unsigned int count)
+{
+    // A software or tiling driver holds a frame's draws until a flush and only then
+    // rasterises them; handing it the work in parts lets it rasterise one part while we
+    // record the next, instead of after the last draw of the frame.
+    constexpr unsigned int kFlushAfterVertices = 65536;
+    mQueuedVertices += count;
+    if(mQueuedVertices >= kFlushAfterVertices)
+    {
+        glFlush();
+        mQueuedVertices = 0;
+    }
 }

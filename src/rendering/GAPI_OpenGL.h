@@ -67,6 +67,11 @@ public:
     void Draw(Primitive primitive, void* vertexBuffer, void* indexBuffer, unsigned int first, unsigned int count) override;
 
 private:
+    // Vertices drawn since the driver was last handed the queued work.
+    unsigned int mQueuedVertices = 0;
+
+    void QueueVertices(unsigned int count);
+
     // The SDL OpenGL context (SDL_GLContext).
     void* mContext = nullptr;
     // Whether the GUI back ends were started (they need the GUI context).
