@@ -29,12 +29,18 @@ run_tests() {
 
 # Each test executable once as one process, its tests shuffled (the seed is printed).
 run_shuffled() {
-    local dir=$1 exe log status=0
+    local dir=$1 exe log filter status=0
     for exe in "$dir"/tests/test_*; do
         [[ -f $exe && -x $exe && $exe != *.cmake ]] || continue
         log=$(mktemp)
+        filter=()
+        # The sample game's end-to-end tests each run the game in a child process of its
+        # own: one shuffled process adds nothing for them but minutes.
+        if [[ $(basename "$exe") == test_sample ]]; then
+            filter=(--gtest_filter=-SampleGameGLTest.*)
+        fi
         echo "one process, shuffled: $(basename "$exe")"
-        if ! with_display timeout 900 "$exe" --gtest_shuffle --gtest_random_seed=0 --gtest_brief=1 >"$log" 2>&1; then
+        if ! with_display timeout 900 "$exe" --gtest_shuffle --gtest_random_seed=0 --gtest_brief=1 "${filter[@]}" >"$log" 2>&1; then
             grep -m1 "Randomizing tests' orders" "$log" || true
             tail -n 80 "$log"
             status=1
