@@ -6,7 +6,8 @@
 //   FEATURE_SKYBOX                 cube map looked up by direction, drawn at the far plane
 //   FEATURE_COLOR_REPLACE          texels of "uReplaceColor" take "uColor" (text)
 //   FEATURE_DRAW_POINTS_AS_CIRCLES round points of size "gPointSize"
-// No feature at all gives the plain colour variant.
+// No feature at all gives the plain colour variant; only the untextured variants apply
+// the vertex colours.
 
 uniform mat4 gObjectToWorldMatrix;
 uniform mat4 gWorldToObjectMatrix;
@@ -107,7 +108,14 @@ uniform vec4 uReplaceColor;
 
 void main()
 {
+#ifdef FEATURE_TEXTURING
+    // Only debug lines carry vertex colours, and they are drawn untextured; elsewhere the
+    // attribute reads as white. Leaving it out spares interpolating it across every
+    // triangle of every model.
+    vec4 color = uColor;
+#else
     vec4 color = uColor * fColor;
+#endif
 
 #ifdef FEATURE_TEXTURING
     vec4 texel = texture(uDiffuse, fUV1);

@@ -271,7 +271,7 @@ void GameCamera::OnUpdate(float deltaTime)
     if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_ESCAPE))
     {
         // TODO: before the movie, Escape hides the option bar when it is active.
-        actionBar = gActionManager.GetActionBar();
+        // Showing is asked again: a right click this frame may have dismissed the bar.
         VideoPlayer* player = gRQ3UI.GetExistingVideoPlayer();
         if(actionBar != nullptr && actionBar->IsShowing() && !actionBar->IsModal())
         {

@@ -1,0 +1,134 @@
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <GL/glew.h>
+
+#include "Actor.h"
+#include "AssetManager.h"
+#include "Camera.h"
+#include "ImageWriters.h"
+#include "Material.h"
+#include "MeshRenderer.h"
+#include "RendererWindowTest.h"
+#include "Shader.h"
+#include "Transform.h"
+#include "Vector4.h"
+
+namespace
+{
+    // The textured variants do not read the vertex colour, which is white for every mesh
+    // they draw. Tinted, lit and unlit textured models must come out exactly as from the
+    // same shader text that still multiplies by it.
+    class TexturedVariantGLTest : public RendererWindowTest
+    {
+    protected:
+        void SetUp() override
+        {
+            RendererWindowTest::SetUp();
+            BmpImage image;
+            image.width = 4;
+            image.height = 4;
+            for(int i = 0; i < 16; ++i)
+            {
+                image.pixels.insert(image.pixels.end(), { uint8_t(30 + i * 14), uint8_t(240 - i * 9), uint8_t(i * 15 + 7) });
+            }
+            std::vector<uint8_t> bytes = WriteBmp(image);
+            mFolder.Write("Assets/QUADS.BMP", std::string(bytes.begin(), bytes.end()));
+
+            std::string text = ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl");
+            const std::string withoutVertexColour = "    vec4 color = uColor;\n";
+            const size_t at = text.find(withoutVertexColour);
+            mFoundLine = at != std::string::npos;
+            if(mFoundLine)
+            {
+                text.replace(at, withoutVertexColour.size(), "    vec4 color = uColor * fColor;\n");
+            }
+            mFolder.Write("Assets/WithVertexColour.glsl", text);
+            mFolder.InitAssets();
+        }
+
+        static std::vector<unsigned char> DrawFrame()
+        {
+            gRenderer.Clear();
+            gRenderer.Render();
+            std::vector<unsigned char> pixels(kSize * kSize * 4, 0);
+            glReadBuffer(GL_BACK);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            gRenderer.Present();
+            return pixels;
+        }
+
+        bool mFoundLine = false;
+    };
+}
+
+TEST_F(TexturedVariantGLTest, ModelsKeepEveryPixelWithoutTheVertexColour)
+{
+    ASSERT_TRUE(StartRenderer());
+    ASSERT_TRUE(mFoundLine) << "the textured variants' colour line changed; update this test";
+    Shader* texture = gAssetManager.GetShader("Texture");
+    Shader* lit = gAssetManager.GetShader("LitTexture");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(lit, nullptr);
+    Shader oldTexture("OldTexture", "WithVertexColour", { "FEATURE_TEXTURING" });
+    Shader oldLit("OldLitTexture", "WithVertexColour", { "FEATURE_TEXTURING", "FEATURE_LIGHTING" });
+    ASSERT_NE(oldTexture.GetProgram(), nullptr);
+    ASSERT_NE(oldLit.GetProgram(), nullptr);
+
+    Actor* cameraActor = new Actor();
+    cameraActor->AddComponent<Camera>();
+    std::unique_ptr<Model> model = MakeSignModel();
+    struct Prop
+    {
+        MeshRenderer* renderer;
+        Shader* now;
+        Shader* before;
+    };
+    std::vector<Prop> props;
+    // A 4 x 4 grid of small signs across the view: odd ones lit, each with its own tint.
+    for(int i = 0; i < 16; ++i)
+    {
+        Actor* actor = new Actor();
+        actor->GetTransform()->SetPosition(Vector3(-15.0f + 10.0f * (i % 4), -15.0f + 10.0f * (i / 4), 0.0f));
+        actor->GetTransform()->SetScale(Vector3(0.22f, 0.22f, 1.0f));
+        MeshRenderer* renderer = actor->AddComponent<MeshRenderer>();
+        renderer->SetModel(model.get());
+        const bool isLit = i % 2 == 1;
+        props.push_back({ renderer, isLit ? lit : texture, isLit ? &oldLit : &oldTexture });
+    }
+
+    auto drawWith = [&](bool before) {
+        for(size_t i = 0; i < props.size(); ++i)
+        {
+            Material* material = props[i].renderer->GetMaterial(0);
+            if(material == nullptr)
+            {
+                return std::vector<unsigned char>();
+            }
+            material->SetShader(before ? props[i].before : props[i].now);
+            material->SetColor("uColor", Color32(uint8_t(255 - i * 9), uint8_t(128 + i * 7), uint8_t(200 - i * 5), 255));
+            material->SetColor("uAmbientColor", Color32(60, 50, 40, 255));
+            material->SetColor("uLightColor", Color32(230, 220, 200, 255));
+            material->SetVector4("uLightPos", Vector4(10.0f, 20.0f, 10.0f, 1.0f));
+        }
+        return DrawFrame();
+    };
+    const std::vector<unsigned char> now = drawWith(false);
+    const std::vector<unsigned char> before = drawWith(true);
+    ASSERT_EQ(now.size(), before.size());
+    ASSERT_FALSE(now.empty());
+
+    size_t differing = 0;
+    std::set<uint32_t> colours;
+    for(size_t i = 0; i + 3 < now.size(); i += 4)
+    {
+        differing += (now[i] != before[i] || now[i + 1] != before[i + 1] || now[i + 2] != before[i + 2]) ? 1 : 0;
+        colours.insert(uint32_t(now[i]) << 16 | uint32_t(now[i + 1]) << 8 | now[i + 2]);
+    }
+    EXPECT_EQ(differing, 0u);
+    // Texels under tints and light: many colours, not a blank frame.
+    EXPECT_GT(colours.size(), 16u);
+}
