@@ -1,9 +1,6 @@
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
-
-#include <GL/glew.h>
 
 #include "Actor.h"
 #include "AssetManager.h"
@@ -47,18 +44,6 @@ namespace
             }
             mFolder.Write("Assets/WithVertexColour.glsl", text);
             mFolder.InitAssets();
-        }
-
-        static std::vector<unsigned char> DrawFrame()
-        {
-            gRenderer.Clear();
-            gRenderer.Render();
-            std::vector<unsigned char> pixels(kSize * kSize * 4, 0);
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            gRenderer.Present();
-            return pixels;
         }
 
         bool mFoundLine = false;
@@ -109,26 +94,20 @@ TEST_F(TexturedVariantGLTest, ModelsKeepEveryPixelWithoutTheVertexColour)
                 return std::vector<unsigned char>();
             }
             material->SetShader(before ? props[i].before : props[i].now);
-            material->SetColor("uColor", Color32(uint8_t(255 - i * 9), uint8_t(128 + i * 7), uint8_t(200 - i * 5), 255));
+            material->SetColor("uColor", Color32(255 - int(i) * 9, 128 + int(i) * 7, 200 - int(i) * 5, 255));
             material->SetColor("uAmbientColor", Color32(60, 50, 40, 255));
             material->SetColor("uLightColor", Color32(230, 220, 200, 255));
             material->SetVector4("uLightPos", Vector4(10.0f, 20.0f, 10.0f, 1.0f));
         }
-        return DrawFrame();
+        return DrawFramePixels();
     };
     const std::vector<unsigned char> now = drawWith(false);
     const std::vector<unsigned char> before = drawWith(true);
     ASSERT_EQ(now.size(), before.size());
     ASSERT_FALSE(now.empty());
 
-    size_t differing = 0;
-    std::set<uint32_t> colours;
-    for(size_t i = 0; i + 3 < now.size(); i += 4)
-    {
-        differing += (now[i] != before[i] || now[i + 1] != before[i + 1] || now[i + 2] != before[i + 2]) ? 1 : 0;
-        colours.insert(uint32_t(now[i]) << 16 | uint32_t(now[i + 1]) << 8 | now[i + 2]);
-    }
-    EXPECT_EQ(differing, 0u);
+    const FrameComparison comparison = CompareFrames(now, before);
+    EXPECT_EQ(comparison.differing, 0u);
     // Texels under tints and light: many colours, not a blank frame.
-    EXPECT_GT(colours.size(), 16u);
+    EXPECT_GT(comparison.colours, 16u);
 }

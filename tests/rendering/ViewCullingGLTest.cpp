@@ -1,10 +1,7 @@
 #include <cmath>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
-
-#include <GL/glew.h>
 
 #include "Actor.h"
 #include "Camera.h"
@@ -44,15 +41,6 @@ namespace
             RendererWindowTest::TearDown();
         }
 
-        static std::vector<unsigned char> ReadBack()
-        {
-            std::vector<unsigned char> pixels(kSize * kSize * 4, 0);
-            glReadBuffer(GL_BACK);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            return pixels;
-        }
-
         // Every part drawn, with the opaque pass's states and no view to skip by.
         std::vector<unsigned char> DrawEveryPart(Camera* camera)
         {
@@ -66,16 +54,7 @@ namespace
             {
                 prop->Render(true, false);
             }
-            std::vector<unsigned char> pixels = ReadBack();
-            gRenderer.Present();
-            return pixels;
-        }
-
-        std::vector<unsigned char> DrawFrameRenderer()
-        {
-            gRenderer.Clear();
-            gRenderer.Render();
-            std::vector<unsigned char> pixels = ReadBack();
+            std::vector<unsigned char> pixels = ReadBackBuffer();
             gRenderer.Present();
             return pixels;
         }
@@ -109,15 +88,9 @@ TEST_F(ViewCullingGLTest, SkippingPartsOutsideTheViewKeepsEveryPixel)
     }
 
     const std::vector<unsigned char> everything = DrawEveryPart(camera);
-    const std::vector<unsigned char> frame = DrawFrameRenderer();
-    size_t differing = 0;
-    std::set<uint32_t> colours;
-    for(size_t i = 0; i + 3 < frame.size(); i += 4)
-    {
-        differing += (frame[i] != everything[i] || frame[i + 1] != everything[i + 1] || frame[i + 2] != everything[i + 2]) ? 1 : 0;
-        colours.insert(uint32_t(frame[i]) << 16 | uint32_t(frame[i + 1]) << 8 | frame[i + 2]);
-    }
-    EXPECT_EQ(differing, 0u);
+    const std::vector<unsigned char> frame = DrawFramePixels();
+    const FrameComparison comparison = CompareFrames(frame, everything);
+    EXPECT_EQ(comparison.differing, 0u);
     // Something of the quads shows along the edges.
-    EXPECT_GT(colours.size(), 4u);
+    EXPECT_GT(comparison.colours, 4u);
 }

@@ -2,8 +2,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -92,6 +95,47 @@ protected:
         gRenderer.Render();
         gRenderer.Present();
         return std::unique_ptr<Texture>(gRenderer.TakeScreenshotToTexture());
+    }
+
+    // The back buffer as drawn so far, bottom row first, four bytes a pixel.
+    static std::vector<unsigned char> ReadBackBuffer()
+    {
+        std::vector<unsigned char> pixels(kSize * kSize * 4, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    // One frame of the frame renderer, read back before it is presented.
+    static std::vector<unsigned char> DrawFramePixels()
+    {
+        gRenderer.Clear();
+        gRenderer.Render();
+        std::vector<unsigned char> pixels = ReadBackBuffer();
+        gRenderer.Present();
+        return pixels;
+    }
+
+    struct FrameComparison
+    {
+        // Pixels whose colour differs between the two frames.
+        size_t differing = 0;
+        // Colours the first frame shows.
+        size_t colours = 0;
+    };
+
+    static FrameComparison CompareFrames(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+    {
+        FrameComparison result;
+        std::set<uint32_t> colours;
+        for(size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        {
+            result.differing += (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ? 1 : 0;
+            colours.insert(uint32_t(a[i]) << 16 | uint32_t(a[i + 1]) << 8 | a[i + 2]);
+        }
+        result.colours = colours.size();
+        return result;
     }
 
     // The six sky sides "SKY_L" ... "SKY_U" from the game folder.
