@@ -100,11 +100,14 @@ namespace
 
         fs::path UserFolder() const { return mDir.Path() / "home" / "Halvern On-Line" / "Rowan Quade 3"; }
 
-        // Runs the program on the script; standard output and errors together.
+        // Runs the program on the script; standard output and errors together. The program
+        // draws with Mesa's default software driver, as on a player's machine without a GPU,
+        // not with the slow reference driver the test process picks for its own windows:
+        // its screenshots come from the back buffer.
         CommandResult Run(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
         {
             const fs::path path = mDir.Write("script" + std::to_string(mRuns++) + ".txt", script);
-            return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 "
+            return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
                               "SDL_AUDIODRIVER=dummy " + environment + " " + KeepGLDriverLoadedEnvironment() +
                               " KELVANE_TEST_SCRIPT=" + ShellQuote(path.string()) + " XDG_DATA_HOME=" +
                               ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) +
