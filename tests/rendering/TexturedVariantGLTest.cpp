@@ -5,7 +5,6 @@
 #include "Actor.h"
 #include "AssetManager.h"
 #include "Camera.h"
-#include "ImageWriters.h"
 #include "Material.h"
 #include "MeshRenderer.h"
 #include "RendererWindowTest.h"
@@ -24,15 +23,7 @@ namespace
         void SetUp() override
         {
             RendererWindowTest::SetUp();
-            BmpImage image;
-            image.width = 4;
-            image.height = 4;
-            for(int i = 0; i < 16; ++i)
-            {
-                image.pixels.insert(image.pixels.end(), { uint8_t(30 + i * 14), uint8_t(240 - i * 9), uint8_t(i * 15 + 7) });
-            }
-            std::vector<uint8_t> bytes = WriteBmp(image);
-            mFolder.Write("Assets/QUADS.BMP", std::string(bytes.begin(), bytes.end()));
+            WriteSignTexture();
 
             std::string text = ReadFileBytes(std::string(KELVANE_SOURCE_DIR) + "/Assets/Uber.glsl");
             const std::string withoutVertexColour = "    vec4 color = uColor;\n";

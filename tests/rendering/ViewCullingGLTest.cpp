@@ -6,7 +6,6 @@
 #include "Actor.h"
 #include "Camera.h"
 #include "GAPI.h"
-#include "ImageWriters.h"
 #include "Material.h"
 #include "MeshRenderer.h"
 #include "RendererWindowTest.h"
@@ -23,15 +22,7 @@ namespace
         void SetUp() override
         {
             RendererWindowTest::SetUp();
-            BmpImage image;
-            image.width = 4;
-            image.height = 4;
-            for(int i = 0; i < 16; ++i)
-            {
-                image.pixels.insert(image.pixels.end(), { uint8_t(40 + i * 13), uint8_t(250 - i * 11), uint8_t(i * 16) });
-            }
-            std::vector<uint8_t> bytes = WriteBmp(image);
-            mFolder.Write("Assets/QUADS.BMP", std::string(bytes.begin(), bytes.end()));
+            WriteSignTexture();
             mFolder.InitAssets();
         }
 

@@ -15,6 +15,7 @@
 #include "AssetManager.h"
 #include "Config.h"
 #include "GAPI.h"
+#include "ImageWriters.h"
 #include "Material.h"
 #include "Model.h"
 #include "ModelWriter.h"
@@ -149,6 +150,20 @@ protected:
         sides.down = gAssetManager.LoadTexture("SKY_D", AssetScope::Scene);
         sides.up = gAssetManager.LoadTexture("SKY_U", AssetScope::Scene);
         return sides;
+    }
+
+    // The sign's texture "QUADS": 4 x 4 texels of sixteen colours.
+    void WriteSignTexture()
+    {
+        BmpImage image;
+        image.width = 4;
+        image.height = 4;
+        for(int i = 0; i < 16; ++i)
+        {
+            image.pixels.insert(image.pixels.end(), { uint8_t(40 + i * 13), uint8_t(250 - i * 11), uint8_t(i * 16) });
+        }
+        std::vector<uint8_t> bytes = WriteBmp(image);
+        mFolder.Write("Assets/QUADS.BMP", std::string(bytes.begin(), bytes.end()));
     }
 
     // A sign: one quad 40 units wide at distance 50 along +Z, textured "QUADS".
