@@ -456,19 +456,23 @@ namespace
     constexpr int kLoopFrames = 2 * kStrideFrames + 1;
     constexpr float kLoopStep = 6.0f;
 
-    std::vector<Stride> WalkStart()
+    // Gathering or losing speed: the figure moves on by each speed in turn, its feet swinging
+    // once, out to the peak and back.
+    std::vector<Stride> SpeedChange(const std::vector<float>& speeds, float peakSwing)
     {
-        const float speeds[] = { 0.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f };
         std::vector<Stride> strides;
         float forward = 0.0f;
-        for(int k = 0; k < 6; ++k)
+        const float last = static_cast<float>(speeds.size() - 1);
+        for(size_t k = 0; k < speeds.size(); ++k)
         {
             forward += speeds[k];
-            const float swing = kStrideSwing * std::sin(3.14159265f * static_cast<float>(k) / 5.0f);
+            const float swing = peakSwing * std::sin(3.14159265f * static_cast<float>(k) / last);
             strides.push_back({ forward, swing, -swing });
         }
         return strides;
     }
+
+    std::vector<Stride> WalkStart() { return SpeedChange({ 0.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f }, kStrideSwing); }
 
     std::vector<Stride> WalkLoop()
     {
@@ -481,19 +485,7 @@ namespace
         return strides;
     }
 
-    std::vector<Stride> WalkStop()
-    {
-        const float speeds[] = { 0.0f, 5.0f, 4.0f, 3.0f, 2.0f };
-        std::vector<Stride> strides;
-        float forward = 0.0f;
-        for(int k = 0; k < 5; ++k)
-        {
-            forward += speeds[k];
-            const float swing = 0.5f * kStrideSwing * std::sin(3.14159265f * static_cast<float>(k) / 4.0f);
-            strides.push_back({ forward, swing, -swing });
-        }
-        return strides;
-    }
+    std::vector<Stride> WalkStop() { return SpeedChange({ 0.0f, 5.0f, 4.0f, 3.0f, 2.0f }, 0.5f * kStrideSwing); }
 
     // The head mesh bobbing: a slow nod, or the quick beat of talking.
     std::vector<uint8_t> HeadAnimation(const std::string& model, int frames, int period)
@@ -618,7 +610,7 @@ namespace
         const float bow = (x + 8) * (x + 8) + y * y;
         const bool ring = bow < 42.0f && bow > 12.0f;
         const bool shaft = x > -2 && x < 13 && std::fabs(y) < 1.6f;
-        const bool bits = (x > 6 && x < 8.5f || x > 10.5f && x < 13) && y >= 1.6f && y < 6;
+        const bool bits = ((x > 6 && x < 8.5f) || (x > 10.5f && x < 13)) && y >= 1.6f && y < 6;
         return ring || shaft || bits;
     }
 
