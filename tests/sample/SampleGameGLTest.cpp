@@ -83,6 +83,18 @@ namespace
     // Around the key lying on the floor, near the bottom right.
     int BrassNearKey(const Shot& shot) { return shot.Count(420, 420, 600, 480, IsBrass); }
 
+    // Verb-bar buttons side by side from (x0, y0), 40 pixels each: each mostly tile, with
+    // its symbol drawn on it.
+    void ExpectIconButtons(const Shot& shot, int x0, int y0, int count)
+    {
+        for(int button = 0; button < count; ++button)
+        {
+            const int tiles = shot.Count(x0 + button * 40, y0, x0 + button * 40 + 40, y0 + 40, IsVerbTile);
+            EXPECT_GT(tiles, 40 * 40 / 2) << "button " << button;
+            EXPECT_LT(tiles, 40 * 40 - 40) << "button " << button << " shows no symbol";
+        }
+    }
+
     class SampleGameGLTest : public ::testing::Test
     {
     protected:
@@ -462,15 +474,9 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
     const Shot closed = LoadShot(0);
     const Shot open = LoadShot(1);
     EXPECT_EQ(closed.Count(417, 440, 577, 480, IsVerbTile), 0);
-    EXPECT_GT(closed.Count(417, 440, 577, 480, [](int r, int g, int b) { return IsBrass(r, g, b); }), 20);
-    // Four icons side by side, each mostly tile with its symbol drawn on it.
-    for(int button = 0; button < 4; ++button)
-    {
-        const int x0 = 417 + button * 40;
-        const int tiles = open.Count(x0, 440, x0 + 40, 480, IsVerbTile);
-        EXPECT_GT(tiles, 40 * 40 / 2) << "button " << button;
-        EXPECT_LT(tiles, 40 * 40 - 40) << "button " << button << " shows no symbol";
-    }
+    EXPECT_GT(closed.Count(417, 440, 577, 480, IsBrass), 20);
+    // Four icons side by side.
+    ExpectIconButtons(open, 417, 440, 4);
     EXPECT_EQ(open.Count(0, 0, 640, 430, IsVerbTile), 0);
 
     // LOOK ran (its caption) and the bar went away; the key is still there.
@@ -517,19 +523,11 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
                                      "35 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
-    // Tiles of the icons in each 40-pixel column of the bar's row.
-    auto buttons = [](const Shot& shot, int x0, int count) {
-        for(int button = 0; button < count; ++button)
-        {
-            const int tiles = shot.Count(x0 + button * 40, 225, x0 + button * 40 + 40, 265, IsVerbTile);
-            EXPECT_GT(tiles, 40 * 40 / 2) << "button " << button;
-            EXPECT_LT(tiles, 40 * 40 - 40) << "button " << button << " shows no symbol";
-        }
-    };
+    // The bar's row is y 225..265.
     const Shot verbs = LoadShot(0);
-    buttons(verbs, 180, 3);
+    ExpectIconButtons(verbs, 180, 225, 3);
     const Shot topics = LoadShot(1);
-    buttons(topics, 180, 3);
+    ExpectIconButtons(topics, 180, 225, 3);
     // The talk symbol is not the sea's waves: the two bars differ in their middle button.
     int differing = 0;
     for(int y = 225; y < 265; ++y)
@@ -547,7 +545,7 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
 
     // One topic left after the sea: two buttons, centred where the bar was.
     const Shot oneLeft = LoadShot(2);
-    buttons(oneLeft, 200, 2);
+    ExpectIconButtons(oneLeft, 200, 225, 2);
     EXPECT_LT(oneLeft.Count(180, 225, 200, 265, IsVerbTile), 40);
     EXPECT_LT(oneLeft.Count(280, 225, 300, 265, IsVerbTile), 40);
     // With both topics used the conversation ended: no bar at all, once.
