@@ -236,7 +236,6 @@ void GAPI_OpenGL::Clear(Color32 color)
 {
     glClearColor(color.GetR() / 255.0f, color.GetG() / 255.0f, color.GetB() / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    mQueuedVertices = 0;
 }
 
 void GAPI_OpenGL::Present()

@@ -67,7 +67,7 @@ public:
     void Draw(Primitive primitive, void* vertexBuffer, void* indexBuffer, unsigned int first, unsigned int count) override;
 
 private:
-    // Vertices drawn since the driver was last handed the queued work.
+    // Vertices drawn since the driver was last handed the queued work (a flush or the swap).
     unsigned int mQueuedVertices = 0;
 
     void QueueVertices(unsigned int count);
