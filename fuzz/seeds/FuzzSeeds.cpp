@@ -15,6 +15,7 @@
 #include "BspWriter.h"
 #include "FileSystem.h"
 #include "FontWriter.h"
+#include "GadgetWriters.h"
 #include "ImageWriters.h"
 #include "Kelvane.h"
 #include "ModelWriter.h"
@@ -242,6 +243,12 @@ namespace
         }
         Seed("StkFuzz", "[SOUNDTRACK]\nSoundType=Ambient\n[SOUND]\nName=BIRDS\nVolume=80\nLoop=1\n3D=1\nX=1\nFollow=tree\n");
         Seed("StkFuzz", "[WAIT]\nMinWaitMs=2000\nMaxWaitMs=5000\nRepeat=2\nRandom=50\n[PRS]\nName=A\n[PRS]\nName=B\n");
+        Seed("PathDataFuzz", PathDataWriter()
+                                 .Segment("S1", { Vector2(10, 0), Vector2(20, 0) })
+                                 .Node("A", Vector2(0, 0), { { "B", "S1", "on" } })
+                                 .Node("B", Vector2(30, 0), { { "A", "S1", "off" } })
+                                 .Text());
+        Seed("PathDataFuzz", "NodeBegin A\nLinksBegin\nA S1\nLinksEnd\nLinksEnd\nPoint {1,2}\nLocation\n");
         Seed("InputScriptFuzz", "# sample\n10 print location\n10 shot\n12 key F5\n14 key D 4\n20 click 320 240\n"
                                 "21 mouse 10 10\n30 action PAINTING LOOK\n31 print flag CSE_PaintingSeen\n"
                                 "32 print captions\n40 quit\n");
