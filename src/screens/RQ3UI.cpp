@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "Corvel.h"
+#include "DrivingScreen.h"
+#include "GPSOverlay.h"
 #include "InputManager.h"
 #include "Kelvane.h"
 #include "ProgressBar.h"
@@ -44,6 +46,15 @@ void RQ3UI::ShowQuitPopup()
 
 void RQ3UI::HideAllScreens()
 {
+    if(mDrivingScreen != nullptr)
+    {
+        mDrivingScreen->Hide();
+    }
+    // Its saved showing flag stays until the next load sets it.
+    if(mGPSOverlay != nullptr)
+    {
+        mGPSOverlay->SetActive(false);
+    }
 }
 
 ProgressBar* RQ3UI::ShowSaveProgressBar()
@@ -86,6 +97,14 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     if(actor != nullptr && actor == mCorvel)
     {
         mCorvel = nullptr;
+    }
+    if(actor != nullptr && actor == mDrivingScreen)
+    {
+        mDrivingScreen = nullptr;
+    }
+    if(actor != nullptr && actor == mGPSOverlay)
+    {
+        mGPSOverlay = nullptr;
     }
 }
 
@@ -131,6 +150,59 @@ void RQ3UI::ShowDrivingScreen(int followCode)
     default: break;
     }
     mScreenRequests.push_back("DrivingScreen " + std::to_string(followMode));
+    GetDrivingScreen()->Show(static_cast<DrivingScreen::FollowMode>(followMode));
+}
+
+DrivingScreen* RQ3UI::GetDrivingScreen()
+{
+    if(mDrivingScreen == nullptr)
+    {
+        mDrivingScreen = new DrivingScreen();
+        mDrivingScreen->SetIsDestroyOnLoad(false);
+    }
+    return mDrivingScreen;
+}
+
+bool RQ3UI::IsOnDrivingScreen() const
+{
+    return mDrivingScreen != nullptr && mDrivingScreen->IsActive();
+}
+
+bool RQ3UI::FollowingOnDrivingScreen() const
+{
+    return mDrivingScreen != nullptr && mDrivingScreen->GetFollowMode() != DrivingScreen::None;
+}
+
+void RQ3UI::FlashDrivingScreenLocation(const std::string& location)
+{
+    mFlashedLocations.push_back(location);
+    if(mDrivingScreen != nullptr)
+    {
+        mDrivingScreen->FlashLocation(location);
+    }
+}
+
+void RQ3UI::ShowGPSOverlay()
+{
+    if(mGPSOverlay == nullptr)
+    {
+        mGPSOverlay = new GPSOverlay();
+        mGPSOverlay->SetIsDestroyOnLoad(false);
+    }
+    mGPSOverlay->Show();
+}
+
+void RQ3UI::HideGPSOverlay()
+{
+    if(mGPSOverlay != nullptr)
+    {
+        mGPSOverlay->Hide();
+    }
+}
+
+bool RQ3UI::IsGPSOverlayShowing() const
+{
+    return mGPSOverlay != nullptr && GPSOverlay::sShowing;
 }
 
 void RQ3UI::ShowBinocsOverlay()

@@ -8,6 +8,8 @@
 
 class Actor;
 class Corvel;
+class DrivingScreen;
+class GPSOverlay;
 class ProgressBar;
 class VideoPlayer;
 
@@ -56,27 +58,37 @@ public:
 
     // After the scene manager has deleted every actor: the screens that are actors are
     // made anew on their next use.
-    void ForgetActors() { mVideoPlayer = nullptr; }
+    void ForgetActors()
+    {
+        mVideoPlayer = nullptr;
+        mDrivingScreen = nullptr;
+        mGPSOverlay = nullptr;
+    }
 
     // TODO: the full-window dark scene-transition screen, created on first use.
     void ShowSceneTransitioner() { mSceneTransitionerShowing = true; }
     void HideSceneTransitioner() { mSceneTransitionerShowing = false; }
     bool IsSceneTransitionerShowing() const { return mSceneTransitionerShowing; }
 
-    // TODO: create the GPS overlay on first use and show it, powering on; until the overlay
-    // exists only the request is kept.
-    void ShowGPSOverlay() { mGPSOverlayShowing = true; }
-    // TODO: power the GPS overlay off and hide it when it exists.
-    void HideGPSOverlay() { mGPSOverlayShowing = false; }
-    bool IsGPSOverlayShowing() const { return mGPSOverlayShowing; }
+    // Created on first use and shown, powering on.
+    void ShowGPSOverlay();
+    // Powers the overlay off when it exists.
+    void HideGPSOverlay();
+    // Shown and not powered off since.
+    bool IsGPSOverlayShowing() const;
+    // Null until first shown.
+    GPSOverlay* GetGPSOverlay() const { return mGPSOverlay; }
 
-    // TODO: the travel map: whether it is shown and whether it runs a follow sequence;
-    // there is no travel map yet.
-    bool IsOnDrivingScreen() const { return false; }
-    bool FollowingOnDrivingScreen() const { return false; }
-    // TODO: flash the location's map button; until the map exists, the codes asked for.
-    void FlashDrivingScreenLocation(const std::string& location) { mFlashedLocations.push_back(location); }
+    // The travel map is shown; it runs a follow sequence.
+    bool IsOnDrivingScreen() const;
+    bool FollowingOnDrivingScreen() const;
+    // Flashes the map button when the map exists; the names asked for are kept in order.
+    void FlashDrivingScreenLocation(const std::string& location);
     std::vector<std::string>& GetFlashedLocations() { return mFlashedLocations; }
+    // Created hidden on first use and kept across scene loads.
+    DrivingScreen* GetDrivingScreen();
+    // Null until first used.
+    DrivingScreen* GetExistingDrivingScreen() const { return mDrivingScreen; }
 
     ProgressBar* ShowSaveProgressBar();
     ProgressBar* ShowLoadProgressBar();
@@ -93,8 +105,9 @@ public:
 
     // The special screens that scripts open, each created on first use and kept across
     // scene loads.
-    // TODO: the travel map (follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other
-    // code no follow sequence), binoculars overlay, fingerprint screen for the noun's
+    // The travel map: follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other code no
+    // follow sequence.
+    // TODO: the binoculars overlay, fingerprint screen for the noun's
     // fingerprint object, in-game computer, death and finish screens; until they exist, each
     // request is recorded ("DrivingScreen 3", "FingerprintInterface NOUN", "Corvel", ...).
     void ShowDrivingScreen(int followCode);
@@ -111,10 +124,11 @@ private:
     // TODO: the full facade keeps every screen actor this way.
     VideoPlayer* mVideoPlayer = nullptr;
     Corvel* mCorvel = nullptr;
+    DrivingScreen* mDrivingScreen = nullptr;
+    GPSOverlay* mGPSOverlay = nullptr;
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;
     bool mSceneTransitionerShowing = false;
-    bool mGPSOverlayShowing = false;
     std::vector<std::string> mFlashedLocations;
     // TODO: the special screens themselves; for now the requests, oldest first.
     std::vector<std::string> mScreenRequests;

@@ -9,6 +9,7 @@
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
 #include "Kelvane.h"
+#include "DrivingScreen.h"
 #include "RQ3UI.h"
 #include "SheepAPITestSupport.h"
 
@@ -22,6 +23,10 @@ namespace
         {
             SheepAPITest::SetUp();
             gRQ3UI.GetScreenRequests().clear();
+            // Made up front: without its pictures the map says so once, and that is not the
+            // scripts' output.
+            StdoutCapture quiet;
+            gRQ3UI.GetDrivingScreen();
         }
         void TearDown() override
         {

@@ -12,6 +12,7 @@
 #include "IniParser.h"
 #include "LocationManager.h"
 #include "PersistState.h"
+#include "RQ3UI.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
 #include "SoundtrackPlayer.h"
@@ -257,6 +258,7 @@ DrivingScreen::DrivingScreen() : Actor("DrivingScreen", TransformType::RectTrans
 
 DrivingScreen::~DrivingScreen()
 {
+    gRQ3UI.NotifyActorDestruct(this);
     delete mBlipTexture;
 }
 
@@ -281,7 +283,8 @@ void DrivingScreen::AddLocation(const std::string& location, const std::string& 
         // Without both sizes the button has no place on the map: it stays, unpressable.
         entry.inert = true;
         button->SetCanInteract(false);
-        if(entry.upTexture == nullptr)
+        // Without the map picture its one message says it all.
+        if(entry.upTexture == nullptr && mBaseTexture != nullptr)
         {
             std::printf("Travel map button %s has no picture DM_%s_UL.BMP: it cannot be pressed.\n", buttonName.c_str(), buttonName.c_str());
         }
@@ -716,6 +719,30 @@ void DrivingScreen::OnFollowRouteEnd(FollowMode mode)
     case FollowIlsa: gLocationManager.SetActorLocation("ILSA", "WOD"); break;
     default: break;
     }
+}
+
+void DrivingScreen::OnPersistWithScene(PersistState& ps)
+{
+    DrivingScreen* screen = gRQ3UI.GetExistingDrivingScreen();
+    bool showing = screen != nullptr && screen->IsActive();
+    ps.Xfer("drivingScreenMade", showing);
+    if(ps.IsLoading())
+    {
+        if(!showing)
+        {
+            if(screen != nullptr)
+            {
+                screen->Hide();
+            }
+            return;
+        }
+        screen = gRQ3UI.GetDrivingScreen();
+    }
+    else if(!showing)
+    {
+        return;
+    }
+    screen->OnPersist(ps);
 }
 
 void DrivingScreen::OnPersist(PersistState& ps)

@@ -124,6 +124,8 @@ public:
     // Whether the map shows and, then, its follow ride with every blip, so that a game saved on
     // the map comes back to the same ride.
     void OnPersist(PersistState& ps);
+    // The same for the facade's map, with the scene's save data: a map never made is not shown.
+    static void OnPersistWithScene(PersistState& ps);
 
     static constexpr int kLeadBlipIndex = 0;
     static constexpr int kSecondBlipIndex = 1;
