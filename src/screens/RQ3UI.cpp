@@ -4,6 +4,7 @@
 
 #include "Corvel.h"
 #include "DrivingScreen.h"
+#include "FingerprintScreen.h"
 #include "GPSOverlay.h"
 #include "InputManager.h"
 #include "Kelvane.h"
@@ -49,6 +50,10 @@ void RQ3UI::HideAllScreens()
     if(mDrivingScreen != nullptr)
     {
         mDrivingScreen->Hide();
+    }
+    if(mFingerprintScreen != nullptr)
+    {
+        mFingerprintScreen->Hide();
     }
     // Its saved showing flag stays until the next load sets it.
     if(mGPSOverlay != nullptr)
@@ -105,6 +110,10 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     if(actor != nullptr && actor == mGPSOverlay)
     {
         mGPSOverlay = nullptr;
+    }
+    if(actor != nullptr && actor == mFingerprintScreen)
+    {
+        mFingerprintScreen = nullptr;
     }
 }
 
@@ -213,6 +222,12 @@ void RQ3UI::ShowBinocsOverlay()
 void RQ3UI::ShowFingerprintInterface(const std::string& noun)
 {
     mScreenRequests.push_back("FingerprintInterface " + noun);
+    if(mFingerprintScreen == nullptr)
+    {
+        mFingerprintScreen = new FingerprintScreen();
+        mFingerprintScreen->SetIsDestroyOnLoad(false);
+    }
+    mFingerprintScreen->Show(noun);
 }
 
 void RQ3UI::ShowCorvel()

@@ -9,6 +9,7 @@
 class Actor;
 class Corvel;
 class DrivingScreen;
+class FingerprintScreen;
 class GPSOverlay;
 class ProgressBar;
 class VideoPlayer;
@@ -63,6 +64,7 @@ public:
         mVideoPlayer = nullptr;
         mDrivingScreen = nullptr;
         mGPSOverlay = nullptr;
+        mFingerprintScreen = nullptr;
     }
 
     // TODO: the full-window dark scene-transition screen, created on first use.
@@ -107,8 +109,8 @@ public:
     // scene loads.
     // The travel map: follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other code no
     // follow sequence.
-    // TODO: the binoculars overlay, fingerprint screen for the noun's
-    // fingerprint object, in-game computer, death and finish screens; until they exist, each
+    // The fingerprint kit on the noun's object.
+    // TODO: the binoculars overlay, in-game computer, death and finish screens; until they exist, each
     // request is recorded ("DrivingScreen 3", "FingerprintInterface NOUN", "Corvel", ...).
     void ShowDrivingScreen(int followCode);
     void ShowBinocsOverlay();
@@ -117,6 +119,8 @@ public:
     void ShowDeathScreen();
     void ShowFinishedScreen();
     std::vector<std::string>& GetScreenRequests() { return mScreenRequests; }
+    // Null until first shown.
+    FingerprintScreen* GetFingerprintScreen() const { return mFingerprintScreen; }
 
 private:
     std::unique_ptr<ProgressBar> mProgressBar;
@@ -126,6 +130,7 @@ private:
     Corvel* mCorvel = nullptr;
     DrivingScreen* mDrivingScreen = nullptr;
     GPSOverlay* mGPSOverlay = nullptr;
+    FingerprintScreen* mFingerprintScreen = nullptr;
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;
     bool mSceneTransitionerShowing = false;
