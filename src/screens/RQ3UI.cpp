@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "BinocsOverlay.h"
 #include "Corvel.h"
 #include "DrivingScreen.h"
 #include "FingerprintScreen.h"
@@ -50,6 +51,10 @@ void RQ3UI::HideAllScreens()
     if(mDrivingScreen != nullptr)
     {
         mDrivingScreen->Hide();
+    }
+    if(mBinocsOverlay != nullptr)
+    {
+        mBinocsOverlay->Hide();
     }
     if(mFingerprintScreen != nullptr)
     {
@@ -114,6 +119,10 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     if(actor != nullptr && actor == mFingerprintScreen)
     {
         mFingerprintScreen = nullptr;
+    }
+    if(actor != nullptr && actor == mBinocsOverlay)
+    {
+        mBinocsOverlay = nullptr;
     }
 }
 
@@ -217,6 +226,12 @@ bool RQ3UI::IsGPSOverlayShowing() const
 void RQ3UI::ShowBinocsOverlay()
 {
     mScreenRequests.push_back("BinocsOverlay");
+    if(mBinocsOverlay == nullptr)
+    {
+        mBinocsOverlay = new BinocsOverlay();
+        mBinocsOverlay->SetIsDestroyOnLoad(false);
+    }
+    mBinocsOverlay->Show();
 }
 
 void RQ3UI::ShowFingerprintInterface(const std::string& noun)

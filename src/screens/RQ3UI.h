@@ -7,6 +7,7 @@
 #include "Timeblock.h"
 
 class Actor;
+class BinocsOverlay;
 class Corvel;
 class DrivingScreen;
 class FingerprintScreen;
@@ -65,6 +66,7 @@ public:
         mDrivingScreen = nullptr;
         mGPSOverlay = nullptr;
         mFingerprintScreen = nullptr;
+        mBinocsOverlay = nullptr;
     }
 
     // TODO: the full-window dark scene-transition screen, created on first use.
@@ -109,8 +111,8 @@ public:
     // scene loads.
     // The travel map: follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other code no
     // follow sequence.
-    // The fingerprint kit on the noun's object.
-    // TODO: the binoculars overlay, in-game computer, death and finish screens; until they exist, each
+    // The fingerprint kit on the noun's object; the binoculars.
+    // TODO: the in-game computer, death and finish screens; until they exist, each
     // request is recorded ("DrivingScreen 3", "FingerprintInterface NOUN", "Corvel", ...).
     void ShowDrivingScreen(int followCode);
     void ShowBinocsOverlay();
@@ -121,6 +123,7 @@ public:
     std::vector<std::string>& GetScreenRequests() { return mScreenRequests; }
     // Null until first shown.
     FingerprintScreen* GetFingerprintScreen() const { return mFingerprintScreen; }
+    BinocsOverlay* GetBinocsOverlay() const { return mBinocsOverlay; }
 
 private:
     std::unique_ptr<ProgressBar> mProgressBar;
@@ -131,6 +134,7 @@ private:
     DrivingScreen* mDrivingScreen = nullptr;
     GPSOverlay* mGPSOverlay = nullptr;
     FingerprintScreen* mFingerprintScreen = nullptr;
+    BinocsOverlay* mBinocsOverlay = nullptr;
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;
     bool mSceneTransitionerShowing = false;

@@ -44,11 +44,12 @@ namespace
 
 TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
 {
-    struct Case { const char* statements; std::vector<std::string> requests; };
+    struct Case { const char* statements; std::vector<std::string> requests; const char* output = ""; };
     const std::vector<Case> cases = {
         { "QuitApp();", { "QuitPopup" } },
         { "ShowDrivingInterface();", { "DrivingScreen 0" } },
-        { "ShowBinocs();", { "BinocsOverlay" } },
+        // No binoculars data: the view opens and closes at once, saying why.
+        { "ShowBinocs();", { "BinocsOverlay" }, "ERROR: Using binocs from an invalid location or timeblock\n" },
         { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
         { "ShowCorvel();", { "Corvel" } },
         { "ShowDeathLayer();", { "DeathScreen" } },
@@ -63,7 +64,7 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
     {
         SCOPED_TRACE(c.statements);
         gRQ3UI.GetScreenRequests().clear();
-        EXPECT_EQ(RunStatements(c.statements), "");
+        EXPECT_EQ(RunStatements(c.statements), c.output);
         EXPECT_EQ(gRQ3UI.GetScreenRequests(), c.requests);
     }
 }
