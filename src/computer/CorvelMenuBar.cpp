@@ -251,15 +251,16 @@ void CorvelMenuBar::Update()
     for(Dropdown& dropdown : mDropdowns)
     {
         bool open = false;
-        if(!mEnabled)
+        if(!mEnabled || dropdown.choices.empty())
         {
+            // A list without choices has nothing to show, not even its background.
             open = false;
         }
         else if(dropdown.enabled && dropdown.labelButton->IsPointerOver())
         {
             open = true;
         }
-        else if(dropdown.choices.empty() || dropdown.choices.back()->GetState() != Actor::State::Enabled)
+        else if(dropdown.choices.back()->GetState() != Actor::State::Enabled)
         {
             open = false;
         }
