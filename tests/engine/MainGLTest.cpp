@@ -185,19 +185,22 @@ TEST(Main, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtOnce)
         const std::string script =
             KelvaneCommand(dir, "-u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null", true) +
             " >" + ShellQuote(log) + " & pid=$!\n"
-            "for i in $(seq 600); do grep -q 'Kelvane::Initialize' " + ShellQuote(log) + " && break; sleep 0.05; done\n"
+            "seen=0; for i in $(seq 600); do grep -q 'Kelvane::Initialize' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
             "sleep 0.3\n"
             "start=$(date +%s%N)\n"
             "kill -" + signal + " $pid\n"
             "for i in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
             "end=$(date +%s%N)\n"
             "kill -KILL $pid 2>/dev/null\n"
-            "wait $pid; echo \"status $? ms $(( (end - start) / 1000000 ))\"\n";
+            "wait $pid; echo \"status $? ms $(( (end - start) / 1000000 )) seen $seen\"\n";
         const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
         const std::string output = ReadFileBytes(log);
         int status = -1;
         int ms = -1;
-        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d ms %d", &status, &ms), 2) << result.output << output;
+        int seen = 0;
+        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d ms %d seen %d", &status, &ms, &seen), 3) << result.output << output;
+        // The start-up line reached the file while the game ran, not only at its exit.
+        EXPECT_EQ(seen, 1) << output;
         EXPECT_EQ(status, 0) << output;
         EXPECT_LT(ms, 1000) << output;
         // It shut down in order, without the quit pop-up.
