@@ -22,6 +22,8 @@
 #include "LocationManager.h"
 #include "Paths.h"
 #include "PersistState.h"
+#include "ProgressBar.h"
+#include "RQ3UI.h"
 #include "SaveManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -102,11 +104,13 @@ namespace
             }
         }
 
-        // One frame's save and load step, quietly.
+        // One frame's save and load step, quietly; then the progress bar's short fill runs
+        // out, as it does over the next frames.
         static std::string RunPending(SaveManager& manager)
         {
             StdoutCapture capture;
             manager.HandlePendingSavesAndLoads();
+            gRQ3UI.HideProgressBar();
             return capture.Stop();
         }
 
@@ -547,7 +551,18 @@ TEST_F(SaveManagerTest, QuickKeys)
     frame({ SDL_SCANCODE_F5 });
     manager.HandleQuickSaveQuickLoad();
     EXPECT_TRUE(manager.HasPendingSave());
-    RunPending(manager);
+    {
+        // The save shows its progress bar, which fills over a quarter second and goes.
+        StdoutCapture quiet;
+        manager.HandlePendingSavesAndLoads();
+        ProgressBar* bar = gRQ3UI.GetProgressBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->IsActive());
+        EXPECT_TRUE(gLayerManager.IsTopLayer("ProgressBar"));
+        gSceneManager.Update(0.3f);
+        EXPECT_FALSE(bar->IsActive());
+        EXPECT_TRUE(gLayerManager.IsTopLayer("SceneLayer"));
+    }
     ASSERT_EQ(manager.GetSaves().size(), 1u);
     EXPECT_TRUE(manager.GetSaves()[0].isQuickSave);
     EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "(Quick Save)");
