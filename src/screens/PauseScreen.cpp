@@ -14,7 +14,7 @@ PauseScreen::PauseScreen() : Actor("PauseScreen", TransformType::RectTransform),
     mLayer.OverrideAudioState(true);
     UI::AddCanvas(this, 39, Color32(0, 0, 0, 128));
     UIImage* paused = UI::CreateWidgetActor<UIImage>("Paused", this);
-    paused->SetTexture(ScreenAssets::LoadTexture("PAUSED.BMP"), true);
+    ScreenAssets::SetPicture(paused, "PAUSED.BMP");
     SetActive(false);
 }
 

@@ -57,7 +57,7 @@ ProgressBar::ProgressBar() : Actor("Progress Bar", TransformType::RectTransform)
     AddComponent<UIButton>();
 
     mBackground = UI::CreateWidgetActor<UIImage>("Background", this);
-    mBackground->SetTexture(ScreenAssets::LoadTexture(kBackgrounds[0]), true);
+    ScreenAssets::SetPicture(mBackground, kBackgrounds[0]);
 
     mBarCanvas = UI::CreateCanvas("BarImageCanvas", mBackground, 51, Color32::Clear);
     mBarCanvas->SetMasked(true);
@@ -68,7 +68,7 @@ ProgressBar::ProgressBar() : Actor("Progress Bar", TransformType::RectTransform)
 
     mBarImage = UI::CreateWidgetActor<UIImage>("BarImage", mBarCanvas->GetOwner());
     static_cast<RectTransform*>(mBarImage->GetOwner()->GetTransform())->SetAnchor(AnchorPreset::BottomLeft, true);
-    mBarImage->SetTexture(ScreenAssets::LoadTexture("PROGRESS_SLIDER.BMP"), true);
+    ScreenAssets::SetPicture(mBarImage, "PROGRESS_SLIDER.BMP");
 }
 
 ProgressBar::~ProgressBar()
@@ -81,7 +81,7 @@ void ProgressBar::Show(Type type)
     const int index = static_cast<int>(type);
     if(index >= 0 && index <= 2)
     {
-        mBackground->SetTexture(ScreenAssets::LoadTexture(kBackgrounds[index]), true);
+        ScreenAssets::SetPicture(mBackground, kBackgrounds[index]);
     }
 
     // Each showing reveals another 50-high band of the slider. A slider no taller than the

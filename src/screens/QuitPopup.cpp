@@ -35,7 +35,7 @@ QuitPopup::QuitPopup() : Actor("QuitPopup", TransformType::RectTransform), mLaye
     UI::AddCanvas(this, 40, Color32(0, 0, 0, 128));
 
     UIImage* background = UI::CreateWidgetActor<UIImage>("Background", this);
-    background->SetTexture(ScreenAssets::LoadTexture("QUITGAME.BMP"), true);
+    ScreenAssets::SetPicture(background, "QUITGAME.BMP");
 
     mYesButton = CreateButton(background->GetOwner(), "YesButton", "QG_YES", 261.0f, 59.0f);
     mYesButton->SetPressCallback([](UIButton*) {

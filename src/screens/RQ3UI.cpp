@@ -6,7 +6,6 @@
 #include "Corvel.h"
 #include "InputManager.h"
 #include "InventoryManager.h"
-#include "Kelvane.h"
 #include "Layer.h"
 #include "LayerManager.h"
 #include "PauseScreen.h"
@@ -14,6 +13,8 @@
 #include "QuitPopup.h"
 #include "SceneTransitioner.h"
 #include "StringUtil.h"
+#include "TimeblockScreen.h"
+#include "TitleScreen.h"
 #include "VideoPlayer.h"
 
 RQ3UI gRQ3UI;
@@ -55,29 +56,22 @@ T* RQ3UI::Create(T*& member)
 
 void RQ3UI::ShowTitleScreen()
 {
-    // TODO: the title screen; until it exists a new game starts at once.
-    if(Kelvane::sInstance != nullptr)
-    {
-        Kelvane::sInstance->StartGame();
-    }
+    Create(mTitleScreen)->Show();
 }
 
 void RQ3UI::HideTitleScreen()
 {
+    if(mTitleScreen != nullptr)
+    {
+        mTitleScreen->Hide();
+    }
 }
 
 // ---- Time-block card ----
 
 void RQ3UI::ShowTimeblockScreen(const Timeblock& timeblock, float timer, bool skipAnimation, const std::function<void()>& callback)
 {
-    // TODO: the card; until it exists the callback runs at once.
-    (void)timeblock;
-    (void)timer;
-    (void)skipAnimation;
-    if(callback)
-    {
-        callback();
-    }
+    Create(mTimeblockScreen)->Show(timeblock, timer, skipAnimation, callback);
 }
 
 // ---- Death and finish screens ----
@@ -299,6 +293,10 @@ void RQ3UI::ExitCurrentScreen()
 void RQ3UI::HideAllScreens()
 {
     HideTitleScreen();
+    if(mTimeblockScreen != nullptr)
+    {
+        mTimeblockScreen->Hide();
+    }
     // The computer is only switched off: its exit flow would change location and run a
     // script into the game being loaded.
     if(mCorvel != nullptr)
@@ -347,6 +345,8 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
             member = nullptr;
         }
     };
+    forget(mTitleScreen);
+    forget(mTimeblockScreen);
     forget(mProgressBar);
     forget(mPauseScreen);
     forget(mQuitPopup);

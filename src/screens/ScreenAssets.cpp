@@ -6,6 +6,7 @@
 
 #include "AssetManager.h"
 #include "StringUtil.h"
+#include "UIImage.h"
 
 namespace
 {
@@ -53,4 +54,15 @@ void ScreenAssets::ForgetReported()
 {
     std::lock_guard<std::mutex> lock(sMissingMutex);
     sMissing.clear();
+}
+
+void ScreenAssets::SetPicture(UIImage* image, const std::string& name)
+{
+    SetPicture(image, LoadTexture(name));
+}
+
+void ScreenAssets::SetPicture(UIImage* image, Texture* texture)
+{
+    image->SetTexture(texture, true);
+    image->SetEnabled(texture != nullptr);
 }

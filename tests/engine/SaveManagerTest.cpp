@@ -30,6 +30,8 @@
 #include "TestSupport.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
+#include "TimeblockScreen.h"
+#include "UIButton.h"
 
 namespace fs = std::filesystem;
 
@@ -696,6 +698,10 @@ TEST_F(SaveManagerTest, SaveDuringATimeblockChangeStartsTheTimeblock)
     // The time block started again and asked for its location's scene.
     EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock("202P"));
     EXPECT_EQ(gGameProgress.GetLastTimeblock(), Timeblock("202P"));
+    // Its card shows again, standing on its last frame, until the player goes on.
+    ASSERT_NE(gRQ3UI.GetTimeblockScreen(), nullptr);
+    EXPECT_TRUE(gRQ3UI.GetTimeblockScreen()->IsActive());
+    gRQ3UI.GetTimeblockScreen()->GetContinueButton()->Press();
     EXPECT_FALSE(gGameProgress.IsChangingTimeblock());
     StdoutCapture quiet;
     for(int i = 0; i < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++i)

@@ -27,24 +27,6 @@ protected:
             WriteTexture(name, 60, 30, Color32(200, 200, 200));
         }
     }
-
-    // Runs the engine's own frame loop, calling perFrame after each frame, until it quits or
-    // maxFrames have run; returns the frames run.
-    int RunEngine(int maxFrames, const std::function<void(int frame)>& perFrame)
-    {
-        int frames = 0;
-        mEngine.SetFrameCallback([&](Kelvane& engine) {
-            ++frames;
-            perFrame(frames);
-            if(frames >= maxFrames)
-            {
-                engine.Quit();
-            }
-        });
-        mEngine.Run();
-        mEngine.SetFrameCallback(nullptr);
-        return frames;
-    }
 };
 }
 

@@ -123,6 +123,24 @@ protected:
         Click(centre.x, centre.y);
     }
 
+    // Runs the engine's own frame loop, calling perFrame after each frame, until it quits or
+    // maxFrames have run; returns the frames run.
+    int RunEngine(int maxFrames, const std::function<void(int frame)>& perFrame)
+    {
+        int frames = 0;
+        mEngine.SetFrameCallback([&](Kelvane& engine) {
+            ++frames;
+            perFrame(frames);
+            if(frames >= maxFrames)
+            {
+                engine.Quit();
+            }
+        });
+        mEngine.Run();
+        mEngine.SetFrameCallback(nullptr);
+        return frames;
+    }
+
     TestGameFolder mFolder;
     Kelvane mEngine;
     Window::Resolution mSavedResolution;
