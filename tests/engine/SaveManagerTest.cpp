@@ -22,12 +22,16 @@
 #include "LocationManager.h"
 #include "Paths.h"
 #include "PersistState.h"
+#include "ProgressBar.h"
+#include "RQ3UI.h"
 #include "SaveManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "TestSupport.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
+#include "TimeblockScreen.h"
+#include "UIButton.h"
 
 namespace fs = std::filesystem;
 
@@ -102,11 +106,13 @@ namespace
             }
         }
 
-        // One frame's save and load step, quietly.
+        // One frame's save and load step, quietly; then the progress bar's short fill runs
+        // out, as it does over the next frames.
         static std::string RunPending(SaveManager& manager)
         {
             StdoutCapture capture;
             manager.HandlePendingSavesAndLoads();
+            gRQ3UI.HideProgressBar();
             return capture.Stop();
         }
 
@@ -547,7 +553,18 @@ TEST_F(SaveManagerTest, QuickKeys)
     frame({ SDL_SCANCODE_F5 });
     manager.HandleQuickSaveQuickLoad();
     EXPECT_TRUE(manager.HasPendingSave());
-    RunPending(manager);
+    {
+        // The save shows its progress bar, which fills over a quarter second and goes.
+        StdoutCapture quiet;
+        manager.HandlePendingSavesAndLoads();
+        ProgressBar* bar = gRQ3UI.GetProgressBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->IsActive());
+        EXPECT_TRUE(gLayerManager.IsTopLayer("ProgressBar"));
+        gSceneManager.Update(0.3f);
+        EXPECT_FALSE(bar->IsActive());
+        EXPECT_TRUE(gLayerManager.IsTopLayer("SceneLayer"));
+    }
     ASSERT_EQ(manager.GetSaves().size(), 1u);
     EXPECT_TRUE(manager.GetSaves()[0].isQuickSave);
     EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "(Quick Save)");
@@ -681,6 +698,10 @@ TEST_F(SaveManagerTest, SaveDuringATimeblockChangeStartsTheTimeblock)
     // The time block started again and asked for its location's scene.
     EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock("202P"));
     EXPECT_EQ(gGameProgress.GetLastTimeblock(), Timeblock("202P"));
+    // Its card shows again, standing on its last frame, until the player goes on.
+    ASSERT_NE(gRQ3UI.GetTimeblockScreen(), nullptr);
+    EXPECT_TRUE(gRQ3UI.GetTimeblockScreen()->IsActive());
+    gRQ3UI.GetTimeblockScreen()->GetContinueButton()->Press();
     EXPECT_FALSE(gGameProgress.IsChangingTimeblock());
     StdoutCapture quiet;
     for(int i = 0; i < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++i)
