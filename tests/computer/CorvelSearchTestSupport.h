@@ -35,6 +35,31 @@ inline const std::vector<SearchTestFont>& SearchTestFonts()
 
 constexpr int kSearchGlyphWidth = 6;
 
+// The page fonts, bullet, rule, picture and background textures of the search screen.
+inline void WriteSearchAssets(const TestGameFolder& folder)
+{
+    const std::string characters = kCorvelFontCharacters + "\x9d";
+    for(const SearchTestFont& font : SearchTestFonts())
+    {
+        FontBitmap bitmap = MakeMonoFontBitmap(static_cast<int>(characters.size()), kSearchGlyphWidth, font.glyphHeight);
+        bitmap.ink = font.ink;
+        const std::vector<uint8_t> bmp = WriteFontBitmap(bitmap);
+        folder.Dir().Write(std::string("Assets/") + font.name + ".BMP", bmp.data(), bmp.size());
+        folder.Write(std::string("Assets/") + font.name + ".FON", WriteFontText({ { "font", characters } }));
+    }
+    const struct { const char* name; uint32_t width; uint32_t height; Color32 color; } textures[] = {
+        { "CORVELBULLET.BMP", 8, 8, Color32(0, 255, 0) },
+        { "HORIZONTALRULE.BMP", 4, 3, Color32(160, 0, 255) },
+        { "PICTURE.BMP", 40, 30, Color32(255, 128, 0) },
+        { "S_BKGND.BMP", 640, 480, Color32(20, 40, 60) },
+    };
+    for(const auto& texture : textures)
+    {
+        const std::vector<uint8_t> bmp = SolidBmp(texture.width, texture.height, texture.color);
+        folder.Dir().Write(std::string("Assets/") + texture.name, bmp.data(), bmp.size());
+    }
+}
+
 // The search screen under a desk actor on its own canvas, with fonts, bullet, rule and
 // picture textures; pages and tables are written by each test before the screen is built.
 class CorvelSearchTest : public CorvelTest
@@ -42,20 +67,7 @@ class CorvelSearchTest : public CorvelTest
 protected:
     void WriteExtraAssets() override
     {
-        const std::string characters = kCorvelFontCharacters + "\x9d";
-        for(const SearchTestFont& font : SearchTestFonts())
-        {
-            FontBitmap bitmap = MakeMonoFontBitmap(static_cast<int>(characters.size()), kSearchGlyphWidth, font.glyphHeight);
-            bitmap.ink = font.ink;
-            const std::vector<uint8_t> bmp = WriteFontBitmap(bitmap);
-            mFolder.Dir().Write(std::string("Assets/") + font.name + ".BMP", bmp.data(), bmp.size());
-            mFolder.Write(std::string("Assets/") + font.name + ".FON",
-                          WriteFontText({ { "font", characters } }));
-        }
-        WriteTexture("CORVELBULLET.BMP", 8, 8, Color32(0, 255, 0));
-        WriteTexture("HORIZONTALRULE.BMP", 4, 3, Color32(255, 0, 255));
-        WriteTexture("PICTURE.BMP", 40, 30, Color32(255, 128, 0));
-        WriteTexture("S_BKGND.BMP", 640, 480, Color32(20, 40, 60));
+        WriteSearchAssets(mFolder);
     }
 
     // A page or table for the screen; the asset manager finds it when it is first loaded.
