@@ -12,6 +12,7 @@
 
 #include "ActionManager.h"
 #include "Config.h"
+#include "CorvelFiles.h"
 #include "FakeInputPlatform.h"
 #include "FileSystem.h"
 #include "GameProgress.h"
@@ -241,13 +242,30 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // items); game progress (maximum score, score, no granted score events, time block,
     // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
     // no variables); actions (no played topic cases, the action counter); no timers;
-    // computer (nothing yet); no scene is current, so no scene or script state.
+    // computer (the file store's catalogue and six empty directories, then the search's
+    // empty history, no page and an empty search text); no scene is current, so no scene
+    // or script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
     expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0).U64(0);
     expected.U64(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
     expected.U64(0);
+    CorvelFiles catalogue;
+    catalogue.BuildCatalogue();
+    expected.U64(catalogue.GetAllFiles().size());
+    for(const CorvelFile& file : catalogue.GetAllFiles())
+    {
+        expected.I32(file.id).I32(static_cast<int32_t>(file.type)).Str(file.name).Str(file.invItemName)
+                .Str(file.scoreName).Bool(false);
+    }
+    expected.U64(6);
+    const char* const directories[] = { "ImageDir", "AudioDir", "TextDir", "FingerDir", "LicenseDir", "ShapeDir" };
+    for(int32_t type = 0; type < 6; ++type)
+    {
+        expected.Str(directories[type]).I32(type).U64(0);
+    }
+    expected.U64(0).I32(-1).Str("");
     EXPECT_EQ(file, expected.data);
 
     // The time stamp is today's, and the notice is plain text that fits its field.
