@@ -35,9 +35,11 @@ namespace
         gActionManager.ExecuteDialogueAction(dialogue, 1, nullptr);
     }
 
+    // Measured as the gap between the distance to the centre and the radius, so that the
+    // centre itself lies a radius away from the outline and not on it.
     bool IsNearCircleOutline(const Circle& circle, const Vector2& p)
     {
-        return (p - circle.GetClosestSurfacePoint(p)).GetLengthSq() < 6.25f;
+        return std::abs((p - circle.center).GetLength() - circle.radius) < 2.5f;
     }
 
     // Angle reduced to one turn: fmod first, so that no value, however far out, loops.

@@ -77,7 +77,7 @@ namespace
     // Saves the layer, or loads it and, when the load read the whole list, puts its
     // elements back in order through add.
     template<typename T, typename Add>
-    void PersistLayer(PersistState& ps, UIShapes<T>* layer, Add add)
+    void PersistLayer(PersistState& ps, const char* name, UIShapes<T>* layer, Add add)
     {
         std::vector<SavedShape<T>> list;
         if(ps.IsSaving())
@@ -86,10 +86,10 @@ namespace
             {
                 list.push_back({ shape });
             }
-            ps.Xfer("", list, false);
+            ps.Xfer(name, list, false);
             return;
         }
-        ps.Xfer("", list, false);
+        ps.Xfer(name, list, false);
         BinaryReader* reader = ps.GetBinaryReader();
         if(reader == nullptr || !reader->OK())
         {
@@ -194,21 +194,21 @@ void MapView::ClearShapeSelection()
 
 void MapView::OnPersist(PersistState& ps)
 {
-    PersistLayer(ps, mPoints, [this](const Vector2& p) { mPoints->Add(p); });
-    PersistLayer(ps, mLockedPoints, [this](const Vector2& p) { mLockedPoints->Add(p); });
-    PersistLayer(ps, mLines, [this](const LineSegment& l) {
+    PersistLayer(ps, "Points", mPoints, [this](const Vector2& p) { mPoints->Add(p); });
+    PersistLayer(ps, "LockedPoints", mLockedPoints, [this](const Vector2& p) { mLockedPoints->Add(p); });
+    PersistLayer(ps, "Lines", mLines, [this](const LineSegment& l) {
         mLines->Add(Vector2(l.start.x, l.start.y), Vector2(l.end.x, l.end.y));
     });
-    PersistLayer(ps, mCircles, [this](const Circle& c) { mCircles->Add(c.center, c.radius); });
-    PersistLayer(ps, mLockedCircles, [this](const Circle& c) { mLockedCircles->Add(c.center, c.radius); });
-    PersistLayer(ps, mRectangles, [this](const UIRectangle& r) { mRectangles->Add(r.center, r.size, r.angle); });
-    PersistLayer(ps, mLockedRectangles, [this](const UIRectangle& r) { mLockedRectangles->Add(r.center, r.size, r.angle); });
-    PersistLayer(ps, mGrids, [this](const UIGrid& g) { mGrids->Add(g.center, g.size, g.angle, g.divisions, g.border); });
-    PersistLayer(ps, mLockedGrids, [this](const UIGrid& g) {
+    PersistLayer(ps, "Circles", mCircles, [this](const Circle& c) { mCircles->Add(c.center, c.radius); });
+    PersistLayer(ps, "LockedCircles", mLockedCircles, [this](const Circle& c) { mLockedCircles->Add(c.center, c.radius); });
+    PersistLayer(ps, "Rectangles", mRectangles, [this](const UIRectangle& r) { mRectangles->Add(r.center, r.size, r.angle); });
+    PersistLayer(ps, "LockedRectangles", mLockedRectangles, [this](const UIRectangle& r) { mLockedRectangles->Add(r.center, r.size, r.angle); });
+    PersistLayer(ps, "Grids", mGrids, [this](const UIGrid& g) { mGrids->Add(g.center, g.size, g.angle, g.divisions, g.border); });
+    PersistLayer(ps, "LockedGrids", mLockedGrids, [this](const UIGrid& g) {
         mLockedGrids->Add(g.center, g.size, g.angle, g.divisions, g.border);
     });
-    PersistLayer(ps, mHexagrams, [this](const UIHexagram& h) { mHexagrams->Add(h.center, h.radius, h.angle); });
-    PersistLayer(ps, mLockedHexagrams, [this](const UIHexagram& h) { mLockedHexagrams->Add(h.center, h.radius, h.angle); });
+    PersistLayer(ps, "Hexagrams", mHexagrams, [this](const UIHexagram& h) { mHexagrams->Add(h.center, h.radius, h.angle); });
+    PersistLayer(ps, "LockedHexagrams", mLockedHexagrams, [this](const UIHexagram& h) { mLockedHexagrams->Add(h.center, h.radius, h.angle); });
 }
 
 bool IsPointOnEdgeOfRectangle(const UIRectangle& rectangle, const Vector2& point)
