@@ -247,3 +247,19 @@ void CorvelFiles::OnPersist(PersistState& ps)
     }
     mDirectories = std::move(savedDirectories);
 }
+
+void CorvelFiles::Show(const std::function<void(CorvelFile*)>&)
+{
+}
+
+void CorvelFiles::ShowShapes(const std::function<void(CorvelFile*)>&)
+{
+}
+
+void CorvelFiles::ShowCustom(const std::string&, const std::vector<std::string>&, const std::function<void(size_t)>&)
+{
+}
+
+void CorvelFiles::HideAllFileWindows()
+{
+}

@@ -52,6 +52,15 @@ public:
     CorvelFile* GetFile(size_t id);
     bool HasFileOfType(CorvelFileType type) const;
 
+    // The file-list windows.
+    // TODO: the file, shapes and custom list windows; until they exist nothing shows and
+    // no choice is ever made, so the callbacks are never called.
+    void Show(const std::function<void(CorvelFile*)>& onChosen);
+    void ShowShapes(const std::function<void(CorvelFile*)>& onChosen);
+    void ShowCustom(const std::string& title, const std::vector<std::string>& choices,
+                    const std::function<void(size_t)>& onChosen);
+    void HideAllFileWindows();
+
     void OnPersist(PersistState& ps);
 
     const std::vector<CorvelDirectory>& GetDirectories() const { return mDirectories; }
