@@ -91,13 +91,7 @@ protected:
         CorvelTest::SetUp();
         gActionManager.ResetPlayState();
         gInventoryManager = InventoryManager();
-        gGameProgress = GameProgress();
-        std::string scores = "[Scores]\n";
-        for(const std::string& event : AnalyzeScoreEvents())
-        {
-            scores += event + "=" + std::to_string(ScoreOf(event)) + "\n";
-        }
-        gGameProgress.ParseScores(reinterpret_cast<const unsigned char*>(scores.data()), static_cast<unsigned>(scores.size()));
+        ResetStory();
 
         mCorvel = new Corvel();
         if(mCorvel->GetComponent<UICanvas>() == nullptr)
@@ -115,6 +109,18 @@ protected:
         gActionManager.ResetPlayState();
         gInventoryManager = InventoryManager();
         CorvelTest::TearDown();
+    }
+
+    // A new story: no flags, no score, the test's score table.
+    static void ResetStory()
+    {
+        gGameProgress = GameProgress();
+        std::string scores = "[Scores]\n";
+        for(const std::string& event : AnalyzeScoreEvents())
+        {
+            scores += event + "=" + std::to_string(ScoreOf(event)) + "\n";
+        }
+        gGameProgress.ParseScores(reinterpret_cast<const unsigned char*>(scores.data()), static_cast<unsigned>(scores.size()));
     }
 
     // The text the message pop-up shows, or empty while it is hidden.
