@@ -138,13 +138,15 @@ protected:
     // Whether a choice of a dropdown can be pressed.
     static bool IsChoiceEnabled(CorvelAnalyze& analyze, size_t dropdown, size_t choice);
 
-    // Advances the game timers by whole seconds in small frames.
+    // Advances the game timers in frames of 0.1 s, and a millisecond more so that a timer
+    // due at exactly that time has fired despite the frames' rounding.
     static void RunTimers(float seconds)
     {
         for(float t = 0.0f; t < seconds - 1e-4f; t += 0.1f)
         {
             Timers::Update(0.1f);
         }
+        Timers::Update(0.001f);
     }
 
     // Every dialogue line started as an action while the capture ran, as "id/lines".
