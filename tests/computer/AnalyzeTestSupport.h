@@ -99,8 +99,10 @@ protected:
             UI::AddCanvas(mCorvel, 0, Color32::Clear);
         }
         mCorvel->SetActive(true);
+        // The file store is built after the screens, as on the desk.
         mFiles.BuildCatalogue();
         mAnalyze.Init(mCorvel, &mFiles, nullptr);
+        mFiles.Init(mCorvel);
     }
 
     void TearDown() override
