@@ -100,7 +100,6 @@ protected:
         }
         mCorvel->SetActive(true);
         // The file store is built after the screens, as on the desk.
-        mFiles.BuildCatalogue();
         mAnalyze.Init(mCorvel, &mFiles, nullptr);
         mFiles.Init(mCorvel);
     }

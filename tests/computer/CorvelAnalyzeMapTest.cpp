@@ -288,6 +288,80 @@ namespace
         EXPECT_EQ(mOut->mLockedCircles->GetShapes().size(), 1u);
     }
 
+    // Presses the entry of a file-list window as a click does.
+    void PressEntry(const CorvelFiles::FileListWindow& window, size_t index)
+    {
+        ASSERT_LT(index, window.usedButtonCount);
+        window.buttons[index].button->Press();
+    }
+
+    TEST_F(CorvelAnalyzeMapTest, ShapesComeFromTheShapesWindow)
+    {
+        gGameProgress.mGameFlags.Set("Aquarius");
+        mFiles.AddFile(38);
+        mAnalyze.Show(-1);
+        ASSERT_TRUE(IsChoiceEnabled(mAnalyze, 2, 3));
+        mAnalyze.AnalyzeMap_OnUseShapePressed();
+        const CorvelFiles::FileListWindow& shapes = mFiles.GetShapeListWindow();
+        ASSERT_EQ(mFiles.GetShowingFileWindow(), shapes.root);
+        ASSERT_EQ(shapes.usedButtonCount, 1u);
+        PressEntry(shapes, 0);
+        EXPECT_EQ(mFiles.GetShowingFileWindow(), nullptr);
+        EXPECT_EQ(mOut->mCircles->GetShapes().size(), 1u);
+        EXPECT_EQ(mIn->mCircles->GetShapes().size(), 1u);
+    }
+
+    TEST_F(CorvelAnalyzeMapTest, GridsComeFromTheTwoLists)
+    {
+        gGameProgress.mGameFlags.Set("Taurus");
+        mOut->mLockedRectangles->Add(kCircleCenter, Vector2(243.0f, 243.0f), 1.185174f);
+        mAnalyze.AnalyzeMap_OnDrawGridPressed();
+        const CorvelFiles::FileListWindow& list = mFiles.GetCustomListWindow();
+        ASSERT_EQ(mFiles.GetShowingFileWindow(), list.root);
+        ASSERT_EQ(list.usedButtonCount, 3u);
+        EXPECT_EQ(list.title->GetText(), "GridList");
+        EXPECT_EQ(list.buttons[0].label->GetText(), "GridFillScreen");
+        EXPECT_EQ(list.buttons[2].label->GetText(), "GridCancel");
+
+        // Cancel closes the list and draws nothing.
+        PressEntry(list, 2);
+        EXPECT_EQ(mFiles.GetShowingFileWindow(), nullptr);
+        EXPECT_TRUE(mIn->mGrids->GetShapes().empty());
+
+        // Fit the shape, then 8 divisions.
+        mAnalyze.AnalyzeMap_OnDrawGridPressed();
+        PressEntry(list, 1);
+        ASSERT_EQ(mFiles.GetShowingFileWindow(), list.root);
+        ASSERT_EQ(list.usedButtonCount, 6u);
+        EXPECT_EQ(list.buttons[2].label->GetText(), "Grid8");
+        StdoutCapture capture;
+        PressEntry(list, 2);
+        EXPECT_EQ(Dialogues(capture.Stop()), std::vector<std::string> { "02OCL2ZJL1/1" });
+        ASSERT_EQ(mOut->mLockedGrids->GetShapes().size(), 1u);
+        EXPECT_EQ(mOut->mLockedGrids->GetShapes()[0].divisions, 8);
+        EXPECT_TRUE(gGameProgress.GetFlag("Gemini"));
+        EXPECT_TRUE(gGameProgress.GetFlag("Cancer"));
+    }
+
+    TEST_F(CorvelAnalyzeMapTest, FileMenuOpensTheChosenFile)
+    {
+        mFiles.AddFile(19);
+        mFiles.AddFile(20);
+        // The file menu's one entry shows the file window.
+        mAnalyze.GetMenuBar().GetDropdowns()[0].choices[0]->mPressCallback();
+        const CorvelFiles::FileListWindow& files = mFiles.GetFileListWindow();
+        ASSERT_EQ(mFiles.GetShowingFileWindow(), files.root);
+        // The image heading, the map, then the first parchment.
+        PressEntry(files, 2);
+        EXPECT_EQ(mAnalyze.GetAnalyzeFileId(), 20);
+        EXPECT_EQ(mAnalyze.GetState(), State::PreAnalyze);
+        EXPECT_EQ(mAnalyze.GetPreviewHeaderLabel()->GetText(), "Parchment");
+        // Hiding the screen closes any file window.
+        mAnalyze.GetMenuBar().GetDropdowns()[0].choices[0]->mPressCallback();
+        mAnalyze.Hide();
+        EXPECT_EQ(mFiles.GetShowingFileWindow(), nullptr);
+    }
+
     // A table whose readout texts carry placeholders of other kinds.
     class CorvelAnalyzeBadTextTest : public CorvelAnalyzeMapTest
     {
