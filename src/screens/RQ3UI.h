@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,32 +7,84 @@
 
 class Actor;
 class BinocsOverlay;
+class CaptionsOverlay;
+class ConfirmPopup;
 class Corvel;
+class DeathScreen;
 class DrivingScreen;
 class FingerprintScreen;
 class GPSOverlay;
+class HelpScreen;
+class Layer;
+class PauseScreen;
 class ProgressBar;
+class QuitPopup;
+class SaveLoadScreen;
+class SceneTransitioner;
+class TimeblockScreen;
+class TitleScreen;
 class VideoPlayer;
 
-// Creates, shows and hides every game screen.
-// TODO: the title, time-block, quit, pause, save/load, help, death and finish screens,
-// captions, status line, inventory and option bar.
+// The one door through which the game's screens are created, shown, hidden and queried.
+// Each screen is an actor made on first use, kept across scene loads (destroy-on-load
+// off) and deleted only with every other actor by the scene manager; its destructor tells
+// the facade through NotifyActorDestruct, so a later use makes a new one.
+//
+// Screens that are not built yet keep a stand-in: their requests are recorded in
+// GetScreenRequests() (so are the scripts' requests of the travel map and the gadgets), and
+// captions are queued.
+// TODO: the save and load screen, help screen, captions overlay and the computer's screens.
 class RQ3UI
 {
 public:
     RQ3UI();
     ~RQ3UI();
 
-    // TODO: create the title screen on first use and show it; for now a new game starts.
+    // Title screen.
     void ShowTitleScreen();
-    // TODO: show the time-block card with its image sequence for the given seconds; until
-    // the card exists, done runs at once.
-    void ShowTimeblockScreen(const Timeblock& timeblock, float timer, bool continueSequence, const std::function<void()>& done);
-    // TODO: the quit confirmation pop-up, whose yes button quits the engine; until it
-    // exists, the request is recorded as "QuitPopup".
+    void HideTitleScreen();
+    TitleScreen* GetTitleScreen() const { return mTitleScreen; }
+
+    // Time-block card: with a timer above 0 it closes by itself and shows no buttons;
+    // callback runs after it closes.
+    void ShowTimeblockScreen(const Timeblock& timeblock, float timer, bool skipAnimation, const std::function<void()>& callback);
+    TimeblockScreen* GetTimeblockScreen() const { return mTimeblockScreen; }
+
+    // Death and finish screens.
+    void ShowDeathScreen();
+    void ShowFinishedScreen();
+    DeathScreen* GetDeathScreen() const { return mDeathScreen; }
+
+    // Save and load screens.
+    // TODO: one save and load screen; until it exists the requests are recorded as
+    // "SaveScreen" and "LoadScreen".
+    void ShowSaveScreen();
+    void ShowLoadScreen();
+
+    // Progress bar: each returns the bar so that the caller can start its timed fill.
+    ProgressBar* ShowGenericProgressBar();
+    ProgressBar* ShowSaveProgressBar();
+    ProgressBar* ShowLoadProgressBar();
+    void SetProgressBarProgress(float progress);
+    void HideProgressBar();
+    ProgressBar* GetProgressBar() const { return mProgressBar; }
+
+    // Pause screen, help screen, quit pop-up and the yes/no box.
+    void ShowPauseScreen();
+    PauseScreen* GetPauseScreen() const { return mPauseScreen; }
+    // TODO: the help screen; until it exists the request is recorded as "HelpScreen".
+    void ShowHelpScreen();
     void ShowQuitPopup();
-    // TODO: hide every game screen down to the scene layer.
-    void HideAllScreens();
+    QuitPopup* GetQuitPopup() const { return mQuitPopup; }
+    // The answer goes to callback once: true for yes, false for no.
+    void ShowConfirmPopup(const std::string& message, const std::function<void(bool)>& callback);
+    ConfirmPopup* GetConfirmPopup() const { return mConfirmPopup; }
+
+    // Scene-transition fade.
+    void ShowSceneTransitioner();
+    void HideSceneTransitioner();
+    bool IsSceneTransitionerShowing() const;
+    SceneTransitioner* GetSceneTransitioner() const { return mSceneTransitioner; }
 
     // A caption on the captions overlay; finishSeconds is negative until it is scheduled.
     struct Caption
@@ -42,7 +93,6 @@ public:
         std::string speaker;
         float finishSeconds = -1.0f;
     };
-
     // Adds a caption for the speaker to the captions overlay.
     // TODO: create the overlay on first use and show the text.
     void AddCaption(const std::string& caption, const std::string& speaker);
@@ -55,91 +105,98 @@ public:
     // TODO: the captions overlay; for now the queued captions are dropped.
     void HideAllCaptions() { mCaptions.clear(); }
 
-    // No text input is active, some key went down this frame and the console key is not held.
-    static bool IsAnyKeyPressedOutsideTextInputAndConsole();
+    // Travel map: follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other code no
+    // follow sequence; the request is also recorded ("DrivingScreen 3").
+    void ShowDrivingScreen(int followCode);
+    // Follow code from a script to the map's follow mode.
+    static int FollowModeFromCode(int followCode);
+    // The map is shown; it runs a follow sequence.
+    bool IsOnDrivingScreen() const;
+    bool FollowingOnDrivingScreen() const;
+    // Flashes the location's map button when the map exists; the codes asked for are kept.
+    void FlashDrivingScreenLocation(const std::string& location);
+    std::vector<std::string>& GetFlashedLocations() { return mFlashedLocations; }
+    // Created hidden on first use.
+    DrivingScreen* GetDrivingScreen();
+    // Null until first used.
+    DrivingScreen* GetExistingDrivingScreen() const { return mDrivingScreen; }
 
-    // After the scene manager has deleted every actor: the screens that are actors are
-    // made anew on their next use.
-    void ForgetActors()
-    {
-        mVideoPlayer = nullptr;
-        mDrivingScreen = nullptr;
-        mGPSOverlay = nullptr;
-        mFingerprintScreen = nullptr;
-        mBinocsOverlay = nullptr;
-    }
+    // In-game computer: created inactive on first use.
+    Corvel* GetCorvel();
+    // TODO: Corvel::Show; until the computer's screens exist the request is recorded as "Corvel".
+    void ShowCorvel();
 
-    // TODO: the full-window dark scene-transition screen, created on first use.
-    void ShowSceneTransitioner() { mSceneTransitionerShowing = true; }
-    void HideSceneTransitioner() { mSceneTransitionerShowing = false; }
-    bool IsSceneTransitionerShowing() const { return mSceneTransitionerShowing; }
-
+    // Gadgets; the kit's and the binoculars' requests are also recorded
+    // ("FingerprintInterface NOUN", "BinocsOverlay").
+    void ShowFingerprintInterface(const std::string& noun);
+    FingerprintScreen* GetFingerprintScreen() const { return mFingerprintScreen; }
+    void ShowBinocsOverlay();
+    BinocsOverlay* GetBinocsOverlay() const { return mBinocsOverlay; }
     // Created on first use and shown, powering on.
     void ShowGPSOverlay();
     // Powers the overlay off when it exists.
     void HideGPSOverlay();
     // Shown and not powered off since.
     bool IsGPSOverlayShowing() const;
-    // Null until first shown.
     GPSOverlay* GetGPSOverlay() const { return mGPSOverlay; }
 
-    // The travel map is shown; it runs a follow sequence.
-    bool IsOnDrivingScreen() const;
-    bool FollowingOnDrivingScreen() const;
-    // Flashes the map button when the map exists; the names asked for are kept in order.
-    void FlashDrivingScreenLocation(const std::string& location);
-    std::vector<std::string>& GetFlashedLocations() { return mFlashedLocations; }
-    // Created hidden on first use and kept across scene loads.
-    DrivingScreen* GetDrivingScreen();
-    // Null until first used.
-    DrivingScreen* GetExistingDrivingScreen() const { return mDrivingScreen; }
-
-    ProgressBar* ShowSaveProgressBar();
-    ProgressBar* ShowLoadProgressBar();
-
-    // Created on first use and kept across scene loads.
+    // Movie player: created inactive on first use.
     VideoPlayer* GetVideoPlayer();
     // The video player when one exists; never creates it.
     VideoPlayer* GetExistingVideoPlayer() const { return mVideoPlayer; }
+
+    // No text input is active, some key went down this frame and the console key is not held.
+    static bool IsAnyKeyPressedOutsideTextInputAndConsole();
+    // Escape may leave the screen of this layer: it is on top and no action plays or skips.
+    static bool CanExitScreen(const Layer& layer);
+    // The close-up shows, or the fingerprint kit or travel map is active.
+    bool IsOnExitableScreen() const;
+    // Leaves the first exitable screen: the close-up, the fingerprint kit, the travel map.
+    void ExitCurrentScreen();
+
+    // Before a load: hides the title, card and full-window gadgets, then unwinds the layer
+    // stack down to the scene layer by the names of the screens' layers. It stops at a layer
+    // it does not know, when the scene layer is on top or absent, and when a hide leaves the
+    // top layer in place.
+    void HideAllScreens();
+
+    // Requests to screens that are not built yet, oldest first.
+    std::vector<std::string>& GetScreenRequests() { return mScreenRequests; }
+
     // A screen actor going away (the scene manager deletes actors at shutdown): forgotten,
     // so that the next use makes a new one.
     void NotifyActorDestruct(const Actor* actor);
-    // The in-game computer: created inactive on first use and kept across scene loads.
-    Corvel* GetCorvel();
-
-    // The special screens that scripts open, each created on first use and kept across
-    // scene loads.
-    // The travel map: follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other code no
-    // follow sequence.
-    // The fingerprint kit on the noun's object; the binoculars.
-    // TODO: the in-game computer, death and finish screens; until they exist, each
-    // request is recorded ("DrivingScreen 3", "FingerprintInterface NOUN", "Corvel", ...).
-    void ShowDrivingScreen(int followCode);
-    void ShowBinocsOverlay();
-    void ShowFingerprintInterface(const std::string& noun);
-    void ShowCorvel();
-    void ShowDeathScreen();
-    void ShowFinishedScreen();
-    std::vector<std::string>& GetScreenRequests() { return mScreenRequests; }
-    // Null until first shown.
-    FingerprintScreen* GetFingerprintScreen() const { return mFingerprintScreen; }
-    BinocsOverlay* GetBinocsOverlay() const { return mBinocsOverlay; }
+    // After the scene manager has deleted every actor: every screen is made anew on its
+    // next use.
+    void ForgetActors();
 
 private:
-    std::unique_ptr<ProgressBar> mProgressBar;
-    // An actor: the scene manager owns and deletes it, and its destructor tells us.
-    // TODO: the full facade keeps every screen actor this way.
-    VideoPlayer* mVideoPlayer = nullptr;
-    Corvel* mCorvel = nullptr;
+    // Makes the screen on first use: constructed, stored, kept across scene loads, and only
+    // then used, so that a screen calling back into the facade finds itself.
+    template<typename T>
+    T* Create(T*& member);
+
+    TitleScreen* mTitleScreen = nullptr;
+    TimeblockScreen* mTimeblockScreen = nullptr;
+    DeathScreen* mDeathScreen = nullptr;
+    SaveLoadScreen* mSaveLoadScreen = nullptr;
+    ProgressBar* mProgressBar = nullptr;
+    PauseScreen* mPauseScreen = nullptr;
+    HelpScreen* mHelpScreen = nullptr;
+    QuitPopup* mQuitPopup = nullptr;
+    ConfirmPopup* mConfirmPopup = nullptr;
+    SceneTransitioner* mSceneTransitioner = nullptr;
+    CaptionsOverlay* mCaptionsOverlay = nullptr;
     DrivingScreen* mDrivingScreen = nullptr;
-    GPSOverlay* mGPSOverlay = nullptr;
+    Corvel* mCorvel = nullptr;
     FingerprintScreen* mFingerprintScreen = nullptr;
     BinocsOverlay* mBinocsOverlay = nullptr;
-    // TODO: the captions overlay; for now the captions, oldest first.
+    GPSOverlay* mGPSOverlay = nullptr;
+    VideoPlayer* mVideoPlayer = nullptr;
+
+    // Stand-ins for screens not built yet.
     std::vector<Caption> mCaptions;
-    bool mSceneTransitionerShowing = false;
     std::vector<std::string> mFlashedLocations;
-    // TODO: the special screens themselves; for now the requests, oldest first.
     std::vector<std::string> mScreenRequests;
 };
 

@@ -7,6 +7,7 @@
 #include "GadgetTestSupport.h"
 #include "GameCamera.h"
 #include "Kelvane.h"
+#include "RQ3UI.h"
 #include "Scene.h"
 #include "RectTransform.h"
 #include "SceneTestAccess.h"
@@ -355,8 +356,9 @@ TEST_F(BinocsOverlayTest, TheWaitForTheLastZoomsScriptIsBounded)
     overlay->Hide();
 }
 
-// Put down while zoomed (as hiding every screen before a load does), the view closes and the
-// camera comes back down; the zoom itself stays until the scene goes.
+// Put down while zoomed, the view closes and the camera comes back down; the zoom itself
+// stays until the scene goes. Before a load every screen is hidden: then no put-down
+// animation starts in the game being left.
 TEST_F(BinocsOverlayTest, HidingWhileZoomedLowersTheCamera)
 {
     WriteData();
@@ -374,6 +376,29 @@ TEST_F(BinocsOverlayTest, HidingWhileZoomedLowersTheCamera)
     EXPECT_EQ(camera->GetTransform()->GetLocalPosition(), Vector3(100, -9800, 300));
     EXPECT_TRUE(camera->IsSceneActive());
     EXPECT_EQ(gSceneManager.GetScene()->GetOverrideSceneName(), "PL3");
+    EXPECT_EQ(LastScript(), "wait StartAnimation(\"CD1PUTDOWN\")");
+    {
+        StdoutCapture quiet;
+        for(int i = 0; i < 10 && gActionManager.IsActionPlaying(); ++i)
+        {
+            gActionManager.RequestSkip();
+            gActionManager.PerformPendingActionSkip();
+        }
+    }
+
+    // Raised through the facade and hidden with every screen, as a load does.
+    gRQ3UI.ShowBinocsOverlay();
+    BinocsOverlay* facadeOverlay = gRQ3UI.GetBinocsOverlay();
+    ASSERT_NE(facadeOverlay, nullptr);
+    EXPECT_TRUE(gLayerManager.IsTopLayer("BinocsLayer"));
+    const Vector3 raised = camera->GetTransform()->GetLocalPosition();
+    const int actions = gActionManager.GetActionId();
+    gRQ3UI.HideAllScreens();
+    EXPECT_FALSE(facadeOverlay->IsActive());
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("BinocsLayer"));
+    EXPECT_EQ(camera->GetTransform()->GetLocalPosition(), raised - Vector3(0, 10000, 0));
+    EXPECT_EQ(gActionManager.GetActionId(), actions);
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
 }
 
 TEST_F(BinocsOverlayTest, TheMaskFitsTheWindowAndTheButtonsFollowIt)

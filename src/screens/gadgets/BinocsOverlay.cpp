@@ -261,6 +261,16 @@ void BinocsOverlay::Show()
 
 void BinocsOverlay::Hide()
 {
+    Close(true);
+}
+
+void BinocsOverlay::HideWithoutPutDown()
+{
+    Close(false);
+}
+
+void BinocsOverlay::Close(bool putDown)
+{
     if(!IsActive())
     {
         return;
@@ -274,7 +284,7 @@ void BinocsOverlay::Hide()
         mGameCamera->GetTransform()->SetPosition(position);
         mGameCamera->SetSceneActive(true);
     }
-    if(mCurrentUseCase != nullptr)
+    if(putDown && mCurrentUseCase != nullptr)
     {
         // The name comes from data: only a plain name goes into the Sheep line.
         if(IsPlainName(mCurrentUseCase->animation))

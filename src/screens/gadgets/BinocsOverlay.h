@@ -55,6 +55,8 @@ public:
 
     void Show();
     void Hide();
+    // As Hide, without the put-down animation: for closing every screen before a load.
+    void HideWithoutPutDown();
     void OnZoomInButtonPressed();
     void OnZoomOutButtonPressed();
     void RefreshUIScaling();
@@ -89,6 +91,8 @@ protected:
     void OnUpdate(float deltaTime) override;
 
 private:
+    void Close(bool putDown);
+
     Layer mLayer;
     UICanvas* mCanvas = nullptr;
     UIImage* mMaskImage = nullptr;
