@@ -9,6 +9,7 @@
 #include "BSPActor.h"
 #include "Camera.h"
 #include "DrivingScreen.h"
+#include "FingerprintScreen.h"
 #include "BinaryReader.h"
 #include "Billboard.h"
 #include "GameCamera.h"
@@ -461,6 +462,7 @@ void Scene::OnPersist(PersistState& ps)
     }
     GPSOverlay::OnPersist(ps);
     DrivingScreen::OnPersistWithScene(ps);
+    FingerprintScreen::OnPersistWithScene(ps);
 
     std::string egoNoun = mEgo != nullptr ? mEgo->GetNoun() : std::string();
     ps.Xfer("egoNoun", egoNoun);

@@ -276,7 +276,15 @@ void BinocsOverlay::Close(bool putDown)
         return;
     }
     SetActive(false);
-    gLayerManager.PopLayer(&mLayer);
+    // A screen above (a progress bar) may hold the top: the layer leaves from where it is.
+    if(gLayerManager.IsTopLayer(&mLayer))
+    {
+        gLayerManager.PopLayer(&mLayer);
+    }
+    else
+    {
+        gLayerManager.RemoveLayer(mLayer);
+    }
     if(mGameCamera != nullptr)
     {
         Vector3 position = mGameCamera->GetTransform()->GetLocalPosition();

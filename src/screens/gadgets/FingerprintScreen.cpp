@@ -1,5 +1,7 @@
 #include "FingerprintScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 #include "InventoryManager.h"
 #include "LayerManager.h"
 #include "NVC.h"
+#include "PersistState.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "Scene.h"
@@ -121,6 +124,7 @@ void FingerprintScreen::Show(const std::string& noun)
         gLayerManager.PushLayer(&mLayer);
     }
     mCurrentObject = nullptr;
+    mNoun = noun;
     auto it = mObjects.find(noun);
     if(it == mObjects.end())
     {
@@ -183,7 +187,15 @@ void FingerprintScreen::Hide()
         return;
     }
     SetActive(false);
-    gLayerManager.PopLayer(&mLayer);
+    // A screen above (a progress bar) may hold the top: the layer leaves from where it is.
+    if(gLayerManager.IsTopLayer(&mLayer))
+    {
+        gLayerManager.PopLayer(&mLayer);
+    }
+    else
+    {
+        gLayerManager.RemoveLayer(mLayer);
+    }
 }
 
 bool FingerprintScreen::IsShowing() const
@@ -194,6 +206,57 @@ bool FingerprintScreen::IsShowing() const
 bool FingerprintScreen::CanExit() const
 {
     return gLayerManager.IsTopLayer(&mLayer) && !gActionManager.IsActionPlaying() && !gActionManager.IsSkippingCurrentAction();
+}
+
+void FingerprintScreen::OnPersistWithScene(PersistState& ps)
+{
+    FingerprintScreen* kit = gRQ3UI.GetFingerprintScreen();
+    bool showing = kit != nullptr && kit->IsActive();
+    ps.Xfer("fingerprintKitShowing", showing);
+    if(!showing)
+    {
+        return;
+    }
+    std::string noun = kit != nullptr ? kit->mNoun : std::string();
+    ps.Xfer("noun", noun);
+    if(ps.IsLoading())
+    {
+        gRQ3UI.ShowFingerprintInterface(noun);
+        kit = gRQ3UI.GetFingerprintScreen();
+    }
+    int32_t toolState = kit->mToolState;
+    int32_t tapePrint = kit->mTapePrintIndex;
+    int32_t collectedCount = kit->mCollectedCount;
+    ps.Xfer("mToolState", toolState);
+    ps.Xfer("mTapePrintIndex", tapePrint);
+    ps.Xfer("mCollectedCount", collectedCount);
+    ps.Xfer("mRubDistance", kit->mRubDistance);
+    for(PrintSlot& slot : kit->mPrintSlots)
+    {
+        ps.Xfer("dust", slot.dust);
+        ps.Xfer("collected", slot.collected);
+    }
+    if(!ps.IsLoading())
+    {
+        return;
+    }
+    // Values from the file are brought back into their ranges before the kit uses them.
+    kit->mToolState = toolState >= NoTool && toolState <= TapeWithPrint ? static_cast<ToolState>(toolState) : NoTool;
+    kit->mTapePrintIndex = tapePrint >= 0 && tapePrint < 3 && kit->mPrintSlots[tapePrint].image->IsEnabled() ? tapePrint : -1;
+    if(kit->mToolState == TapeWithPrint && kit->mTapePrintIndex < 0)
+    {
+        kit->mToolState = Tape;
+    }
+    kit->mCollectedCount = std::clamp(collectedCount, 0, 3);
+    kit->mBrushImage->SetEnabled(kit->mToolState != Brush && kit->mToolState != BrushWithDust);
+    for(PrintSlot& slot : kit->mPrintSlots)
+    {
+        slot.dust = std::isfinite(slot.dust) ? std::clamp(slot.dust, 0.0f, 1.0f) : 0.0f;
+        if(slot.image->IsEnabled())
+        {
+            slot.image->SetColor(Color32(255, 255, 255, static_cast<int>(slot.dust * 255.0f)));
+        }
+    }
 }
 
 void FingerprintScreen::PickUpBrush()

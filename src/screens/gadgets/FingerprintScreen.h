@@ -10,6 +10,7 @@
 #include "Vector2.h"
 
 class Cursor;
+class PersistState;
 class UIButton;
 class UIImage;
 
@@ -66,6 +67,10 @@ public:
     void Hide();
     // The kit's layer is on top.
     bool IsShowing() const;
+
+    // With the scene's save data: the object on the kit and the work done on it, so that a
+    // game saved at the kit comes back to it.
+    static void OnPersistWithScene(PersistState& ps);
 
     void GrantInvItemFlagAndScore(const FingerprintObject::Fingerprint& print);
     void OnCollectPenrodDirtyGlass();
@@ -127,6 +132,8 @@ private:
     UIButton* mClothButton = nullptr;
     std::unordered_map<std::string, FingerprintObject, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mObjects;
     FingerprintObject* mCurrentObject = nullptr;
+    // The noun the kit was shown for.
+    std::string mNoun;
     PrintSlot mPrintSlots[3];
     int mCollectedCount = 0;
     ToolState mToolState = NoTool;
