@@ -132,6 +132,14 @@ TEST_F(DrivingScreenTest, AMissingPictureMakesAnInertButtonWithOneMessage)
     const DrivingScreen::LocationButton* wod = screen->GetLocationButton("WOD");
     EXPECT_TRUE(wod->inert);
     EXPECT_FALSE(wod->button->CanInteract());
+    // Not drawn either, whatever the story opens.
+    EXPECT_FALSE(wod->button->IsEnabled());
+    gGameProgress.SetTimeblock(Timeblock("312P"));
+    {
+        StdoutCapture quiet;
+        screen->OnMapEntered(DrivingScreen::None);
+    }
+    EXPECT_FALSE(wod->button->IsEnabled());
     screen->SetLocationButtonsInteractive(true);
     EXPECT_FALSE(wod->button->CanInteract());
     EXPECT_TRUE(screen->GetLocationButton("LHE")->button->CanInteract());

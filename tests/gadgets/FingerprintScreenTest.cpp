@@ -12,6 +12,7 @@
 #include "Texture.h"
 #include "Timeblock.h"
 #include "UIButton.h"
+#include "UICanvas.h"
 #include "UIImage.h"
 
 namespace
@@ -417,5 +418,39 @@ TEST_F(FingerprintScreenTest, TheDirtyGlassesRememberWhichWasNamed)
     EXPECT_EQ(LastScript(), "wait StartDialogue(\"1EK4259NS1\", 1)");
     FinishActions();
     EXPECT_TRUE(gInventoryManager.HasInventoryItem("PENROD_FINGERPRINT"));
+    EXPECT_FALSE(mKit->IsActive());
+}
+
+// The tools answer real clicks routed through the canvases.
+TEST_F(FingerprintScreenTest, ClicksReachTheTools)
+{
+    Show("HAND_MIRROR");
+    auto click = [this](const Vector2& point) {
+        Frame(point, false);
+        UICanvas::UpdateMouseInput();
+        Frame(point, true);
+        UICanvas::UpdateMouseInput();
+        Frame(point, false);
+        UICanvas::UpdateMouseInput();
+    };
+    // The cloth lies over the brush's left end: the brush is taken by its right end.
+    click(Centre(mKit->GetBrushImage()) - Vector2(4, 0));
+    EXPECT_EQ(mKit->GetToolState(), FingerprintScreen::NoTool);
+    click(Centre(mKit->GetBrushImage()) + Vector2(7, 0));
+    EXPECT_EQ(mKit->GetToolState(), FingerprintScreen::Brush);
+    click(Centre(mKit->GetDustButton()));
+    EXPECT_EQ(mKit->GetToolState(), FingerprintScreen::BrushWithDust);
+    // Dusting the print, then lifting it with tape and putting the tape on the cloth.
+    Rub(Centre(mKit->GetPrintSlot(0).image), 60, 20.0f);
+    FinishActions();
+    click(Centre(mKit->GetTapeButton()));
+    EXPECT_EQ(mKit->GetToolState(), FingerprintScreen::NoTool);
+    click(Centre(mKit->GetTapeButton()));
+    EXPECT_EQ(mKit->GetToolState(), FingerprintScreen::Tape);
+    click(Centre(mKit->GetPrintSlot(0).image));
+    EXPECT_EQ(mKit->GetToolState(), FingerprintScreen::TapeWithPrint);
+    click(Centre(mKit->GetClothButton()) - Vector2(30, 0));
+    FinishActions();
+    EXPECT_TRUE(gInventoryManager.HasInventoryItem("ASHCOMBES_FINGERPRINT"));
     EXPECT_FALSE(mKit->IsActive());
 }

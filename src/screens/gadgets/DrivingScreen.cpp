@@ -283,6 +283,7 @@ void DrivingScreen::AddLocation(const std::string& location, const std::string& 
         // Without both sizes the button has no place on the map: it stays, unpressable.
         entry.inert = true;
         button->SetCanInteract(false);
+        button->SetEnabled(false);
         // Without the map picture its one message says it all.
         if(entry.upTexture == nullptr && mBaseTexture != nullptr)
         {
@@ -350,7 +351,8 @@ void DrivingScreen::SetButtonEnabled(const std::string& name, bool enabled)
     auto it = mLocationButtons.find(name);
     if(it != mLocationButtons.end())
     {
-        it->second.button->SetEnabled(enabled);
+        // A button without its pictures is never drawn.
+        it->second.button->SetEnabled(enabled && !it->second.inert);
     }
 }
 
@@ -770,7 +772,7 @@ void DrivingScreen::OnPersist(PersistState& ps)
         ps.Xfer("interactive", interactive);
         if(ps.IsLoading())
         {
-            button->SetEnabled(enabled);
+            button->SetEnabled(enabled && !mLocationButtons[row.name].inert);
             button->SetCanInteract(interactive && !mLocationButtons[row.name].inert);
         }
     }
