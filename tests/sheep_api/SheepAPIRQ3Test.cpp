@@ -61,6 +61,11 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
         { "FollowOnDrivingMap(3); FollowOnDrivingMap(0); FollowOnDrivingMap(7); FollowOnDrivingMap(-1);",
           { "DrivingScreen 0", "DrivingScreen 0", "DrivingScreen 0", "DrivingScreen 0" } },
     };
+    {
+        // Without its texts the computer says so as it is made: not the scripts' output.
+        StdoutCapture quiet;
+        gRQ3UI.GetCorvel();
+    }
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.statements);
