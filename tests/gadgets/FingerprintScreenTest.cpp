@@ -6,7 +6,10 @@
 #include "FakeInputPlatform.h"
 #include "FingerprintScreen.h"
 #include "GadgetTestSupport.h"
+#include "ActionBar.h"
 #include "InventoryManager.h"
+#include "NvcWriter.h"
+#include "VerbManager.h"
 #include "RectTransform.h"
 #include "SceneTestAccess.h"
 #include "Texture.h"
@@ -453,4 +456,67 @@ TEST_F(FingerprintScreenTest, ClicksReachTheTools)
     FinishActions();
     EXPECT_TRUE(gInventoryManager.HasInventoryItem("ASHCOMBES_FINGERPRINT"));
     EXPECT_FALSE(mKit->IsActive());
+}
+
+// Without Varga's suitcase print, the first dirty glass asks whose it is on the topic bar of
+// the glass's owner-to-be; the answer names the print right or wrong.
+TEST_F(FingerprintScreenTest, TheFirstDirtyGlassAsksWhoseItIs)
+{
+    Picture("ICON.BMP", 8, 4);
+    mFolder.Write("Assets/VERBS.TXT", VerbsWriter()
+                                          .Icon("CANCEL", { "up = ICON" })
+                                          .Icon("T_PENROD", { "up = ICON", "type = topic" })
+                                          .Icon("T_VARGA", { "up = ICON", "type = topic" })
+                                          .Text());
+    mFolder.Write("Assets/GLASSES_ALL.NVC", NvcWriter()
+                                                .Action("CROW", "T_PENROD", "ALL")
+                                                .Action("CROW", "T_VARGA", "ALL")
+                                                .Action("CROW", "CANCEL", "ALL")
+                                                .Text());
+    InitAssets();
+    {
+        StdoutCapture quiet;
+        gVerbManager = VerbManager();
+        gVerbManager.Init();
+        // The verb bar.
+        gActionManager.Init();
+        gActionManager.AddActionSet("GLASSES_ALL.NVC");
+    }
+    struct Case
+    {
+        const char* topic;
+        int named;
+        const char* item;
+    };
+    const Case cases[] = { { "T_PENROD", 2, "PENROD_FINGERPRINT" }, { "T_VARGA", 4, "PENROD_FINGERPRINT_LABELED_VARGA" } };
+    for(const Case& c : cases)
+    {
+        gGameProgress = GameProgress();
+        gInventoryManager = InventoryManager();
+        Show("DIRTY_GLASS_PENROD");
+        DustFully(0);
+        Collect(0);
+        FinishActions();
+        ASSERT_TRUE(gActionManager.IsActionBarShowing()) << c.topic;
+        UIButton* answer = nullptr;
+        for(const ActionBar::ActionButton& button : gActionManager.GetActionBar()->GetButtons())
+        {
+            if(button.mVerb == c.topic)
+            {
+                answer = button.mButton;
+            }
+        }
+        ASSERT_NE(answer, nullptr) << c.topic;
+        {
+            StdoutCapture quiet;
+            answer->Press();
+        }
+        EXPECT_EQ(gGameProgress.GetGameVariable("DirtyGlassPrint"), c.named) << c.topic;
+        EXPECT_TRUE(gInventoryManager.HasInventoryItem(c.item)) << c.topic;
+        EXPECT_EQ(LastScript(), "wait StartDialogue(\"1EK0259292\", 1)");
+        FinishActions();
+        EXPECT_FALSE(mKit->IsActive()) << c.topic;
+        gActionManager.HideActionBar(false);
+    }
+    gVerbManager = VerbManager();
 }
