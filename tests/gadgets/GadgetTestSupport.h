@@ -10,6 +10,7 @@
 #include "LayerManager.h"
 #include "LocationManager.h"
 #include "MainThreadPump.h"
+#include "Renderer.h"
 #include "SceneManager.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
@@ -38,6 +39,8 @@ protected:
             gSceneManager.UpdateLoading();
             gSceneManager.Shutdown();
         }
+        gRenderer.SetBSP(nullptr);
+        gRenderer.SetSkybox(nullptr);
         while(gLayerManager.GetLayers().size() > 1)
         {
             gLayerManager.PopLayer();
