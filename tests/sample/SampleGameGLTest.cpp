@@ -246,6 +246,11 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
                                      "11 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: location CSE\n"), std::string::npos) << result.output;
+    // A clean start: every table the engine looks for is there, and nothing fails.
+    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Invalid" })
+    {
+        EXPECT_EQ(result.output.find(fault), std::string::npos) << fault << "\n" << result.output;
+    }
 
     const Shot shot = LoadShot(0);
     ASSERT_EQ(shot.width, 640u);
