@@ -117,11 +117,12 @@ namespace
         // draws with Mesa's default software driver, as on a player's machine without a GPU,
         // not with the slow reference driver the test process picks for its own windows:
         // its screenshots come from the back buffer.
-        // Every run starts on the title screen: the script's first line presses its play key,
-        // and the new game's card gives way to the room after its five seconds.
+        // Every run starts on the title screen: the script's first lines press its play key
+        // and let the new game's five-second card go by twenty times as fast; the room then
+        // runs at its own pace.
         CommandResult Run(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
         {
-            return RunFromTheTitle("t5 key P\n" + script, environment);
+            return RunFromTheTitle("t1 speed 20\nt5 key P\n" + script, environment);
         }
 
         CommandResult RunFromTheTitle(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
@@ -454,8 +455,8 @@ TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
     // The hum is steady and quiet (about 0.04) through the room's second and a half (30
-    // windows; the card's few clock ticks before it fill at most 8), the chime a strong
-    // peak above it.
+    // windows; the card's clock ticks before it fill at most 8), the chime a strong peak
+    // above it.
     EXPECT_GT(CountAbove(levels, 0.01), 20) << "the ambient soundtrack is not heard";
     EXPECT_GT(CountAbove(levels, 0.08), 0) << "the chime is not heard";
 }
