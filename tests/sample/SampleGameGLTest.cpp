@@ -461,6 +461,60 @@ TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
     EXPECT_GT(CountAbove(levels, 0.08), 0) << "the chime is not heard";
 }
 
+// P pauses: the room dims under the pause sign and its hum stops; P again brings both back.
+TEST_F(SampleGameGLTest, PauseStopsTheRoomsHumUntilPressedAgain)
+{
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("30 key P\n"
+                                                    "60 shot\n"
+                                                    "100 key P\n"
+                                                    "110 shot\n"
+                                                    "160 key F4\n",
+                                                    result);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Hum, then a silent stretch of at least half a second, then hum again.
+    size_t firstHum = 0;
+    while(firstHum < levels.size() && levels[firstHum] < 0.01)
+    {
+        ++firstHum;
+    }
+    size_t longestQuiet = 0;
+    size_t quiet = 0;
+    size_t quietEnd = 0;
+    for(size_t i = firstHum; i < levels.size(); ++i)
+    {
+        quiet = levels[i] < 0.005 ? quiet + 1 : 0;
+        if(quiet > longestQuiet)
+        {
+            longestQuiet = quiet;
+            quietEnd = i;
+        }
+    }
+    EXPECT_GE(longestQuiet, 10u) << "the hum did not stop while paused";
+    EXPECT_GT(CountAbove(std::vector<double>(levels.begin() + static_cast<long>(std::min(quietEnd + 1, levels.size())), levels.end()), 0.01), 5)
+        << "the hum did not come back";
+
+    const Shot paused = LoadShot(0);
+    const Shot resumed = LoadShot(1);
+    // The sign's two white bars in the middle of the window; the room at half brightness.
+    auto isWhite = [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; };
+    EXPECT_GT(paused.Count(290, 215, 350, 265, isWhite), 2 * 17 * 40 * 8 / 10);
+    EXPECT_EQ(resumed.Count(290, 215, 350, 265, isWhite), 0);
+    auto brightness = [](const Shot& shot) {
+        double sum = 0.0;
+        for(int y = 400; y < 470; ++y)
+        {
+            for(int x = 200; x < 440; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * shot.width + static_cast<size_t>(x)) * 4;
+                sum += shot.rgba[at] + shot.rgba[at + 1] + shot.rgba[at + 2];
+            }
+        }
+        return sum;
+    };
+    EXPECT_NEAR(brightness(paused) / brightness(resumed), 0.5, 0.08) << "the floor is not dimmed";
+}
+
 TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
 {
     CommandResult result;
