@@ -151,17 +151,17 @@ namespace
             { "F_TIMES", 10 }, { "F_TIMES_2", 14 }, { "F_TIMES_B", 10 }, { "F_TIMES_B_2", 14 },
             { "F_TIMES_I", 10 }, { "F_TIMES_L", 10 },
         };
-        for(const auto& spec : fonts)
+        for(const auto& font : fonts)
         {
-            const std::string bitmapName = std::string(spec.name) + ".BMP";
-            const std::vector<uint8_t> bmp = WriteFontBitmap(MakeMonoFontBitmap(static_cast<int>(characters.size()), 6, spec.height));
+            const std::string bitmapName = std::string(font.name) + ".BMP";
+            const std::vector<uint8_t> bmp = WriteFontBitmap(MakeMonoFontBitmap(static_cast<int>(characters.size()), 6, font.height));
             Texture* texture = new Texture(bitmapName, AssetScope::Global);
             texture->Load(bmp.data(), static_cast<uint32_t>(bmp.size()));
             gAssetManager.mTextureCache.mCache[bitmapName] = texture;
             std::string text = "font = " + characters + "\r\nbitmap name = " + bitmapName + "\r\n";
-            Font* font = new Font(std::string(spec.name) + ".FON", AssetScope::Global);
-            font->Load(reinterpret_cast<uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
-            gAssetManager.mFontCache.mCache[std::string(spec.name) + ".FON"] = font;
+            Font* loaded = new Font(std::string(font.name) + ".FON", AssetScope::Global);
+            loaded->Load(reinterpret_cast<uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+            gAssetManager.mFontCache.mCache[std::string(font.name) + ".FON"] = loaded;
         }
         TextAsset* asset = new TextAsset("BENCH.HTML", AssetScope::Global);
         uint8_t* bytes = new uint8_t[Page().size()];
