@@ -168,13 +168,14 @@ namespace
 
         // Runs the script with OpenAL Soft's wave-file output recording what the program
         // mixed; the levels of its 50 ms windows (0 to 1).
-        std::vector<double> RunRecording(const std::string& script, CommandResult& result)
+        std::vector<double> RunRecording(const std::string& script, CommandResult& result, bool throughTheTitle = true)
         {
             const std::string wavPath = (mDir.Path() / ("mix" + std::to_string(mRuns) + ".wav")).string();
             const std::string conf = "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
                                      "output-limiter = false\ndither = false\n[wave]\nfile = " + wavPath + "\n";
             const fs::path confPath = mDir.Write("alsoft" + std::to_string(mRuns) + ".conf", conf);
-            result = Run(script, "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string()));
+            const std::string environment = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string());
+            result = throughTheTitle ? Run(script, environment) : RunFromTheTitle(script, environment);
             const std::string bytes = ReadFileBytes(wavPath);
             const DecodedWav wav = ReadPcm16Wav(std::vector<uint8_t>(bytes.begin(), bytes.end()));
             std::vector<double> levels;
@@ -362,6 +363,16 @@ TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
     EXPECT_NEAR(brightness(after, 0, 400, 640, 480) / lit, 1.0, 0.08);
 }
 
+// The title screen plays its tune from the start until the game ends.
+TEST_F(SampleGameGLTest, TheTitleTunePlaysOnTheTitleScreen)
+{
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("t90 key Q\n", result, false);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
+    EXPECT_GT(CountAbove(levels, 0.01), static_cast<int>(levels.size()) / 2) << "the title tune is not heard";
+}
+
 TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
 {
     // D turns right: the window slides to the left of the picture.
@@ -455,8 +466,8 @@ TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
     // The hum is steady and quiet (about 0.04) through the room's second and a half (30
-    // windows; the card's clock ticks before it fill at most 8), the chime a strong peak
-    // above it.
+    // windows; the title tune and the card's clock ticks before it fill far fewer), the
+    // chime a strong peak above it.
     EXPECT_GT(CountAbove(levels, 0.01), 20) << "the ambient soundtrack is not heard";
     EXPECT_GT(CountAbove(levels, 0.08), 0) << "the chime is not heard";
 }
