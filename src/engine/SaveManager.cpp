@@ -296,7 +296,10 @@ void SaveManager::HandleQuickSaveQuickLoad()
 
 void SaveManager::HandlePendingSavesAndLoads()
 {
-    if(!mPendingSaveDescription.empty())
+    // Both read the current scene's state, which the loader thread is still building while a
+    // scene loads: they wait for it, queued.
+    const bool sceneLoading = gSceneManager.IsLoading();
+    if(!mPendingSaveDescription.empty() && (IsLoading() || !sceneLoading))
     {
         if(IsLoading())
         {
@@ -309,7 +312,7 @@ void SaveManager::HandlePendingSavesAndLoads()
         }
         mPendingSaveDescription.clear();
     }
-    if(!mPendingLoadPath.empty())
+    if(!mPendingLoadPath.empty() && (IsLoading() || !sceneLoading))
     {
         const std::string path = mPendingLoadPath;
         mPendingLoadPath.clear();

@@ -1047,3 +1047,30 @@ TEST_F(SaveManagerTest, SavesOfAnotherLayoutAreListedButRefused)
         EXPECT_EQ(gLocationManager.GetLocation(), "LIVE");
     }
 }
+
+TEST_F(SaveManagerTest, SavesAndLoadsWaitWhileASceneLoads)
+{
+    SaveManager manager;
+    SaveNow(manager, "Before");
+    gSceneManager.LoadScene("CSE", nullptr, false);
+    gSceneManager.UpdateLoading();
+    ASSERT_TRUE(gSceneManager.IsLoading());
+
+    // The scene is still being built on the loader thread: nothing reads it yet.
+    manager.Save("During");
+    manager.Load("Before");
+    EXPECT_EQ(RunPending(manager), "");
+    EXPECT_TRUE(manager.HasPendingSave());
+    EXPECT_EQ(manager.GetPendingLoadPath(), SavePath("save0001.rq3"));
+    EXPECT_FALSE(manager.IsLoading());
+    EXPECT_FALSE(File::Exists(SavePath("save0002.rq3")));
+
+    FinishSceneLoad();
+    ASSERT_FALSE(gSceneManager.IsLoading());
+    const std::string output = RunPending(manager);
+    EXPECT_NE(output.find("Saved to file " + SavePath("save0002.rq3") + ".\n"), std::string::npos) << output;
+    EXPECT_TRUE(manager.IsLoading());
+    FinishLoad(manager);
+    EXPECT_FALSE(manager.HasPendingSave());
+    EXPECT_TRUE(manager.GetPendingLoadPath().empty());
+}
