@@ -21,6 +21,7 @@
 
 #include "ActionManager.h"
 #include "Config.h"
+#include "CorvelFiles.h"
 #include "FakeInputPlatform.h"
 #include "FileSystem.h"
 #include "GameProgress.h"
@@ -31,12 +32,16 @@
 #include "LocationManager.h"
 #include "Paths.h"
 #include "PersistState.h"
+#include "ProgressBar.h"
+#include "RQ3UI.h"
 #include "SaveManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "TestSupport.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
+#include "TimeblockScreen.h"
+#include "UIButton.h"
 
 namespace fs = std::filesystem;
 
@@ -273,11 +278,13 @@ namespace
             }
         }
 
-        // One frame's save and load step, quietly.
+        // One frame's save and load step, quietly; then the progress bar's short fill runs
+        // out, as it does over the next frames.
         static std::string RunPending(SaveManager& manager)
         {
             StdoutCapture capture;
             manager.HandlePendingSavesAndLoads();
+            gRQ3UI.HideProgressBar();
             return capture.Stop();
         }
 
@@ -407,13 +414,30 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // items); game progress (maximum score, score, no granted score events, time block,
     // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
     // no variables); actions (no played topic cases, the action counter); no timers;
-    // computer (nothing yet); no scene is current, so no scene or script state.
+    // computer (the file store's catalogue and six empty directories, then the search's
+    // empty history, no page and an empty search text); no scene is current, so no scene
+    // or script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
     expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0).U64(0);
     expected.U64(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
     expected.U64(0);
+    CorvelFiles catalogue;
+    catalogue.BuildCatalogue();
+    expected.U64(catalogue.GetAllFiles().size());
+    for(const CorvelFile& file : catalogue.GetAllFiles())
+    {
+        expected.I32(file.id).I32(static_cast<int32_t>(file.type)).Str(file.name).Str(file.invItemName)
+                .Str(file.scoreName).Bool(false);
+    }
+    expected.U64(6);
+    const char* const directories[] = { "ImageDir", "AudioDir", "TextDir", "FingerDir", "LicenseDir", "ShapeDir" };
+    for(int32_t type = 0; type < 6; ++type)
+    {
+        expected.Str(directories[type]).I32(type).U64(0);
+    }
+    expected.U64(0).I32(-1).Str("");
     EXPECT_EQ(file, expected.data);
 
     // The time stamp is today's, and the notice is plain text that fits its field.
@@ -719,7 +743,18 @@ TEST_F(SaveManagerTest, QuickKeys)
     frame({ SDL_SCANCODE_F5 });
     manager.HandleQuickSaveQuickLoad();
     EXPECT_TRUE(manager.HasPendingSave());
-    RunPending(manager);
+    {
+        // The save shows its progress bar, which fills over a quarter second and goes.
+        StdoutCapture quiet;
+        manager.HandlePendingSavesAndLoads();
+        ProgressBar* bar = gRQ3UI.GetProgressBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->IsActive());
+        EXPECT_TRUE(gLayerManager.IsTopLayer("ProgressBar"));
+        gSceneManager.Update(0.3f);
+        EXPECT_FALSE(bar->IsActive());
+        EXPECT_TRUE(gLayerManager.IsTopLayer("SceneLayer"));
+    }
     ASSERT_EQ(manager.GetSaves().size(), 1u);
     EXPECT_TRUE(manager.GetSaves()[0].isQuickSave);
     EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "(Quick Save)");
@@ -853,6 +888,10 @@ TEST_F(SaveManagerTest, SaveDuringATimeblockChangeStartsTheTimeblock)
     // The time block started again and asked for its location's scene.
     EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock("202P"));
     EXPECT_EQ(gGameProgress.GetLastTimeblock(), Timeblock("202P"));
+    // Its card shows again, standing on its last frame, until the player goes on.
+    ASSERT_NE(gRQ3UI.GetTimeblockScreen(), nullptr);
+    EXPECT_TRUE(gRQ3UI.GetTimeblockScreen()->IsActive());
+    gRQ3UI.GetTimeblockScreen()->GetContinueButton()->Press();
     EXPECT_FALSE(gGameProgress.IsChangingTimeblock());
     StdoutCapture quiet;
     for(int i = 0; i < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++i)

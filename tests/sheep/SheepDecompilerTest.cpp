@@ -162,7 +162,7 @@ TEST(SheepDecompilerTest, StringsAndCallResults)
     int count = a.AddImport("Count", SheepInt, {});
     a.Function("X$").PushString("He said \"hi\"\\").Call(name).Op(I::StoreS, 0);
     a.Op(I::LoadS, 0).Call(count).Call(say).Op(I::Pop);
-    // A call whose result nothing uses is never written.
+    // A call whose result nothing uses is a statement of its own.
     a.Call(count).Op(I::Pop);
     // A string constant offset without a constant pushes nothing.
     a.Op(I::PushS, 9999).Op(I::GetString);
@@ -171,7 +171,7 @@ TEST(SheepDecompilerTest, StringsAndCallResults)
 
     EXPECT_EQ(DecompiledLines(*script), Join(Head("STR.SHP", { "    string stringVar0$ = \"\";" }),
         Lines({ "    X$()", "    {", "        stringVar0$ = GetName(\"He said \"hi\"\\\");",
-                "        Say(stringVar0$, Count());", "    }", "}" })));
+                "        Say(stringVar0$, Count());", "        Count();", "    }", "}" })));
 }
 
 TEST(SheepDecompilerTest, GotosAndLabels)
@@ -391,6 +391,21 @@ TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
           "  }\n"
           "}\n",
           { "X$" } },
+        // Calls whose results nobody uses come back as statements, in a loop, in blocks
+        // and at the end of a body.
+        { "symbols { int n$; }\n"
+          "code {\n"
+          "  Loop$() {\n"
+          "    top$:\n"
+          "    CtGetInt();\n"
+          "    if(n$ < 3) { CtGetString(); } else { CtGetFloat(); }\n"
+          "    wait CtGetInt();\n"
+          "    n$ = n$ + 1;\n"
+          "    if(n$ < 10) { goto top$; }\n"
+          "    CtGetInt();\n"
+          "  }\n"
+          "}\n",
+          { "Loop$" } },
     };
 
     for(const Case& c : cases)
