@@ -401,7 +401,8 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     const SaveFileHeader& header = manager.GetSaves().at(0).header;
 
     Bytes expected;
-    // "Executable Build" holds the layout of the body, 3 since the camera joined the scene state.
+    // "Executable Build" holds the layout of the body: 3, with the scene's camera and
+    // soundtracks and the computer's files and search.
     expected.Raw("RQ3!", 4).Raw("SAVE", 4).I32(4).I32(232).I32(65536).I32(3).Str("Production").I32(0).I32(0).I32(1);
     expected.U16(header.year).U16(header.month).U16(header.dayOfWeek).U16(header.day)
             .U16(header.hour).U16(header.minute).U16(header.second).U16(0);
