@@ -419,17 +419,14 @@ bool SaveManager::SaveInternal(const std::string& description)
     ps.SetSaveVersion(summary.header.saveVersion);
     OnPersist(ps);
     PersistScene(ps);
-    std::string reason;
-    if(!ps.GetBinaryWriter()->OK())
-    {
-        reason = "the game state could not be written";
-    }
-    else
+    std::string reason = "the game state could not be written";
+    bool written = ps.GetBinaryWriter()->OK();
+    if(written)
     {
         const std::string bytes = ps.GetSavedBytes();
-        File::ReplaceContents(path, bytes.data(), bytes.size(), reason);
+        written = File::ReplaceContents(path, bytes.data(), bytes.size(), reason);
     }
-    if(!reason.empty())
+    if(!written)
     {
         std::printf("Failed to save to file %s: %s.\n", path.c_str(), reason.c_str());
         return false;
