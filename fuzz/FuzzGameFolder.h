@@ -36,6 +36,12 @@ inline const std::string& FuzzAssetsFolder(const std::function<void(const std::s
         {
             return std::string();
         }
+        // Gone with the process; one run leaves nothing behind.
+        static const std::string root = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        });
         const std::string path = std::string(folder) + "/Assets";
         if(prepare)
         {

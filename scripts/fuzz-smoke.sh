@@ -23,7 +23,14 @@ for target in "${targets[@]}"; do
         cp "$seeds"/* "$corpus"/
         seeded=$((seeded + 1))
     fi
-    options=(-max_total_time="$SECONDS_EACH" -max_len=4096 -artifact_prefix="$artifacts/")
+    # Inputs up to 4 KiB, or as large as the largest seed (a save taken in a scene), so that
+    # no seed is cut short.
+    max_len=4096
+    for seed in "$corpus"/*; do
+        size=$(stat -c %s "$seed")
+        ((size > max_len)) && max_len=$size
+    done
+    options=(-max_total_time="$SECONDS_EACH" -max_len="$max_len" -artifact_prefix="$artifacts/")
     dict="$DICTS/${name#fuzz_}.dict"
     if [[ -f $dict ]]; then
         options+=(-dict="$dict")
