@@ -779,8 +779,8 @@ TEST_F(SampleGameGLTest, TheTravelMapLeadsToTheHarbourWhereTheKitLiftsAPrint)
     ASSERT_EQ(map.width, 640u);
     EXPECT_GT(map.Count(0, 200, 300, 300, near(TravelArt::kMapLand, 10)), 300 * 100 * 9 / 10);
     EXPECT_GT(map.Count(560, 200, 640, 300, near(TravelArt::kMapSea, 10)), 80 * 100 * 9 / 10);
-    EXPECT_GT(map.Count(449, 93, 485, 109, [](int r, int g, int b) { return b > 90 && b > r + 40; }), 300);
-    EXPECT_GT(map.Count(522, 6, 558, 22, [](int r, int g, int b) { return r > 90 && r > b + 40; }), 300);
+    EXPECT_GT(map.Count(449, 93, 485, 109, [](int r, int, int b) { return b > 90 && b > r + 40; }), 300);
+    EXPECT_GT(map.Count(522, 6, 558, 22, [](int r, int, int b) { return r > 90 && r > b + 40; }), 300);
 
     // The kit over the harbour: its felt, and on the mirror the dusted print's pale whorls.
     const Shot kit = LoadShot(1);
