@@ -4,12 +4,14 @@
 
 #include "DrivingScreen.h"
 #include "DrivingScreenBlip.h"
+#include "FakeInputPlatform.h"
 #include "GadgetTestSupport.h"
 #include "PersistState.h"
 #include "RectTransform.h"
 #include "Texture.h"
 #include "Timeblock.h"
 #include "UIButton.h"
+#include "UICanvas.h"
 #include "UIImage.h"
 
 namespace
@@ -525,4 +527,33 @@ TEST_F(DrivingScreenTest, AMapSavedHiddenStaysHidden)
     }
     EXPECT_FALSE(screen->IsActive());
     EXPECT_EQ(screen->GetFollowMode(), DrivingScreen::None);
+}
+
+// A click on a place's button, routed through the canvases from the mouse, rides there.
+TEST_F(DrivingScreenTest, AClickOnAPlaceRidesThere)
+{
+    WriteMap();
+    DrivingScreen* screen = MakeScreen();
+    StartFakeInput(gInputManager);
+    gGameProgress.SetTimeblock(Timeblock("202A"));
+    {
+        StdoutCapture quiet;
+        screen->OnMapEntered(DrivingScreen::None);
+    }
+    gSceneManager.Update(0.0f);
+    // "ARM": 20 x 10 pixels from (458, 225) of the map, which fills the window.
+    auto mouse = [](int x, int y, bool down) {
+        gFakeInput.x = x;
+        gFakeInput.y = y;
+        gFakeInput.buttons = down ? SDL_BUTTON_LMASK : 0;
+        gInputManager.Update();
+        UICanvas::UpdateMouseInput();
+    };
+    mouse(468, 230, false);
+    mouse(468, 230, true);
+    mouse(468, 230, false);
+    EXPECT_EQ(gGameProgress.GetGameVariable("BikeLocation"), 2);
+    ASSERT_TRUE(PumpLocations([screen] { return !screen->IsActive(); }));
+    EXPECT_EQ(gLocationManager.GetLocation(), "VGR");
+    StartFakeInput(gInputManager);
 }
