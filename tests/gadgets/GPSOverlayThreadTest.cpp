@@ -8,9 +8,17 @@
 #include "UIImage.h"
 #include "UILabel.h"
 
+namespace
+{
+    // Loads a scene on the background loader.
+    class GPSOverlayThreadTest : public GadgetTest
+    {
+    };
+}
+
 // The GPS over a loaded scene follows the player character, who stands at (-100, 0, -100)
 // in the fixture location.
-TEST_F(GadgetTest, TheGPSTargetsThePlayerCharacter)
+TEST_F(GPSOverlayThreadTest, TheGPSTargetsThePlayerCharacter)
 {
     FixtureLocation::Write(AssetsPath());
     GpsWriter::Layout small;
