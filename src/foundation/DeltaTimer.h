@@ -10,9 +10,13 @@ public:
 
     float GetDeltaTime();
 
-    // Busy-waits until 1/targetFps seconds have passed since the last call, then
-    // returns the elapsed seconds, never below 0 nor above maxDelta.
+    // Waits until 1/targetFps seconds have passed on the performance counter since
+    // the last call (sleeping for most of it), then returns the elapsed seconds,
+    // never below 0 nor above maxDelta.
     float GetDeltaTimeWithFpsThrottle(unsigned int targetFps, float maxDelta);
+
+    // Performance-counter ticks a throttled frame lasts at least (0 for no pacing).
+    static uint64_t MinimumFrameTicks(unsigned int targetFps);
 
 private:
     float mTicksPerSecond = 0.0f;

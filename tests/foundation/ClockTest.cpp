@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
+
 #include "DeltaTimer.h"
 #include "Profiler.h"
 #include "Sample.h"
@@ -54,15 +56,30 @@ TEST(Stopwatch, MeasuresElapsedTimeAndRestarts)
 
 TEST(DeltaTimer, ThrottleHoldsEveryFrameToTheTargetRate)
 {
+    // Each frame is measured on the performance counter itself, between the
+    // moments the throttle returns, so a sleep that wakes early would show.
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t minTicks = DeltaTimer::MinimumFrameTicks(60);
+    EXPECT_GE(minTicks * 60, frequency);
+    EXPECT_LT(minTicks * 60, frequency + 60);
+
     DeltaTimer timer;
-    auto start = std::chrono::steady_clock::now();
-    for(int frame = 0; frame < 6; ++frame)
+    timer.GetDeltaTimeWithFpsThrottle(60, 1.0f);
+    uint64_t last = SDL_GetPerformanceCounter();
+    for(int frame = 0; frame < 20; ++frame)
     {
+        // Some frames do work first, one all but a frame's worth.
+        if(frame % 5 == 1) { SpinFor(3ms); }
+        if(frame == 7) { SpinFor(16ms); }
         float delta = timer.GetDeltaTimeWithFpsThrottle(60, 1.0f);
-        EXPECT_GE(delta, 0.0166f) << "frame " << frame;
+        uint64_t now = SDL_GetPerformanceCounter();
+        // Allow 50 us for the moments between the throttle's own reading and ours.
+        EXPECT_GE(now - last + frequency / 20000, minTicks) << "frame " << frame;
+        EXPECT_GE(delta, 1.0f / 60.0f - 1e-5f) << "frame " << frame;
         EXPECT_LT(delta, 1.0f) << "frame " << frame;
+        last = now;
     }
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 99ms);
+    EXPECT_EQ(DeltaTimer::MinimumFrameTicks(0), 0u);
 }
 
 TEST(DeltaTimer, SlowFrameIsCappedAtTheMaximumStep)
