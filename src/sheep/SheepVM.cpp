@@ -850,11 +850,26 @@ Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& s
     Value* const args = reinterpret_cast<Value*>(storage);
     int built = 0;
     const int first = stack.GetSize() - count;
+    // String text passed as string is copied into buffers kept per call depth (a
+    // function may run a script that calls again), which keep their capacity, and
+    // lent to the function: no allocation per call whatever the text's length.
+    const size_t depth = mCallDepth;
+    if(depth >= mArgumentText.size())
+    {
+        mArgumentText.emplace_back();
+    }
+    std::array<std::string, kMaxArgs>& texts = mArgumentText[depth];
     for(int i = 0; i < count; ++i)
     {
-        if(i < kMaxArgs)
+        const SheepValue& entry = stack.At(first + i);
+        if(i < kMaxArgs && sysFunc->argumentTypes[i] == SheepString && entry.type == SheepString)
         {
-            new(&args[built++]) Value(ConvertArgument(stack.At(first + i), sysFunc->argumentTypes[i]));
+            texts[i].assign(entry.GetTextOrEmpty());
+            new(&args[built++]) Value(Value::Borrowed(texts[i]));
+        }
+        else if(i < kMaxArgs)
+        {
+            new(&args[built++]) Value(ConvertArgument(entry, sysFunc->argumentTypes[i]));
         }
         else
         {
@@ -890,7 +905,9 @@ Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& s
         default: return native.f6(args[0], args[1], args[2], args[3], args[4], args[5]);
         }
     };
+    ++mCallDepth;
     Value result = call();
+    --mCallDepth;
     for(int i = 0; i < built; ++i)
     {
         args[i].~Value();

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +87,11 @@ private:
 
     // Scripts that a load brought back outside the asset caches; they live as long as the machine.
     std::vector<std::unique_ptr<SheepScript>> mRestoredScripts;
+
+    // Text of string arguments lent to system functions, one set per nesting depth
+    // of calls; a deque so that a deeper call does not move the outer ones.
+    std::deque<std::array<std::string, 6>> mArgumentText;
+    size_t mCallDepth = 0;
 
     // Runs instructions of the thread until it ends, blocks or yields.
     void RunInstructions(SheepThread* thread);

@@ -46,6 +46,11 @@ public:
     }
     Value(const char* value) : Value(std::string(value != nullptr ? value : "")) { }
 
+    // A string value that refers to text it does not own, for passing arguments
+    // without copying them; the text must outlive the value. A copy (or move) of
+    // it owns its own text, so a function that keeps its argument keeps a copy.
+    static Value Borrowed(const std::string& value) { return Value(&value); }
+
     // Any other copyable type.
     template<typename T>
     static Value Make(const T& value)
@@ -67,6 +72,7 @@ public:
         case Kind::Int: mInt = other.mInt; break;
         case Kind::Float: mFloat = other.mFloat; break;
         case Kind::String: new(&mString) std::string(other.mString); break;
+        case Kind::BorrowedString: new(&mString) std::string(*other.mBorrowed); mKind = Kind::String; break;
         case Kind::Heap: mObject = other.mObject != nullptr ? other.mHandler->CopyFrom(other.mObject) : nullptr; break;
         }
     }
@@ -77,6 +83,7 @@ public:
         case Kind::Int: mInt = other.mInt; break;
         case Kind::Float: mFloat = other.mFloat; break;
         case Kind::String: new(&mString) std::string(std::move(other.mString)); break;
+        case Kind::BorrowedString: new(&mString) std::string(*other.mBorrowed); mKind = Kind::String; break;
         case Kind::Heap: mObject = other.mObject; other.mObject = nullptr; break;
         }
         other.Reset();
@@ -122,7 +129,7 @@ public:
         if(!Is<T>()) { return nullptr; }
         if constexpr(std::is_same_v<T, int>) { return &mInt; }
         else if constexpr(std::is_same_v<T, float>) { return &mFloat; }
-        else if constexpr(std::is_same_v<T, std::string>) { return &mString; }
+        else if constexpr(std::is_same_v<T, std::string>) { return mKind == Kind::BorrowedString ? mBorrowed : &mString; }
         else { return static_cast<const T*>(mObject); }
     }
 
@@ -132,13 +139,20 @@ public:
     const std::string& GetString() const
     {
         static const std::string empty;
-        return mKind == Kind::String && mHandler != nullptr ? mString : empty;
+        if(mHandler == nullptr) { return empty; }
+        if(mKind == Kind::String) { return mString; }
+        return mKind == Kind::BorrowedString ? *mBorrowed : empty;
     }
 
     const TypeHandler* GetHandler() const { return mHandler; }
 
 private:
-    enum class Kind : uint8_t { Heap, Int, Float, String };
+    enum class Kind : uint8_t { Heap, Int, Float, String, BorrowedString };
+
+    explicit Value(const std::string* borrowed) : mHandler(GetTypeHandler<std::string>()), mKind(Kind::BorrowedString)
+    {
+        mBorrowed = borrowed;
+    }
 
     Value(TypeHandler* handler, void* object) : mHandler(handler), mKind(Kind::Heap) { mObject = object; }
 
@@ -158,6 +172,7 @@ private:
         int mInt;
         float mFloat;
         std::string mString;
+        const std::string* mBorrowed;
         void* mObject;
     };
 };

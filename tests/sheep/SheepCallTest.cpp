@@ -464,3 +464,33 @@ TEST_F(SheepCallTest, StepLimitEndsEndlessLoops)
     capture.Stop();
     EXPECT_EQ(instance->mVariables[0].GetInt(), 5000);
 }
+
+TEST_F(SheepCallTest, LongStringArgumentsReachTheFunctionIntact)
+{
+    // Longer than any inline string buffer: a constant, a variable holding a
+    // function's result, and both together in one call.
+    const std::string constant = std::string(150, 'c') + "|end of constant";
+    const std::string returned = std::string(300, 'r') + "|end of result";
+    gSheepTestCalls.stringResult = returned;
+
+    SheepAssembler a;
+    int record = a.AddImport("TestRecordString", SheepVoid, { SheepString });
+    int concat = a.AddImport("TestConcat", SheepString, { SheepString, SheepString });
+    int get = a.AddImport("TestGetString", SheepString, {});
+    int s = a.AddStringVariable("s$");
+    a.Function("X$").Call(get).Op(I::StoreS, s);
+    a.PushString(constant).Call(record);
+    a.PushString(constant).Op(I::LoadS, s).Call(concat);
+    a.Op(I::LoadS, s).Op(I::LoadS, s).Call(concat).Op(I::ReturnV);
+
+    SheepThread* thread = Run(a);
+    // The recorded argument is a copy the function kept after the call returned.
+    ASSERT_EQ(gSheepTestCalls.lastArgs.size(), 1u);
+    EXPECT_EQ(gSheepTestCalls.lastArgs[0].GetString(), constant);
+    ASSERT_NE(gSheepTestCalls.lastArgs[0].As<std::string>(), nullptr);
+    EXPECT_EQ(*gSheepTestCalls.lastArgs[0].As<std::string>(), constant);
+    // The void call left its placeholder result below the two texts.
+    ASSERT_EQ(thread->mStack.GetSize(), 3);
+    EXPECT_EQ(std::string(thread->mStack.At(1).text), constant + returned);
+    EXPECT_EQ(std::string(thread->mStack.At(2).text), returned + returned);
+}

@@ -181,6 +181,29 @@ TEST(Value, SheepTypesLiveInsideTheValue)
     EXPECT_EQ(moved.GetString(), "");
 }
 
+TEST(Value, BorrowedStringIsLentAndCopiesOwnTheirText)
+{
+    std::string text(200, 'b');
+    Value lent = Value::Borrowed(text);
+    EXPECT_TRUE(lent.Is<std::string>());
+    EXPECT_EQ(lent.As<std::string>(), &text);
+    EXPECT_EQ(&lent.GetString(), &text);
+    EXPECT_EQ(lent.GetInt(), 0);
+
+    Value copy = lent;
+    Value moved = std::move(lent);
+    Value assigned(1);
+    assigned = copy;
+    text = "changed";
+    // Copies, moves and assignments hold their own text, unaffected by the lender.
+    for(const Value* value : { &copy, &moved, &assigned })
+    {
+        EXPECT_TRUE(value->Is<std::string>());
+        EXPECT_EQ(value->GetString(), std::string(200, 'b'));
+        EXPECT_NE(value->As<std::string>(), &text);
+    }
+}
+
 TEST(Value, TypeHandlersArePerType)
 {
     EXPECT_EQ(GetTypeHandler<int>(), GetTypeHandler<int>());
