@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "SheepAssembler.h"
+#include "SheepCompiler.h"
 #include "SheepInstruction.h"
 #include "SheepManager.h"
 #include "SheepScript.h"
@@ -64,10 +67,11 @@ namespace
 
     // Best seconds of one Lua loop over several runs of the program, which prints
     // the os.clock() difference around its loop; negative when Lua cannot run.
-    double LuaLoopSeconds(const std::string& setup, const std::string& loop)
+    // `lua` is the interpreter's command line up to the program (e.g. "luajit -joff").
+    double LuaLoopSeconds(const std::string& setup, const std::string& loop, const std::string& lua = "lua5.4")
     {
         const std::string program = setup + " local t = os.clock() " + loop + " io.write(os.clock() - t)";
-        const std::string command = "lua5.4 -e '" + program + "' 2>/dev/null";
+        const std::string command = lua + " -e '" + program + "' 2>/dev/null";
         double best = std::numeric_limits<double>::max();
         for(int run = 0; run < kLuaRuns; ++run)
         {
@@ -92,11 +96,9 @@ namespace
 
     // Runs the script's X$ once per iteration; reports the best pass beside Lua's
     // best loop, and fails when a pass allocated on the heap more than a pass's own lines need.
-    void RunBesideLua(benchmark::State& state, const std::vector<uint8_t>& image, const std::string& luaSetup,
-                      const std::string& luaLoop)
+    void RunBesideLua(benchmark::State& state, SheepScript& script, const std::string& luaSetup,
+                      const std::string& luaLoop, const std::string& lua = "lua5.4")
     {
-        SheepScript script("BENCH.SHP", AssetScope::Manual);
-        script.Load(image.data(), static_cast<unsigned>(image.size()));
         SheepVM& vm = gSheepManager.vm;
         // A first pass outside the timing: the pools and the imports settle.
         vm.Execute(&script, nullptr, "Bench");
@@ -111,10 +113,10 @@ namespace
             best = std::min(best, ThreadSeconds() - start);
             allocations = std::max(allocations, gAllocationCount.load() - before);
         }
-        const double lua = LuaLoopSeconds(luaSetup, luaLoop);
-        if(lua <= 0.0)
+        const double reference = LuaLoopSeconds(luaSetup, luaLoop, lua);
+        if(reference <= 0.0)
         {
-            state.SkipWithError("lua5.4 could not be run");
+            state.SkipWithError((lua + " could not be run").c_str());
             return;
         }
         if(allocations > kAllocationsPerPass)
@@ -123,9 +125,95 @@ namespace
             return;
         }
         state.counters["engine"] = best;
-        state.counters["reference"] = lua;
-        state.counters["ratio"] = best / lua;
+        state.counters["reference"] = reference;
+        state.counters["ratio"] = best / reference;
         state.counters["heap_allocations"] = static_cast<double>(allocations);
+    }
+
+    void RunBesideLua(benchmark::State& state, const std::vector<uint8_t>& image, const std::string& luaSetup,
+                      const std::string& luaLoop, const std::string& lua = "lua5.4")
+    {
+        SheepScript script("BENCH.SHP", AssetScope::Manual);
+        script.Load(image.data(), static_cast<unsigned>(image.size()));
+        RunBesideLua(state, script, luaSetup, luaLoop, lua);
+    }
+
+    // The game's flags and the current location, for the realistic script's two calls.
+    std::unordered_map<std::string, int>& BenchFlags()
+    {
+        static std::unordered_map<std::string, int> flags = { { "GardenGateOpenedAfterMidnight", 1 },
+                                                              { "TalkedToTheInnkeeper", 0 } };
+        return flags;
+    }
+
+    Value BenchGetFlag(const Value& name)
+    {
+        auto& flags = BenchFlags();
+        auto it = flags.find(name.GetString());
+        return Value(it != flags.end() ? it->second : 0);
+    }
+    RegFunc1(BenchGetFlag, SheepInt, SheepString, false, false);
+
+    Value BenchIsLocation(const Value& location)
+    {
+        static const std::string current = "R25";
+        return Value(location.GetString() == current ? 1 : 0);
+    }
+    RegFunc1(BenchIsLocation, SheepInt, SheepString, false, false);
+
+    constexpr int kRealisticRounds = 1000000;
+
+    // A script as the game writes them, compiled from source by the engine's compiler:
+    // a loop of if/else on int arithmetic, float arithmetic, a flag looked up by a
+    // name longer than any inline string buffer and a location check.
+    const char* const kRealisticSource = R"(
+symbols
+{
+    int i$ = 0;
+    int score$ = 0;
+    int hits$ = 0;
+    float x$ = 0.0;
+}
+code
+{
+    X$()
+    {
+        i$ = 0;
+        score$ = 0;
+        hits$ = 0;
+        x$ = 0.0;
+    top$:
+        i$ = i$ + 1;
+        if (i$ - (i$ / 3) * 3 == 0) { score$ = score$ + 2; } else { score$ = score$ - 1; }
+        x$ = x$ * 0.5 + 1.25;
+        if (BenchGetFlag("GardenGateOpenedAfterMidnight") == 1 && BenchIsLocation("R25") == 1) { hits$ = hits$ + 1; }
+        if (i$ < 1000000) { goto top$; }
+    }
+}
+)";
+
+    // The same program in Lua: locals for the variables, C functions of Lua's library
+    // for the same native work (a hash lookup by name, a comparison of two strings).
+    const std::string kRealisticLuaSetup =
+        "local flags = { GardenGateOpenedAfterMidnight = 1, TalkedToTheInnkeeper = 0 } "
+        "local getflag, islocation = rawget, rawequal local i, score, hits, x = 0, 0, 0, 0.0";
+    const std::string kRealisticLuaLoop =
+        "repeat i = i + 1 "
+        "if i % 3 == 0 then score = score + 2 else score = score - 1 end "
+        "x = x * 0.5 + 1.25 "
+        "if getflag(flags, \"GardenGateOpenedAfterMidnight\") == 1 and islocation(\"R25\", \"R25\") then hits = hits + 1 end "
+        "until not (i < " + std::to_string(kRealisticRounds) + ")";
+
+    void RunRealistic(benchmark::State& state, const std::string& lua)
+    {
+        SheepCompiler compiler;
+        std::unique_ptr<SheepScript> script(compiler.CompileToAsset("REALISTIC", kRealisticSource));
+        if(script == nullptr)
+        {
+            state.SkipWithError("the realistic script did not compile");
+            return;
+        }
+        RunBesideLua(state, *script, kRealisticLuaSetup, kRealisticLuaLoop, lua);
     }
 }
 
@@ -140,7 +228,7 @@ BENCHMARK(BM_SheepLoop_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The same loop with two native calls a round: BenchAdd(i$, 2) and BenchName(7),
 // whose int argument becomes a string; against Lua calling two C functions of
 // its library that do the same (math.max on two ints, tostring of 7).
-static void BM_SheepSystemCalls_vs_Lua(benchmark::State& state)
+static void SystemCalls(benchmark::State& state, const std::string& lua)
 {
     std::vector<uint8_t> image = LoopImage(kCallLoopCount, [](SheepAssembler& script) {
         const int add = script.AddImport("BenchAdd", SheepInt, { SheepInt, SheepInt });
@@ -149,6 +237,30 @@ static void BM_SheepSystemCalls_vs_Lua(benchmark::State& state)
         script.PushI(7).Call(name).Op(I::Pop);
     });
     RunBesideLua(state, image, "local add, name = math.max, tostring local i = 0",
-                 "repeat i = i + 1 add(i, 2) name(7) until not (i < " + std::to_string(kCallLoopCount) + ")");
+                 "repeat i = i + 1 add(i, 2) name(7) until not (i < " + std::to_string(kCallLoopCount) + ")", lua);
+}
+
+static void BM_SheepSystemCalls_vs_Lua(benchmark::State& state)
+{
+    SystemCalls(state, "lua5.4");
 }
 BENCHMARK(BM_SheepSystemCalls_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void BM_SheepSystemCalls_vs_LuaJITInterpreter(benchmark::State& state)
+{
+    SystemCalls(state, "luajit -joff");
+}
+BENCHMARK(BM_SheepSystemCalls_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The realistic script, 1M rounds, beside Lua 5.4 and beside LuaJIT's interpreter.
+static void BM_SheepRealisticScript_vs_Lua(benchmark::State& state)
+{
+    RunRealistic(state, "lua5.4");
+}
+BENCHMARK(BM_SheepRealisticScript_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+static void BM_SheepRealisticScript_vs_LuaJITInterpreter(benchmark::State& state)
+{
+    RunRealistic(state, "luajit -joff");
+}
+BENCHMARK(BM_SheepRealisticScript_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond)->Iterations(5);
