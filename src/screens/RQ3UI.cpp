@@ -44,6 +44,10 @@ void RQ3UI::ShowQuitPopup()
 
 void RQ3UI::HideAllScreens()
 {
+    if(mCorvel != nullptr)
+    {
+        mCorvel->Hide();
+    }
 }
 
 ProgressBar* RQ3UI::ShowSaveProgressBar()
@@ -145,8 +149,7 @@ void RQ3UI::ShowFingerprintInterface(const std::string& noun)
 
 void RQ3UI::ShowCorvel()
 {
-    GetCorvel();
-    mScreenRequests.push_back("Corvel");
+    GetCorvel()->Show();
 }
 
 void RQ3UI::ShowDeathScreen()

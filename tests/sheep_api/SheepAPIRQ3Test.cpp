@@ -5,12 +5,15 @@
 
 #include <SDL.h>
 
+#include "Corvel.h"
 #include "InputManager.h"
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
 #include "Kelvane.h"
 #include "RQ3UI.h"
+#include "SceneManager.h"
 #include "SheepAPITestSupport.h"
+#include "TestSupport.h"
 
 // Scripts opening the game's special screens and ending the program.
 namespace
@@ -45,7 +48,6 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
         { "ShowDrivingInterface();", { "DrivingScreen 0" } },
         { "ShowBinocs();", { "BinocsOverlay" } },
         { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
-        { "ShowCorvel();", { "Corvel" } },
         { "ShowDeathLayer();", { "DeathScreen" } },
         { "FinishedScreen();", { "FinishedScreen" } },
         // The five follow sequences; 3, like every other code, shows the map without one.
@@ -63,6 +65,22 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
     }
 }
 
+TEST_F(SheepAPIRQ3Test, ShowCorvelOpensTheComputer)
+{
+    Corvel* corvel = nullptr;
+    {
+        // Without game data the computer says which of its files are missing.
+        StdoutCapture quiet;
+        corvel = gRQ3UI.GetCorvel();
+    }
+    ASSERT_FALSE(corvel->IsActive());
+    EXPECT_EQ(RunStatements("ShowCorvel();"), "");
+    EXPECT_TRUE(corvel->IsActive());
+    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+    corvel->SetActive(false);
+    gSceneManager.Shutdown();
+}
+
 // The map runs on by itself: nobody waits for it.
 TEST_F(SheepAPIRQ3Test, FollowingOnTheMapHoldsNoScript)
 {
@@ -74,6 +92,10 @@ TEST_F(SheepAPIRQ3Test, FollowingOnTheMapHoldsNoScript)
 
 TEST_F(SheepAPIRQ3Test, TheComputerIsMadeOnFirstUseAndHoldsNoFileYet)
 {
+    {
+        StdoutCapture quiet;
+        gRQ3UI.GetCorvel();
+    }
     EXPECT_EQ(RunStatements("ApiTestRecordInt(DoesCorvelFileExist(\"Tarot.doc\")); ApiTestRecordInt(DoesCorvelFileExist(\"\"));"), "");
     EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "int:0", "int:0" }));
     EXPECT_NE(gRQ3UI.GetCorvel(), nullptr);
