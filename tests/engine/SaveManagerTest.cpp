@@ -235,13 +235,15 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // items); game progress (maximum score, score, no granted score events, time block,
     // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
     // no variables); actions (no played topic cases, the action counter); no timers;
-    // computer (nothing yet); no scene is current, so no scene or script state.
+    // computer (mail: nothing arrived, nothing read); no scene is current, so no scene or
+    // script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
     expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0).U64(0);
     expected.U64(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
     expected.U64(0);
+    expected.U64(0).U64(0);
     EXPECT_EQ(file, expected.data);
 
     // The time stamp is today's, and the notice is plain text that fits its field.
