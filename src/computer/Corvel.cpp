@@ -120,6 +120,8 @@ Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
     }
 
     mEmail.Init(this, mDesktop);
+    mAddData.Init(this, &mFiles);
+    mFiles.Init(this);
 
     CreateBorder("BGTop", mDesktop, "S_CVL_BKGD1024_TOP_A.BMP", AnchorPreset::Top, Vector2(0.5f, 0.0f));
     CreateBorder("BGBottom", mDesktop, "S_CVL_BKGD1024_BOTTOM_A.BMP", AnchorPreset::Bottom, Vector2(0.5f, 1.0f));
@@ -162,19 +164,26 @@ void Corvel::OnUpdate(float deltaTime)
     }
     mOverlayImage->SetEnabled(Window::GetResolution().height > 480);
     mEmail.UpdateNewEmail(deltaTime);
+    mAddData.OnUpdate(deltaTime);
+    if(mAddData.mWaitingForItem)
+    {
+        return;
+    }
+    // TODO: the search, analysis, translation, identity and suspects screens update here.
 }
 
 void Corvel::OnPersist(PersistState& ps)
 {
+    mFiles.OnPersist(ps);
     if(ps.GetSaveVersion() > 1)
     {
         mEmail.OnPersist(ps);
     }
 }
 
-bool Corvel::HasFile(const std::string&) const
+bool Corvel::HasFile(const std::string& fileName) const
 {
-    return false;
+    return mFiles.HasFile(fileName);
 }
 
 UIButton* Corvel::GetMainButton(const std::string& name) const
@@ -223,7 +232,8 @@ void Corvel::OnTranslatePressed()
 
 void Corvel::OnAddDataPressed()
 {
-    // TODO: hide the file-list windows and start a scan.
+    // TODO: hide the file-list windows first.
+    mAddData.Start();
 }
 
 void Corvel::OnMakeIdPressed()

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "Actor.h"
+#include "CorvelAddData.h"
 #include "CorvelEmail.h"
+#include "CorvelFiles.h"
 
 class PersistState;
 class UIButton;
@@ -10,9 +12,8 @@ class UIImage;
 
 // The in-game computer: one full-window actor that draws the desk with its main buttons
 // and holds every screen of the computer, built once and kept for the whole run.
-// TODO: the file store, search, analysis, translation, identity and suspects screens, and
-// Add Data, which files scanned items into the file store; until they exist their main
-// buttons only play their sound.
+// TODO: the file-list windows, search, analysis, translation, identity and suspects
+// screens; until they exist their main buttons only play their sound.
 class Corvel : public Actor
 {
 public:
@@ -29,10 +30,11 @@ public:
 
     // Whether the first catalogue entry of that name (any letter case) has its file in one
     // of the computer's directories.
-    // TODO: the file catalogue and directories; until they exist the player holds no file.
     bool HasFile(const std::string& fileName) const;
 
     CorvelEmail& GetEmail() { return mEmail; }
+    CorvelFiles& GetFiles() { return mFiles; }
+    CorvelAddData& GetAddData() { return mAddData; }
     Actor* GetDesktop() const { return mDesktop; }
     UIImage* GetOverlayImage() const { return mOverlayImage; }
     // The main button of that name ("SEARCH", "EMAIL" ...); null for any other.
@@ -53,6 +55,8 @@ private:
 
     UIImage* mOverlayImage = nullptr;
     CorvelEmail mEmail;
+    CorvelFiles mFiles;
+    CorvelAddData mAddData;
 
     Actor* mDesktop = nullptr;
     std::vector<UIButton*> mMainButtons;

@@ -16,6 +16,7 @@
 #include "ImageWriters.h"
 #include "InputManager.h"
 #include "SceneManager.h"
+#include "SheepAPI.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
 #include "UICanvas.h"
@@ -116,6 +117,8 @@ class CorvelTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The screens run Sheep text as actions.
+        LinkSheepAPI();
         mSavedResolution = Window::currentResolution;
         Window::currentResolution = { 640, 480 };
         StartFakeInput(gInputManager);

@@ -12,6 +12,7 @@
 
 #include "ActionManager.h"
 #include "Config.h"
+#include "CorvelFiles.h"
 #include "FakeInputPlatform.h"
 #include "FileSystem.h"
 #include "GameProgress.h"
@@ -235,14 +236,29 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // items); game progress (maximum score, score, no granted score events, time block,
     // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
     // no variables); actions (no played topic cases, the action counter); no timers;
-    // computer (mail: nothing arrived, nothing read); no scene is current, so no scene or
-    // script state.
+    // computer (file store, then mail: nothing arrived, nothing read); no scene is current,
+    // so no scene or script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
     expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0).U64(0);
     expected.U64(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
     expected.U64(0);
+    // The computer's file store: the whole catalogue with no file analysed, then the six
+    // empty directories.
+    CorvelFiles files;
+    files.BuildCatalogue();
+    expected.U64(files.GetAllFiles().size());
+    for(const CorvelFile& record : files.GetAllFiles())
+    {
+        expected.I32(record.id).I32(static_cast<int32_t>(record.type)).Str(record.name).Str(record.invItemName)
+                .Str(record.scoreName).Bool(false);
+    }
+    expected.U64(files.GetDirectories().size());
+    for(const CorvelDirectory& directory : files.GetDirectories())
+    {
+        expected.Str(directory.name).I32(static_cast<int32_t>(directory.type)).U64(0);
+    }
     expected.U64(0).U64(0);
     EXPECT_EQ(file, expected.data);
 
