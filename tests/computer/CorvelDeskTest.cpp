@@ -8,6 +8,7 @@
 #include "CorvelButton.h"
 #include "CorvelDeskTestSupport.h"
 #include "Kelvane.h"
+#include "NvcWriter.h"
 #include "LocationManager.h"
 #include "Paths.h"
 #include "RQ3UI.h"
@@ -233,6 +234,30 @@ TEST_F(CorvelMainScreenTest, TheFacadeOpensAndClosesTheComputer)
     gLocationManager.SetLocation("R25");
     StdoutCapture quiet;
     gRQ3UI.HideAllScreens();
+    EXPECT_FALSE(corvel->IsActive());
+    gLocationManager.Update();
+}
+
+TEST_F(CorvelMainScreenTest, TheComputerClosesItselfOnceTheTimeblockMayEnd)
+{
+    mFolder.Write("Assets/END.NVC", NvcWriter().Action("SCENE", "ENTER", "END_TIME_BLOCK")
+                                        .Logic("END_TIME_BLOCK", "{ GetFlag(\"TasksDone\"); }").Text());
+    {
+        StdoutCapture quiet;
+        gActionManager.AddActionSet("END.NVC");
+    }
+    Corvel* corvel = nullptr;
+    {
+        StdoutCapture quiet;
+        corvel = gRQ3UI.GetCorvel();
+    }
+    corvel->Show();
+    gLocationManager.SetLocation("R25");
+    StdoutCapture quiet;
+    CorvelUtil::CheckForceExitCorvel307A();
+    EXPECT_TRUE(corvel->IsActive());
+    gGameProgress.mGameFlags.Set("TasksDone");
+    CorvelUtil::CheckForceExitCorvel307A();
     EXPECT_FALSE(corvel->IsActive());
     gLocationManager.Update();
 }
