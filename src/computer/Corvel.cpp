@@ -119,8 +119,11 @@ Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
         x += 79.0f;
     }
 
+    mSearch.Init(this);
     mEmail.Init(this, mDesktop);
     mAddData.Init(this, &mFiles);
+    mMakeId.Init(this);
+    // The file store is built last, its windows over the screens.
     mFiles.Init(this);
 
     CreateBorder("BGTop", mDesktop, "S_CVL_BKGD1024_TOP_A.BMP", AnchorPreset::Top, Vector2(0.5f, 0.0f));
@@ -150,7 +153,10 @@ void Corvel::Hide()
         return;
     }
     SetActive(false);
+    mFiles.HideAllFileWindows();
+    mSearch.Hide();
     mEmail.Hide();
+    mMakeId.Hide();
     gLocationManager.ChangeLocation("R25", [] {
         gActionManager.ExecuteSheepAction("R25_ALL", "ExitCorvel$", nullptr);
     });
@@ -169,7 +175,9 @@ void Corvel::OnUpdate(float deltaTime)
     {
         return;
     }
-    // TODO: the search, analysis, translation, identity and suspects screens update here.
+    // TODO: the analysis, translation and suspects screens update here too.
+    mSearch.OnUpdate(deltaTime);
+    mMakeId.OnUpdate(deltaTime);
 }
 
 void Corvel::OnPersist(PersistState& ps)
@@ -177,6 +185,7 @@ void Corvel::OnPersist(PersistState& ps)
     mFiles.OnPersist(ps);
     if(ps.GetSaveVersion() > 1)
     {
+        mSearch.OnPersist(ps);
         mEmail.OnPersist(ps);
     }
 }
@@ -200,8 +209,12 @@ UIButton* Corvel::GetMainButton(const std::string& name) const
 
 void Corvel::OnSearchPressed()
 {
-    // TODO: hide the file-list windows and show the search screen.
-    RefuseForRowan("wait StartDialogue(\"02O6I2ZQR1\", 1)");
+    if(RefuseForRowan("wait StartDialogue(\"02O6I2ZQR1\", 1)"))
+    {
+        return;
+    }
+    mFiles.HideAllFileWindows();
+    mSearch.Show();
 }
 
 void Corvel::OnEmailPressed()
@@ -210,38 +223,70 @@ void Corvel::OnEmailPressed()
     {
         return;
     }
-    // TODO: hide the file-list windows first.
+    mFiles.HideAllFileWindows();
     mEmail.Show();
 }
 
 void Corvel::OnFilesPressed()
 {
-    // TODO: show the file store's picker, routing the chosen file to its screen.
+    // The file-list windows stay as they are: the picker opens over them.
+    mFiles.Show([this](CorvelFile* file) { OpenFile(file); });
+}
+
+void Corvel::OpenFile(CorvelFile* file)
+{
+    if(file != nullptr)
+    {
+        switch(file->type)
+        {
+        case CorvelFileType::Image:
+            // TODO: the analysis screen opens the file.
+            break;
+        case CorvelFileType::Audio:
+        case CorvelFileType::Text:
+            // TODO: the translation screen opens the file.
+            break;
+        case CorvelFileType::Fingerprint:
+        case CorvelFileType::License:
+            // TODO: the suspects screen shows and opens the file.
+            break;
+        default:
+            break;
+        }
+    }
+    PlayEnterSound();
 }
 
 void Corvel::OnAnalyzePressed()
 {
-    // TODO: hide the file-list windows and show the analysis screen.
-    RefuseForRowan("wait StartDialogue(\"02O7A2ZQR1\", 1)");
+    if(RefuseForRowan("wait StartDialogue(\"02O7A2ZQR1\", 1)"))
+    {
+        return;
+    }
+    mFiles.HideAllFileWindows();
+    // TODO: the analysis screen shows with its current state.
 }
 
 void Corvel::OnTranslatePressed()
 {
-    // TODO: hide the file-list windows and show the translation screen.
+    mFiles.HideAllFileWindows();
+    // TODO: the translation screen shows its current file.
 }
 
 void Corvel::OnAddDataPressed()
 {
-    // TODO: hide the file-list windows first.
+    mFiles.HideAllFileWindows();
     mAddData.Start();
 }
 
 void Corvel::OnMakeIdPressed()
 {
-    // TODO: hide the file-list windows and show the identity maker.
+    mFiles.HideAllFileWindows();
+    mMakeId.Show();
 }
 
 void Corvel::OnSuspectsPressed()
 {
-    // TODO: hide the file-list windows and show the suspects database.
+    mFiles.HideAllFileWindows();
+    // TODO: the suspects database shows.
 }

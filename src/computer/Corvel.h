@@ -5,6 +5,8 @@
 #include "CorvelAddData.h"
 #include "CorvelEmail.h"
 #include "CorvelFiles.h"
+#include "CorvelMakeId.h"
+#include "CorvelSearch.h"
 
 class PersistState;
 class UIButton;
@@ -12,8 +14,8 @@ class UIImage;
 
 // The in-game computer: one full-window actor that draws the desk with its main buttons
 // and holds every screen of the computer, built once and kept for the whole run.
-// TODO: the file-list windows, search, analysis, translation, identity and suspects
-// screens; until they exist their main buttons only play their sound.
+// TODO: the analysis, translation and suspects screens; until they exist their main
+// buttons only play their sound, and files of their kinds open nothing.
 class Corvel : public Actor
 {
 public:
@@ -32,9 +34,11 @@ public:
     // of the computer's directories.
     bool HasFile(const std::string& fileName) const;
 
+    CorvelSearch& GetSearch() { return mSearch; }
     CorvelEmail& GetEmail() { return mEmail; }
     CorvelFiles& GetFiles() { return mFiles; }
     CorvelAddData& GetAddData() { return mAddData; }
+    CorvelMakeId& GetMakeId() { return mMakeId; }
     Actor* GetDesktop() const { return mDesktop; }
     UIImage* GetOverlayImage() const { return mOverlayImage; }
     // The main button of that name ("SEARCH", "EMAIL" ...); null for any other.
@@ -52,11 +56,15 @@ private:
     void OnAddDataPressed();
     void OnMakeIdPressed();
     void OnSuspectsPressed();
+    // Opens a file chosen in the file list in the screen for its kind.
+    void OpenFile(CorvelFile* file);
 
     UIImage* mOverlayImage = nullptr;
+    CorvelSearch mSearch;
     CorvelEmail mEmail;
     CorvelFiles mFiles;
     CorvelAddData mAddData;
+    CorvelMakeId mMakeId { "RWN", "DOC" };
 
     Actor* mDesktop = nullptr;
     std::vector<UIButton*> mMainButtons;

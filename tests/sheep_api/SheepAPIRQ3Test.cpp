@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
 #include "Kelvane.h"
+#include "LayerManager.h"
+#include "QuitPopup.h"
 #include "RQ3UI.h"
 #include "SceneManager.h"
 #include "SheepAPITestSupport.h"
@@ -44,7 +47,6 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
 {
     struct Case { const char* statements; std::vector<std::string> requests; };
     const std::vector<Case> cases = {
-        { "QuitApp();", { "QuitPopup" } },
         { "ShowDrivingInterface();", { "DrivingScreen 0" } },
         { "ShowBinocs();", { "BinocsOverlay" } },
         { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
@@ -79,6 +81,22 @@ TEST_F(SheepAPIRQ3Test, ShowCorvelOpensTheComputer)
     EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
     corvel->SetActive(false);
     gSceneManager.Shutdown();
+}
+
+TEST_F(SheepAPIRQ3Test, QuitAppAsksThroughTheQuitPopup)
+{
+    // The test folder has no art for it: the run says only which pictures are missing.
+    std::istringstream output(RunStatements("QuitApp();"));
+    for(std::string line; std::getline(output, line);)
+    {
+        EXPECT_EQ(line.rfind("Screen asset ", 0), 0u) << line;
+    }
+    QuitPopup* popup = gRQ3UI.GetQuitPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsActive());
+    EXPECT_TRUE(gLayerManager.IsTopLayer("ConfirmQuitLayer"));
+    popup->Hide();
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("ConfirmQuitLayer"));
 }
 
 // The map runs on by itself: nobody waits for it.
