@@ -189,6 +189,29 @@ TEST_F(CorvelMainScreenTest, RowanRefusesSomeToolsAndOthersOpenThem)
     }
 }
 
+TEST_F(CorvelMainScreenTest, OnlyFilesLeavesAnOpenFileListAlone)
+{
+    mCorvel->Show();
+    SceneTestAccess::SetEgoName("Gabriel");
+    CorvelFiles& files = mCorvel->GetFiles();
+    files.ShowCustom("Pick", { "one" }, nullptr);
+    Actor* custom = files.GetShowingFileWindow();
+    ASSERT_NE(custom, nullptr);
+    Press("FILES");
+    EXPECT_TRUE(custom->IsActive());
+    EXPECT_NE(files.GetShowingFileWindow(), nullptr);
+
+    for(const char* name : { "SEARCH", "EMAIL", "TRANSL", "ADDATA", "MAKEID", "SUSPT", "ANALYZE" })
+    {
+        SCOPED_TRACE(name);
+        files.ShowCustom("Pick", { "one" }, nullptr);
+        ASSERT_NE(files.GetShowingFileWindow(), nullptr);
+        gActionManager.ClearActionSets();
+        Press(name);
+        EXPECT_EQ(files.GetShowingFileWindow(), nullptr);
+    }
+}
+
 TEST_F(CorvelMainScreenTest, LeavingClosesTheScreensAndRunsTheExitScriptAfterTheMove)
 {
     // Hiding a closed computer does nothing at all.

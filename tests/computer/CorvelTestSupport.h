@@ -17,6 +17,7 @@
 #include "InputManager.h"
 #include "SceneManager.h"
 #include "SheepAPI.h"
+#include "SheepManager.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
 #include "UICanvas.h"
@@ -158,6 +159,8 @@ protected:
 
     void TearDown() override
     {
+        // Actions still waiting (a scan's pause, a dialogue) end while their screens exist.
+        gSheepManager.vm.StopExecution("SceneLayer");
         gSceneManager.Shutdown();
         CorvelUtil::ForgetSharedAssets();
         gActionManager.ClearActionSets();
@@ -168,6 +171,7 @@ protected:
         gGameProgress = GameProgress();
         Window::currentResolution = mSavedResolution;
         EXPECT_TRUE(UICanvas::GetCanvases().empty());
+        EXPECT_FALSE(gActionManager.IsActionPlaying());
     }
 
     // Fixtures with more files write them here, before the asset manager starts.
