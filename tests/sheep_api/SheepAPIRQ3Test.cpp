@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "Corvel.h"
 #include "InputManager.h"
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
@@ -13,7 +14,9 @@
 #include "LayerManager.h"
 #include "QuitPopup.h"
 #include "RQ3UI.h"
+#include "SceneManager.h"
 #include "SheepAPITestSupport.h"
+#include "TestSupport.h"
 
 // Scripts opening the game's special screens and ending the program.
 namespace
@@ -47,7 +50,6 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
         { "ShowDrivingInterface();", { "DrivingScreen 0" } },
         { "ShowBinocs();", { "BinocsOverlay" } },
         { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
-        { "ShowCorvel();", { "Corvel" } },
         { "ShowDeathLayer();", { "DeathScreen" } },
         { "FinishedScreen();", { "FinishedScreen" } },
         // The five follow sequences; 3, like every other code, shows the map without one.
@@ -63,6 +65,22 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
         EXPECT_EQ(RunStatements(c.statements), "");
         EXPECT_EQ(gRQ3UI.GetScreenRequests(), c.requests);
     }
+}
+
+TEST_F(SheepAPIRQ3Test, ShowCorvelOpensTheComputer)
+{
+    Corvel* corvel = nullptr;
+    {
+        // Without game data the computer says which of its files are missing.
+        StdoutCapture quiet;
+        corvel = gRQ3UI.GetCorvel();
+    }
+    ASSERT_FALSE(corvel->IsActive());
+    EXPECT_EQ(RunStatements("ShowCorvel();"), "");
+    EXPECT_TRUE(corvel->IsActive());
+    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+    corvel->SetActive(false);
+    gSceneManager.Shutdown();
 }
 
 TEST_F(SheepAPIRQ3Test, QuitAppAsksThroughTheQuitPopup)
@@ -92,6 +110,10 @@ TEST_F(SheepAPIRQ3Test, FollowingOnTheMapHoldsNoScript)
 
 TEST_F(SheepAPIRQ3Test, TheComputerIsMadeOnFirstUseAndHoldsNoFileYet)
 {
+    {
+        StdoutCapture quiet;
+        gRQ3UI.GetCorvel();
+    }
     EXPECT_EQ(RunStatements("ApiTestRecordInt(DoesCorvelFileExist(\"Tarot.doc\")); ApiTestRecordInt(DoesCorvelFileExist(\"\"));"), "");
     EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "int:0", "int:0" }));
     EXPECT_NE(gRQ3UI.GetCorvel(), nullptr);
