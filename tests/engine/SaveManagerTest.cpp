@@ -401,7 +401,8 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     const SaveFileHeader& header = manager.GetSaves().at(0).header;
 
     Bytes expected;
-    // "Executable Build" holds the layout of the body, 3 since the camera joined the scene state.
+    // "Executable Build" holds the layout of the body: 3, with the scene's camera and
+    // soundtracks and the computer's files and search.
     expected.Raw("RQ3!", 4).Raw("SAVE", 4).I32(4).I32(232).I32(65536).I32(3).Str("Production").I32(0).I32(0).I32(1);
     expected.U16(header.year).U16(header.month).U16(header.dayOfWeek).U16(header.day)
             .U16(header.hour).U16(header.minute).U16(header.second).U16(0);
@@ -1093,4 +1094,31 @@ TEST_F(SaveManagerTest, SavesOfAnotherLayoutAreListedButRefused)
         EXPECT_FALSE(manager.IsLoading());
         EXPECT_EQ(gLocationManager.GetLocation(), "LIVE");
     }
+}
+
+TEST_F(SaveManagerTest, SavesAndLoadsWaitWhileASceneLoads)
+{
+    SaveManager manager;
+    SaveNow(manager, "Before");
+    gSceneManager.LoadScene("CSE", nullptr, false);
+    gSceneManager.UpdateLoading();
+    ASSERT_TRUE(gSceneManager.IsLoading());
+
+    // The scene is still being built on the loader thread: nothing reads it yet.
+    manager.Save("During");
+    manager.Load("Before");
+    EXPECT_EQ(RunPending(manager), "");
+    EXPECT_TRUE(manager.HasPendingSave());
+    EXPECT_EQ(manager.GetPendingLoadPath(), SavePath("save0001.rq3"));
+    EXPECT_FALSE(manager.IsLoading());
+    EXPECT_FALSE(File::Exists(SavePath("save0002.rq3")));
+
+    FinishSceneLoad();
+    ASSERT_FALSE(gSceneManager.IsLoading());
+    const std::string output = RunPending(manager);
+    EXPECT_NE(output.find("Saved to file " + SavePath("save0002.rq3") + ".\n"), std::string::npos) << output;
+    EXPECT_TRUE(manager.IsLoading());
+    FinishLoad(manager);
+    EXPECT_FALSE(manager.HasPendingSave());
+    EXPECT_TRUE(manager.GetPendingLoadPath().empty());
 }
