@@ -274,8 +274,7 @@ Corvel* RQ3UI::GetCorvel()
 
 void RQ3UI::ShowCorvel()
 {
-    GetCorvel();
-    mScreenRequests.push_back("Corvel");
+    GetCorvel()->Show();
 }
 
 // ---- Gadgets ----

@@ -123,7 +123,7 @@ public:
 
     // In-game computer: created inactive on first use.
     Corvel* GetCorvel();
-    // TODO: Corvel::Show; until the computer's screens exist the request is recorded as "Corvel".
+    // Opens the computer (Corvel::Show).
     void ShowCorvel();
 
     // Gadgets; the kit's and the binoculars' requests are also recorded
