@@ -204,6 +204,53 @@ namespace
         }
         Seed("PersistStateFuzz", ReadFile(path));
 
+        // The computer map's two views with one shape in every layer.
+        {
+            std::string map;
+            auto put = [&map](const void* bytes, size_t n) { map.append(static_cast<const char*>(bytes), n); };
+            auto count = [&put](uint64_t n) { put(&n, 8); };
+            auto floats = [&put](std::initializer_list<float> values) {
+                for(float f : values)
+                {
+                    put(&f, 4);
+                }
+            };
+            for(int view = 0; view < 2; ++view)
+            {
+                for(int points = 0; points < 2; ++points)
+                {
+                    count(1);
+                    floats({ 267.0f, 953.0f });
+                }
+                count(1);
+                floats({ 1.0f, 2.0f, 0.0f, 3.0f, 4.0f, 0.0f });
+                for(int circles = 0; circles < 2; ++circles)
+                {
+                    count(1);
+                    floats({ 169.0f, 174.0f, 121.0f });
+                }
+                for(int rectangles = 0; rectangles < 2; ++rectangles)
+                {
+                    count(1);
+                    floats({ 169.0f, 174.0f, 243.0f, 243.0f, 1.185174f });
+                }
+                for(int grids = 0; grids < 2; ++grids)
+                {
+                    count(1);
+                    floats({ 171.0f, 171.0f, 342.0f, 342.0f, 0.0f });
+                    const int32_t divisions = 8;
+                    put(&divisions, 4);
+                    map += '\1';
+                }
+                for(int hexagrams = 0; hexagrams < 2; ++hexagrams)
+                {
+                    count(1);
+                    floats({ 169.0f, 174.0f, 121.0f, 0.57595867f });
+                }
+            }
+            Seed("MapStateFuzz", map);
+        }
+
         // The script block of a save with no threads running.
         {
             PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Save);

@@ -415,9 +415,10 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // items); game progress (maximum score, score, no granted score events, time block,
     // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
     // no variables); actions (no played topic cases, the action counter); no timers;
-    // computer (the file store's catalogue and six empty directories, then the search's
-    // empty history, no page and an empty search text); no scene is current, so no scene
-    // or script state.
+    // computer (the file store's catalogue and six empty directories, the analyze screen's
+    // state, eleven empty shape layers of each map view and no current file, then the
+    // search's empty history, no page and an empty search text); no scene is current, so no
+    // scene or script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
@@ -438,6 +439,12 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     {
         expected.Str(directories[type]).I32(type).U64(0);
     }
+    expected.I32(0);
+    for(int layer = 0; layer < 22; ++layer)
+    {
+        expected.U64(0);
+    }
+    expected.I32(-1);
     expected.U64(0).I32(-1).Str("");
     EXPECT_EQ(file, expected.data);
 
