@@ -121,6 +121,8 @@ Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
 
     mSearch.Init(this);
     mEmail.Init(this, mDesktop);
+    // TODO: the translation screen, once it exists, is built here and handed to the analysis.
+    mAnalyze.Init(this, &mFiles, nullptr);
     mAddData.Init(this, &mFiles);
     mMakeId.Init(this);
     // The file store is built last, its windows over the screens.
@@ -156,6 +158,7 @@ void Corvel::Hide()
     mFiles.HideAllFileWindows();
     mSearch.Hide();
     mEmail.Hide();
+    mAnalyze.Hide();
     mMakeId.Hide();
     gLocationManager.ChangeLocation("R25", [] {
         gActionManager.ExecuteSheepAction("R25_ALL", "ExitCorvel$", nullptr);
@@ -175,14 +178,16 @@ void Corvel::OnUpdate(float deltaTime)
     {
         return;
     }
-    // TODO: the analysis, translation and suspects screens update here too.
+    // TODO: the translation and suspects screens update here too.
     mSearch.OnUpdate(deltaTime);
+    mAnalyze.OnUpdate(deltaTime);
     mMakeId.OnUpdate(deltaTime);
 }
 
 void Corvel::OnPersist(PersistState& ps)
 {
     mFiles.OnPersist(ps);
+    mAnalyze.OnPersist(ps);
     if(ps.GetSaveVersion() > 1)
     {
         mSearch.OnPersist(ps);
@@ -240,7 +245,7 @@ void Corvel::OpenFile(CorvelFile* file)
         switch(file->type)
         {
         case CorvelFileType::Image:
-            // TODO: the analysis screen opens the file.
+            mAnalyze.Show(file->id);
             break;
         case CorvelFileType::Audio:
         case CorvelFileType::Text:
@@ -264,7 +269,7 @@ void Corvel::OnAnalyzePressed()
         return;
     }
     mFiles.HideAllFileWindows();
-    // TODO: the analysis screen shows with its current state.
+    mAnalyze.Show(-1);
 }
 
 void Corvel::OnTranslatePressed()

@@ -4,6 +4,7 @@
 
 #include "Actor.h"
 #include "CorvelAddData.h"
+#include "CorvelAnalyze.h"
 #include "CorvelEmail.h"
 #include "CorvelFiles.h"
 #include "CorvelMakeId.h"
@@ -15,8 +16,8 @@ class UIImage;
 
 // The in-game computer: one full-window actor that draws the desk with its main buttons
 // and holds every screen of the computer, built once and kept for the whole run.
-// TODO: the analysis, translation and suspects screens; until they exist their main
-// buttons only play their sound, and files of their kinds open nothing.
+// TODO: the translation and suspects screens; until they exist their main buttons only
+// play their sound, and files of their kinds open nothing.
 class Corvel : public Actor
 {
 public:
@@ -38,6 +39,7 @@ public:
     CorvelSearch& GetSearch() { return mSearch; }
     CorvelEmail& GetEmail() { return mEmail; }
     CorvelFiles& GetFiles() { return mFiles; }
+    CorvelAnalyze& GetAnalyze() { return mAnalyze; }
     CorvelAddData& GetAddData() { return mAddData; }
     CorvelMakeId& GetMakeId() { return mMakeId; }
     Actor* GetDesktop() const { return mDesktop; }
@@ -64,6 +66,7 @@ private:
     CorvelSearch mSearch;
     CorvelEmail mEmail;
     CorvelFiles mFiles;
+    CorvelAnalyze mAnalyze;
     CorvelAddData mAddData;
     CorvelMakeId mMakeId { "RWN", "DOC" };
 
