@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "CaptionsOverlay.h"
 #include "Corvel.h"
 #include "InputManager.h"
 #include "Kelvane.h"
@@ -87,6 +88,10 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     {
         mCorvel = nullptr;
     }
+    if(actor != nullptr && actor == mCaptionsOverlay)
+    {
+        mCaptionsOverlay = nullptr;
+    }
 }
 
 Corvel* RQ3UI::GetCorvel()
@@ -103,6 +108,21 @@ Corvel* RQ3UI::GetCorvel()
 void RQ3UI::AddCaption(const std::string& caption, const std::string& speaker)
 {
     mCaptions.push_back({ caption, speaker, -1.0f });
+    if(mCaptionsOverlay == nullptr)
+    {
+        mCaptionsOverlay = new CaptionsOverlay();
+        mCaptionsOverlay->SetIsDestroyOnLoad(false);
+    }
+    mCaptionsOverlay->AddCaption(caption, speaker);
+}
+
+void RQ3UI::HideAllCaptions()
+{
+    mCaptions.clear();
+    if(mCaptionsOverlay != nullptr)
+    {
+        mCaptionsOverlay->HideAll();
+    }
 }
 
 void RQ3UI::FinishCaption(float seconds)
@@ -114,6 +134,10 @@ void RQ3UI::FinishCaption(float seconds)
     if(!mCaptions.empty())
     {
         mCaptions.front().finishSeconds = seconds > 0.0f ? seconds : 0.0f;
+    }
+    if(mCaptionsOverlay != nullptr)
+    {
+        mCaptionsOverlay->AdvanceCaption(seconds);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Timeblock.h"
 
 class Actor;
+class CaptionsOverlay;
 class Corvel;
 class ProgressBar;
 class VideoPlayer;
@@ -39,17 +40,18 @@ public:
         float finishSeconds = -1.0f;
     };
 
-    // Adds a caption for the speaker to the captions overlay.
-    // TODO: create the overlay on first use and show the text.
+    // Adds a caption for the speaker to the captions overlay, created on first use. The
+    // captions asked for are also kept here, shown or not (the overlay drops them while
+    // the player has captions off), for scripts' and tests' inspection.
     void AddCaption(const std::string& caption, const std::string& speaker);
     // Schedules the oldest caption to go after that many seconds; a caption already
     // scheduled goes first.
-    // TODO: the removal timer and the "Captions" preference.
     void FinishCaption(float seconds);
     const std::vector<Caption>& GetCaptions() const { return mCaptions; }
     // Hides every caption shown or queued.
-    // TODO: the captions overlay; for now the queued captions are dropped.
-    void HideAllCaptions() { mCaptions.clear(); }
+    void HideAllCaptions();
+    // Null until the first caption.
+    CaptionsOverlay* GetCaptionsOverlay() const { return mCaptionsOverlay; }
 
     // No text input is active, some key went down this frame and the console key is not held.
     static bool IsAnyKeyPressedOutsideTextInputAndConsole();
@@ -111,6 +113,7 @@ private:
     // TODO: the full facade keeps every screen actor this way.
     VideoPlayer* mVideoPlayer = nullptr;
     Corvel* mCorvel = nullptr;
+    CaptionsOverlay* mCaptionsOverlay = nullptr;
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;
     bool mSceneTransitionerShowing = false;
