@@ -7,6 +7,7 @@
 #include "InputManager.h"
 #include "Kelvane.h"
 #include "ProgressBar.h"
+#include "SaveLoadScreen.h"
 #include "VideoPlayer.h"
 
 RQ3UI gRQ3UI;
@@ -45,6 +46,32 @@ void RQ3UI::ShowQuitPopup()
 
 void RQ3UI::HideAllScreens()
 {
+}
+
+void RQ3UI::ShowSaveScreen()
+{
+    if(mSaveLoadScreen == nullptr)
+    {
+        mSaveLoadScreen = new SaveLoadScreen();
+        mSaveLoadScreen->SetIsDestroyOnLoad(false);
+    }
+    mSaveLoadScreen->ShowSave();
+}
+
+void RQ3UI::ShowLoadScreen()
+{
+    if(mSaveLoadScreen == nullptr)
+    {
+        mSaveLoadScreen = new SaveLoadScreen();
+        mSaveLoadScreen->SetIsDestroyOnLoad(false);
+    }
+    mSaveLoadScreen->ShowLoad();
+}
+
+void RQ3UI::ShowConfirmPopup(const std::string& message, const std::function<void(bool)>& callback)
+{
+    mScreenRequests.push_back("ConfirmPopup " + message);
+    mConfirmCallback = callback;
 }
 
 ProgressBar* RQ3UI::ShowSaveProgressBar()
@@ -91,6 +118,10 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     if(actor != nullptr && actor == mCaptionsOverlay)
     {
         mCaptionsOverlay = nullptr;
+    }
+    if(actor != nullptr && actor == mSaveLoadScreen)
+    {
+        mSaveLoadScreen = nullptr;
     }
 }
 

@@ -8,6 +8,7 @@
 
 class Actor;
 class CaptionsOverlay;
+class SaveLoadScreen;
 class Corvel;
 class ProgressBar;
 class VideoPlayer;
@@ -31,6 +32,17 @@ public:
     void ShowQuitPopup();
     // TODO: hide every game screen down to the scene layer.
     void HideAllScreens();
+
+    // The save and load screen, created on first use and kept across scene loads.
+    void ShowSaveScreen();
+    void ShowLoadScreen();
+    SaveLoadScreen* GetSaveLoadScreen() const { return mSaveLoadScreen; }
+    // TODO: the title screen; until it exists there is nothing to hide.
+    void HideTitleScreen() { }
+    // TODO: the yes/no message box on its modal layer; until it exists the question is
+    // recorded as "ConfirmPopup <message>" and its callback kept for whoever answers.
+    void ShowConfirmPopup(const std::string& message, const std::function<void(bool)>& callback);
+    const std::function<void(bool)>& GetConfirmPopupCallback() const { return mConfirmCallback; }
 
     // A caption on the captions overlay; finishSeconds is negative until it is scheduled.
     struct Caption
@@ -114,6 +126,8 @@ private:
     VideoPlayer* mVideoPlayer = nullptr;
     Corvel* mCorvel = nullptr;
     CaptionsOverlay* mCaptionsOverlay = nullptr;
+    SaveLoadScreen* mSaveLoadScreen = nullptr;
+    std::function<void(bool)> mConfirmCallback;
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;
     bool mSceneTransitionerShowing = false;
