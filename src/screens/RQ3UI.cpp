@@ -4,6 +4,8 @@
 
 #include "CaptionsOverlay.h"
 #include "Corvel.h"
+#include "HelpScreen.h"
+#include "InventoryManager.h"
 #include "InputManager.h"
 #include "Kelvane.h"
 #include "ProgressBar.h"
@@ -68,6 +70,29 @@ void RQ3UI::ShowLoadScreen()
     mSaveLoadScreen->ShowLoad();
 }
 
+void RQ3UI::ShowHelpScreen()
+{
+    if(mHelpScreen == nullptr)
+    {
+        mHelpScreen = new HelpScreen();
+        mHelpScreen->SetIsDestroyOnLoad(false);
+    }
+    mHelpScreen->Show();
+}
+
+bool RQ3UI::IsOnExitableScreen() const
+{
+    return gInventoryManager.IsInventoryInspectShowing();
+}
+
+void RQ3UI::ExitCurrentScreen()
+{
+    if(gInventoryManager.IsInventoryInspectShowing())
+    {
+        gInventoryManager.InventoryUninspect();
+    }
+}
+
 void RQ3UI::ShowConfirmPopup(const std::string& message, const std::function<void(bool)>& callback)
 {
     mScreenRequests.push_back("ConfirmPopup " + message);
@@ -122,6 +147,10 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     if(actor != nullptr && actor == mSaveLoadScreen)
     {
         mSaveLoadScreen = nullptr;
+    }
+    if(actor != nullptr && actor == mHelpScreen)
+    {
+        mHelpScreen = nullptr;
     }
 }
 

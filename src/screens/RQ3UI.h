@@ -8,6 +8,7 @@
 
 class Actor;
 class CaptionsOverlay;
+class HelpScreen;
 class SaveLoadScreen;
 class Corvel;
 class ProgressBar;
@@ -37,6 +38,13 @@ public:
     void ShowSaveScreen();
     void ShowLoadScreen();
     SaveLoadScreen* GetSaveLoadScreen() const { return mSaveLoadScreen; }
+    // The help screen, created on first use and kept across scene loads.
+    void ShowHelpScreen();
+    HelpScreen* GetHelpScreen() const { return mHelpScreen; }
+    // The screens the option bar's exit button may leave: the inventory close-up.
+    // TODO: also the fingerprint kit and the travel map once they exist.
+    bool IsOnExitableScreen() const;
+    void ExitCurrentScreen();
     // TODO: the title screen; until it exists there is nothing to hide.
     void HideTitleScreen() { }
     // TODO: the yes/no message box on its modal layer; until it exists the question is
@@ -127,6 +135,7 @@ private:
     Corvel* mCorvel = nullptr;
     CaptionsOverlay* mCaptionsOverlay = nullptr;
     SaveLoadScreen* mSaveLoadScreen = nullptr;
+    HelpScreen* mHelpScreen = nullptr;
     std::function<void(bool)> mConfirmCallback;
     // TODO: the captions overlay; for now the captions, oldest first.
     std::vector<Caption> mCaptions;
