@@ -61,8 +61,9 @@ HelpScreen::HelpScreen() : Actor("HelpScreen", TransformType::RectTransform), mL
         const IniSection general = parser.GetSection("");
         for(const IniLine& line : general.lines)
         {
-            for(const IniKeyValue& entry : line.entries)
+            for(size_t index = 0; index < line.entries.size(); ++index)
             {
+                const IniKeyValue& entry = line.entries[index];
                 const std::string& key = entry.key;
                 if(key.empty() || key[0] == ';')
                 {
@@ -128,7 +129,14 @@ HelpScreen::HelpScreen() : Actor("HelpScreen", TransformType::RectTransform), mL
                     else if(starts("ExitBtnPos")) { target.exitButtonPos = Downward(entry); }
                     else if(starts("PageSections"))
                     {
-                        for(std::string name : StringUtil::Split(entry.value, ','))
+                        // The line splits at its commas: the names after the first come as
+                        // pairs of a key alone (its value is the key itself).
+                        std::vector<std::string> names = StringUtil::Split(entry.value, ',');
+                        while(index + 1 < line.entries.size() && line.entries[index + 1].value == line.entries[index + 1].key)
+                        {
+                            names.push_back(line.entries[++index].key);
+                        }
+                        for(std::string name : names)
                         {
                             StringUtil::Trim(name, ' ');
                             if(!name.empty())
