@@ -65,6 +65,7 @@ public:
     void SetTimeMultiplier(float multiplier) { mTimeMultiplier = multiplier; }
     bool IsDemoMode() const { return mDemoMode; }
     void SetAllowInteractDuringActions(bool allow) { mAllowInteractDuringActions = allow; }
+    bool GetAllowInteractDuringActions() const { return mAllowInteractDuringActions; }
     bool IsFocused() const { return mFocused; }
     bool IsRunning() const { return mRunning; }
 

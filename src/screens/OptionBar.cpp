@@ -154,9 +154,15 @@ namespace
         return image->GetOwner();
     }
 
+    // A section's own state: it keeps it while a parent section is closed.
+    bool IsOpen(const Actor* section)
+    {
+        return section->GetState() == Actor::State::Enabled;
+    }
+
     void Toggle(Actor* section)
     {
-        section->SetActive(!section->IsActive());
+        section->SetActive(!IsOpen(section));
     }
 
     // The first two comma-separated parts, without spaces around them; a name without a
@@ -414,7 +420,7 @@ void OptionBar::CreateGraphicOptionsSection(LayoutMap& map)
         [](bool value) { std::cout << "Incremental rendering is toggled " << (value ? 1 : 0) << std::endl; });
     CreateButton(map, "graphOptAdvanced", mGraphicsSection, true)->SetPressCallback([this](UIButton*) {
         Toggle(mAdvancedGraphicsSection);
-        if(mAdvancedGraphicsSection->IsActive())
+        if(IsOpen(mAdvancedGraphicsSection))
         {
             mMipmapToggle->SetValue(gRenderer.GetUseMipmaps());
             mTrilinearToggle->SetValue(gRenderer.GetUseTrilinearFiltering());
@@ -594,7 +600,7 @@ void OptionBar::OnSoundOptionsButtonPressed(UIButton*)
     Toggle(mSoundSection);
     mGraphicsSection->SetActive(false);
     mGameSection->SetActive(false);
-    if(mSoundSection->IsActive())
+    if(IsOpen(mSoundSection))
     {
         mMuteToggle->SetValue(gAudioManager.GetMuted());
         mSfxMuteToggle->SetValue(gAudioManager.GetMuted(AudioType::SFX));
