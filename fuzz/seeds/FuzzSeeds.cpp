@@ -245,6 +245,13 @@ namespace
         Seed("InputScriptFuzz", "# sample\n10 print location\n10 shot\n12 key F5\n14 key D 4\n20 click 320 240\n"
                                 "21 mouse 10 10\n30 action PAINTING LOOK\n31 print flag CSE_PaintingSeen\n"
                                 "32 print captions\n40 quit\n");
+        // Web pages of the computer's search: styles, links, leaves, a list, a broken nesting
+        // and a tag cut off by the end of the text.
+        Seed("HtmlParserFuzz", "<HTML>\n<HEAD><TITLE>Seal</TITLE></HEAD>\n<BODY><FONT SIZE=\"2\"><B>The Seal</B></FONT><P>\n"
+                               "A <I>short</I> page about the <A HREF=Hexagram.html>hexagram</A>, with a rule.<HR>\r\n"
+                               "<LI>one<LI>two<BR><IMG SRC=\"SEAL.BMP\"></p></BODY>\n</HTML>\n");
+        Seed("HtmlParserFuzz", "<html><b><i>crossed</b></i> tail<!-- note --><html x=1>again</html> after");
+        Seed("HtmlParserFuzz", "<HTML><FONT SIZE=1><FONT \"SIZE\"=1>two</FONT></FONT>\t<A HREF=RA.html>RA</A> ==<IMG =\"\" ");
     }
 }
 

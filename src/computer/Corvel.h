@@ -5,14 +5,19 @@
 
 class PersistState;
 
-// The in-game computer.
-// TODO: the computer's screens with its desk, file store, e-mail, search, analysis and
-// identity-card maker, and their saved state.
+// The in-game computer: one full-window actor that draws the desk with its main buttons
+// and holds every screen of the computer.
+// TODO: the file store, search, analysis, translation, identity and suspects screens.
 class Corvel : public Actor
 {
 public:
     Corvel();
     ~Corvel() override;
+
+    // Opens the desk.
+    void Show();
+    // The exit flow: closes every screen, returns the player to "R25" and runs its exit script.
+    void Hide();
 
     void OnPersist(PersistState& ps);
 
@@ -20,4 +25,7 @@ public:
     // of the computer's directories.
     // TODO: the file catalogue and directories; until they exist the player holds no file.
     bool HasFile(const std::string& fileName) const;
+
+protected:
+    void OnUpdate(float deltaTime) override;
 };

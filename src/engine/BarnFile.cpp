@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,7 @@ BarnFile::BarnFile(const std::string& path, BarnSearchPriority priority) :
     if(fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {
         if(fd >= 0) { close(fd); }
+        mError = fd < 0 ? std::string("it cannot be opened (") + std::strerror(errno) + ")" : "it is not a regular file";
         PrintLine("Can't read barn file at " + path);
         return;
     }
@@ -72,6 +74,7 @@ BarnFile::BarnFile(const std::string& path, BarnSearchPriority priority) :
         void* mapped = mmap(nullptr, mFileSize, PROT_READ, MAP_PRIVATE, fd, 0);
         if(mapped == MAP_FAILED)
         {
+            mError = std::string("it cannot be mapped (") + std::strerror(errno) + ")";
             close(fd);
             mFileSize = 0;
             PrintLine("Can't read barn file at " + path);
@@ -107,14 +110,17 @@ void BarnFile::ReadDirectory(BinaryReader& reader)
     const bool accepted = std::memcmp(firstMagic, kFirstMagic, 4) == 0 || std::memcmp(secondMagic, kSecondMagic, 4) == 0;
     if(!accepted)
     {
+        mError = mFileSize == 0 ? "the file is empty" : "it is not a Barn archive";
         PrintLine("Invalid file type!");
         return;
     }
 
+    const std::string cutShort = "the file is cut short (" + std::to_string(mFileSize) + " bytes)";
     reader.Skip(12);
     const uint32_t tableOffset = reader.ReadUInt();
     if(!reader.OK() || static_cast<uint64_t>(tableOffset) + 4 > mFileSize)
     {
+        mError = cutShort;
         return;
     }
     reader.Seek(tableOffset);
@@ -128,6 +134,7 @@ void BarnFile::ReadDirectory(BinaryReader& reader)
         uint8_t record[kDirectoryRecordSize];
         if(reader.Read(record, kDirectoryRecordSize) != kDirectoryRecordSize)
         {
+            mError = cutShort;
             break;
         }
         const uint32_t tag = ReadU32(record);
@@ -150,6 +157,7 @@ void BarnFile::ReadDirectory(BinaryReader& reader)
         const DirectoryRecord& directory = directories[i];
         if(static_cast<uint64_t>(directory.headerOffset) + kDirectoryHeaderSize > mFileSize)
         {
+            mError = cutShort;
             return;
         }
         reader.Seek(directory.headerOffset);
@@ -158,6 +166,7 @@ void BarnFile::ReadDirectory(BinaryReader& reader)
         const uint32_t entryCount = reader.ReadUInt();
         if(!reader.OK() || directory.entryOffset > mFileSize)
         {
+            mError = cutShort;
             return;
         }
         const std::string* barnName = mBarnNames[i].empty() ? nullptr : &mBarnNames[i];
@@ -169,6 +178,7 @@ void BarnFile::ReadDirectory(BinaryReader& reader)
             uint8_t fixed[15];
             if(reader.Read(fixed, sizeof(fixed)) != sizeof(fixed))
             {
+                mError = cutShort;
                 return;
             }
             BarnAsset asset;
@@ -181,6 +191,7 @@ void BarnFile::ReadDirectory(BinaryReader& reader)
             const uint32_t read = reader.Read(name, nameLength + 1u);
             if(read < nameLength)
             {
+                mError = cutShort;
                 return;
             }
             asset.name.assign(name, strnlen(name, nameLength));
@@ -189,6 +200,15 @@ void BarnFile::ReadDirectory(BinaryReader& reader)
                 asset.compressionType = 0;
             }
             asset.barnName = barnName;
+
+            // The entry stays listed (reading it fails alone), but the archive is damaged.
+            // A compressed stream may end one byte early.
+            const uint64_t end = static_cast<uint64_t>(mDataOffset) + asset.offset + asset.size;
+            if(barnName == nullptr && mError.empty() &&
+               (asset.compressionType == 0 ? end > mFileSize : end + 8 > mFileSize + 1))
+            {
+                mError = cutShort + ": " + asset.name + " lies past its end";
+            }
 
             // A later entry of the same name wins; the map keeps its first key.
             auto it = mAssets.find(asset.name);

@@ -44,6 +44,10 @@ public:
     const std::string& GetPath() const { return mPath; }
     std::size_t GetAssetCount() const { return mAssets.size(); }
 
+    // Why the file is not a whole archive (empty when it is): it cannot be read, is empty,
+    // is no Barn archive, or is cut short. Entries read before the fault stay usable.
+    const std::string& GetError() const { return mError; }
+
 private:
     static const char* kFirstMagic;
     static const char* kSecondMagic;
@@ -51,6 +55,7 @@ private:
     static const uint32_t kDataTag = 0x44617461;      // "Data" as a big-endian word
 
     std::string mPath;
+    std::string mError;
     BarnSearchPriority mSearchPriority = 0;
     uint32_t mDataOffset = 0;
 

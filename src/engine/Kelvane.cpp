@@ -1,13 +1,16 @@
 #include "Kelvane.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include <SDL.h>
 
 #include "ActionManager.h"
 #include "AssetManager.h"
 #include "AudioManager.h"
+#include "BarnFile.h"
 #include "CharacterManager.h"
 #include "Config.h"
 #include "ConsoleUI.h"
@@ -86,6 +89,20 @@ namespace
         }
         return pieces;
     }
+}
+
+volatile std::sig_atomic_t Kelvane::sQuitSignal = 0;
+
+void Kelvane::InstallSignalHandlers()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = [](int signal) { sQuitSignal = signal; };
+    sigemptyset(&action.sa_mask);
+    // A blocking call the signal interrupts is restarted; the loop sees the flag next frame.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 int (*Kelvane::sShowMessageBox)(const char* title, const char* message) = &SDLShowMessageBox;
@@ -179,10 +196,39 @@ std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
 
 bool Kelvane::LoadBarns()
 {
-    mDemoMode = gAssetManager.LoadBarn(kDemoBarn, kGameBarnPriority);
-    if(mDemoMode)
+    const std::string demoPath = gAssetManager.GetAssetPath(kDemoBarn);
+    if(!demoPath.empty())
     {
+        // A demo archive that is there but unreadable is the player's real problem: say so,
+        // rather than starting a game with nothing in it or asking for the full game's archives.
+        const BarnFile* barn = gAssetManager.LoadBarn(kDemoBarn, kGameBarnPriority) ? gAssetManager.GetBarn(kDemoBarn) : nullptr;
+        std::string reason = barn == nullptr ? std::string("it cannot be read") : barn->GetError();
+        if(reason.empty() && barn->GetAssetCount() == 0)
+        {
+            reason = "it holds no files";
+        }
+        if(!reason.empty())
+        {
+            gAssetManager.UnloadBarn(kDemoBarn);
+            std::error_code error;
+            const std::string shown = std::filesystem::absolute(demoPath, error).lexically_normal().string();
+            ShowErrorMessage("Could not load barn " + (error ? demoPath : shown) + ": " + reason +
+                             ".\n\nReplace it with a whole copy of the archive.");
+            return false;
+        }
+        mDemoMode = true;
         return true;
+    }
+
+    bool anyGameBarn = false;
+    for(const char* barn : kGameBarns)
+    {
+        anyGameBarn = anyGameBarn || !gAssetManager.GetAssetPath(barn).empty();
+    }
+    if(!anyGameBarn)
+    {
+        ShowErrorMessage(MissingArchivesMessage());
+        return false;
     }
 
     for(const char* barn : kGameBarns)
@@ -211,6 +257,31 @@ bool Kelvane::LoadBarns()
         }
     }
     return true;
+}
+
+std::string Kelvane::MissingArchivesMessage()
+{
+    std::string archives;
+    for(const char* barn : kGameBarns)
+    {
+        archives += (archives.empty() ? "" : ", ") + std::string(barn);
+    }
+    // The folders the asset manager searches, as the player would find them.
+    std::string folders;
+    for(const std::string& searchPath : gAssetManager.GetSearchPaths())
+    {
+        std::error_code error;
+        std::filesystem::path folder = std::filesystem::absolute(searchPath.empty() ? "." : searchPath, error);
+        std::string shown = error ? searchPath : folder.lexically_normal().string();
+        if(shown.size() > 1 && shown.back() == '/')
+        {
+            shown.pop_back();
+        }
+        folders += (folders.empty() ? "" : ", ") + shown;
+    }
+    return std::string("Could not find the game's archives: neither the demo archive ") + kDemoBarn +
+           " nor the game archives (" + archives + ") are in any of these folders: " + folders +
+           ".\n\nMake sure Data directory is populated before running the game.";
 }
 
 void Kelvane::ShowOpeningMovies()
@@ -294,7 +365,7 @@ void Kelvane::ProcessInput()
         HandleEvent(event);
     }
 
-    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F4))
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F4) || sQuitSignal != 0)
     {
         mRunning = false;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,10 +43,21 @@ public:
 
     // Loads the demo archive or else the game archives, "override.brn" and the custom
     // archives; false, after the error message box, when a game archive is missing.
+    // A demo archive that is found but empty or damaged stops start-up with its path and
+    // why; so does finding neither it nor any game archive.
     bool LoadBarns();
+    // Names every archive looked for and every folder searched.
+    static std::string MissingArchivesMessage();
 
     // The loop ends after the current frame.
     void Quit() { mRunning = false; }
+
+    // SIGINT (Ctrl+C in the terminal) and SIGTERM end the game as F4 does: at the next
+    // frame, without the quit pop-up, with a normal shutdown. Installed by main before SDL
+    // starts, so SDL keeps its own handlers out.
+    static void InstallSignalHandlers();
+    // Set by those signals (the signal's number); read by the input pump.
+    static volatile std::sig_atomic_t sQuitSignal;
 
     void StartGame() const;
     void ShowOpeningMovies();

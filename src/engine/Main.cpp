@@ -10,6 +10,10 @@
 
 int main(int, char**)
 {
+    // Log lines reach a pipe or a file as they are written, not when the buffer fills.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Kelvane::InstallSignalHandlers();
+
     // Preferences read, this run counted, save folder scanned: before anything else.
     gSaveManager.Init();
 
@@ -53,7 +57,9 @@ int main(int, char**)
         kelvane.SetFrameCallback([&script](Kelvane& engine) { script.OnFrame(engine); });
     }
 
-    if(kelvane.Initialize())
+    // Giving up at start-up is a failure the caller can see.
+    const bool started = kelvane.Initialize();
+    if(started)
     {
         if(scripted)
         {
@@ -62,5 +68,5 @@ int main(int, char**)
         kelvane.Run();
     }
     kelvane.Shutdown();
-    return 0;
+    return started ? 0 : 1;
 }

@@ -631,3 +631,46 @@ TEST(BarnFileTest, StreamCutShortAtTheEndOfTheLastPage)
         EXPECT_EQ(output, "") << int(compression);
     }
 }
+
+TEST(BarnFile, SaysWhyAFileIsNoWholeArchive)
+{
+    TempDir dir;
+    BarnWriter writer;
+    writer.Add("A.TXT", Pattern(300));
+    writer.Add("B.TXT", Pattern(300, 2), 1);
+    const std::string whole = writer.Build();
+    BarnWriter pointer;
+    pointer.AddDirectory("other.brn").entries.push_back({ "FAR.TXT", std::string(5000, 'x') });
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        { "whole", whole, "" },
+        // Pointer entries name bytes in another archive; their offsets are not this file's.
+        { "pointer", pointer.Build(), "" },
+        { "empty", "", "the file is empty" },
+        { "other file", std::string(whole.size(), 'x'), "it is not a Barn archive" },
+        { "cut in the last entry's bytes", whole.substr(0, whole.size() - 10),
+          "the file is cut short (" + std::to_string(whole.size() - 10) + " bytes): B.TXT lies past its end" },
+        { "cut in the directory", whole.substr(0, 70), "the file is cut short (70 bytes)" },
+        { "header alone", whole.substr(0, 20), "the file is cut short (20 bytes)" },
+    };
+    for(const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        dir.Write("test.brn", test.bytes);
+        StdoutCapture capture;
+        BarnFile barn((dir.Path() / "test.brn").string(), 1);
+        capture.Stop();
+        EXPECT_EQ(barn.GetError(), test.error);
+    }
+
+    // A file that is not there.
+    StdoutCapture capture;
+    BarnFile missing((dir.Path() / "none.brn").string(), 1);
+    capture.Stop();
+    EXPECT_EQ(missing.GetError(), "it cannot be opened (No such file or directory)");
+}

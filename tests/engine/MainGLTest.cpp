@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "BarnWriter.h"
 #include "DemoGame.h"
 #include "PNG.h"
 #include "TestSupport.h"
@@ -27,25 +31,87 @@ namespace
     }
 }
 
-TEST(Main, EmptyFolderShowsTheMissingArchiveMessageAndExits)
+TEST(Main, EmptyFolderNamesEveryArchiveAndFolderLookedInAndFails)
 {
     TempDir dir;
     // No display: the message box cannot be shown, so the text comes on standard output.
     CommandResult result = RunCommand(KelvaneCommand(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy"));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(result.output.rfind("--------------------\nKelvane v0.5.1\n--------------------\n", 0), 0u)
         << result.output;
-    EXPECT_NE(result.output.find("Could not load barn "), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("/Data/ambient.brn.\n\nMake sure Data directory is populated before running the game.\n"),
+    // Both the demo archive and the game's are named, in the folders searched here.
+    const std::string folder = fs::canonical(dir.Path()).string();
+    EXPECT_NE(result.output.find("Could not find the game's archives: neither the demo archive Rq3demo.brn nor the game "
+                                 "archives (ambient.brn, common.brn, core.brn, day1.brn, day2.brn, day3.brn, day23.brn, "
+                                 "day123.brn) are in any of these folders: " + folder + "/Assets, " + folder + "/Data, " +
+                                 folder + ".\n\nMake sure Data directory is populated before running the game.\n"),
               std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Could not load barn"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("[Kelvane::Initialize]"), std::string::npos) << result.output;
 
     // The run was counted before start-up failed, and counted again on the next start.
     const fs::path prefs = UserFolder(dir) / "Prefs.ini";
     EXPECT_NE(ReadFileBytes(prefs).find("Run Count = 1"), std::string::npos) << ReadFileBytes(prefs);
     result = RunCommand(KelvaneCommand(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy"));
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(ReadFileBytes(prefs).find("Run Count = 2"), std::string::npos) << ReadFileBytes(prefs);
+}
+
+TEST(Main, AMissingGameArchiveIsNamedAndFails)
+{
+    TempDir dir;
+    // One game archive is there, so the player has the full game: the first missing one is named.
+    BarnWriter ambient;
+    ambient.Add("A.TXT", "a");
+    dir.Write("Data/ambient.brn", ambient.Build());
+    const CommandResult result = RunCommand(KelvaneCommand(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy"));
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.output.find("/Data/common.brn.\n\nMake sure Data directory is populated before running the game.\n"),
+              std::string::npos) << result.output;
+}
+
+TEST(Main, AnEmptyOrDamagedDemoArchiveIsRefusedWithItsPathAndWhy)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(const std::string& whole)> bytes;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        { "empty", [](const std::string&) { return std::string(); }, "the file is empty" },
+        { "not an archive", [](const std::string& whole) { return std::string(whole.size(), 'x'); }, "it is not a Barn archive" },
+        // Cut in its data area, after the directory, and inside the directory.
+        { "cut in its data", [](const std::string& whole) { return whole.substr(0, whole.size() - 100); }, "the file is cut short (" },
+        { "cut in its directory", [](const std::string& whole) { return whole.substr(0, 60); }, "the file is cut short (60 bytes)" },
+    };
+    for(const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
+        const fs::path archive = dir.Path() / "Data" / "Rq3demo.brn";
+        const std::string whole = ReadFileBytes(archive);
+        ASSERT_GT(whole.size(), 200u);
+        dir.Write("Data/Rq3demo.brn", test.bytes(whole));
+
+        const CommandResult result = RunCommand(KelvaneCommand(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy"));
+        EXPECT_NE(result.exitCode, 0);
+        const std::string expected = "Could not load barn " + fs::canonical(archive).string() + ": " + test.reason;
+        EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+        // Not taken for a missing demo: the full game's archives are not asked for.
+        EXPECT_EQ(result.output.find("ambient.brn"), std::string::npos) << result.output;
+    }
+}
+
+TEST(Main, TheWholeDemoArchiveIsNotRefused)
+{
+    TempDir dir;
+    ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
+    // The window cannot open here, so start-up still fails, but later and not for the archive.
+    const CommandResult result = RunCommand(KelvaneCommand(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy"));
+    EXPECT_EQ(result.output.find("Could not load barn"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Could not find the game's archives"), std::string::npos) << result.output;
 }
 
 TEST(Main, NoPerUserFolderIsAFatalStartupError)
@@ -54,7 +120,7 @@ TEST(Main, NoPerUserFolderIsAFatalStartupError)
     // Without HOME or XDG_DATA_HOME, SDL gives no per-user folder.
     CommandResult result = RunCommand("cd " + ShellQuote(dir.Str()) + " && env -u DISPLAY -u HOME -u XDG_DATA_HOME "
                                       "SDL_VIDEODRIVER=dummy " + ShellQuote(KELVANE_BINARY) + " </dev/null 2>/dev/null");
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.output.find("Could not find the game's folders"), std::string::npos) << result.output;
     // Start-up stopped there: no archive was looked for.
     EXPECT_EQ(result.output.find("Could not load barn"), std::string::npos) << result.output;
@@ -99,4 +165,45 @@ TEST(Main, DemoArchiveRunsFramesAndWritesAScreenshot)
 
     // Preferences written at start and at exit.
     EXPECT_NE(ReadFileBytes(UserFolder(dir) / "Prefs.ini").find("Run Count = 1"), std::string::npos);
+}
+
+TEST(Main, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtOnce)
+{
+    if(std::getenv("DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+    for(const char* signal : { "TERM", "INT" })
+    {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
+        // Started in the background; once start-up has printed its timing the frame loop runs,
+        // then the signal goes in and the time to the exit is measured (a hung game is killed
+        // after 10 s). Standard output is a file: the lines must be there while it runs.
+        const std::string log = (dir.Path() / "log.txt").string();
+        const std::string script =
+            KelvaneCommand(dir, "-u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null", true) +
+            " >" + ShellQuote(log) + " & pid=$!\n"
+            "seen=0; for i in $(seq 600); do grep -q 'Kelvane::Initialize' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
+            "sleep 0.3\n"
+            "start=$(date +%s%N)\n"
+            "kill -" + signal + " $pid\n"
+            "for i in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
+            "end=$(date +%s%N)\n"
+            "kill -KILL $pid 2>/dev/null\n"
+            "wait $pid; echo \"status $? ms $(( (end - start) / 1000000 )) seen $seen\"\n";
+        const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
+        const std::string output = ReadFileBytes(log);
+        int status = -1;
+        int ms = -1;
+        int seen = 0;
+        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d ms %d seen %d", &status, &ms, &seen), 3) << result.output << output;
+        // The start-up line reached the file while the game ran, not only at its exit.
+        EXPECT_EQ(seen, 1) << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_LT(ms, 1000) << output;
+        // It shut down in order, without the quit pop-up.
+        EXPECT_NE(output.find("[Kelvane::Initialize]"), std::string::npos) << output;
+    }
 }
