@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include "CaptionsOverlay.h"
+#include "ActionManager.h"
 #include "Corvel.h"
+#include "LayerManager.h"
 #include "HelpScreen.h"
 #include "InventoryManager.h"
 #include "InputManager.h"
@@ -21,6 +23,11 @@ bool RQ3UI::IsAnyKeyPressedOutsideTextInputAndConsole()
 {
     return gInputManager.GetTextInput() == nullptr && gInputManager.IsAnyKeyLeadingEdge() &&
            !gInputManager.IsKeyPressed(SDL_SCANCODE_GRAVE);
+}
+
+bool RQ3UI::CanExitScreen(const Layer& layer)
+{
+    return gLayerManager.IsTopLayer(&layer) && !gActionManager.IsActionPlaying() && !gActionManager.IsSkippingCurrentAction();
 }
 
 void RQ3UI::ShowTitleScreen()

@@ -8,6 +8,7 @@
 
 class Actor;
 class CaptionsOverlay;
+class Layer;
 class HelpScreen;
 class SaveLoadScreen;
 class Corvel;
@@ -75,6 +76,8 @@ public:
 
     // No text input is active, some key went down this frame and the console key is not held.
     static bool IsAnyKeyPressedOutsideTextInputAndConsole();
+    // Escape may leave a screen only while its layer is on top and no action plays or is skipped.
+    static bool CanExitScreen(const Layer& layer);
 
     // After the scene manager has deleted every actor: the screens that are actors are
     // made anew on their next use.
