@@ -9,6 +9,7 @@
 #include "BarnWriter.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
+#include "ScreenArt.h"
 #include "StringUtil.h"
 
 int main(int argc, char** argv)
@@ -43,9 +44,12 @@ int main(int argc, char** argv)
         }
         writer.Add(name, bytes.str());
     }
-    for(const auto& [name, bytes] : SampleArt::MakeAll())
+    for(const SampleFiles& files : { SampleArt::MakeAll(), ScreenArt::MakeAll() })
     {
-        writer.Add(name, std::string(bytes.begin(), bytes.end()));
+        for(const auto& [name, bytes] : files)
+        {
+            writer.Add(name, std::string(bytes.begin(), bytes.end()));
+        }
     }
     const std::filesystem::path output(argv[1]);
     std::error_code error;

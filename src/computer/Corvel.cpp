@@ -2,10 +2,15 @@
 
 #include "ActionManager.h"
 #include "LocationManager.h"
+#include "PersistState.h"
 #include "RQ3UI.h"
 
 Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
 {
+    // The file store is built last, its windows over the screens.
+    mSearch.Init(this);
+    mMakeId.Init(this);
+    mFiles.Init(this);
     SetActive(false);
 }
 
@@ -26,20 +31,34 @@ void Corvel::Hide()
         return;
     }
     SetActive(false);
+    mFiles.HideAllFileWindows();
+    mSearch.Hide();
+    mMakeId.Hide();
     gLocationManager.ChangeLocation("R25", [] {
         gActionManager.ExecuteSheepAction("R25_ALL", "ExitCorvel$", nullptr);
     });
 }
 
-void Corvel::OnUpdate(float)
+void Corvel::OnUpdate(float deltaTime)
 {
+    if(!IsActive())
+    {
+        return;
+    }
+    mSearch.OnUpdate(deltaTime);
+    mMakeId.OnUpdate(deltaTime);
 }
 
-void Corvel::OnPersist(PersistState&)
+void Corvel::OnPersist(PersistState& ps)
 {
+    mFiles.OnPersist(ps);
+    if(ps.GetSaveVersion() > 1)
+    {
+        mSearch.OnPersist(ps);
+    }
 }
 
-bool Corvel::HasFile(const std::string&) const
+bool Corvel::HasFile(const std::string& fileName) const
 {
-    return false;
+    return mFiles.HasFile(fileName);
 }

@@ -2,12 +2,15 @@
 #include <string>
 
 #include "Actor.h"
+#include "CorvelFiles.h"
+#include "CorvelMakeId.h"
+#include "CorvelSearch.h"
 
 class PersistState;
 
 // The in-game computer: one full-window actor that draws the desk with its main buttons
 // and holds every screen of the computer.
-// TODO: the file store, search, analysis, translation, identity and suspects screens.
+// TODO: the analysis, translation, e-mail, add-data and suspects screens.
 class Corvel : public Actor
 {
 public:
@@ -23,9 +26,17 @@ public:
 
     // Whether the first catalogue entry of that name (any letter case) has its file in one
     // of the computer's directories.
-    // TODO: the file catalogue and directories; until they exist the player holds no file.
     bool HasFile(const std::string& fileName) const;
+
+    CorvelSearch& GetSearch() { return mSearch; }
+    CorvelMakeId& GetMakeId() { return mMakeId; }
+    CorvelFiles& GetFiles() { return mFiles; }
 
 protected:
     void OnUpdate(float deltaTime) override;
+
+private:
+    CorvelSearch mSearch;
+    CorvelMakeId mMakeId { "RWN", "DOC" };
+    CorvelFiles mFiles;
 };

@@ -1,19 +1,35 @@
 #include "CorvelFiles.h"
 
+#include "ActionManager.h"
 #include "Actor.h"
 #include "AssetManager.h"
 #include "BinaryReader.h"
-#include "Corvel.h"
+#include "CorvelUtil.h"
 #include "GameProgress.h"
+#include "Localizer.h"
 #include "PersistState.h"
 #include "RectTransform.h"
+#include "Scene.h"
 #include "StringUtil.h"
 #include "Texture.h"
+#include "UIButton.h"
+#include "UICanvas.h"
+#include "UIImage.h"
+#include "UILabel.h"
+#include "UINineSlice.h"
+#include "UIScrollRect.h"
+#include "UIUtil.h"
 
 #include <algorithm>
 
 namespace
 {
+    // Where every showing puts a window, and the first entry in it.
+    const Vector2 kWindowPosition(40.0f, -66.0f);
+    const Vector2 kFirstFileEntry(10.0f, -8.0f);
+    const Vector2 kFirstCustomEntry(10.0f, -28.0f);
+    constexpr float kEntryHeight = 16.0f;
+
     // One saved id of a directory, written under the empty name.
     struct SavedId
     {
@@ -52,7 +68,7 @@ void CorvelDirectory::OnPersist(PersistState& ps)
     }
 }
 
-void CorvelFiles::Init(Corvel* parent)
+void CorvelFiles::Init(Actor* parent)
 {
     BuildCatalogue();
 
@@ -66,6 +82,9 @@ void CorvelFiles::Init(Corvel* parent)
     {
         rect->SetSizeDelta(static_cast<float>(background->GetWidth()), static_cast<float>(background->GetHeight()));
     }
+    mFileListWindow.Init(mRoot, false);
+    mShapeListWindow.Init(mRoot, true);
+    mCustomListWindow.Init(mRoot, false);
 }
 
 void CorvelFiles::BuildCatalogue()
@@ -246,4 +265,227 @@ void CorvelFiles::OnPersist(PersistState& ps)
         }
     }
     mDirectories = std::move(savedDirectories);
+}
+
+void CorvelFiles::Show(std::function<void(CorvelFile*)> onChosen)
+{
+    if(!gGameProgress.GetFlag("PlayedEmptyFilelistDialog") &&
+       StringUtil::EqualsIgnoreCase(Scene::GetEgoName(), "Nadia"))
+    {
+        const bool empty = std::all_of(mDirectories.begin(), mDirectories.end(),
+                                       [](const CorvelDirectory& dir) { return dir.fileIds.empty(); });
+        if(empty)
+        {
+            gActionManager.ExecuteDialogueAction("026Y22Z291", 1, nullptr);
+        }
+        gGameProgress.mGameFlags.Set("PlayedEmptyFilelistDialog");
+    }
+    mFileListWindow.Show(mAllFiles, mDirectories, std::move(onChosen));
+}
+
+void CorvelFiles::ShowShapes(std::function<void(CorvelFile*)> onChosen)
+{
+    mShapeListWindow.Show(mAllFiles, mDirectories, std::move(onChosen));
+}
+
+void CorvelFiles::ShowCustom(const std::string& title, const std::vector<std::string>& choices,
+                             std::function<void(size_t)> onChosen)
+{
+    mCustomListWindow.Show(title, choices, std::move(onChosen));
+}
+
+void CorvelFiles::HideAllFileWindows()
+{
+    // Each window's own state counts: the desk may already be hidden when it closes them,
+    // and a window left switched on would show again with the desk.
+    for(FileListWindow* window : { &mFileListWindow, &mShapeListWindow, &mCustomListWindow })
+    {
+        if(window->root != nullptr && window->root->GetState() == Actor::State::Enabled)
+        {
+            window->root->SetActive(false);
+        }
+    }
+}
+
+Actor* CorvelFiles::GetShowingFileWindow() const
+{
+    for(const FileListWindow* window : { &mFileListWindow, &mShapeListWindow, &mCustomListWindow })
+    {
+        if(window->root != nullptr && window->root->IsActive())
+        {
+            return window->root;
+        }
+    }
+    return nullptr;
+}
+
+void CorvelFiles::FileListWindow::Init(Actor* parent, bool shapeList)
+{
+    isShapeList = shapeList;
+
+    UICanvas* canvas = UI::CreateCanvas("CorvelFiles", parent, 2, Color32::Clear);
+    root = canvas->GetOwner();
+    // The box's centre takes the pointer, so clicks inside the window never reach the screen below.
+    UINineSlice* box = root->AddComponent<UINineSlice>(CorvelUtil::GetGrayBoxParams(Color32::Black));
+    box->GetCenter()->SetReceivesInput(true);
+    RectTransform* rootRect = canvas->GetRectTransform();
+    rootRect->SetAnchor(AnchorPreset::TopLeft, true);
+    rootRect->SetAnchoredPosition(kWindowPosition);
+    rootRect->SetSizeDelta(154.0f, 350.0f);
+
+    Actor* window = root;
+    CorvelUtil::CreateCloseWindowButton(root, [window]() { window->SetActive(false); });
+
+    UIImage* divider = UI::CreateWidgetActor<UIImage>("Divider", root);
+    divider->SetTexture(gAssetManager.LoadTexture("S_BOX_TOP.BMP", AssetScope::Global), true);
+    divider->GetRectTransform()->SetAnchor(AnchorPreset::TopStretch, true);
+    divider->GetRectTransform()->SetAnchoredPosition(0.0f, -20.0f);
+    divider->GetRectTransform()->SetSizeDeltaX(0.0f);
+
+    title = UI::CreateWidgetActor<UILabel>("Title", root);
+    title->SetFont(gAssetManager.LoadFont("CVL_TEXT_18.FON", AssetScope::Global));
+    title->SetText(CorvelUtil::GetAnalyzeLocalizer().GetText(isShapeList ? "ShapeList" : "FileList"));
+    title->SetHorizontalAlignment(HorizontalAlignment::Center);
+    title->SetVerticalAlignment(VerticalAlignment::Top);
+    title->GetRectTransform()->SetAnchor(AnchorPreset::TopStretch, true);
+    title->GetRectTransform()->SetAnchoredPosition(0.0f, -2.0f);
+    title->GetRectTransform()->SetSizeDelta(0.0f, 20.0f);
+
+    UICanvas* scrollCanvas = UI::CreateCanvas("ScrollCanvas", root, 3, Color32::Clear);
+    scrollCanvas->SetMasked(true);
+    scrollCanvas->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
+    scrollCanvas->GetRectTransform()->SetAnchoredPosition(0.0f, -21.0f);
+    scrollCanvas->GetRectTransform()->SetSizeDelta(153.0f, 328.0f);
+
+    scrollRect = new UIScrollRect(scrollCanvas->GetOwner());
+    RectTransform* scrollRectTransform = static_cast<RectTransform*>(scrollRect->GetTransform());
+    scrollRectTransform->SetAnchor(AnchorPreset::CenterStretch, true);
+    scrollRectTransform->SetSizeDelta(0.0f, 0.0f);
+
+    root->SetActive(false);
+}
+
+CorvelFiles::FileListButton* CorvelFiles::FileListWindow::GetFileListButton()
+{
+    if(usedButtonCount >= buttons.size())
+    {
+        Actor* actor = new Actor(TransformType::RectTransform);
+        actor->GetTransform()->SetParent(scrollRect->GetTransform());
+        FileListButton entry;
+        entry.label = actor->AddComponent<UILabel>();
+        RectTransform* rect = entry.label->GetRectTransform();
+        rect->SetPivot(0.0f, 1.0f);
+        rect->SetAnchor(Vector2(0.0f, 1.0f));
+        rect->SetSizeDelta(128.0f, 16.0f);
+        entry.label->SetHorizontalAlignment(HorizontalAlignment::Left);
+        entry.label->SetVerticalAlignment(VerticalAlignment::Center);
+        entry.button = actor->AddComponent<UIButton>();
+        buttons.push_back(entry);
+    }
+    FileListButton* entry = &buttons[usedButtonCount];
+    entry->button->SetEnabled(true);
+    entry->label->SetEnabled(true);
+    ++usedButtonCount;
+    return entry;
+}
+
+void CorvelFiles::FileListWindow::Show(std::vector<CorvelFile>& files, const std::vector<CorvelDirectory>& dirs,
+                                       std::function<void(CorvelFile*)> onChosen)
+{
+    static_cast<RectTransform*>(root->GetTransform())->SetAnchoredPosition(kWindowPosition);
+    root->SetActive(true);
+    for(FileListButton& entry : buttons)
+    {
+        entry.button->SetEnabled(false);
+        entry.label->SetEnabled(false);
+    }
+    usedButtonCount = 0;
+    scrollRect->SetNormalizedScrollValue(0.0f);
+
+    Font* headingFont = gAssetManager.LoadFont("CVL_TEXT_14_UL.FON", AssetScope::Global);
+    Font* entryFont = gAssetManager.LoadFont("CVL_TEXT_14.FON", AssetScope::Global);
+    Actor* window = root;
+    Vector2 cursor = kFirstFileEntry;
+    for(const CorvelDirectory& dir : dirs)
+    {
+        const bool shapes = dir.type == CorvelFileType::Shape;
+        if(shapes != isShapeList)
+        {
+            continue;
+        }
+        if(!isShapeList)
+        {
+            // Every directory has its heading, held files or not; pressing it does nothing.
+            FileListButton* heading = GetFileListButton();
+            heading->label->GetRectTransform()->SetAnchoredPosition(cursor);
+            heading->label->SetFont(headingFont);
+            heading->label->SetText("-" + CorvelUtil::GetMainScreenLocalizer().GetText(dir.name));
+            heading->button->SetPressCallback(nullptr);
+            cursor.y -= kEntryHeight;
+        }
+        for(int32_t id : dir.fileIds)
+        {
+            auto found = std::find_if(files.begin(), files.end(), [id](const CorvelFile& file) { return file.id == id; });
+            if(found == files.end())
+            {
+                continue;
+            }
+            CorvelFile* file = &*found;
+            FileListButton* entry = GetFileListButton();
+            entry->label->GetRectTransform()->SetAnchoredPosition(cursor);
+            entry->label->SetFont(entryFont);
+            entry->button->SetPressCallback([window, file, onChosen](UIButton*) {
+                window->SetActive(false);
+                if(onChosen)
+                {
+                    onChosen(file);
+                }
+            });
+            if(isShapeList)
+            {
+                // The button takes the picture's size; a missing picture leaves a text line's gap.
+                Texture* picture = gAssetManager.LoadTexture(file->name, AssetScope::Global);
+                entry->button->SetUpTexture(picture, Color32::White);
+                cursor.y -= picture != nullptr ? static_cast<float>(picture->GetHeight()) : kEntryHeight;
+            }
+            else
+            {
+                entry->label->SetText("  " + CorvelUtil::GetAddDataLocalizer().GetText("ScanItem" + std::to_string(id + 1)));
+                cursor.y -= kEntryHeight;
+            }
+        }
+    }
+}
+
+void CorvelFiles::FileListWindow::Show(const std::string& titleText, const std::vector<std::string>& choices,
+                                       std::function<void(size_t)> onChosen)
+{
+    static_cast<RectTransform*>(root->GetTransform())->SetAnchoredPosition(kWindowPosition);
+    root->SetActive(true);
+    title->SetText(titleText);
+    for(FileListButton& entry : buttons)
+    {
+        entry.button->SetEnabled(false);
+        entry.label->SetEnabled(false);
+    }
+    usedButtonCount = 0;
+
+    Font* entryFont = gAssetManager.LoadFont("CVL_TEXT_14.FON", AssetScope::Global);
+    Actor* window = root;
+    Vector2 cursor = kFirstCustomEntry;
+    for(size_t i = 0; i < choices.size(); ++i)
+    {
+        FileListButton* entry = GetFileListButton();
+        entry->label->GetRectTransform()->SetAnchoredPosition(cursor);
+        entry->label->SetFont(entryFont);
+        entry->label->SetText(choices[i]);
+        entry->button->SetPressCallback([window, i, onChosen](UIButton*) {
+            window->SetActive(false);
+            if(onChosen)
+            {
+                onChosen(i);
+            }
+        });
+        cursor.y -= kEntryHeight;
+    }
 }

@@ -9,8 +9,10 @@
 #include "CorvelFileType.h"
 
 class Actor;
-class Corvel;
 class PersistState;
+class UIButton;
+class UILabel;
+class UIScrollRect;
 
 // Catalogue ids that other screens test by name.
 namespace CorvelFileIds
@@ -35,11 +37,42 @@ struct CorvelDirectory
 class CorvelFiles
 {
 public:
+    // One entry of a file-list window: a label with a button on the same actor.
+    struct FileListButton
+    {
+        UIButton* button = nullptr;
+        UILabel* label = nullptr;
+    };
+
+    // A pop-up list of files, shapes or given texts; pressing an entry hides the window and
+    // hands the choice to the caller.
+    struct FileListWindow
+    {
+        void Init(Actor* parent, bool isShapeList);
+        // Files by directory (the file window), or shape pictures (the shapes window).
+        void Show(std::vector<CorvelFile>& files, const std::vector<CorvelDirectory>& dirs,
+                  std::function<void(CorvelFile*)> onChosen);
+        // The caller's texts; the index of the chosen one goes to onChosen.
+        void Show(const std::string& title, const std::vector<std::string>& choices,
+                  std::function<void(size_t)> onChosen);
+        // The next free entry of the pool, enabled; the pool grows when none is free.
+        FileListButton* GetFileListButton();
+
+        bool isShapeList = false;
+        // The window's canvas actor; the window shows while it is active.
+        Actor* root = nullptr;
+        UILabel* title = nullptr;
+        UIScrollRect* scrollRect = nullptr;
+        std::vector<FileListButton> buttons;
+        size_t usedButtonCount = 0;
+    };
+
     // Number of records in the catalogue.
     static constexpr size_t kFileCount = 41;
 
-    // Builds the directories and the catalogue, then the "Files" actor under the desk.
-    void Init(Corvel* parent);
+    // Builds the directories and the catalogue, then the "Files" actor under the desk with
+    // the three file-list windows.
+    void Init(Actor* parent);
     // Builds the six empty directories and the 41 catalogue records (no actors).
     void BuildCatalogue();
 
@@ -54,6 +87,18 @@ public:
 
     void OnPersist(PersistState& ps);
 
+    // The file window; the desk's first opening by Nadia with nothing filed says so once.
+    void Show(std::function<void(CorvelFile*)> onChosen);
+    void ShowShapes(std::function<void(CorvelFile*)> onChosen);
+    void ShowCustom(const std::string& title, const std::vector<std::string>& choices,
+                    std::function<void(size_t)> onChosen);
+    void HideAllFileWindows();
+    // The root of the first window that shows (files, shapes, custom); null when none does.
+    Actor* GetShowingFileWindow() const;
+
+    const FileListWindow& GetFileListWindow() const { return mFileListWindow; }
+    const FileListWindow& GetShapeListWindow() const { return mShapeListWindow; }
+    const FileListWindow& GetCustomListWindow() const { return mCustomListWindow; }
     const std::vector<CorvelDirectory>& GetDirectories() const { return mDirectories; }
     const std::vector<CorvelFile>& GetAllFiles() const { return mAllFiles; }
     Actor* GetRoot() const { return mRoot; }
@@ -63,4 +108,7 @@ private:
     std::vector<CorvelFile> mAllFiles;
     // Parents the file-list windows.
     Actor* mRoot = nullptr;
+    FileListWindow mFileListWindow;
+    FileListWindow mShapeListWindow;
+    FileListWindow mCustomListWindow;
 };

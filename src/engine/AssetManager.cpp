@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 
 #include "Animation.h"
 #include "Audio.h"
@@ -328,6 +329,12 @@ Texture* AssetManager::LoadSceneTexture(const std::string& name, AssetScope scop
 
 ZEL* AssetManager::LoadZEL(const std::string& name, AssetScope scope)
 {
+    // An autoscript that names one being parsed on its own thread points at that copy
+    // before it is cached; were another thread parsing the same pair, one copy would lose
+    // the insertion and be freed under the other's pointer. So autoscripts load one
+    // thread at a time (nested loads on that thread re-enter).
+    static std::recursive_mutex sLoadingZel;
+    std::lock_guard<std::recursive_mutex> lock(sLoadingZel);
     return LoadTyped<ZEL>(name, ".ZEL", scope, &mZelCache);
 }
 

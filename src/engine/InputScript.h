@@ -8,7 +8,10 @@ class Kelvane;
 // A test hook: a short script of input and checks, one command per line, each at a frame
 // number ("<frame> <command> <arguments>"), that drives the real program as a person would
 // and prints what a test wants to know. Frames are counted from 1 while a scene is up and
-// no scene loads. Commands:
+// no scene loads. A frame number written "t<frame>" counts instead from the first frame
+// before any scene is up (the title screen and the time-block card); those commands run
+// before every other, and any left when the first scene comes up are dropped, with every
+// key and button they held let go. Commands:
 //   key NAME [FRAMES]   hold a key (an SDL scancode name such as "F5") for that many frames (1)
 //   mouse X Y           move the pointer (window pixels from the top-left)
 //   click X Y [FRAMES]  press the left button there, held for that many frames (1)
@@ -22,6 +25,7 @@ class Kelvane;
 //                       or "script: ego none" without an ego
 //   idle                hold the frame count while an action plays: later commands
 //                       wait for the action, however long it runs on this machine
+//   close               ask to close the window, as its close button does
 //   quit                end the program
 // Empty lines and lines starting with '#' are skipped.
 class InputScript
@@ -30,6 +34,8 @@ public:
     struct Command
     {
         unsigned long frame = 0;
+        // Counted before the first scene ("t<frame>").
+        bool beforeScene = false;
         std::string name;
         std::vector<std::string> arguments;
     };
@@ -49,8 +55,10 @@ private:
 
     std::vector<Command> mCommands;
     size_t mNext = 0;
-    // Frames counted so far.
+    // Frames counted so far, before the first scene and with a scene up.
+    unsigned long mTitleFrame = 0;
     unsigned long mFrame = 0;
+    bool mSceneSeen = false;
     // Set by "idle": the count stands still until no action plays.
     bool mHoldWhileActing = false;
 };

@@ -60,11 +60,13 @@ public:
 
     bool OK() const { return mStream->good(); }
 
+    // Bytes between the read position and the end of the data; 0 while failed. A count
+    // read from the data is checked against it before anything is allocated or looped.
+    uint64_t GetRemaining() const;
+
 private:
     // Reads exactly size bytes into out; all zero when the data ends first.
     void ReadRaw(unsigned char* out, uint32_t size);
-    // Bytes between the read position and the end of the data; 0 while failed.
-    uint64_t GetRemaining() const;
 
     std::istream* mStream = nullptr;
     // Total bytes of the memory block or of the file when it was opened.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <sstream>
+#include <pwd.h>
 #include <unistd.h>
 
 #include "Console.h"
@@ -40,13 +41,23 @@ namespace
     std::string UserName()
     {
         char buffer[256] = {};
-        if(getlogin_r(buffer, sizeof(buffer)) != 0)
+        if(getlogin_r(buffer, sizeof(buffer)) == 0)
         {
-            std::printf("Failed to get user name.\n");
-            return std::string();
+            buffer[sizeof(buffer) - 1] = '\0';
+            return buffer;
         }
-        buffer[sizeof(buffer) - 1] = '\0';
-        return buffer;
+        // Without a controlling terminal (started from a desktop, a pipe or a service) there
+        // is no login name; the account the program runs as names the user as well.
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        char lines[1024] = {};
+        if(getpwuid_r(geteuid(), &entry, lines, sizeof(lines), &found) == 0 && found != nullptr &&
+           found->pw_name != nullptr)
+        {
+            return found->pw_name;
+        }
+        std::printf("Failed to get user name.\n");
+        return std::string();
     }
 
     std::tm LocalNow()

@@ -870,10 +870,10 @@ void ActionManager::OnPersist(PersistState& ps)
     else if(BinaryReader* reader = ps.GetBinaryReader())
     {
         mUsedTopicCases.clear();
-        // Far more nouns and topics than any game has; the loops also end with the data.
-        constexpr uint64_t kMaxSavedCount = 100000;
+        // Every noun and every topic takes at least a string length and a count.
+        constexpr uint64_t kMinEntryBytes = 4 + 8;
         const uint64_t nounCount = reader->ReadULong();
-        if(!reader->OK() || nounCount > kMaxSavedCount)
+        if(!reader->OK() || nounCount > reader->GetRemaining() / kMinEntryBytes)
         {
             gReportManager.Log("Error", "Save data: bad count of played topic nouns.");
             return;
@@ -882,7 +882,7 @@ void ActionManager::OnPersist(PersistState& ps)
         {
             const std::string noun = reader->ReadString32();
             const uint64_t topicCount = reader->ReadULong();
-            if(!reader->OK() || topicCount > kMaxSavedCount)
+            if(!reader->OK() || topicCount > reader->GetRemaining() / kMinEntryBytes)
             {
                 gReportManager.Log("Error", "Save data: bad count of played topics.");
                 mUsedTopicCases.clear();

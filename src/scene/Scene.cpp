@@ -40,9 +40,8 @@ Animator* Scene::sGlobalAnimator = nullptr;
 
 namespace
 {
-    // Upper bound on saved scene objects: far above any location, so a corrupt count
-    // cannot make the load spin through billions of entries.
-    constexpr uint64_t kMaxSavedObjects = 100000;
+    // A saved scene object takes at least its name's length, its type and its state's length.
+    constexpr uint64_t kMinSavedObjectBytes = 4 + 4 + 4;
 
     template<typename T>
     T* FindByName(const std::vector<T*>& list, const std::string& name)
@@ -469,9 +468,10 @@ void Scene::OnPersist(PersistState& ps)
 
     uint64_t objectCount = mObjects.size();
     ps.Xfer("objectCount", objectCount);
-    if(ps.IsLoading() && objectCount > kMaxSavedObjects)
+    BinaryReader* countReader = ps.GetBinaryReader();
+    if(ps.IsLoading() && countReader != nullptr && objectCount > countReader->GetRemaining() / kMinSavedObjectBytes)
     {
-        std::printf("Saved scene holds %llu objects, more than any scene - skipping them.\n",
+        std::printf("Saved scene holds %llu objects, more than its data can - skipping them.\n",
                     static_cast<unsigned long long>(objectCount));
         objectCount = 0;
     }

@@ -98,8 +98,30 @@ void SceneManager::DeleteDestroyedActors()
     }
 }
 
+void SceneManager::CancelLoad()
+{
+    std::shared_ptr<LoadInFlight> load = std::move(mLoadInFlight);
+    mLoadInFlight = nullptr;
+    if(load == nullptr)
+    {
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> lock(load->mutex);
+        load->cancelled = true;
+        load->finishedChanged.wait(lock, [&load] { return !load->started || load->finished; });
+    }
+    if(mLoading)
+    {
+        mLoading = false;
+        Loader::RemoveLoadingTask();
+    }
+}
+
 void SceneManager::Shutdown()
 {
+    // The scene must outlive the loader's use of it.
+    CancelLoad();
     UnloadCurrentScene();
     mLoadRequested = false;
     mLoadDone = nullptr;
@@ -193,7 +215,33 @@ void SceneManager::UpdateLoading()
         const bool enter = mLoadEnter;
         mLoading = true;
         Loader::AddLoadingTask();
-        Loader::sLoadingTasks.AddTask([scene]() { scene->Load(); }, [this, scene, done, enter]() {
+        std::shared_ptr<LoadInFlight> load = std::make_shared<LoadInFlight>();
+        mLoadInFlight = load;
+        Loader::sLoadingTasks.AddTask([scene, load]() {
+            {
+                std::lock_guard<std::mutex> lock(load->mutex);
+                if(load->cancelled)
+                {
+                    return;
+                }
+                load->started = true;
+            }
+            scene->Load();
+            {
+                std::lock_guard<std::mutex> lock(load->mutex);
+                load->finished = true;
+            }
+            load->finishedChanged.notify_all();
+        }, [this, scene, done, enter, load]() {
+            // After a shutdown the scene is gone and the count already given back.
+            {
+                std::lock_guard<std::mutex> lock(load->mutex);
+                if(load->cancelled)
+                {
+                    return;
+                }
+            }
+            mLoadInFlight = nullptr;
             scene->Init();
             if(enter)
             {

@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,7 +35,9 @@ public:
     void DeleteDestroyedActors();
 
     // Unloads the current scene, then deletes every remaining actor, in list order, and
-    // empties the list.
+    // empties the list. A load in flight is cancelled first: shutdown waits while the
+    // loader thread is building the scene, a load not yet begun never begins, its end step
+    // does nothing, and the loading state and the loader's count are cleared.
     void Shutdown();
 
     // Records a load of the location's scene; the next UpdateLoading unloads the current
@@ -63,6 +67,19 @@ private:
 
     Scene* mScene = nullptr;
     bool mLoading = false;
+
+    // Shared by the main thread and the loader's task for the scene being loaded.
+    struct LoadInFlight
+    {
+        std::mutex mutex;
+        std::condition_variable finishedChanged;
+        bool started = false;
+        bool finished = false;
+        bool cancelled = false;
+    };
+    std::shared_ptr<LoadInFlight> mLoadInFlight;
+    // Stops the load in flight, if any, and waits until the loader has let go of the scene.
+    void CancelLoad();
 
     bool mLoadRequested = false;
     std::string mLoadLocation;

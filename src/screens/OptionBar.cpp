@@ -188,11 +188,12 @@ namespace
         }
     }
 
-    void SetUIInputDuringActions(bool allow)
+    // The bar holds its own permission; another holder keeps its own.
+    void SetUIInputDuringActions(const OptionBar* bar, bool allow)
     {
         if(Kelvane::sInstance != nullptr)
         {
-            Kelvane::sInstance->SetAllowInteractDuringActions(allow);
+            Kelvane::sInstance->SetUIInputDuringActions(bar, allow);
         }
     }
 }
@@ -233,10 +234,13 @@ OptionBar::OptionBar() : Actor("OptionBar", TransformType::RectTransform)
         section->SetActive(false);
     }
     SetActive(false);
-    SetUIInputDuringActions(false);
+    SetUIInputDuringActions(this, false);
 }
 
-OptionBar::~OptionBar() = default;
+OptionBar::~OptionBar()
+{
+    SetUIInputDuringActions(this, false);
+}
 
 void OptionBar::CreateMainSection(LayoutMap& map)
 {
@@ -506,7 +510,7 @@ void OptionBar::Show()
     mWindowTransform->SetAnchoredPosition(Vector2(local.x - barRect.x, local.y - barRect.y) - half);
     KeepOnScreen();
 
-    SetUIInputDuringActions(true);
+    SetUIInputDuringActions(this, true);
 }
 
 void OptionBar::Hide()
@@ -517,7 +521,7 @@ void OptionBar::Hide()
         section->SetActive(false);
     }
     SetActive(false);
-    SetUIInputDuringActions(false);
+    SetUIInputDuringActions(this, false);
 }
 
 bool OptionBar::CanShow() const

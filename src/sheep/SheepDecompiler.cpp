@@ -327,8 +327,16 @@ void SheepDecompiler::WalkCode()
         }
 
         case SheepInstruction::Pop:
-            Pop();
+        {
+            // A value dropped unused is a statement of its own (a call above all); the zero
+            // a void call leaves was written with the call.
+            const Entry dropped = Pop();
+            if(dropped.kind == Entry::Expression)
+            {
+                WriteOut(dropped.text + ";", mIndent);
+            }
             break;
+        }
 
         case SheepInstruction::NegateI:
         case SheepInstruction::NegateF:
@@ -375,17 +383,31 @@ void SheepDecompiler::WalkCode()
             {
                 break;
             }
-            std::string text = *constant;
-            if(!text.empty() && text.back() == '\0')
-            {
-                text.pop_back();
-            }
-            PushExpression("\"" + text + "\"");
+            // Every byte of the constant, NULs included: the terminator is never part of it,
+            // and the compiler keeps NULs written inside a literal, so the text compiles back
+            // to the same constant.
+            PushExpression("\"" + *constant + "\"");
             break;
         }
 
         case SheepInstruction::Breakpoint:
             WriteOut("DebugBreakpoint;", mIndent);
+            break;
+
+        case SheepInstruction::ReturnV:
+            // Values a function's body leaves at its end (a condition's value, a call whose
+            // result nobody used) are statements of their own.
+            if(mBlockEnds.empty())
+            {
+                for(const Entry& left : mStack)
+                {
+                    if(left.kind == Entry::Expression)
+                    {
+                        WriteOut(left.text + ";", mIndent);
+                    }
+                }
+                mStack.clear();
+            }
             break;
 
         default:
@@ -395,7 +417,7 @@ void SheepDecompiler::WalkCode()
                 const std::string left = EntryText(Pop());
                 PushExpression(left + text + right);
             }
-            // SitnSpin, Yield, ReturnV and unknown opcodes write nothing.
+            // SitnSpin, Yield and unknown opcodes write nothing.
             break;
         }
     }

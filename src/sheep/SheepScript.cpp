@@ -79,6 +79,11 @@ void SheepScript::Load(const unsigned char* data, unsigned length)
     {
         text.assign(reinterpret_cast<const char*>(data), length);
     }
+    // A loose file's buffer counts the terminator it carries; it is not part of the source.
+    if(!text.empty() && text.back() == '\0')
+    {
+        text.pop_back();
+    }
     std::istringstream stream(text);
     SheepCompiler compiler;
     if(compiler.Compile(GetNameNoExtension(), stream))

@@ -70,6 +70,7 @@ void SheepScriptBuilder::LogError(const Sheep::location& location, const std::st
 
 void SheepScriptBuilder::AddInstruction(SheepInstruction op)
 {
+    FlushDiscard();
     mLastInstructionOffset = CodeSize();
     mBytecode.push_back(static_cast<uint8_t>(op));
 }
@@ -192,6 +193,7 @@ void SheepScriptBuilder::StartFunction(const std::string& name)
 void SheepScriptBuilder::EndFunction(const std::string& name)
 {
     (void)name;
+    mDiscardPending = false;
     // A function must end in ReturnV. Judged by the last instruction rather than the
     // last byte, since an operand may end in the ReturnV byte value; and a label at
     // the very end would otherwise lead into the padding and the next function.
@@ -260,6 +262,8 @@ void SheepScriptBuilder::AddGoto(const std::string& label, const Sheep::location
         return;
     }
 
+    // A jump to the label must not land on the Pop of the statement before it.
+    FlushDiscard();
     int32_t offset = CodeSize();
     mLabels[label] = offset;
     mLabelPositions[label] = location.begin;
@@ -331,6 +335,8 @@ void SheepScriptBuilder::EndElseBlock()
 
 void SheepScriptBuilder::EndIfElseBlock()
 {
+    // The last block's own value goes before the point the other blocks jump to.
+    FlushDiscard();
     if(mIfBlocks.empty())
     {
         return;
@@ -604,6 +610,13 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
         {
             failed = true;
         }
+        else if(given == SheepVoid)
+        {
+            // A void call's result is no value: passing it would take an argument's place
+            // that the call never fills.
+            LogError(location, std::string("cannot pass void return for ") + TypeName(declared) + " parameter " + where + "`");
+            failed = true;
+        }
         else if(declared == SheepInt && given == SheepFloat)
         {
             LogWarning(location, "float expression loses precision when passed for int parameter " + where);
@@ -668,4 +681,23 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
         return SheepVoid;
     }
     return sysFunc->returnType;
+}
+
+void SheepScriptBuilder::DiscardValue(const SheepValue& value)
+{
+    // A void call removed its own int, and a failed expression emitted nothing.
+    if(value.type != SheepVoid)
+    {
+        mDiscardPending = true;
+    }
+}
+
+void SheepScriptBuilder::FlushDiscard()
+{
+    if(mDiscardPending)
+    {
+        mDiscardPending = false;
+        mBytecode.push_back(static_cast<uint8_t>(SheepInstruction::Pop));
+        mLastInstructionOffset = CodeSize() - 1;
+    }
 }

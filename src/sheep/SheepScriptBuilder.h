@@ -112,6 +112,10 @@ public:
     void BeginSysFuncArgs();
     void AddSysFuncArg(const SheepValue& argument, const Sheep::location& location);
     int CallSysFunc(const std::string& name, const Sheep::location& location);
+    // The value of an expression statement (a call's result above all) is removed before
+    // any further code, so that a call in a loop cannot fill the stack. Only at the end of
+    // a function does it stay: a condition's value is its body's last expression.
+    void DiscardValue(const SheepValue& value);
 
     // The finished tables, copied into a script.
     const std::vector<SysFuncImport>& GetSysImports() const { return mSysImports; }
@@ -123,6 +127,10 @@ public:
     const std::vector<uint8_t>& GetBytecode() const { return mBytecode; }
 
 private:
+    // An expression statement's value waits for its Pop until more code follows.
+    bool mDiscardPending = false;
+    void FlushDiscard();
+
     // Instructions of one binary operator.
     struct BinaryOp
     {

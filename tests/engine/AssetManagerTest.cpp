@@ -475,3 +475,20 @@ TEST(AssetManagerTest, AssetPathWithExtensions)
         EXPECT_EQ(gAssetManager.GetAssetPath(c.name, movie), c.expected) << c.name;
     }
 }
+
+TEST(AssetManagerTest, ALooseSheepSourceCompilesWithoutItsTerminator)
+{
+    TestGameFolder game;
+    game.InitAssets();
+    // The last token runs to the end of the file: a terminator counted in the size would
+    // reach the compiler as one more character.
+    game.Write("Assets/LOOSE.SHP", "symbols { int i$ = 4; } code { Main$() { i$ = 5; } }");
+    LogStreamsToStdout streams({ "SheepCompilerError", "SheepCompilerWarning" });
+    StdoutCapture capture;
+    SheepScript* script = gAssetManager.LoadSheep("LOOSE", AssetScope::Global);
+    const std::string printed = capture.Stop();
+    ASSERT_NE(script, nullptr) << printed;
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(script->GetFunctionOffset("Main$"), 0);
+    gAssetManager.Shutdown();
+}

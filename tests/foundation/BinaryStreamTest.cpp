@@ -499,3 +499,30 @@ TEST(TextWriter, ReportsFileThatCannotBeCreated)
     }
     EXPECT_EQ(capture.Stop(), "Can't write to text file " + path + "\n");
 }
+
+TEST(BinaryReader, RemainingBytesFollowTheReadsAndAreZeroOnceFailed)
+{
+    const unsigned char data[10] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+    BinaryReader reader(data, sizeof(data));
+    EXPECT_EQ(reader.GetRemaining(), 10u);
+    reader.ReadUInt();
+    EXPECT_EQ(reader.GetRemaining(), 6u);
+    reader.Skip(2);
+    EXPECT_EQ(reader.GetRemaining(), 4u);
+    reader.Seek(9);
+    EXPECT_EQ(reader.GetRemaining(), 1u);
+    reader.ReadByte();
+    EXPECT_EQ(reader.GetRemaining(), 0u);
+    EXPECT_TRUE(reader.OK());
+    reader.ReadUInt();
+    EXPECT_FALSE(reader.OK());
+    EXPECT_EQ(reader.GetRemaining(), 0u);
+
+    // From a file: its size when opened.
+    TempDir dir;
+    const std::string path = dir.Write("seven.bin", std::string(7, 'x')).string();
+    BinaryReader file(path.c_str());
+    EXPECT_EQ(file.GetRemaining(), 7u);
+    file.ReadUShort();
+    EXPECT_EQ(file.GetRemaining(), 5u);
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <cstdio>
+
 #include <atomic>
 #include <filesystem>
 #include <regex>
@@ -207,9 +210,18 @@ TEST(ReportManagerTest, FullHeader)
     char host[64] = {};
     const bool hostOk = gethostname(host, sizeof(host)) == 0;
     host[63] = '\0';
+    // The login name, or without a terminal the name of the account the test runs as.
     char user[256] = {};
-    const bool userOk = getlogin_r(user, sizeof(user)) == 0;
+    bool userOk = getlogin_r(user, sizeof(user)) == 0;
     user[255] = '\0';
+    if(!userOk)
+    {
+        if(const passwd* entry = getpwuid(geteuid()))
+        {
+            std::snprintf(user, sizeof(user), "%s", entry->pw_name);
+            userOk = true;
+        }
+    }
 
     ReportManager manager;
     StdoutCapture capture;

@@ -1,4 +1,5 @@
 #include "ActionTestSupport.h"
+#include "BinaryWriter.h"
 
 #include "Camera.h"
 #include "DialogueManager.h"
@@ -351,6 +352,49 @@ TEST_F(ActionExecuteTest, SavedCountsAreBounded)
     PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
     gActionManager.OnPersist(load);
     EXPECT_NE(capture.Stop().find("bad count of played topic nouns"), std::string::npos);
+}
+
+TEST_F(ActionExecuteTest, SavedCountsAreBoundedByTheBytesLeft)
+{
+    // One whole noun with one topic, but counts that claim more than the bytes could hold.
+    struct Case
+    {
+        const char* name;
+        uint64_t nouns;
+        uint64_t topics;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        { "nouns", 10, 1, "bad count of played topic nouns" },
+        { "topics", 1, 4, "bad count of played topics" },
+    };
+    AddSet("X_ALL.NVC", NvcWriter().Action("GABE", "T_MURDER", "CLUE").Logic("CLUE", "{ 1; }"));
+    for(const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        TempDir dir;
+        const std::string path = (dir.Path() / "short.sav").string();
+        {
+            BinaryWriter writer(path.c_str());
+            writer.WriteULong(test.nouns);
+            writer.WriteMedString("GABE");
+            writer.WriteULong(test.topics);
+            writer.WriteMedString("T_MURDER");
+            writer.WriteULong(1);
+            writer.WriteMedString("CLUE");
+            writer.WriteUInt(7);
+        }
+        ResetActionState();
+        StdoutCapture capture;
+        {
+            PersistState load(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+            gActionManager.OnPersist(load);
+        }
+        const std::string output = capture.Stop();
+        EXPECT_NE(output.find(test.message), std::string::npos) << output;
+        // Nothing of the damaged list is kept.
+        EXPECT_TRUE(gActionManager.IsCaseMet("GABE", "T_MURDER", "CLUE", VerbType::Topic));
+    }
 }
 
 TEST_F(ActionExecuteTest, TheFieldOfViewChangesOnlyForTheAction)

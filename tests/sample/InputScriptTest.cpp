@@ -39,6 +39,28 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
     EXPECT_EQ(commands[7].name, "key");
 }
 
+// Commands of the frames before the first scene ("t<frame>") come first, in their own order.
+TEST(InputScript, FramesBeforeTheSceneComeFirst)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("2 shot\n"
+                             "t40 close\n"
+                             "t3 key P\n"
+                             "1 print location\n",
+                             error)) << error;
+    const auto& commands = script.GetCommands();
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_TRUE(commands[0].beforeScene);
+    EXPECT_EQ(commands[0].frame, 3u);
+    EXPECT_EQ(commands[0].name, "key");
+    EXPECT_TRUE(commands[1].beforeScene);
+    EXPECT_EQ(commands[1].name, "close");
+    EXPECT_FALSE(commands[2].beforeScene);
+    EXPECT_EQ(commands[2].frame, 1u);
+    EXPECT_EQ(commands[3].name, "shot");
+}
+
 TEST(InputScript, RefusesBadLinesNamingTheLine)
 {
     struct Case
@@ -65,6 +87,10 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         { "3 print location now\n", "line 1: bad arguments" },
         { "3 print ego ROWAN\n", "line 1: bad arguments" },
         { "3 idle 20\n", "line 1: unknown command or wrong number of arguments" },
+        { "t shot\n", "line 1: no frame number" },
+        { "tt3 shot\n", "line 1: no frame number" },
+        { "3t shot\n", "line 1: no frame number" },
+        { "t3 close now\n", "line 1: unknown command or wrong number of arguments" },
     };
     for(const Case& c : cases)
     {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../sample/SampleArt.h"
+#include "../../sample/ScreenArt.h"
 #include "PNG.h"
 #include "TestSupport.h"
 #include "WavWriter.h"
@@ -116,7 +117,14 @@ namespace
         // draws with Mesa's default software driver, as on a player's machine without a GPU,
         // not with the slow reference driver the test process picks for its own windows:
         // its screenshots come from the back buffer.
+        // Every run starts on the title screen: the script's first line presses its play key,
+        // and the new game's card gives way to the room after its five seconds.
         CommandResult Run(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
+        {
+            return RunFromTheTitle("t5 key P\n" + script, environment);
+        }
+
+        CommandResult RunFromTheTitle(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
         {
             const fs::path path = mDir.Write("script" + std::to_string(mRuns++) + ".txt", script);
             return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
@@ -238,6 +246,11 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
                                      "11 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: location CSE\n"), std::string::npos) << result.output;
+    // A clean start: every table the engine looks for is there, and nothing fails.
+    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Invalid" })
+    {
+        EXPECT_EQ(result.output.find(fault), std::string::npos) << fault << "\n" << result.output;
+    }
 
     const Shot shot = LoadShot(0);
     ASSERT_EQ(shot.width, 640u);
@@ -265,6 +278,87 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
         brightest = std::max(brightest, brightness(x, 290));
     }
     EXPECT_GT(brightest - darkest, 60);
+}
+
+// The run opens on the title screen; its play key shows the time block's card, then the
+// room. The window's close button asks through the quit pop-up over the dimmed room:
+// Escape goes back to the game, Return ends it.
+TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
+{
+    const CommandResult result = RunFromTheTitle("t5 shot\n"
+                                                 "t10 key P\n"
+                                                 "t40 shot\n"
+                                                 "5 shot\n"
+                                                 "6 close\n"
+                                                 "12 shot\n"
+                                                 "14 key ESCAPE\n"
+                                                 "40 print location\n"
+                                                 "41 shot\n"
+                                                 "42 close\n"
+                                                 "50 key RETURN\n"
+                                                 "200 print location\n"
+                                                 "201 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Printed once: Return ended the game before the second print.
+    const size_t printed = result.output.find("script: location CSE\n");
+    EXPECT_NE(printed, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("script: location CSE\n", printed + 1), std::string::npos) << result.output;
+
+    auto near = [](const uint8_t (&want)[3], int tolerance) {
+        return [&want, tolerance](int r, int g, int b) {
+            return std::abs(r - want[0]) <= tolerance && std::abs(g - want[1]) <= tolerance && std::abs(b - want[2]) <= tolerance;
+        };
+    };
+    auto isNight = [](int r, int g, int b) { return b > 50 && b > r + 30 && b > g + 20 && r < 60; };
+
+    // The title: night sky above the gold band; the four buttons right to left from the
+    // bottom-right corner, 72 wide with 18 between: play and quit gold, restore and intro
+    // grey in the demo.
+    const Shot title = LoadShot(0);
+    ASSERT_EQ(title.width, 640u);
+    EXPECT_GT(title.Count(0, 0, 400, 140, isNight), 400 * 140 * 8 / 10);
+    EXPECT_GT(title.Count(0, 152, 640, 168, near(ScreenArt::kTitleGold, 12)), 640 * 16 * 9 / 10);
+    auto goldButton = [&](int left) { return title.Count(left + 4, 480 - 27 - 24, left + 68, 480 - 27 - 4, near(ScreenArt::kTitleGold, 40)); };
+    const int quitLeft = 640 - 33 - 72;
+    EXPECT_GT(goldButton(quitLeft), 300) << "quit";
+    EXPECT_GT(goldButton(quitLeft - 2 * 90), 300) << "play";
+    EXPECT_EQ(goldButton(quitLeft - 90), 0) << "restore is disabled in the demo";
+    EXPECT_EQ(goldButton(quitLeft - 3 * 90), 0) << "intro is disabled in the demo";
+
+    // The card: evening orange round a clock face, the title bar at its bottom-left.
+    const Shot card = LoadShot(1);
+    auto isOrange = [](int r, int g, int b) { return r > 120 && r > g + 40 && g > b + 20; };
+    EXPECT_GT(card.Count(0, 0, 640, 80, isOrange), 640 * 80 * 9 / 10);
+    EXPECT_GT(card.Count(260, 150, 380, 250, [](int r, int g, int b) { return r > 230 && g > 215 && b > 180; }), 5000);
+    EXPECT_GT(card.Count(14, 480 - 64 - 24, 34, 480 - 64, [](int r, int g, int b) { return r > 240 && g > 230 && b > 200; }), 300);
+
+    // The pop-up over the room, dimmed to half: the panel in the middle with yes (green)
+    // and no (red) from its bottom-left corner.
+    const Shot room = LoadShot(2);
+    const Shot popup = LoadShot(3);
+    EXPECT_GT(popup.Count(200, 160, 300, 220, near(ScreenArt::kQuitPanel, 6)), 100 * 60 * 9 / 10);
+    EXPECT_GT(popup.Count(50 + 261, 480 - 150 - 59 - 32, 50 + 261 + 64, 480 - 150 - 59, near(ScreenArt::kQuitYes, 40)), 64 * 32 / 2);
+    EXPECT_GT(popup.Count(50 + 418, 480 - 150 - 59 - 32, 50 + 418 + 64, 480 - 150 - 59, near(ScreenArt::kQuitNo, 40)), 64 * 32 / 2);
+    auto brightness = [](const Shot& shot, int x0, int y0, int x1, int y1) {
+        double sum = 0.0;
+        for(int y = y0; y < y1; ++y)
+        {
+            for(int x = x0; x < x1; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * shot.width + static_cast<size_t>(x)) * 4;
+                sum += shot.rgba[at] + shot.rgba[at + 1] + shot.rgba[at + 2];
+            }
+        }
+        return sum / ((x1 - x0) * (y1 - y0));
+    };
+    const double lit = brightness(room, 0, 400, 640, 480);
+    const double dimmed = brightness(popup, 0, 400, 640, 480);
+    EXPECT_NEAR(dimmed / lit, 0.5, 0.08);
+
+    // Escape closed it: the room as before, no panel.
+    const Shot after = LoadShot(4);
+    EXPECT_EQ(after.Count(200, 160, 300, 220, near(ScreenArt::kQuitPanel, 6)), 0);
+    EXPECT_NEAR(brightness(after, 0, 400, 640, 480) / lit, 1.0, 0.08);
 }
 
 TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
@@ -329,8 +423,8 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
                  "8 print location\n"
                  "8 print flag CSE_PaintingSeen\n"
                  "8 print inventory\n"
-                 "8 shot\n"
-                 "9 key F4\n");
+                 "40 shot\n"
+                 "41 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const size_t before = result.output.find("script: flag CSE_PaintingSeen = 0\n");
     const size_t after = result.output.find("script: flag CSE_PaintingSeen = 1\n");
@@ -343,7 +437,8 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
     ASSERT_NE(keyed, std::string::npos) << result.output;
     EXPECT_LT(keyless, keyed);
     EXPECT_NE(result.output.find("script: location CSE\n"), std::string::npos) << result.output;
-    // The new story shows the key; the loaded one draws the room again without it.
+    // The new story shows the key; the loaded one, once the load's progress bar has filled
+    // and gone, draws the room again without it.
     EXPECT_GT(BrassNearKey(LoadShot(1)), 20);
     const Shot loaded = LoadShot(2);
     EXPECT_GT(loaded.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
@@ -354,12 +449,14 @@ TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
 {
     CommandResult result;
     const std::vector<double> levels = RunRecording("30 action PAINTING LOOK\n"
-                                                    "60 key F4\n",
+                                                    "90 key F4\n",
                                                     result);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
-    // The hum is steady and quiet (about 0.04), the chime a strong peak above it.
-    EXPECT_GT(CountAbove(levels, 0.01), static_cast<int>(levels.size()) / 3) << "the ambient soundtrack is not heard";
+    // The hum is steady and quiet (about 0.04) through the room's second and a half (30
+    // windows; the card's few clock ticks before it fill at most 8), the chime a strong
+    // peak above it.
+    EXPECT_GT(CountAbove(levels, 0.01), 20) << "the ambient soundtrack is not heard";
     EXPECT_GT(CountAbove(levels, 0.08), 0) << "the chime is not heard";
 }
 

@@ -302,10 +302,10 @@ TEST_F(SceneLoadThreadTest, RestoringASaveWithAnImpossibleObjectCountLoadsNothin
         scene->OnPersist(save);
     }
     {
-        // A count far beyond the file.
+        // A count of more objects than the bytes left could hold, small as it is.
         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(-8, std::ios::end);
-        const uint64_t count = 0xFFFFFFFFFFull;
+        const uint64_t count = 50;
         file.write(reinterpret_cast<const char*>(&count), sizeof(count));
     }
     StdoutCapture capture;
@@ -315,7 +315,8 @@ TEST_F(SceneLoadThreadTest, RestoringASaveWithAnImpossibleObjectCountLoadsNothin
         scene->OnPersist(load);
     }
     const std::string output = capture.Stop();
-    EXPECT_NE(output.find("more than any scene"), std::string::npos) << output;
+    EXPECT_NE(output.find("Saved scene holds 50 objects, more than its data can - skipping them."), std::string::npos)
+        << output;
     EXPECT_TRUE(scene->GetObjects().empty());
 
     // Versions up to 3 exchange nothing.

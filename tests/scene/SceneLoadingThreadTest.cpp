@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -143,4 +145,105 @@ TEST(SceneLoadingThreadTest, ActorsRegisterFromTwoThreads)
     auto loaded = std::count_if(actors.begin(), actors.end(), [](Actor* a) { return a->GetName() == "Loaded"; });
     EXPECT_EQ(loaded, kPerThread);
     gSceneManager.Shutdown();
+}
+
+namespace
+{
+    // Holds the loader thread in a task of its own until released.
+    class LoaderGate
+    {
+    public:
+        LoaderGate()
+        {
+            Loader::sLoadingTasks.AddTask([this]() {
+                while(!mOpen.load())
+                {
+                    SDL_Delay(1);
+                }
+            }, nullptr);
+        }
+        void Open() { mOpen = true; }
+
+    private:
+        std::atomic<bool> mOpen { false };
+    };
+
+    // Waits until every task queued before this call has run on the loader thread.
+    void DrainLoader()
+    {
+        auto passed = std::make_shared<std::atomic<bool>>(false);
+        Loader::sLoadingTasks.AddTask([passed]() { *passed = true; }, nullptr);
+        for(int i = 0; i < 30000 && !passed->load(); ++i)
+        {
+            SDL_Delay(1);
+        }
+        ASSERT_TRUE(passed->load());
+    }
+}
+
+TEST(SceneLoadingThreadTest, ShutdownCancelsALoadThatHasNotBegun)
+{
+    ThreadUtil::Init();
+    int done = 0;
+    auto gate = std::make_unique<LoaderGate>();
+    StdoutCapture quiet;
+    gSceneManager.LoadScene("CSE", [&done] { ++done; }, true);
+    gSceneManager.UpdateLoading();
+    ASSERT_TRUE(gSceneManager.IsLoading());
+
+    gSceneManager.Shutdown();
+    EXPECT_FALSE(gSceneManager.IsLoading());
+    EXPECT_FALSE(Loader::IsLoading());
+    EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+
+    // The loader reaches the cancelled load afterwards: it leaves the freed scene alone,
+    // and its end step on the main thread does nothing.
+    gate->Open();
+    DrainLoader();
+    ThreadUtil::RunFunctionsOnMainThread();
+    quiet.Stop();
+    EXPECT_EQ(done, 0);
+    EXPECT_FALSE(gSceneManager.IsLoading());
+    EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+    EXPECT_TRUE(gSceneManager.GetActors().empty());
+
+    // Loading works again after it.
+    StdoutCapture quietAgain;
+    gSceneManager.LoadScene("CSE", [&done] { ++done; }, false);
+    gSceneManager.UpdateLoading();
+    FinishLoading();
+    quietAgain.Stop();
+    EXPECT_EQ(done, 1);
+    ASSERT_NE(gSceneManager.GetScene(), nullptr);
+    gSceneManager.Shutdown();
+}
+
+TEST(SceneLoadingThreadTest, ShutdownWhileTheLoaderBuildsTheSceneWaitsForIt)
+{
+    ThreadUtil::Init();
+    // The loader is let go just before the shutdown, so the shutdown meets the load before,
+    // during or after the scene is built; in every case the scene outlives the loader's use.
+    for(int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE(round);
+        int done = 0;
+        auto gate = std::make_unique<LoaderGate>();
+        StdoutCapture quiet;
+        gSceneManager.LoadScene("CSE", [&done] { ++done; }, true);
+        gSceneManager.UpdateLoading();
+        gate->Open();
+        if(round % 2 == 1)
+        {
+            SDL_Delay(1);
+        }
+        gSceneManager.Shutdown();
+        EXPECT_FALSE(gSceneManager.IsLoading());
+        EXPECT_FALSE(Loader::IsLoading());
+        DrainLoader();
+        ThreadUtil::RunFunctionsOnMainThread();
+        quiet.Stop();
+        EXPECT_EQ(done, 0);
+        EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+        EXPECT_TRUE(gSceneManager.GetActors().empty());
+    }
 }

@@ -23,7 +23,7 @@ namespace
 // above them.
 TEST_F(CaptionsOverlayGLTest, CaptionsDrawAsBlackBarsWithTheirText)
 {
-    ScreenAssets::WriteMonoFont(mFolder, "F_PLAIN", ScreenAssets::Printable(), 6, 10);
+    ScreenFiles::WriteMonoFont(mFolder, "F_PLAIN", ScreenFiles::Printable(), 6, 10);
     mFolder.Write("Assets/FONTCOLOR.TXT", "[FONTCOLORS]\nNOTLISTED = PLAIN\n");
     ASSERT_TRUE(Start());
     CaptionsOverlay::SetCaptionsEnabled(true);

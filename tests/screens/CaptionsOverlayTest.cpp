@@ -10,22 +10,22 @@
 #include "RectTransform.h"
 #include "SaveManager.h"
 #include "SceneTestAccess.h"
-#include "ScreenTestSupport.h"
+#include "GameScreenTestSupport.h"
 #include "UILabel.h"
 
 namespace
 {
     // The overlay over a game folder with three caption fonts: "F_PLAIN" (10 high) for
     // unlisted speakers, "F_ROWAN" (12 high) and "F_NADIA" (14 high), 6 wide each.
-    class CaptionsOverlayTest : public ScreenTest
+    class CaptionsOverlayTest : public GameScreenTest
     {
     protected:
         void SetUp() override
         {
-            ScreenTest::SetUp();
-            ScreenAssets::WriteMonoFont(mGame, "F_PLAIN", ScreenAssets::Printable(), 6, 10);
-            ScreenAssets::WriteMonoFont(mGame, "F_ROWAN", ScreenAssets::Printable(), 6, 12);
-            ScreenAssets::WriteMonoFont(mGame, "F_NADIA", ScreenAssets::Printable(), 6, 14);
+            GameScreenTest::SetUp();
+            ScreenFiles::WriteMonoFont(mGame, "F_PLAIN", ScreenFiles::Printable(), 6, 10);
+            ScreenFiles::WriteMonoFont(mGame, "F_ROWAN", ScreenFiles::Printable(), 6, 12);
+            ScreenFiles::WriteMonoFont(mGame, "F_NADIA", ScreenFiles::Printable(), 6, 14);
             mGame.Write("Assets/FONTCOLOR.TXT",
                         "[OTHER]\nROWAN = WRONG\n[FONTCOLORS]\nNOTLISTED = PLAIN\nRowan = ROWAN, NADIA = ROWAN\nNadia = NADIA\n");
             InitAssets();
@@ -38,7 +38,7 @@ namespace
             SceneTestAccess::SetEgoName("");
             gSaveManager.GetPrefs()->Set("Engine", "Captions", false);
             CaptionsOverlay::ResetCaptionsEnabledCache();
-            ScreenTest::TearDown();
+            GameScreenTest::TearDown();
         }
 
         static float Y(const CaptionsOverlay::Caption& caption)

@@ -7,7 +7,7 @@
 #include "HelpScreen.h"
 #include "LayerManager.h"
 #include "RQ3UI.h"
-#include "ScreenTestSupport.h"
+#include "GameScreenTestSupport.h"
 #include "Texture.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -46,20 +46,20 @@ namespace
         "[Picture]\nPos = {120, 80}\nUseText = Text wins\nSprite = PIC\n"
         "[Save]\nPos = {30, 50}\nWidth = 200\nUseText = Saves the game\n";
 
-    class HelpScreenTest : public ScreenTest
+    class HelpScreenTest : public GameScreenTest
     {
     protected:
         void SetUp() override
         {
-            ScreenTest::SetUp();
-            ScreenAssets::WriteMonoFont(mGame, "F_TITLE", ScreenAssets::Printable(), 8, 12);
-            ScreenAssets::WriteMonoFont(mGame, "F_KEY", ScreenAssets::Printable(), 6, 10);
-            ScreenAssets::WriteMonoFont(mGame, "F_USE", ScreenAssets::Printable(), 6, 9);
+            GameScreenTest::SetUp();
+            ScreenFiles::WriteMonoFont(mGame, "F_TITLE", ScreenFiles::Printable(), 8, 12);
+            ScreenFiles::WriteMonoFont(mGame, "F_KEY", ScreenFiles::Printable(), 6, 10);
+            ScreenFiles::WriteMonoFont(mGame, "F_USE", ScreenFiles::Printable(), 6, 9);
             for(const char* name : { "CORNER.BMP", "PREV.BMP", "NEXT.BMP", "EXIT.BMP" })
             {
-                ScreenAssets::WriteImage(mGame, name, 16, 16);
+                ScreenFiles::WriteImage(mGame, name, 16, 16);
             }
-            ScreenAssets::WriteImage(mGame, "PIC.BMP", 40, 30);
+            ScreenFiles::WriteImage(mGame, "PIC.BMP", 40, 30);
         }
 
         HelpScreen* Build(const std::string& file)

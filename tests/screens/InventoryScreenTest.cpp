@@ -16,7 +16,7 @@
 #include "NvcWriter.h"
 #include "RQ3UI.h"
 #include "SceneTestAccess.h"
-#include "ScreenTestSupport.h"
+#include "GameScreenTestSupport.h"
 #include "TestSupport.h"
 #include "TextAsset.h"
 #include "Texture.h"
@@ -30,34 +30,34 @@ namespace
     // The inventory and close-up screens over a game folder: list pictures of 40 x 30 for
     // the items "ITEM000" ... "ITEM199", a close-up picture for "KEY", the book's pages,
     // verb icons and the key's actions.
-    class InventoryScreenTest : public ScreenTest
+    class InventoryScreenTest : public GameScreenTest
     {
     protected:
         void SetUp() override
         {
-            ScreenTest::SetUp();
+            GameScreenTest::SetUp();
             std::string sprites = "[Items]\nKEY = KEY\nROPE = ROPE\nLSR = LSR\n";
             for(int i = 0; i < 200; ++i)
             {
                 sprites += ItemName(i) + " = LISTED\n";
             }
             mSprites = sprites;
-            ScreenAssets::WriteImage(mGame, "LISTED_9.BMP", 40, 30);
-            ScreenAssets::WriteImage(mGame, "KEY_9.BMP", 40, 30);
-            ScreenAssets::WriteImage(mGame, "ROPE_9.BMP", 40, 30);
-            ScreenAssets::WriteImage(mGame, "KEY6.BMP", 120, 90, Color32(200, 180, 40));
-            ScreenAssets::WriteImage(mGame, "INV_HIGHLIGHT.BMP", 48, 38);
+            ScreenFiles::WriteImage(mGame, "LISTED_9.BMP", 40, 30);
+            ScreenFiles::WriteImage(mGame, "KEY_9.BMP", 40, 30);
+            ScreenFiles::WriteImage(mGame, "ROPE_9.BMP", 40, 30);
+            ScreenFiles::WriteImage(mGame, "KEY6.BMP", 120, 90, Color32(200, 180, 40));
+            ScreenFiles::WriteImage(mGame, "INV_HIGHLIGHT.BMP", 48, 38);
             for(int page = 1; page <= 6; ++page)
             {
-                ScreenAssets::WriteImage(mGame, "LSR_PG" + std::to_string(page) + "_BASE.BMP", 500, 420);
+                ScreenFiles::WriteImage(mGame, "LSR_PG" + std::to_string(page) + "_BASE.BMP", 500, 420);
             }
             for(const char* name : { "LSR_PG1_AQU_LIT.BMP", "LSR_PG1_AQU_FIN.BMP", "LSR_PG1_PIS_LIT.BMP", "LSR_PG1_PIS_FIN.BMP" })
             {
-                ScreenAssets::WriteImage(mGame, name, 300, 170);
+                ScreenFiles::WriteImage(mGame, name, 300, 170);
             }
             for(const char* name : { "ICON.BMP", "EXITN.BMP" })
             {
-                ScreenAssets::WriteImage(mGame, name, 16, 16);
+                ScreenFiles::WriteImage(mGame, name, 16, 16);
             }
             mGame.Write("Assets/VERBS.TXT", VerbsWriter()
                 .Icon("LOOK", { "up = ICON" })
@@ -98,7 +98,7 @@ namespace
             gInventoryManager = InventoryManager();
             gGameProgress = GameProgress();
             SceneTestAccess::SetEgoName("");
-            ScreenTest::TearDown();
+            GameScreenTest::TearDown();
             gVerbManager = VerbManager();
         }
 

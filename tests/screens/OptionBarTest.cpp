@@ -17,12 +17,13 @@
 #include "LayerManager.h"
 #include "Localizer.h"
 #include "OptionBar.h"
+#include "QuitPopup.h"
 #include "RQ3UI.h"
 #include "Renderer.h"
 #include "SaveLoadScreen.h"
 #include "SaveManager.h"
 #include "SceneTestAccess.h"
-#include "ScreenTestSupport.h"
+#include "GameScreenTestSupport.h"
 #include "TestSupport.h"
 #include "UIButton.h"
 #include "UIDropdown.h"
@@ -71,23 +72,23 @@ namespace
         return text;
     }
 
-    class OptionBarTest : public ScreenTest
+    class OptionBarTest : public GameScreenTest
     {
     protected:
         void SetUp() override
         {
-            ScreenTest::SetUp();
+            GameScreenTest::SetUp();
             mGame.Write("Assets/RC_LAYOUT.TXT", MakeLayout());
-            ScreenAssets::WriteMonoFont(mGame, "F_STATUS", ScreenAssets::Printable(), 6, 10);
-            ScreenAssets::WriteImage(mGame, "WIN.BMP", 200, 100);
-            ScreenAssets::WriteImage(mGame, "WRONG.BMP", 20, 10);
-            ScreenAssets::WriteImage(mGame, "BTN.BMP", 16, 16);
-            ScreenAssets::WriteImage(mGame, "ON.BMP", 12, 12);
-            ScreenAssets::WriteImage(mGame, "OFF.BMP", 14, 14);
-            ScreenAssets::WriteImage(mGame, "RC_SO_SLIDER.BMP", 8, 12);
+            ScreenFiles::WriteMonoFont(mGame, "F_STATUS", ScreenFiles::Printable(), 6, 10);
+            ScreenFiles::WriteImage(mGame, "WIN.BMP", 200, 100);
+            ScreenFiles::WriteImage(mGame, "WRONG.BMP", 20, 10);
+            ScreenFiles::WriteImage(mGame, "BTN.BMP", 16, 16);
+            ScreenFiles::WriteImage(mGame, "ON.BMP", 12, 12);
+            ScreenFiles::WriteImage(mGame, "OFF.BMP", 14, 14);
+            ScreenFiles::WriteImage(mGame, "RC_SO_SLIDER.BMP", 8, 12);
             for(const char* name : { "CAM.BMP", "OPT.BMP", "ADV.BMP", "SND.BMP", "GFX.BMP", "AGFX.BMP", "GAME.BMP" })
             {
-                ScreenAssets::WriteImage(mGame, name, 200, 60);
+                ScreenFiles::WriteImage(mGame, name, 200, 60);
             }
             mGame.Write("Assets/ETESTTEXT.TXT", "[Texts]\nDay110A =  Monday ,  10 AM , spare\nDay205P = , 5 PM\n");
             mGame.Write("Assets/TESTTEXT.TXT", "[Texts]\nDay110A =  Monday ,  10 AM , spare\nDay205P = , 5 PM\n");
@@ -103,7 +104,7 @@ namespace
 
         void TearDown() override
         {
-            ScreenTest::TearDown();
+            GameScreenTest::TearDown();
             gLocalizer = mSavedLocalizer;
             gGameProgress.SetTimeblock(mSavedTimeblock);
             *gSaveManager.GetPrefs() = mPrefs;
@@ -215,7 +216,7 @@ TEST_F(OptionBarTest, ShowingRefreshesTheWindowAndCentresItOnTheMouse)
     Frame();
     bar->Show();
     EXPECT_TRUE(bar->IsActive());
-    EXPECT_TRUE(Kelvane::sInstance->GetAllowInteractDuringActions());
+    EXPECT_TRUE(Kelvane::sInstance->GetUIInputDuringActions());
     char score[32];
     std::snprintf(score, sizeof(score), "005/%03i", gGameProgress.GetMaxScore());
     EXPECT_EQ(bar->GetScoreLabel()->GetText(), score);
@@ -230,7 +231,7 @@ TEST_F(OptionBarTest, ShowingRefreshesTheWindowAndCentresItOnTheMouse)
 
     // Near the bottom-right corner the window moves inside the window.
     bar->Hide();
-    EXPECT_FALSE(Kelvane::sInstance->GetAllowInteractDuringActions());
+    EXPECT_FALSE(Kelvane::sInstance->GetUIInputDuringActions());
     MoveMouse(630, 5);
     Frame();
     gGameProgress.SetTimeblock(Timeblock(3, 21));
@@ -353,8 +354,9 @@ TEST_F(OptionBarTest, SaveLoadAndQuitButtonsOfTheOptionsSection)
     bar->Show();
     find("optQuit")->Press();
     EXPECT_FALSE(bar->IsActive());
-    ASSERT_FALSE(gRQ3UI.GetScreenRequests().empty());
-    EXPECT_EQ(gRQ3UI.GetScreenRequests().back(), "QuitPopup");
+    EXPECT_TRUE(gLayerManager.IsTopLayer("ConfirmQuitLayer"));
+    EXPECT_FALSE(bar->CanShow());
+    gRQ3UI.GetQuitPopup()->Hide();
 
     // The advanced options section opens the developer button with it.
     bar->Show();

@@ -15,7 +15,7 @@
 #include "RQ3UI.h"
 #include "SaveLoadScreen.h"
 #include "SaveManager.h"
-#include "ScreenTestSupport.h"
+#include "GameScreenTestSupport.h"
 #include "TestSupport.h"
 #include "Texture.h"
 #include "UIButton.h"
@@ -31,12 +31,12 @@ namespace
 {
     // The screen over the real save manager and real save files in the test's per-user
     // folder, which starts and ends without saves.
-    class SaveLoadScreenTest : public ScreenTest
+    class SaveLoadScreenTest : public GameScreenTest
     {
     protected:
         void SetUp() override
         {
-            ScreenTest::SetUp();
+            GameScreenTest::SetUp();
             InitAssets();
             Clean();
             gLocationManager.SetLocation("R25");
@@ -46,7 +46,7 @@ namespace
 
         void TearDown() override
         {
-            ScreenTest::TearDown();
+            GameScreenTest::TearDown();
             Clean();
             gRQ3UI.GetScreenRequests().clear();
         }
@@ -85,6 +85,8 @@ namespace
                 file.write(reinterpret_cast<const char*>(&milliseconds), 2);
             }
             gSaveManager.RescanSaveDirectory();
+            // The save progress screen that each save showed goes.
+            gRQ3UI.HideProgressBar();
         }
 
         SaveLoadScreen* OpenSave()
@@ -235,6 +237,7 @@ TEST_F(SaveLoadScreenTest, SavingANewGameTakesTwoPressesAndATypedName)
     {
         StdoutCapture quiet;
         gSaveManager.HandlePendingSavesAndLoads();
+        gRQ3UI.HideProgressBar();
     }
     EXPECT_TRUE(fs::exists(Paths::GetUserDataPath("Save Games/save0003.rq3")));
 
@@ -278,6 +281,7 @@ TEST_F(SaveLoadScreenTest, OverwritingAsksFirstAndKeepsTheSavesPlace)
     {
         StdoutCapture quiet;
         gSaveManager.HandlePendingSavesAndLoads();
+        gRQ3UI.HideProgressBar();
     }
     // The same file holds the new description; no new file is made.
     EXPECT_FALSE(fs::exists(Paths::GetUserDataPath("Save Games/save0004.rq3")));

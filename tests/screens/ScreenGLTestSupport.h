@@ -10,7 +10,7 @@
 #include "LayerManager.h"
 #include "RendererWindowTest.h"
 #include "SaveManager.h"
-#include "ScreenTestSupport.h"
+#include "GameScreenTestSupport.h"
 #include "Texture.h"
 
 // A screen drawn by the engine's renderer on a real 640 x 480 window under Xvfb; the test

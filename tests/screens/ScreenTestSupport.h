@@ -1,104 +1,88 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "AssetManager.h"
+#include "Color32.h"
 #include "FakeInputPlatform.h"
-#include "Font.h"
-#include "FontWriter.h"
 #include "ImageWriters.h"
 #include "InputManager.h"
+#include "Kelvane.h"
 #include "LayerManager.h"
+#include "RQ3UI.h"
 #include "RectTransform.h"
 #include "SceneManager.h"
+#include "ScreenAssets.h"
 #include "TestGameFolder.h"
 #include "UICanvas.h"
+#include "UIWidget.h"
 #include "Window.h"
 
-// Files of a screen's game data written into the test's game folder.
-struct ScreenAssets
-{
-    // A plain 24-bit BMP "Assets/<name>" of one colour.
-    static void WriteImage(const TestGameFolder& game, const std::string& name, uint32_t width, uint32_t height,
-                           const Color32& color = Color32(200, 200, 200))
-    {
-        BmpImage image;
-        image.width = width;
-        image.height = height;
-        for(uint32_t i = 0; i < width * height; ++i)
-        {
-            image.pixels.insert(image.pixels.end(), { color.GetB(), color.GetG(), color.GetR() });
-        }
-        const std::vector<uint8_t> bytes = WriteBmp(image);
-        game.Dir().Write("Assets/" + name, bytes.data(), bytes.size());
-    }
-
-    // A one-row font "Assets/<name>.FON" with glyphs of one size for the characters given.
-    static void WriteMonoFont(const TestGameFolder& game, const std::string& name, const std::string& characters,
-                              int glyphWidth = 6, int glyphHeight = 10)
-    {
-        const std::vector<uint8_t> bmp = WriteFontBitmap(MakeMonoFontBitmap(static_cast<int>(characters.size()), glyphWidth, glyphHeight));
-        game.Dir().Write("Assets/" + name + ".BMP", bmp.data(), bmp.size());
-        game.Write("Assets/" + name + ".FON", WriteFontText({ { "font", characters } }));
-    }
-
-    // Every printable ASCII character but the two that separate the font file's pairs.
-    static std::string Printable()
-    {
-        std::string text;
-        for(char c = ' '; c <= '~'; ++c)
-        {
-            if(c != ',' && c != '=')
-            {
-                text += c;
-            }
-        }
-        return text;
-    }
-};
-
-// A screen without a window: a game folder for its data, a 640 x 480 window size, the
-// input manager on a fake keyboard and mouse, and one frame of the engine loop at a time.
-// Every actor is deleted and the layer stack emptied afterwards.
+// A game folder for the screens' art, a window size without a window, the input manager on
+// a fake keyboard and mouse, and an engine object for the screens that quit or change its
+// flags. Every actor (the screens with their layers) is deleted afterwards.
 class ScreenTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        gSceneManager.Shutdown();
         mSavedResolution = Window::currentResolution;
-        Window::currentResolution = { 640, 480 };
+        SetResolution(640, 480);
         StartFakeInput(gInputManager);
-        gInputManager.Update();
+        mFolder.InitAssets();
+        ScreenAssets::ForgetReported();
     }
 
     void TearDown() override
     {
         gSceneManager.Shutdown();
-        while(gLayerManager.GetLayers().size() > 1)
-        {
-            gLayerManager.RemoveLayer(*gLayerManager.GetTopLayer());
-        }
+        gRQ3UI.ForgetActors();
+        gRQ3UI.GetScreenRequests().clear();
         Window::currentResolution = mSavedResolution;
+        EXPECT_EQ(gLayerManager.GetLayers().size(), 1u) << "a screen left its layer";
+        EXPECT_TRUE(UICanvas::GetCanvases().empty());
     }
 
-    void InitAssets() { mGame.InitAssets(); }
+    static void SetResolution(uint32_t width, uint32_t height) { Window::currentResolution = { width, height }; }
 
-    // Bottom-left window coordinates.
-    static void MoveMouse(float x, float y)
+    // "Assets/<name>" as a 24-bit BMP of one colour.
+    void WriteTexture(const std::string& name, uint32_t width, uint32_t height, const Color32& color) const
     {
-        gFakeInput.x = static_cast<int>(x);
-        gFakeInput.y = static_cast<int>(Window::currentResolution.height) - static_cast<int>(y);
+        BmpImage image;
+        image.width = width;
+        image.height = height;
+        image.pixels.reserve(static_cast<size_t>(width) * height * 3);
+        for(uint32_t i = 0; i < width * height; ++i)
+        {
+            image.pixels.push_back(static_cast<uint8_t>(color.GetB()));
+            image.pixels.push_back(static_cast<uint8_t>(color.GetG()));
+            image.pixels.push_back(static_cast<uint8_t>(color.GetR()));
+        }
+        const std::vector<uint8_t> bytes = WriteBmp(image);
+        mFolder.Dir().Write("Assets/" + name, bytes.data(), bytes.size());
     }
-    static void SetLeftButton(bool down) { gFakeInput.buttons = down ? (gFakeInput.buttons | 1u) : (gFakeInput.buttons & ~1u); }
-    static void SetKey(SDL_Scancode key, bool down) { gFakeInput.nextKeys[key] = down ? 1 : 0; }
 
-    // One frame of the engine loop: input, pointer routing, the actors' update.
+    // Held from the next frame until released.
+    static void Hold(SDL_Scancode key) { gFakeInput.nextKeys[key] = 1; }
+    static void Release(SDL_Scancode key) { gFakeInput.nextKeys[key] = 0; }
+    static void ReleaseAll() { std::fill(gFakeInput.nextKeys.begin(), gFakeInput.nextKeys.end(), 0); gFakeInput.buttons = 0; }
+
+    // The pointer at (x, y) with y up, with these buttons, from the next frame on.
+    static void Pointer(int x, int y, uint32_t buttons = 0)
+    {
+        gFakeInput.x = x;
+        gFakeInput.y = static_cast<int>(Window::currentResolution.height) - y;
+        gFakeInput.buttons = buttons;
+    }
+
+    // One frame as the engine runs it: input, the pointer over the canvases, then every
+    // actor's update.
     static void Frame(float deltaTime = 0.05f)
     {
         gInputManager.Update();
@@ -106,36 +90,58 @@ protected:
         gSceneManager.Update(deltaTime);
     }
 
-    // A key pressed for one frame and released the next.
-    static void TapKey(SDL_Scancode key)
+    // A key pressed for one frame and released in the next.
+    static void Tap(SDL_Scancode key, float deltaTime = 0.05f)
     {
-        SetKey(key, true);
+        Hold(key);
+        Frame(deltaTime);
+        Release(key);
+        Frame(deltaTime);
+    }
+
+    // A left click at (x, y): down in one frame, up in the next.
+    static void Click(float x, float y)
+    {
+        Pointer(static_cast<int>(x), static_cast<int>(y), 0);
         Frame();
-        SetKey(key, false);
+        Pointer(static_cast<int>(x), static_cast<int>(y), SDL_BUTTON_LMASK);
+        Frame();
+        Pointer(static_cast<int>(x), static_cast<int>(y), 0);
         Frame();
     }
 
-    // A left click at the centre of the rectangle: down in one frame, up in the next.
-    static void Click(RectTransform* rect)
+    // The centre of a widget's rectangle on screen (y up).
+    static Vector2 CentreOf(const UIWidget* widget)
     {
-        const Rect r = rect->GetWorldRect(false);
-        MoveMouse(r.x + r.width / 2.0f, r.y + r.height / 2.0f);
-        Frame();
-        SetLeftButton(true);
-        Frame();
-        SetLeftButton(false);
-        Frame();
+        const Rect rect = widget->GetRectTransform()->GetWorldRect(false);
+        return Vector2(rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f);
     }
 
-    // Frames until the pressed-look countdown of a key press has run out (0.25 s).
-    static void FinishAnimatedPress()
+    static void ClickOn(const UIWidget* widget)
     {
-        for(int i = 0; i < 8; ++i)
-        {
-            Frame(0.05f);
-        }
+        const Vector2 centre = CentreOf(widget);
+        Click(centre.x, centre.y);
     }
 
-    TestGameFolder mGame;
+    // Runs the engine's own frame loop, calling perFrame after each frame, until it quits or
+    // maxFrames have run; returns the frames run.
+    int RunEngine(int maxFrames, const std::function<void(int frame)>& perFrame)
+    {
+        int frames = 0;
+        mEngine.SetFrameCallback([&](Kelvane& engine) {
+            ++frames;
+            perFrame(frames);
+            if(frames >= maxFrames)
+            {
+                engine.Quit();
+            }
+        });
+        mEngine.Run();
+        mEngine.SetFrameCallback(nullptr);
+        return frames;
+    }
+
+    TestGameFolder mFolder;
+    Kelvane mEngine;
     Window::Resolution mSavedResolution;
 };

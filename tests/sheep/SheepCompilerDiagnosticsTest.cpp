@@ -148,6 +148,11 @@ TEST(SheepCompilerDiagnostics, SemanticErrorsAndWarnings)
         { Body("CtIntStr(\"a\", 2);"), true,
           { { "error", "CtIntStr", "Code", "cannot pass string expression for int parameter 1 of function `CtIntStr`" },
             { "error", "CtIntStr", "Code", "cannot pass int expression for string parameter 2 of function `CtIntStr`" } } },
+        // A void call's result is no argument: the call would take a value it never pushed.
+        { Body("CtTakeInt(CtVoid());"), true,
+          { { "error", "CtTakeInt", "Code", "cannot pass void return for int parameter 1 of function `CtTakeInt`" } } },
+        { Body("CtIntStr(1, CtVoid());"), true,
+          { { "error", "CtIntStr", "Code", "cannot pass void return for string parameter 2 of function `CtIntStr`" } } },
         // Operators: the string error wins over the void one; a failed operator is void in turn.
         { Body("i$ = \"a\" + 1;"), true,
           { { "error", "\"a\" +", "Code", "string types not allowed with operator '+'" } } },

@@ -171,3 +171,43 @@ TEST_F(SheepCompilerRunTest, ConditionsInTheEvaluationForm)
     ASSERT_NE(empty, nullptr);
     EXPECT_FALSE(gSheepManager.vm.Evaluate(empty.get(), 1, 1));
 }
+
+TEST_F(SheepCompilerRunTest, UnusedCallResultsDoNotFillTheStackInALoop)
+{
+    // Far more turns than the stack has entries; each result of every type is dropped.
+    std::unique_ptr<SheepScript> script = Compile(R"(
+        symbols { int i$; }
+        code { X$() {
+        loop$:
+            CtGetInt(); CtGetFloat(); CtGetString(); CtVoid();
+            wait CtGetInt();
+            if (i$ >= 0) { CtGetInt(); } else { CtGetFloat(); }
+            i$ = i$ + 1;
+            if (i$ < 3000) { goto loop$; }
+            CtTakeInt(i$);
+        } }
+    )");
+    ASSERT_NE(script, nullptr);
+    int finished = 0;
+    StdoutCapture capture;
+    gSheepManager.vm.Execute(script.get(), "X$", [&]() { ++finished; }, "CompilerRun");
+    const std::string printed = capture.Stop();
+    EXPECT_EQ(printed.find("stack overflow"), std::string::npos) << printed;
+    // Every turn ran (CtVoid logs "void"), then the end.
+    ASSERT_EQ(gCompilerTestLog.size(), 3001u);
+    EXPECT_EQ(gCompilerTestLog[2999], "void");
+    EXPECT_EQ(gCompilerTestLog.back(), "int:3000");
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(SheepCompilerRunTest, AConditionIsTheValueItsBodyEndsWith)
+{
+    // An earlier statement's call result is dropped; the last one answers.
+    std::unique_ptr<SheepScript> yes(gSheepManager.CompileEval("{ CtVoid(); CtGetString(); CtGetInt(); }"));
+    std::unique_ptr<SheepScript> no(gSheepManager.CompileEval("{ CtGetInt(); n$ == 1; }"));
+    ASSERT_NE(yes, nullptr);
+    ASSERT_NE(no, nullptr);
+    EXPECT_TRUE(gSheepManager.Evaluate(yes.get()));
+    EXPECT_FALSE(gSheepManager.Evaluate(no.get()));
+    EXPECT_TRUE(gSheepManager.Evaluate(no.get(), 1, 0));
+}

@@ -121,12 +121,27 @@ TEST(SheepCompiler, CodeLayoutTable)
               a.PushI(1).PushI(2).PushI(3).PushI(2).Op(I::CallSysFuncI, 0).PushI(2).Op(I::CallSysFuncI, 0).Op(I::StoreI, 0); } },
         { "CtTakeInt(CtIntStr(1, CtGetString()));", [](SheepAssembler& a) {
               a.PushI(1).PushI(0).Op(I::CallSysFuncS, 0).PushI(2).Op(I::CallSysFuncI, 1).PushI(1).Op(I::CallSysFuncV, 2).Op(I::Pop); } },
+        // An unused result is removed before the next statement, whatever its type ...
         { "CtVoid(); CtGetInt(); CtVoid();", [](SheepAssembler& a) {
-              a.PushI(0).Op(I::CallSysFuncV, 0).Op(I::Pop).PushI(0).Op(I::CallSysFuncI, 1).PushI(0).Op(I::CallSysFuncV, 0).Op(I::Pop); } },
+              a.PushI(0).Op(I::CallSysFuncV, 0).Op(I::Pop).PushI(0).Op(I::CallSysFuncI, 1).Op(I::Pop).PushI(0).Op(I::CallSysFuncV, 0).Op(I::Pop); } },
+        // ... also before a label, a jump target and the end of a wait block ...
+        { "CtGetInt(); L$: CtVoid(); goto L$;", [](SheepAssembler& a) {
+              a.PushI(0).Op(I::CallSysFuncI, 0).Op(I::Pop).Label("L").PushI(0).Op(I::CallSysFuncV, 1).Op(I::Pop)
+               .Jump(I::BranchGoto, "L"); } },
+        { "if (i$) { CtGetInt(); } CtVoid();", [](SheepAssembler& a) {
+              a.Op(I::LoadI, 0).Jump(I::BranchIfZero, "next").PushI(0).Op(I::CallSysFuncI, 0).Op(I::Pop).Jump(I::Branch, "end")
+               .Label("next").Label("end").PushI(0).Op(I::CallSysFuncV, 1).Op(I::Pop); } },
+        { "if (i$) { } else { CtGetInt(); } CtVoid();", [](SheepAssembler& a) {
+              a.Op(I::LoadI, 0).Jump(I::BranchIfZero, "else").Jump(I::Branch, "end")
+               .Label("else").PushI(0).Op(I::CallSysFuncI, 0).Op(I::Pop).Label("end").PushI(0).Op(I::CallSysFuncV, 1).Op(I::Pop); } },
+        { "wait CtGetInt();", [](SheepAssembler& a) { a.Op(I::BeginWait).PushI(0).Op(I::CallSysFuncI, 0).Op(I::Pop).Op(I::EndWait); } },
+        { "wait { CtGetInt(); }", [](SheepAssembler& a) { a.Op(I::BeginWait).PushI(0).Op(I::CallSysFuncI, 0).Op(I::Pop).Op(I::EndWait); } },
+        // ... but the value a body ends with stays: it is a condition's answer.
+        { "i$ == 1;", [](SheepAssembler& a) { a.Op(I::LoadI, 0).PushI(1).Op(I::IsEqualI); } },
         // An empty argument list may be followed by a comma and an argument.
         { "CtTakeInt(,1);", [](SheepAssembler& a) { a.PushI(1).PushI(1).Op(I::CallSysFuncV, 0).Op(I::Pop); } },
         // Two expression statements, no operator between them.
-        { "i$ -5;", [](SheepAssembler& a) { a.Op(I::LoadI, 0).PushI(-5); } },
+        { "i$ -5;", [](SheepAssembler& a) { a.Op(I::LoadI, 0).Op(I::Pop).PushI(-5); } },
         // Waits.
         { "wait;", [](SheepAssembler& a) { a.Op(I::BeginWait).Op(I::EndWait); } },
         { "wait CtWait();", [](SheepAssembler& a) { a.Op(I::BeginWait).PushI(0).Op(I::CallSysFuncV, 0).Op(I::Pop).Op(I::EndWait); } },

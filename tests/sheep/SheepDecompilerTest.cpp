@@ -162,7 +162,7 @@ TEST(SheepDecompilerTest, StringsAndCallResults)
     int count = a.AddImport("Count", SheepInt, {});
     a.Function("X$").PushString("He said \"hi\"\\").Call(name).Op(I::StoreS, 0);
     a.Op(I::LoadS, 0).Call(count).Call(say).Op(I::Pop);
-    // A call whose result nothing uses is never written.
+    // A call whose result nothing uses is a statement of its own.
     a.Call(count).Op(I::Pop);
     // A string constant offset without a constant pushes nothing.
     a.Op(I::PushS, 9999).Op(I::GetString);
@@ -171,7 +171,7 @@ TEST(SheepDecompilerTest, StringsAndCallResults)
 
     EXPECT_EQ(DecompiledLines(*script), Join(Head("STR.SHP", { "    string stringVar0$ = \"\";" }),
         Lines({ "    X$()", "    {", "        stringVar0$ = GetName(\"He said \"hi\"\\\");",
-                "        Say(stringVar0$, Count());", "    }", "}" })));
+                "        Say(stringVar0$, Count());", "        Count();", "    }", "}" })));
 }
 
 TEST(SheepDecompilerTest, GotosAndLabels)
@@ -391,6 +391,21 @@ TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
           "  }\n"
           "}\n",
           { "X$" } },
+        // Calls whose results nobody uses come back as statements, in a loop, in blocks
+        // and at the end of a body.
+        { "symbols { int n$; }\n"
+          "code {\n"
+          "  Loop$() {\n"
+          "    top$:\n"
+          "    CtGetInt();\n"
+          "    if(n$ < 3) { CtGetString(); } else { CtGetFloat(); }\n"
+          "    wait CtGetInt();\n"
+          "    n$ = n$ + 1;\n"
+          "    if(n$ < 10) { goto top$; }\n"
+          "    CtGetInt();\n"
+          "  }\n"
+          "}\n",
+          { "Loop$" } },
     };
 
     for(const Case& c : cases)
@@ -407,5 +422,32 @@ TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
         EXPECT_EQ(printed, "") << decompiled.str();
         EXPECT_GT(first->GetCodeSize(), 0);
         EXPECT_EQ(Tables(*second, c.functions), Tables(*first, c.functions)) << decompiled.str();
+    }
+}
+
+TEST(SheepDecompilerTest, NulBytesInStringLiteralsSurviveTheRoundTrip)
+{
+    // Literals ending in one and in two NUL bytes, and one holding a NUL inside.
+    const std::string literals[] = { std::string("a\0", 2), std::string("ab\0\0", 4), std::string("x\0y", 3) };
+    for(const std::string& literal : literals)
+    {
+        SCOPED_TRACE(testing::PrintToString(literal));
+        const std::string source = "code { X$() { CtTakeString(\"" + literal + "\"); } }";
+        CompilerStreamsToStdout streams;
+        StdoutCapture capture;
+        std::unique_ptr<SheepScript> first = Compile("FIRST", source);
+        ASSERT_NE(first, nullptr) << capture.Stop();
+        std::ostringstream decompiled;
+        SheepDecompiler(*first).Decompile(decompiled);
+        EXPECT_NE(decompiled.str().find("CtTakeString(\"" + literal + "\");"), std::string::npos) << decompiled.str();
+        std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
+        ASSERT_NE(second, nullptr) << capture.Stop();
+        EXPECT_EQ(Tables(*second, { "X$" }), Tables(*first, { "X$" }));
+        bool found = false;
+        for(const auto& entry : second->GetStringConsts())
+        {
+            found = found || entry.second == literal;
+        }
+        EXPECT_TRUE(found);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
 #include "Kelvane.h"
+#include "LayerManager.h"
+#include "QuitPopup.h"
 #include "RQ3UI.h"
 #include "SheepAPITestSupport.h"
 
@@ -41,7 +44,6 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
 {
     struct Case { const char* statements; std::vector<std::string> requests; };
     const std::vector<Case> cases = {
-        { "QuitApp();", { "QuitPopup" } },
         { "ShowDrivingInterface();", { "DrivingScreen 0" } },
         { "ShowBinocs();", { "BinocsOverlay" } },
         { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
@@ -61,6 +63,22 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
         EXPECT_EQ(RunStatements(c.statements), "");
         EXPECT_EQ(gRQ3UI.GetScreenRequests(), c.requests);
     }
+}
+
+TEST_F(SheepAPIRQ3Test, QuitAppAsksThroughTheQuitPopup)
+{
+    // The test folder has no art for it: the run says only which pictures are missing.
+    std::istringstream output(RunStatements("QuitApp();"));
+    for(std::string line; std::getline(output, line);)
+    {
+        EXPECT_EQ(line.rfind("Screen asset ", 0), 0u) << line;
+    }
+    QuitPopup* popup = gRQ3UI.GetQuitPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsActive());
+    EXPECT_TRUE(gLayerManager.IsTopLayer("ConfirmQuitLayer"));
+    popup->Hide();
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("ConfirmQuitLayer"));
 }
 
 // The map runs on by itself: nobody waits for it.
