@@ -82,7 +82,9 @@ InventoryScreen::~InventoryScreen()
 
 void InventoryScreen::Show(const std::string& actorName, const std::set<std::string>& items)
 {
-    if(IsActive())
+    // Shown already; unless its layer was taken off the stack under it (a load unwinding
+    // the screens, a reset), which showing again mends.
+    if(IsActive() && gLayerManager.IsLayerInStack(&mLayer))
     {
         return;
     }
@@ -186,7 +188,8 @@ void InventoryScreen::RefreshLayout()
             button->GetRectTransform()->SetSizeDelta(w, h);
             button->SetUpTexture(texture, Color32::White);
             button->SetPressCallback([this, item](UIButton* pressed) { OnItemClicked(pressed, item); });
-            if(StringUtil::EqualsIgnoreCase(item, activeItem))
+            // Without its picture the frame would draw as a white box.
+            if(StringUtil::EqualsIgnoreCase(item, activeItem) && mActiveHighlight->GetTexture() != nullptr)
             {
                 mActiveHighlight->GetRectTransform()->SetAnchoredPosition(x + static_cast<float>(mHighlightOffsetX), y + 2.0f);
                 mActiveHighlight->SetEnabled(true);

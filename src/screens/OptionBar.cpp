@@ -60,6 +60,15 @@ namespace
         return entry != nullptr ? entry->value : std::string();
     }
 
+    // A picture named by the layout at its own size; without one the image draws nothing
+    // (rather than a white square).
+    void SetPicture(UIImage* image, const std::string& name)
+    {
+        Texture* texture = name.empty() ? nullptr : LoadTexture(name);
+        image->SetTexture(texture, true);
+        image->SetEnabled(texture != nullptr);
+    }
+
     // The file's positions count y downward from the parent's top.
     Vector2 GetPosition(const OptionBar::LayoutMap& map, const std::string& key)
     {
@@ -132,7 +141,7 @@ namespace
         rect->SetAnchoredPosition(GetPosition(map, name + "Min"));
 
         UIImage* handle = UI::CreateWidgetActor<UIImage>("Handle", actor);
-        handle->SetTexture(LoadTexture("RC_SO_SLIDER"), true);
+        SetPicture(handle, "RC_SO_SLIDER");
         slider->SetHandleActor(handle->GetOwner());
         const Vector2 handleSize = handle->GetRectTransform()->GetSizeDelta();
         // The handle travels from the "Min" to the "Max" x.
@@ -146,7 +155,7 @@ namespace
     Actor* CreateSection(OptionBar::LayoutMap& map, const std::string& name, const std::string& backKey, Actor* parent)
     {
         UIImage* image = UI::CreateWidgetActor<UIImage>(name, parent);
-        image->SetTexture(LoadTexture(GetString(map, backKey)), true);
+        SetPicture(image, GetString(map, backKey));
         image->GetRectTransform()->SetAnchor(Vector2(0.0f, 0.0f));
         image->GetRectTransform()->SetPivot(0.0f, 1.0f);
         image->GetRectTransform()->SetAnchoredPosition(0.0f, 0.0f);
@@ -245,7 +254,7 @@ OptionBar::~OptionBar()
 void OptionBar::CreateMainSection(LayoutMap& map)
 {
     UIImage* window = UI::CreateWidgetActor<UIImage>("Window", this);
-    window->SetTexture(LoadTexture(GetString(map, "backSprite")), true);
+    SetPicture(window, GetString(map, "backSprite"));
     mWindowTransform = window->GetRectTransform();
     mWindowTransform->SetAnchor(AnchorPreset::BottomLeft, true);
     UIDrag* drag = window->GetOwner()->AddComponent<UIDrag>();

@@ -14,6 +14,7 @@
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
+#include "ScreenAssets.h"
 #include "Texture.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -70,7 +71,7 @@ SaveLoadScreen::SaveLoadScreen() :
     UI::AddCanvas(this, 21, Color32::Black);
 
     UIImage* background = UI::CreateWidgetActor<UIImage>("Background", this);
-    background->SetTexture(LoadTexture("LOADSAVE.BMP"), true);
+    ScreenAssets::SetPicture(background, "LOADSAVE.BMP");
     Actor* back = background->GetOwner();
 
     mExitButton = MakeButton("ExitButton", back, "EXIT", AnchorPreset::BottomLeft, 5.0f, 19.0f, "exitloadsave");
