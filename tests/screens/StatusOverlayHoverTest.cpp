@@ -31,10 +31,12 @@ TEST_F(StatusOverlayHoverTest, TheMouseOnTheLineKeepsItShown)
         Frame(1.0f);
     }
     EXPECT_EQ(Alpha(*overlay), 255);
+    // The last frame on the line leaves 3 s less that frame's time.
+    Frame(0.05f);
     MoveMouse(20, 200);
     Frame(1.9f);
     EXPECT_EQ(Alpha(*overlay), 255);
-    Frame(0.6f);
+    Frame(0.55f);
     EXPECT_EQ(Alpha(*overlay), 127);
     Frame(0.5f);
     EXPECT_EQ(Alpha(*overlay), 0);
