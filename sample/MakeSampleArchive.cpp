@@ -9,6 +9,7 @@
 #include "BarnWriter.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
+#include "GameScreenArt.h"
 #include "ScreenArt.h"
 #include "StringUtil.h"
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
         }
         writer.Add(name, bytes.str());
     }
-    for(const SampleFiles& files : { SampleArt::MakeAll(), ScreenArt::MakeAll() })
+    for(const SampleFiles& files : { SampleArt::MakeAll(), ScreenArt::MakeAll(), GameScreenArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {
