@@ -1,6 +1,7 @@
 #include "HtmlParser.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "StringUtil.h"
@@ -8,68 +9,82 @@
 
 namespace
 {
-    bool EqualsIgnoreCase(const std::string& a, const char* b)
+    bool EqualsIgnoreCase(std::string_view a, std::string_view b)
     {
-        return StringUtil::CaseInsensitiveCompare()(a, b);
+        if(a.size() != b.size())
+        {
+            return false;
+        }
+        for(size_t i = 0; i < a.size(); ++i)
+        {
+            if(StringUtil::ToUpperChar(a[i]) != StringUtil::ToUpperChar(b[i]))
+            {
+                return false;
+            }
+        }
+        return true;
     }
 
     // Tags that never hold content and need no closing tag.
-    bool IsLeafTag(const std::string& name)
+    bool IsLeafTag(std::string_view name)
     {
         return EqualsIgnoreCase(name, "P") || EqualsIgnoreCase(name, "BR") || EqualsIgnoreCase(name, "LI") ||
                EqualsIgnoreCase(name, "HR") || EqualsIgnoreCase(name, "IMG");
     }
 
-    // Pieces of text between separators, empty pieces dropped.
-    std::vector<std::string> SplitDroppingEmpty(const std::string& text, char separator)
+    // The next piece of text between separators, empty pieces skipped; false when none is left.
+    bool NextPiece(std::string_view text, char separator, size_t& position, std::string_view& piece)
     {
-        std::vector<std::string> pieces;
-        size_t start = 0;
-        while(start <= text.size())
+        while(position < text.size() && text[position] == separator)
         {
-            size_t end = text.find(separator, start);
-            if(end == std::string::npos)
-            {
-                end = text.size();
-            }
-            if(end > start)
-            {
-                pieces.push_back(text.substr(start, end - start));
-            }
-            start = end + 1;
+            ++position;
         }
-        return pieces;
+        if(position >= text.size())
+        {
+            return false;
+        }
+        size_t end = text.find(separator, position);
+        if(end == std::string_view::npos)
+        {
+            end = text.size();
+        }
+        piece = text.substr(position, end - position);
+        position = end;
+        return true;
     }
 
-    std::string StripQuotes(const std::string& piece)
+    std::string_view StripQuotes(std::string_view piece)
     {
-        size_t first = 0;
-        size_t last = piece.size();
-        while(first < last && piece[first] == '"')
+        while(!piece.empty() && piece.front() == '"')
         {
-            ++first;
+            piece.remove_prefix(1);
         }
-        while(last > first && piece[last - 1] == '"')
+        while(!piece.empty() && piece.back() == '"')
         {
-            --last;
+            piece.remove_suffix(1);
         }
-        return piece.substr(first, last - first);
+        return piece;
+    }
+
+    bool IsSpaceOrTab(char c)
+    {
+        return c == ' ' || c == '\t';
     }
 
     class Parser
     {
     public:
         Parser(const uint8_t* text, uint32_t length, const std::string& assetName, HtmlElement& root) :
-            mText(text), mLength(length), mAssetName(assetName), mRoot(root)
+            mText(reinterpret_cast<const char*>(text), length), mAssetName(assetName), mRoot(root)
         {
         }
 
         void Run()
         {
-            uint32_t i = 0;
-            while(i < mLength)
+            size_t i = 0;
+            while(i < mText.size())
             {
-                const char c = static_cast<char>(mText[i]);
+                const char c = mText[i];
                 if(c == '\n' || c == '\r')
                 {
                     // A line break is one space, never at the start of a run or after a space.
@@ -83,19 +98,24 @@ namespace
                 {
                     FlushText();
                     // The tag runs to the next '>' or to the end of the text.
-                    const uint32_t start = i + 1;
-                    uint32_t end = start;
-                    while(end < mLength && mText[end] != '>')
+                    size_t end = mText.find('>', i + 1);
+                    if(end == std::string_view::npos)
                     {
-                        ++end;
+                        end = mText.size();
                     }
-                    ReadTag(std::string(reinterpret_cast<const char*>(mText) + start, end - start));
-                    i = end < mLength ? end + 1 : mLength;
+                    ReadTag(mText.substr(i + 1, end - i - 1));
+                    i = end < mText.size() ? end + 1 : mText.size();
                 }
                 else
                 {
-                    mPending.push_back(c);
-                    ++i;
+                    // Every other byte is text, taken up to the next tag or line break at once.
+                    size_t end = mText.find_first_of("<\n\r", i);
+                    if(end == std::string_view::npos)
+                    {
+                        end = mText.size();
+                    }
+                    mPending.append(mText.data() + i, end - i);
+                    i = end;
                 }
             }
             // Text after the last tag never becomes an element.
@@ -107,60 +127,49 @@ namespace
             return mOpen.empty() ? nullptr : mOpen.back();
         }
 
+        // A run is the pending text without the spaces and tabs at its ends.
         void FlushText()
         {
-            while(!mPending.empty())
+            size_t first = 0;
+            size_t last = mPending.size();
+            while(first < last && IsSpaceOrTab(mPending[first]))
             {
-                const char first = mPending.front();
-                const char last = mPending.back();
-                if(first != ' ' && first != '\t' && last != ' ' && last != '\t')
-                {
-                    // Text outside every element (before the page's HTML tag or after it
-                    // closed) has nowhere to go and is dropped.
-                    if(HtmlElement* parent = Innermost())
-                    {
-                        HtmlElement run;
-                        run.name = std::move(mPending);
-                        parent->children.push_back(std::move(run));
-                    }
-                    mPending.clear();
-                    return;
-                }
-                Trim(' ');
-                Trim('\t');
+                ++first;
             }
+            while(last > first && IsSpaceOrTab(mPending[last - 1]))
+            {
+                --last;
+            }
+            // Text outside every element (before the page's HTML tag or after it closed) has
+            // nowhere to go and is dropped.
+            HtmlElement* parent = Innermost();
+            if(first < last && parent != nullptr)
+            {
+                HtmlElement& run = parent->children.emplace_back();
+                run.name.assign(mPending, first, last - first);
+            }
+            mPending.clear();
         }
 
-        void Trim(char c)
+        void ReadTag(std::string_view tagText)
         {
-            const size_t first = mPending.find_first_not_of(c);
-            if(first == std::string::npos)
-            {
-                mPending.clear();
-                return;
-            }
-            const size_t last = mPending.find_last_not_of(c);
-            mPending = mPending.substr(first, last - first + 1);
-        }
-
-        void ReadTag(const std::string& tagText)
-        {
-            std::vector<std::string> tokens = SplitDroppingEmpty(tagText, ' ');
-            if(tokens.empty())
+            size_t position = 0;
+            std::string_view first;
+            if(!NextPiece(tagText, ' ', position, first))
             {
                 return;
             }
-            if(tokens[0][0] == '/')
+            if(first[0] == '/')
             {
-                CloseTag(tokens[0].substr(1));
+                CloseTag(first.substr(1));
             }
             else
             {
-                OpenTag(tokens);
+                OpenTag(first, tagText.substr(position));
             }
         }
 
-        void CloseTag(const std::string& name)
+        void CloseTag(std::string_view name)
         {
             if(IsLeafTag(name))
             {
@@ -168,33 +177,36 @@ namespace
             }
             // Only the innermost open element can be closed.
             HtmlElement* innermost = Innermost();
-            if(innermost != nullptr && StringUtil::CaseInsensitiveCompare()(innermost->name, name))
+            if(innermost != nullptr && EqualsIgnoreCase(innermost->name, name))
             {
                 mOpen.pop_back();
                 return;
             }
+            const std::string closing(name);
             std::printf("HTML: close tag %s doesn't match with an open tag in %s. Ignoring!\n",
-                        name.c_str(), mAssetName.c_str());
+                        closing.c_str(), mAssetName.c_str());
         }
 
-        void OpenTag(const std::vector<std::string>& tokens)
+        void OpenTag(std::string_view name, std::string_view attributeText)
         {
             HtmlElement element;
-            element.name = tokens[0];
-            for(size_t t = 1; t < tokens.size(); ++t)
+            element.name.assign(name);
+            size_t position = 0;
+            std::string_view token;
+            while(NextPiece(attributeText, ' ', position, token))
             {
-                std::vector<std::string> pieces = SplitDroppingEmpty(tokens[t], '=');
-                if(pieces.empty())
+                size_t piecePosition = 0;
+                std::string_view piece;
+                if(!NextPiece(token, '=', piecePosition, piece))
                 {
                     continue;
                 }
-                HtmlAttribute attribute;
-                attribute.name = StripQuotes(pieces[0]);
-                if(pieces.size() >= 2)
+                HtmlAttribute& attribute = element.attributes.emplace_back();
+                attribute.name.assign(StripQuotes(piece));
+                if(NextPiece(token, '=', piecePosition, piece))
                 {
-                    attribute.value = StripQuotes(pieces[1]);
+                    attribute.value.assign(StripQuotes(piece));
                 }
-                element.attributes.push_back(std::move(attribute));
             }
 
             if(EqualsIgnoreCase(element.name, "HTML"))
@@ -229,8 +241,7 @@ namespace
             }
         }
 
-        const uint8_t* mText;
-        uint32_t mLength;
+        std::string_view mText;
         const std::string& mAssetName;
         HtmlElement& mRoot;
         std::string mPending;

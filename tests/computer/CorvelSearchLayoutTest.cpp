@@ -76,6 +76,8 @@ TEST_F(CorvelSearchLayoutTest, RunsFlowAlongLinesWithTheirGaps)
           { { "ab", { 0, 0 }, "F_TIMES_2" }, { "cd", { 18, 0 }, "F_TIMES_B_2" } } },
         { "other sizes take the size-1 fonts", "<HTML><FONT SIZE=3>ab</FONT><FONT SIZE=-1><B>cd</B></FONT></HTML>",
           { { "ab", { 0, 0 } }, { "cd", { 18, 0 }, "F_TIMES_B" } } },
+        { "a size tag without a size changes nothing", "<HTML><FONT>ab</FONT><FONT SIZE=two>cd</FONT></HTML>",
+          { { "ab", { 0, 0 } }, { "cd", { 18, 0 } } } },
         { "the head gives nothing", "<HTML><HEAD><TITLE>t</TITLE></HEAD>ab</HTML>", { { "ab", { 0, 0 } } } },
         { "a taller run moves the line down by its own height",
           "<HTML><FONT SIZE=2>ab</FONT><P>cd</HTML>", { { "ab", { 0, 0 }, "F_TIMES_2" }, { "cd", { 0, -29 } } } },
