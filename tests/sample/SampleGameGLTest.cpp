@@ -731,17 +731,28 @@ TEST_F(SampleGameGLTest, TheOptionBarSavesThroughTheSaveScreen)
               100) << "no highlighted row";
 }
 
-// I opens the inventory over the darkened room with the picked-up key among the items.
-TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKey)
+// I opens the inventory over the darkened room with the picked-up key among the items; a
+// click on it opens its verb bar, whose first button, INSPECT, shows the key's close-up.
+TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKeyAndItsCloseUp)
 {
     const CommandResult result = Run("3 action KEY PICKUP\n"
                                      "5 key I\n"
                                      "8 shot\n"
-                                     "9 quit\n");
+                                     "9 mouse 76 106\n"
+                                     "10 click 76 106\n"
+                                     "13 mouse 28 106\n"
+                                     "14 click 28 106\n"
+                                     "18 shot\n"
+                                     "19 quit\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     // The key's list picture (a key drawn on its square), first in name order: 60 in and 90
     // down, 32 square; nothing brass in the row beside it.
     const Shot shot = LoadShot(0);
     EXPECT_GT(shot.Count(60, 90, 92, 122, IsBrass), 80) << result.output;
     EXPECT_EQ(shot.Count(300, 90, 600, 122, IsBrass), 0);
+    // The close-up, 160 x 120, in the middle of a black screen.
+    const Shot closeUp = LoadShot(1);
+    EXPECT_GT(closeUp.Count(240, 180, 400, 300, [](int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kKeyCloseUp); }),
+              160 * 120 / 2) << result.output;
+    EXPECT_GT(closeUp.Count(0, 0, 200, 100, IsBlack), 200 * 100 * 9 / 10);
 }
