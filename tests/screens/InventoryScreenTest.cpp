@@ -16,6 +16,8 @@
 #include "NvcWriter.h"
 #include "RQ3UI.h"
 #include "SceneTestAccess.h"
+#include "SheepAPI.h"
+#include "SheepManager.h"
 #include "GameScreenTestSupport.h"
 #include "TestSupport.h"
 #include "TextAsset.h"
@@ -72,11 +74,14 @@ namespace
                 .Action("ROPE", "LOOK", "ALL")
                 .Action("KEY", "SCANNER", "ALL")
                 .Action("KEY", "USE", "ALL")
+                .Scripted("ROPE", "USE", "ALL", "CombineInvItems(\"ROPE\", \"KEY\", \"ITEM000\");")
                 .Text());
             InitAssets();
             gVerbManager = VerbManager();
             gVerbManager.Init();
             gActionManager.ClearActionSets();
+            // The key's actions call the game's system functions.
+            LinkSheepAPI();
             {
                 StdoutCapture quiet;
                 gActionManager.AddActionSet("INV.NVC");
@@ -470,4 +475,36 @@ TEST_F(InventoryScreenTest, StanzasAreHiddenOpenOrFinished)
     // The page itself takes no click on the book.
     Click(closeUp->GetCloseupButton()->GetRectTransform());
     closeUp->Hide();
+}
+
+// An item used up by its own action over the inventory leaves the close-up, and the
+// inventory beneath shows again; opened from the scene, the close-up stays.
+TEST_F(InventoryScreenTest, AnItemUsedUpByItsActionClosesTheCloseUp)
+{
+    for(bool fromInventory : { true, false })
+    {
+        SCOPED_TRACE(fromInventory);
+        gInventoryManager.AddInventoryItem("ROWAN", "KEY");
+        gInventoryManager.AddInventoryItem("ROWAN", "ROPE");
+        if(fromInventory)
+        {
+            gInventoryManager.ShowInventory();
+        }
+        gInventoryManager.InventoryInspect("ROPE");
+        InventoryInspectScreen* closeUp = gInventoryManager.GetInventoryInspectScreen();
+        closeUp->OnClicked("ROPE");
+        UIButton* use = VerbButton("USE");
+        ASSERT_NE(use, nullptr);
+        {
+            StdoutCapture quiet;
+            use->Press();
+        }
+        EXPECT_FALSE(gInventoryManager.HasInventoryItem("ROPE"));
+        EXPECT_EQ(closeUp->IsActive(), !fromInventory);
+        EXPECT_EQ(gInventoryManager.IsInventoryShowing(), fromInventory);
+        gInventoryManager.InventoryUninspect();
+        gInventoryManager.HideInventory();
+        gInventoryManager.RemoveInventoryItem("ROWAN", "ITEM000");
+    }
+    gSheepManager.vm.StopExecution("SceneLayer");
 }
