@@ -4,7 +4,10 @@
 
 #include "ActionManager.h"
 #include "CaptionsOverlay.h"
+#include "ConfirmPopup.h"
 #include "Corvel.h"
+#include "DeathScreen.h"
+#include "FinishedScreen.h"
 #include "HelpScreen.h"
 #include "InputManager.h"
 #include "InventoryManager.h"
@@ -24,6 +27,9 @@ RQ3UI gRQ3UI;
 
 namespace
 {
+    // Only ShowFinishedScreen uses it: the story is over once it shows.
+    FinishedScreen* mFinishedScreen = nullptr;
+
     // The owner of each screen layer, as HideAllScreens closes it. A layer missing here
     // (the movie's, the progress bar's) stops the unwinding.
     struct LayerOwner
@@ -32,8 +38,10 @@ namespace
         void (*hide)(RQ3UI& ui);
     };
     const LayerOwner kLayerOwners[] = {
+        { "DeathLayer", [](RQ3UI& ui) { if(ui.GetDeathScreen()) { ui.GetDeathScreen()->Hide(); } } },
         { "PauseLayer", [](RQ3UI& ui) { if(ui.GetPauseScreen()) { ui.GetPauseScreen()->Hide(); } } },
         { "ConfirmQuitLayer", [](RQ3UI& ui) { if(ui.GetQuitPopup()) { ui.GetQuitPopup()->Hide(); } } },
+        { "ModalMessageLayer", [](RQ3UI& ui) { if(ui.GetConfirmPopup()) { ui.GetConfirmPopup()->Hide(); } } },
         { "InventoryLayer", [](RQ3UI&) { gInventoryManager.HideInventory(); } },
         { "CloseUpLayer", [](RQ3UI&) { gInventoryManager.InventoryUninspect(); } },
         { "HelpLayer", [](RQ3UI& ui) { if(ui.GetHelpScreen()) { ui.GetHelpScreen()->Hide(); } } },
@@ -83,14 +91,12 @@ void RQ3UI::ShowTimeblockScreen(const Timeblock& timeblock, float timer, bool sk
 
 void RQ3UI::ShowDeathScreen()
 {
-    // TODO: the death screen; until it exists the request is recorded.
-    mScreenRequests.push_back("DeathScreen");
+    Create(mDeathScreen)->Show();
 }
 
 void RQ3UI::ShowFinishedScreen()
 {
-    // TODO: the finish screen; until it exists the request is recorded.
-    mScreenRequests.push_back("FinishedScreen");
+    Create(mFinishedScreen)->Show();
 }
 
 // ---- Save and load screen ----
@@ -166,9 +172,7 @@ void RQ3UI::ShowQuitPopup()
 
 void RQ3UI::ShowConfirmPopup(const std::string& message, const std::function<void(bool)>& callback)
 {
-    // TODO: the yes/no box; until it exists the question is recorded and its callback kept.
-    mConfirmCallback = callback;
-    mScreenRequests.push_back("ConfirmPopup " + message);
+    Create(mConfirmPopup)->Show(message, callback);
 }
 
 // ---- Scene-transition fade ----
@@ -366,7 +370,10 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     };
     forget(mTitleScreen);
     forget(mTimeblockScreen);
+    forget(mDeathScreen);
     forget(mProgressBar);
+    forget(mConfirmPopup);
+    forget(mFinishedScreen);
     forget(mPauseScreen);
     forget(mQuitPopup);
     forget(mSceneTransitioner);
@@ -397,4 +404,5 @@ void RQ3UI::ForgetActors()
     mBinocsOverlay = nullptr;
     mGPSOverlay = nullptr;
     mVideoPlayer = nullptr;
+    mFinishedScreen = nullptr;
 }

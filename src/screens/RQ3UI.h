@@ -32,8 +32,7 @@ class VideoPlayer;
 //
 // Screens that are not built yet keep a stand-in: their requests are recorded in
 // GetScreenRequests(), and the GPS overlay keeps a showing flag.
-// TODO: the travel map, binoculars, fingerprint kit, GPS overlay, the yes/no box and the
-// computer's screens.
+// TODO: the travel map, binoculars, fingerprint kit, GPS overlay and the computer's screens.
 class RQ3UI
 {
 public:
@@ -76,10 +75,7 @@ public:
     void ShowQuitPopup();
     QuitPopup* GetQuitPopup() const { return mQuitPopup; }
     // The answer goes to callback once: true for yes, false for no.
-    // TODO: the yes/no box; until it exists the question is recorded as "ConfirmPopup
-    // <message>" and its callback kept here for whoever answers.
     void ShowConfirmPopup(const std::string& message, const std::function<void(bool)>& callback);
-    const std::function<void(bool)>& GetConfirmPopupCallback() const { return mConfirmCallback; }
     ConfirmPopup* GetConfirmPopup() const { return mConfirmPopup; }
 
     // Scene-transition fade.
@@ -192,7 +188,6 @@ private:
 
     // Stand-ins for screens not built yet.
     std::vector<Caption> mCaptions;
-    std::function<void(bool)> mConfirmCallback;
     bool mGPSOverlayShowing = false;
     std::vector<std::string> mFlashedLocations;
     std::vector<std::string> mScreenRequests;

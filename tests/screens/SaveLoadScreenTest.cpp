@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConfirmPopup.h"
 #include "GameProgress.h"
 #include "Kelvane.h"
 #include "LocationManager.h"
@@ -119,11 +120,14 @@ namespace
             Click(screen.GetSaveListEntries()[row].button->GetRectTransform());
         }
 
+        // The yes/no box's answer, by its buttons.
         static void AnswerConfirm(bool yes)
         {
-            std::function<void(bool)> answer = gRQ3UI.GetConfirmPopupCallback();
-            ASSERT_TRUE(answer);
-            answer(yes);
+            ConfirmPopup* popup = gRQ3UI.GetConfirmPopup();
+            ASSERT_NE(popup, nullptr);
+            ASSERT_TRUE(gLayerManager.IsTopLayer("ModalMessageLayer"));
+            (yes ? popup->GetYesButton() : popup->GetNoButton())->Press();
+            EXPECT_FALSE(gLayerManager.IsLayerInStack("ModalMessageLayer"));
         }
 
         Kelvane engine;
@@ -257,10 +261,15 @@ TEST_F(SaveLoadScreenTest, OverwritingAsksFirstAndKeepsTheSavesPlace)
     // A first click selects; a second asks.
     ClickRow(*screen, 1);
     EXPECT_EQ(screen->GetSelectedSaveIndex(), 1);
-    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("ModalMessageLayer"));
     ClickRow(*screen, 1);
-    ASSERT_EQ(gRQ3UI.GetScreenRequests().size(), 1u);
-    EXPECT_EQ(gRQ3UI.GetScreenRequests()[0], "ConfirmPopup OverwriteSave");
+    ASSERT_NE(gRQ3UI.GetConfirmPopup(), nullptr);
+    EXPECT_TRUE(gLayerManager.IsTopLayer("ModalMessageLayer"));
+    // No text in the game folder: the key stands in.
+    EXPECT_EQ(gRQ3UI.GetConfirmPopup()->GetMessageLabel()->GetText(), "OverwriteSave");
+    // The question over the screen takes its keys away.
+    TapKey(SDL_SCANCODE_UP);
+    EXPECT_EQ(screen->GetSelectedSaveIndex(), 1);
 
     // No leaves the screen browsing with the same selection.
     AnswerConfirm(false);
@@ -269,7 +278,6 @@ TEST_F(SaveLoadScreenTest, OverwritingAsksFirstAndKeepsTheSavesPlace)
 
     // Yes opens the field with the old description over the row.
     screen->OnSaveButtonPressed();
-    EXPECT_EQ(gRQ3UI.GetScreenRequests().size(), 2u);
     AnswerConfirm(true);
     ASSERT_TRUE(screen->IsNaming());
     EXPECT_EQ(screen->GetNameInput()->GetTextInput()->GetText(), "Save 1");
@@ -311,7 +319,7 @@ TEST_F(SaveLoadScreenTest, LoadModeSelectsTheNewestAndLoadsTheSelectedFile)
     ClickRow(*screen, 1);
     EXPECT_EQ(screen->GetSelectedSaveIndex(), 1);
     EXPECT_FALSE(screen->IsNaming());
-    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("ModalMessageLayer"));
 
     // Down on the last item does nothing; Up moves the selection.
     TapKey(SDL_SCANCODE_DOWN);
