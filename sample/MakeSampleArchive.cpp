@@ -12,6 +12,7 @@
 #include "GameScreenArt.h"
 #include "ScreenArt.h"
 #include "StringUtil.h"
+#include "TravelArt.h"
 
 int main(int argc, char** argv)
 {
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
         }
         writer.Add(name, bytes.str());
     }
-    for(const SampleFiles& files : { SampleArt::MakeAll(), ScreenArt::MakeAll(), GameScreenArt::MakeAll() })
+    for(const SampleFiles& files : { SampleArt::MakeAll(), ScreenArt::MakeAll(), TravelArt::MakeAll(), GameScreenArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {
