@@ -822,6 +822,7 @@ TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKeyAndItsCloseUp)
     EXPECT_GT(closeUp.Count(240, 180, 400, 300, [](int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kKeyCloseUp); }),
               160 * 120 / 2) << result.output;
     EXPECT_GT(closeUp.Count(0, 0, 200, 100, IsBlack), 200 * 100 * 9 / 10);
+}
 
 // Looking behind the crate opens the travel map of the coast; its harbour button rides to the
 // second place, where the fingerprint kit lifts the print off the hand mirror: the brush
