@@ -340,6 +340,13 @@ namespace
                                "<LI>one<LI>two<BR><IMG SRC=\"SEAL.BMP\"></p></BODY>\n</HTML>\n");
         Seed("HtmlParserFuzz", "<html><b><i>crossed</b></i> tail<!-- note --><html x=1>again</html> after");
         Seed("HtmlParserFuzz", "<HTML><FONT SIZE=1><FONT \"SIZE\"=1>two</FONT></FONT>\t<A HREF=RA.html>RA</A> ==<IMG =\"\" ");
+        // The computer's mail: a table with every field and numbered body lines, and a saved
+        // block of two arrivals and one read e-mail.
+        Seed("EmailFuzz", "[Email Files]\n[Email1]\nFrom=Hal\nTo=Rowan\nCC=Jo\nDate=Mon\nSubject=Hello\n"
+                          "Body1=First\nBody3=<space>\nBODY2=Second\n[email1]\nBody12=Twelfth\n");
+        const char mailBlock[] = "\x02\0\0\0\0\0\0\0\x06\0\0\0Email1\x06\0\0\0Email2"
+                                 "\x01\0\0\0\0\0\0\0\x06\0\0\0Email1";
+        Seed("EmailFuzz", std::string(mailBlock, sizeof(mailBlock) - 1));
     }
 }
 
