@@ -8,6 +8,7 @@
 
 #include "ActionManager.h"
 #include "Color32.h"
+#include "Console.h"
 #include "DialogueManager.h"
 #include "GAPI.h"
 #include "GLState.h"
@@ -53,6 +54,7 @@ void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
     gInventoryManager = InventoryManager();
     gDialogueManager = DialogueManager();
     GameTimers::Clear();
+    gConsole.Reset();
     {
         std::lock_guard<std::mutex> lock(ThreadUtil::sMutex);
         ThreadUtil::sMainThreadFuncs.clear();
