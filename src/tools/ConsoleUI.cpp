@@ -9,6 +9,7 @@
 #include "Font.h"
 #include "InputManager.h"
 #include "RectTransform.h"
+#include "TextInput.h"
 #include "Texture.h"
 #include "UIImage.h"
 #include "UITextBuffer.h"
@@ -195,7 +196,7 @@ void ConsoleUI::OnUpdate(float)
     if(pressed(SDL_SCANCODE_RETURN))
     {
         // Copied: running the command may log into the scrollback and touch the field.
-        const std::string command = mInput->GetText();
+        const std::string command = mInput->IsFocused() ? mInput->GetTextInput()->GetText() : mInput->GetText();
         gConsole.ExecuteCommand(command);
         mInput->Clear();
         mHistoryIndex = -1;
