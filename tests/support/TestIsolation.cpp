@@ -9,6 +9,7 @@
 #include "ActionManager.h"
 #include "Color32.h"
 #include "Console.h"
+#include "Debug.h"
 #include "DialogueManager.h"
 #include "GAPI.h"
 #include "GLState.h"
@@ -55,6 +56,7 @@ void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
     gDialogueManager = DialogueManager();
     GameTimers::Clear();
     gConsole.Reset();
+    Debug::Reset();
     {
         std::lock_guard<std::mutex> lock(ThreadUtil::sMutex);
         ThreadUtil::sMainThreadFuncs.clear();
