@@ -21,6 +21,7 @@
 #include "SceneManager.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
+#include "Tools.h"
 
 void ForgetSharedTextureGpuObjects()
 {
@@ -57,6 +58,7 @@ void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
     GameTimers::Clear();
     gConsole.Reset();
     Debug::Reset();
+    Tools::Reset();
     {
         std::lock_guard<std::mutex> lock(ThreadUtil::sMutex);
         ThreadUtil::sMainThreadFuncs.clear();
