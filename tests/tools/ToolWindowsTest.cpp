@@ -3,6 +3,27 @@
 #include <string>
 
 #include "Actor.h"
+#include "Animation.h"
+#include "AssetCache.h"
+#include "AssetManager.h"
+#include "Audio.h"
+#include "BSP.h"
+#include "BSPLightmap.h"
+#include "Cursor.h"
+#include "Font.h"
+#include "ImageWriters.h"
+#include "Model.h"
+#include "NVC.h"
+#include "SceneAsset.h"
+#include "SceneInitFile.h"
+#include "Sequence.h"
+#include "Shader.h"
+#include "SheepScript.h"
+#include "Soundtrack.h"
+#include "TestGameFolder.h"
+#include "TextAsset.h"
+#include "Texture.h"
+#include "ZEL.h"
 #include "AssetsTool.h"
 #include "Config.h"
 #include "Debug.h"
@@ -290,4 +311,66 @@ TEST_F(ToolWindowsTest, WithConstructionModeOffTheToolsEatNoInput)
     ImGui::GetIO().WantCaptureMouse = true;
     EXPECT_TRUE(Tools::EatingKeyboardInputs());
     EXPECT_TRUE(Tools::EatingMouseInputs());
+}
+
+TEST_F(ToolWindowsTest, AssetsWindowSelectsAnAssetAndDropsItWhenUnloaded)
+{
+    TestGameFolder folder;
+    BmpImage image;
+    image.width = 2;
+    image.height = 2;
+    image.pixels.assign(12, 200);
+    const std::vector<uint8_t> bmp = WriteBmp(image);
+    folder.Dir().Write("Assets/RED.BMP", bmp.data(), bmp.size());
+    folder.InitAssets();
+    ASSERT_NE(gAssetManager.LoadTexture("RED.BMP", AssetScope::Scene), nullptr);
+
+    Tools::SetActive(true);
+    Tools::GetMainMenu().renderAssets = true;
+    Frame();
+    // Tall enough for every list.
+    ImGui::SetWindowSize("Assets", ImVec2(430.0f, 950.0f));
+    Frame();
+
+    // The lists before the textures' own, in the window's order; a class without a cache has none.
+    int row = 0;
+    const std::vector<std::pair<uint32_t, const char*>> before = {
+        { Animation::sTypeInfo.GetTypeId(), "ANM" }, { Audio::sTypeInfo.GetTypeId(), "" }, { BSP::sTypeInfo.GetTypeId(), "" },
+        { BSPLightmap::sTypeInfo.GetTypeId(), "" }, { Config::sTypeInfo.GetTypeId(), "" }, { Cursor::sTypeInfo.GetTypeId(), "" },
+        { Font::sTypeInfo.GetTypeId(), "" }, { ZEL::sTypeInfo.GetTypeId(), "" }, { Model::sTypeInfo.GetTypeId(), "" },
+        { Animation::sTypeInfo.GetTypeId(), "MOM" }, { NVC::sTypeInfo.GetTypeId(), "" }, { SceneAsset::sTypeInfo.GetTypeId(), "" },
+        { SceneInitFile::sTypeInfo.GetTypeId(), "" }, { Sequence::sTypeInfo.GetTypeId(), "" }, { Shader::sTypeInfo.GetTypeId(), "" },
+        { SheepScript::sTypeInfo.GetTypeId(), "" }, { Soundtrack::sTypeInfo.GetTypeId(), "" }, { TextAsset::sTypeInfo.GetTypeId(), "" },
+    };
+    for(const auto& [typeId, name] : before)
+    {
+        row += AssetCacheBase::GetAssetCache(typeId, name) != nullptr ? 1 : 0;
+    }
+    ASSERT_NE(AssetCacheBase::GetAssetCache(Texture::sTypeInfo.GetTypeId(), ""), nullptr);
+
+    ImGuiWindow* pane = nullptr;
+    for(ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+    {
+        if(window->ParentWindow == Window("Assets") && std::string(window->Name).find("Hierarchy") != std::string::npos)
+        {
+            pane = window;
+        }
+    }
+    ASSERT_NE(pane, nullptr);
+    // Tree nodes without a frame are one text line high.
+    const float rowHeight = ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+    auto rowCentre = [&](int index, float x) {
+        return ImVec2(pane->Pos.x + ImGui::GetStyle().WindowPadding.x + x,
+                      pane->Pos.y + ImGui::GetStyle().WindowPadding.y + rowHeight * static_cast<float>(index) + ImGui::GetFontSize() * 0.5f);
+    };
+    // The arrow opens the textures' list; its one entry, clicked, is selected.
+    Click(rowCentre(row, 6.0f));
+    Click(rowCentre(row + 1, 40.0f));
+    ASSERT_NE(Tools::GetAssets().GetSelectedAsset(), nullptr) << "row " << row << " pane " << pane->Pos.y << " " << pane->Size.y;
+    EXPECT_EQ(Tools::GetAssets().GetSelectedAsset()->GetName(), "RED.BMP");
+
+    // Unloaded with the scene's assets: the window lets go of it before drawing again.
+    gAssetManager.UnloadAssets(AssetScope::Scene);
+    Frame();
+    EXPECT_EQ(Tools::GetAssets().GetSelectedAsset(), nullptr);
 }
