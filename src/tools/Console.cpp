@@ -79,6 +79,10 @@ void Console::ExecuteCommand(const std::string& command)
         gSheepManager.Execute(script, [script]() { delete script; }, gLayerManager.GetGlobalLayer()->GetName());
     }
 
+    if(mHistory.empty())
+    {
+        mHistory.resize(kMaxHistory);
+    }
     // History: a repeat of the newest entry changes nothing; a repeat of the one before
     // swaps the two; anything else is appended, pushing out the oldest of a full ring.
     auto slot = [this](uint32_t fromNewest) { return (mHistoryNext + kMaxHistory - 1 - fromNewest) % kMaxHistory; };
@@ -106,6 +110,11 @@ void Console::ExecuteCommand(const std::string& command)
 
 const std::string& Console::GetCommandFromHistory(size_t index) const
 {
+    static const std::string kNone;
+    if(mHistory.empty())
+    {
+        return kNone;
+    }
     return mHistory[(mHistoryOldest + index) % kMaxHistory];
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -55,7 +54,9 @@ private:
     std::vector<std::string> mScrollback;
     uint64_t mLinesAdded = 0;
 
-    std::array<std::string, kMaxHistory> mHistory;
+    // The ring of kMaxHistory slots, made on the first command (a std::string array
+    // would not be constant-initialised everywhere).
+    std::vector<std::string> mHistory;
     uint32_t mHistoryCount = 0;
     uint32_t mHistoryOldest = 0;
     uint32_t mHistoryNext = 0;
