@@ -24,12 +24,21 @@ void Console::AddToScrollback(const std::string& text)
     mLinesAdded += lines.size();
     for(std::string& line : lines)
     {
-        mScrollback.push_back(std::move(line));
+        if(mScrollback.size() < kMaxScrollbackLines)
+        {
+            mScrollback.push_back(std::move(line));
+        }
+        else
+        {
+            mScrollback[mScrollbackStart] = std::move(line);
+            mScrollbackStart = (mScrollbackStart + 1) % kMaxScrollbackLines;
+        }
     }
-    if(mScrollback.size() > kMaxScrollbackLines)
-    {
-        mScrollback.erase(mScrollback.begin(), mScrollback.end() - kMaxScrollbackLines);
-    }
+}
+
+const std::string& Console::ScrollbackLine(size_t i) const
+{
+    return mScrollback[(mScrollbackStart + i) % mScrollback.size()];
 }
 
 namespace
@@ -121,7 +130,13 @@ const std::string& Console::GetCommandFromHistory(size_t index) const
 std::vector<std::string> Console::GetScrollback() const
 {
     std::lock_guard<std::mutex> lock(mScrollbackMutex);
-    return mScrollback;
+    std::vector<std::string> lines;
+    lines.reserve(mScrollback.size());
+    for(size_t i = 0; i < mScrollback.size(); ++i)
+    {
+        lines.push_back(ScrollbackLine(i));
+    }
+    return lines;
 }
 
 size_t Console::GetScrollbackLineCount() const
@@ -144,7 +159,13 @@ std::vector<std::string> Console::GetScrollbackLines(size_t first, size_t last) 
         return {};
     }
     last = std::min(last, mScrollback.size() - 1);
-    return std::vector<std::string>(mScrollback.begin() + first, mScrollback.begin() + last + 1);
+    std::vector<std::string> lines;
+    lines.reserve(last - first + 1);
+    for(size_t i = first; i <= last; ++i)
+    {
+        lines.push_back(ScrollbackLine(i));
+    }
+    return lines;
 }
 
 void Console::Reset()
@@ -152,6 +173,7 @@ void Console::Reset()
     {
         std::lock_guard<std::mutex> lock(mScrollbackMutex);
         mScrollback.clear();
+        mScrollbackStart = 0;
         mLinesAdded = 0;
     }
     for(std::string& entry : mHistory)

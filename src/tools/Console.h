@@ -50,8 +50,13 @@ private:
     static constexpr std::size_t kMaxScrollbackLines = 1000;
     static constexpr uint32_t kMaxHistory = 100;
 
+    // Line i (oldest first) of the scrollback.
+    const std::string& ScrollbackLine(size_t i) const;
+
     mutable std::mutex mScrollbackMutex;
+    // A ring once full: the oldest line is at mScrollbackStart, so dropping it moves nothing.
     std::vector<std::string> mScrollback;
+    size_t mScrollbackStart = 0;
     uint64_t mLinesAdded = 0;
 
     // The ring of kMaxHistory slots, made on the first command (a std::string array
