@@ -37,6 +37,8 @@
 #include "UILabel.h"
 #include "imgui.h"
 #include "imgui_internal.h"
+#include "FakeInputPlatform.h"
+#include "InputManager.h"
 
 namespace
 {
@@ -373,4 +375,29 @@ TEST_F(ToolWindowsTest, AssetsWindowSelectsAnAssetAndDropsItWhenUnloaded)
     gAssetManager.UnloadAssets(AssetScope::Scene);
     Frame();
     EXPECT_EQ(Tools::GetAssets().GetSelectedAsset(), nullptr);
+}
+
+TEST_F(ToolWindowsTest, TabSwitchesConstructionModeUnlessTheGuiHasTheKeyboard)
+{
+    StartFakeInput(gInputManager);
+    auto tapTab = [] {
+        gFakeInput.nextKeys[SDL_SCANCODE_TAB] = 1;
+        gInputManager.Update();
+        Tools::Update();
+        gFakeInput.nextKeys[SDL_SCANCODE_TAB] = 0;
+        gInputManager.Update();
+        Tools::Update();
+    };
+    tapTab();
+    EXPECT_TRUE(Tools::Active());
+    EXPECT_TRUE(Tools::IsRenderingMainMenu());
+
+    // A GUI text field has the keyboard: the game's keys are frozen and Tab does nothing.
+    ImGui::GetIO().WantCaptureKeyboard = true;
+    tapTab();
+    EXPECT_TRUE(Tools::Active());
+
+    ImGui::GetIO().WantCaptureKeyboard = false;
+    tapTab();
+    EXPECT_FALSE(Tools::Active());
 }
