@@ -356,7 +356,7 @@ void GameCamera::SceneUpdate(float deltaTime)
 
 void GameCamera::SceneUpdateMovement(float deltaTime)
 {
-    const bool allowed = Tools::sActive ||
+    const bool allowed = Tools::Active() ||
                          (!mForcedCinematicMode && (!gActionManager.IsActionPlaying() || !AreCinematicsEnabled()));
     if(!allowed)
     {
