@@ -502,4 +502,157 @@ namespace
             EXPECT_EQ(damaged.GetSuspects()[2].notes, "kept");
         }
     }
+
+    // The match analysis, with no working sound or scanning movie in the game data: the
+    // sound reports its end at the audio manager's next update and the movie ends at once.
+    class CorvelMatchAnalysisTest : public CorvelSuspectsTest
+    {
+    protected:
+        // Starts the analysis of file and runs it up to the first comparison.
+        std::vector<std::string> Start(int file)
+        {
+            mSuspects.Show();
+            mSuspects.OpenFile(file);
+            std::vector<std::string> said = Run([this] {
+                mSuspects.OnMatchAnalysisPressed();
+                gAudioManager.Update(0.0f);
+            });
+            return said;
+        }
+
+        // The compared names, one per two-second step, until the analysis ends.
+        std::vector<std::string> Compared(std::vector<std::string>& said)
+        {
+            std::vector<std::string> names;
+            for(int step = 0; step < 12 && mSuspects.GetMatchStatusLabel()->GetText() == "Comparing"; ++step)
+            {
+                names.push_back(mSuspects.GetMatchSuspectLabel()->GetText());
+                const std::vector<std::string> more = Run([] {
+                    for(int i = 0; i < 20; ++i)
+                    {
+                        Timers::Update(0.1f);
+                    }
+                    Timers::Update(0.001f);
+                });
+                said.insert(said.end(), more.begin(), more.end());
+            }
+            return names;
+        }
+
+        void LinkPrints(const std::vector<int>& suspects)
+        {
+            for(int suspect : suspects)
+            {
+                Link(suspect, mSuspects.GetFingerprintEvents()[suspect].fileId);
+            }
+            mSuspects.GetPopup()->Hide();
+        }
+
+        bool Pressable(CorvelButton* button) const { return button->mButton->CanInteract(); }
+    };
+
+    TEST_F(CorvelMatchAnalysisTest, ScanWithoutLinkedPrintsFindsNothing)
+    {
+        std::vector<std::string> said = Start(12);
+        EXPECT_TRUE(mSuspects.GetMatchWindow()->IsActive());
+        EXPECT_EQ(Compared(said), std::vector<std::string> {});
+        EXPECT_EQ(mSuspects.GetMatchStatusLabel()->GetText(), "No match");
+        EXPECT_EQ(mSuspects.GetMatchSuspectLabel()->GetText(), "");
+        EXPECT_TRUE(Pressable(mSuspects.GetMatchCloseButton()));
+        EXPECT_FALSE(Pressable(mSuspects.GetMatchLinkButton()));
+        EXPECT_FALSE(gActionManager.IsActionPlaying());
+        EXPECT_EQ(said, std::vector<std::string> {});
+        EXPECT_FALSE(gGameProgress.GetFlag("MatchedSorrel"));
+    }
+
+    TEST_F(CorvelMatchAnalysisTest, ComparesLinkedPrintsInOrderUpToTheOwner)
+    {
+        const struct
+        {
+            int file;
+            std::vector<int> linked;
+            std::vector<std::string> compared;
+            std::string dialogue;
+            const char* flag;
+            const char* score;
+            const char* redPrint;
+            int owner;
+        } cases[] = {
+            { 12, { 0, 3 }, { "Suspect 1" }, "027X65Q3L1/1", "MatchedSorrel", "e_corvel_analysis_link_manuscript_prints_sorrel",
+              "SORR_RED_BLD_PRINT.BMP", 0 },
+            { 13, { 0, 3, 9 }, { "Suspect 1", "Suspect 4", "Suspect 10" }, "027X65Q3L3/1", "MatchedTulley",
+              "e_corvel_analysis_link_manuscript_prints_tuley", "TUL_RED_BLD_PRINT.BMP", 9 },
+        };
+        for(const auto& c : cases)
+        {
+            SCOPED_TRACE(c.file);
+            ResetStory();
+            gGameProgress.mGameFlags.Set("NadiaSawSuspects");
+            for(CorvelSuspects::SuspectInfo& suspect : mSuspects.GetSuspects())
+            {
+                suspect.linkedFileIds.clear();
+                suspect.selectedLinkedFileIndex = -1;
+            }
+            LinkPrints(c.linked);
+            ResetStory();
+            gGameProgress.mGameFlags.Set("NadiaSawSuspects");
+            mSuspects.ShowSuspect(4);
+
+            std::vector<std::string> said = Start(c.file);
+            EXPECT_TRUE(gActionManager.IsActionPlaying());
+            EXPECT_FALSE(Pressable(mSuspects.GetMatchCloseButton()));
+            EXPECT_EQ(Compared(said), c.compared);
+            EXPECT_EQ(mSuspects.GetMatchStatusLabel()->GetText(), "Found");
+            EXPECT_EQ(mSuspects.GetMatchSuspectLabel()->GetText(), c.compared.back());
+            EXPECT_EQ(said, std::vector<std::string> { c.dialogue });
+            EXPECT_TRUE(gGameProgress.GetFlag(c.flag));
+            EXPECT_EQ(gGameProgress.GetScore(), Points(c.score));
+            EXPECT_EQ(mSuspects.GetMatchFingerprintImage()->GetTexture(), gAssetManager.LoadTexture(c.redPrint, AssetScope::Scene));
+            EXPECT_FALSE(mSuspects.GetMatchVideoImage()->IsEnabled());
+            EXPECT_EQ(mSuspects.GetOpenedSuspectIndex(), c.owner);
+            EXPECT_TRUE(Pressable(mSuspects.GetMatchCloseButton()));
+            EXPECT_TRUE(Pressable(mSuspects.GetMatchLinkButton()));
+            EXPECT_FALSE(gActionManager.IsActionPlaying());
+
+            // Link files the print under its owner and closes the window.
+            Run([this] { mSuspects.GetMatchLinkButton()->Press(); mSuspects.GetMatchLinkButton()->Update(0.31f); });
+            EXPECT_FALSE(mSuspects.GetMatchWindow()->IsActive());
+            EXPECT_EQ(Links(c.owner).back(), c.file);
+        }
+    }
+
+    TEST_F(CorvelMatchAnalysisTest, LinkRefusedWhenThePrintIsFiledElsewhere)
+    {
+        LinkPrints({ 0 });
+        Link(3, 12);
+        mSuspects.GetPopup()->Hide();
+        std::vector<std::string> said = Start(12);
+        Compared(said);
+        ASSERT_EQ(mSuspects.GetMatchStatusLabel()->GetText(), "Found");
+        Run([this] { mSuspects.OnLinkToSuspectPressed(); });
+        EXPECT_EQ(Message(), "Already");
+        EXPECT_TRUE(mSuspects.GetMatchWindow()->IsActive());
+    }
+
+    TEST_F(CorvelMatchAnalysisTest, UnknownLsrPrintWithoutIlsasPrintSpeaksOnce)
+    {
+        LinkPrints({ 1, 4 });
+        for(int run = 0; run < 2; ++run)
+        {
+            std::vector<std::string> said = Start(18);
+            EXPECT_EQ(Compared(said), (std::vector<std::string> { "Suspect 2", "Suspect 5" })) << run;
+            EXPECT_EQ(mSuspects.GetMatchStatusLabel()->GetText(), "No match");
+            EXPECT_EQ(said, run == 0 ? std::vector<std::string> { "02OX660SL1/1" } : std::vector<std::string> {}) << run;
+            EXPECT_FALSE(gActionManager.IsActionPlaying());
+        }
+        EXPECT_TRUE(gGameProgress.GetFlag("PlayedIlsaFPDialog"));
+    }
+
+    TEST_F(CorvelMatchAnalysisTest, OnlyNadiaRunsAnalyses)
+    {
+        SceneTestAccess::SetEgoName("rowan");
+        EXPECT_EQ(Start(12), std::vector<std::string> { "02O7A2ZQR1/1" });
+        EXPECT_FALSE(mSuspects.GetMatchWindow()->IsActive());
+        EXPECT_FALSE(gActionManager.IsActionPlaying());
+    }
 }
