@@ -205,6 +205,27 @@ namespace
         return PaintBmp(513, 200, [](int x, int y) { return ((x + y) / 12) % 2 == 0 ? Rgb { 240, 200, 60 } : Rgb { 200, 140, 30 }; });
     }
 
+    // The title tune: a slow arpeggio (A, C, E, A) of soft plucked notes, four seconds that
+    // loop.
+    std::vector<int16_t> TitleTune()
+    {
+        const float notes[] = { 220.0f, 261.63f, 329.63f, 440.0f, 329.63f, 261.63f, 220.0f, 164.81f };
+        const float noteSeconds = 0.5f;
+        const size_t perNote = static_cast<size_t>(noteSeconds * kSampleRate);
+        std::vector<int16_t> samples(perNote * 8);
+        for(size_t note = 0; note < 8; ++note)
+        {
+            for(size_t i = 0; i < perNote; ++i)
+            {
+                const float t = static_cast<float>(i) / kSampleRate;
+                const float envelope = std::min(t * 50.0f, 1.0f) * std::exp(-3.0f * t) * (1.0f - t / noteSeconds);
+                const float value = std::sin(6.2831853f * notes[note] * t) + 0.3f * std::sin(6.2831853f * notes[note] * 2.0f * t);
+                samples[note * perNote + i] = static_cast<int16_t>(value / 1.3f * envelope * 0.5f * 32767.0f);
+            }
+        }
+        return samples;
+    }
+
     // Short decaying bursts: the clock's ticks and the button's click.
     std::vector<int16_t> Ticks(int count, float spacing, float frequency)
     {
@@ -257,6 +278,7 @@ SampleFiles ScreenArt::MakeAll()
     files.emplace_back("PROGRESS_LOAD_SCREEN.BMP", ProgressScreen({ 40, 140, 80 }));
     files.emplace_back("PROGRESS_SLIDER.BMP", Slider());
 
+    files.emplace_back("TITLETUNE.WAV", WritePcm16Wav(TitleTune(), 1, kSampleRate));
     files.emplace_back("CLOCKTIMEBLOCK.WAV", WritePcm16Wav(Ticks(4, 0.5f, 1800.0f), 1, kSampleRate));
     files.emplace_back("CVLBUTN-1.WAV", WritePcm16Wav(Ticks(1, 0.05f, 1200.0f), 1, kSampleRate));
     return files;

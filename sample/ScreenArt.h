@@ -3,7 +3,8 @@
 
 // The sample game's screens, made by code: the title screen with its four buttons, the
 // card of its one time block with an animated title, the quit pop-up, the pause sign, the
-// progress screens of saving and loading, and the clock and click sounds.
+// progress screens of saving and loading, the title tune (played by "TITLETHEME.STK" among
+// the sample's data) and the clock and click sounds.
 namespace ScreenArt
 {
     // Colours the sample game's tests look for.

@@ -9,6 +9,8 @@ Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
 {
     // The file store is built last, its windows over the screens.
     mSearch.Init(this);
+    // TODO: the translation screen, once it exists.
+    mAnalyze.Init(this, &mFiles, nullptr);
     mMakeId.Init(this);
     mFiles.Init(this);
     SetActive(false);
@@ -33,6 +35,7 @@ void Corvel::Hide()
     SetActive(false);
     mFiles.HideAllFileWindows();
     mSearch.Hide();
+    mAnalyze.Hide();
     mMakeId.Hide();
     gLocationManager.ChangeLocation("R25", [] {
         gActionManager.ExecuteSheepAction("R25_ALL", "ExitCorvel$", nullptr);
@@ -46,12 +49,14 @@ void Corvel::OnUpdate(float deltaTime)
         return;
     }
     mSearch.OnUpdate(deltaTime);
+    mAnalyze.OnUpdate(deltaTime);
     mMakeId.OnUpdate(deltaTime);
 }
 
 void Corvel::OnPersist(PersistState& ps)
 {
     mFiles.OnPersist(ps);
+    mAnalyze.OnPersist(ps);
     if(ps.GetSaveVersion() > 1)
     {
         mSearch.OnPersist(ps);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Actor.h"
+#include "CorvelAnalyze.h"
 #include "CorvelFiles.h"
 #include "CorvelMakeId.h"
 #include "CorvelSearch.h"
@@ -10,7 +11,7 @@ class PersistState;
 
 // The in-game computer: one full-window actor that draws the desk with its main buttons
 // and holds every screen of the computer.
-// TODO: the analysis, translation, e-mail, add-data and suspects screens.
+// TODO: the translation, e-mail, add-data and suspects screens.
 class Corvel : public Actor
 {
 public:
@@ -29,6 +30,7 @@ public:
     bool HasFile(const std::string& fileName) const;
 
     CorvelSearch& GetSearch() { return mSearch; }
+    CorvelAnalyze& GetAnalyze() { return mAnalyze; }
     CorvelMakeId& GetMakeId() { return mMakeId; }
     CorvelFiles& GetFiles() { return mFiles; }
 
@@ -37,6 +39,7 @@ protected:
 
 private:
     CorvelSearch mSearch;
+    CorvelAnalyze mAnalyze;
     CorvelMakeId mMakeId { "RWN", "DOC" };
     CorvelFiles mFiles;
 };

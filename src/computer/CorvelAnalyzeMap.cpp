@@ -198,7 +198,6 @@ void CorvelAnalyze::AnalyzeMap_SetStatusText(const std::string& text, float seco
 {
     mMapStatusLabel->SetEnabled(true);
     mMapStatusLabel->SetText(text);
-    mMapStatusLabel->FitRectTransformToText();
     mMapStatusTimer = seconds;
 }
 

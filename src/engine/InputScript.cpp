@@ -85,7 +85,7 @@ namespace
     };
     const Shape kShapes[] = {
         { "key", 1, 2 }, { "mouse", 2, 2 }, { "click", 2, 3 }, { "action", 2, 2 },
-        { "shot", 0, 0 }, { "print", 1, 2 }, { "idle", 0, 0 }, { "close", 0, 0 }, { "quit", 0, 0 },
+        { "shot", 0, 0 }, { "print", 1, 2 }, { "idle", 0, 0 }, { "close", 0, 0 }, { "speed", 1, 1 }, { "quit", 0, 0 },
     };
 }
 
@@ -96,6 +96,7 @@ bool InputScript::Parse(const std::string& text, std::string& error)
     mTitleFrame = 0;
     mFrame = 0;
     mSceneSeen = false;
+    mSpeedChanged = false;
     mHoldWhileActing = false;
     std::istringstream lines(text);
     std::string line;
@@ -149,12 +150,14 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         const bool keyOk = command.name != "key" ||
                            (SDL_GetScancodeFromName(command.arguments[0].c_str()) != SDL_SCANCODE_UNKNOWN &&
                             (command.arguments.size() < 2 || ParseNumber(command.arguments[1], number)));
+        const bool speedOk = command.name != "speed" ||
+                             (ParseNumber(command.arguments[0], number) && number >= 1 && number <= 100);
         const bool printOk = command.name != "print" ||
                              (command.arguments[0] == "flag" ? command.arguments.size() == 2
                                                              : command.arguments.size() == 1 &&
                                                                (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
                                                                 command.arguments[0] == "inventory" || command.arguments[0] == "ego"));
-        if(!numbersOk || !keyOk || !printOk)
+        if(!numbersOk || !keyOk || !printOk || !speedOk)
         {
             error = where + "bad arguments";
             return false;
@@ -195,6 +198,12 @@ namespace
 void InputScript::OnFrame(Kelvane& engine)
 {
     const bool loading = gSceneManager.IsLoading() || Loader::sLoadingCount > 0;
+    // The room runs at its own pace from its first update on.
+    if(mSpeedChanged && gSceneManager.GetScene() != nullptr)
+    {
+        engine.SetTimeMultiplier(1.0f);
+        mSpeedChanged = false;
+    }
     // Before the first scene: the title screen and the card count their own frames.
     if(gSceneManager.GetScene() == nullptr && !mSceneSeen)
     {
@@ -324,6 +333,11 @@ void InputScript::Run(const Command& command, Kelvane& engine)
         SDL_Event event = { };
         event.type = SDL_QUIT;
         SDL_PushEvent(&event);
+    }
+    else if(command.name == "speed")
+    {
+        engine.SetTimeMultiplier(static_cast<float>(std::strtol(args[0].c_str(), nullptr, 10)));
+        mSpeedChanged = true;
     }
     else if(command.name == "quit")
     {

@@ -26,6 +26,8 @@ class Kelvane;
 //   idle                hold the frame count while an action plays: later commands
 //                       wait for the action, however long it runs on this machine
 //   close               ask to close the window, as its close button does
+//   speed N             run the game world N times as fast (1 to 100), until the first
+//                       scene comes up: a script passes the title and the card quickly
 //   quit                end the program
 // Empty lines and lines starting with '#' are skipped.
 class InputScript
@@ -59,6 +61,8 @@ private:
     unsigned long mTitleFrame = 0;
     unsigned long mFrame = 0;
     bool mSceneSeen = false;
+    // Set by "speed": the time multiplier goes back to 1 when the first scene comes up.
+    bool mSpeedChanged = false;
     // Set by "idle": the count stands still until no action plays.
     bool mHoldWhileActing = false;
 };

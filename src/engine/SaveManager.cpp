@@ -296,7 +296,10 @@ void SaveManager::HandleQuickSaveQuickLoad()
 
 void SaveManager::HandlePendingSavesAndLoads()
 {
-    if(!mPendingSaveDescription.empty())
+    // Both read the current scene's state, which the loader thread is still building while a
+    // scene loads: they wait for it, queued.
+    const bool sceneLoading = gSceneManager.IsLoading();
+    if(!mPendingSaveDescription.empty() && (IsLoading() || !sceneLoading))
     {
         if(IsLoading())
         {
@@ -309,7 +312,7 @@ void SaveManager::HandlePendingSavesAndLoads()
         }
         mPendingSaveDescription.clear();
     }
-    if(!mPendingLoadPath.empty())
+    if(!mPendingLoadPath.empty() && (IsLoading() || !sceneLoading))
     {
         const std::string path = mPendingLoadPath;
         mPendingLoadPath.clear();
@@ -416,17 +419,14 @@ bool SaveManager::SaveInternal(const std::string& description)
     ps.SetSaveVersion(summary.header.saveVersion);
     OnPersist(ps);
     PersistScene(ps);
-    std::string reason;
-    if(!ps.GetBinaryWriter()->OK())
-    {
-        reason = "the game state could not be written";
-    }
-    else
+    std::string reason = "the game state could not be written";
+    bool written = ps.GetBinaryWriter()->OK();
+    if(written)
     {
         const std::string bytes = ps.GetSavedBytes();
-        File::ReplaceContents(path, bytes.data(), bytes.size(), reason);
+        written = File::ReplaceContents(path, bytes.data(), bytes.size(), reason);
     }
-    if(!reason.empty())
+    if(!written)
     {
         std::printf("Failed to save to file %s: %s.\n", path.c_str(), reason.c_str());
         return false;

@@ -49,7 +49,8 @@ public:
 
     // F5 and F6; once per frame.
     void HandleQuickSaveQuickLoad();
-    // The queued save, then the queued load; once per frame.
+    // The queued save, then the queued load; once per frame. While a scene loads, both
+    // stay queued.
     void HandlePendingSavesAndLoads();
 
     // The managers' block of a save body.

@@ -12,9 +12,10 @@ struct SaveFileHeader
     char productId[4] = { 'R', 'Q', '3', '!' };
     char saveId[4] = { 'S', 'A', 'V', 'E' };
     // The layout of the version-4 body that this build writes and reads, kept in "Executable
-    // Build". The body grew (the scene's soundtracks, then its camera) while the save version
-    // stayed 4, so the version alone cannot tell a save of an earlier build, which wrote 1
-    // here, from one of this build. Change it whenever the body changes.
+    // Build". The body grew (the scene's soundtracks, then its camera, then the computer's
+    // files and search) while the save version stayed 4, so the version alone cannot tell a
+    // save of an earlier build, which wrote 1 here, from one of this build. Change it
+    // whenever the body changes.
     static constexpr int32_t kSaveLayout = 3;
 
     int32_t saveVersion = 4;

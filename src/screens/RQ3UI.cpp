@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "ConfirmPopup.h"
 #include "Corvel.h"
+#include "DeathScreen.h"
+#include "FinishedScreen.h"
 #include "InputManager.h"
 #include "InventoryManager.h"
 #include "Layer.h"
@@ -21,6 +24,9 @@ RQ3UI gRQ3UI;
 
 namespace
 {
+    // Only ShowFinishedScreen uses it: the story is over once it shows.
+    FinishedScreen* mFinishedScreen = nullptr;
+
     // The owner of each screen layer, as HideAllScreens closes it. A layer missing here
     // (the movie's, the progress bar's) stops the unwinding.
     struct LayerOwner
@@ -29,8 +35,10 @@ namespace
         void (*hide)(RQ3UI& ui);
     };
     const LayerOwner kLayerOwners[] = {
+        { "DeathLayer", [](RQ3UI& ui) { if(ui.GetDeathScreen()) { ui.GetDeathScreen()->Hide(); } } },
         { "PauseLayer", [](RQ3UI& ui) { if(ui.GetPauseScreen()) { ui.GetPauseScreen()->Hide(); } } },
         { "ConfirmQuitLayer", [](RQ3UI& ui) { if(ui.GetQuitPopup()) { ui.GetQuitPopup()->Hide(); } } },
+        { "ModalMessageLayer", [](RQ3UI& ui) { if(ui.GetConfirmPopup()) { ui.GetConfirmPopup()->Hide(); } } },
         { "InventoryLayer", [](RQ3UI&) { gInventoryManager.HideInventory(); } },
         { "CloseUpLayer", [](RQ3UI&) { gInventoryManager.InventoryUninspect(); } },
         // TODO: "HelpLayer" (help screen), "FingerprintLayer" (fingerprint kit), "SaveLayer"
@@ -78,14 +86,12 @@ void RQ3UI::ShowTimeblockScreen(const Timeblock& timeblock, float timer, bool sk
 
 void RQ3UI::ShowDeathScreen()
 {
-    // TODO: the death screen; until it exists the request is recorded.
-    mScreenRequests.push_back("DeathScreen");
+    Create(mDeathScreen)->Show();
 }
 
 void RQ3UI::ShowFinishedScreen()
 {
-    // TODO: the finish screen; until it exists the request is recorded.
-    mScreenRequests.push_back("FinishedScreen");
+    Create(mFinishedScreen)->Show();
 }
 
 // ---- Save and load screen ----
@@ -161,9 +167,7 @@ void RQ3UI::ShowQuitPopup()
 
 void RQ3UI::ShowConfirmPopup(const std::string& message, const std::function<void(bool)>& callback)
 {
-    // TODO: the yes/no box; until it exists the question is recorded and not answered.
-    (void)callback;
-    mScreenRequests.push_back("ConfirmPopup " + message);
+    Create(mConfirmPopup)->Show(message, callback);
 }
 
 // ---- Scene-transition fade ----
@@ -347,7 +351,10 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     };
     forget(mTitleScreen);
     forget(mTimeblockScreen);
+    forget(mDeathScreen);
     forget(mProgressBar);
+    forget(mConfirmPopup);
+    forget(mFinishedScreen);
     forget(mPauseScreen);
     forget(mQuitPopup);
     forget(mSceneTransitioner);
@@ -375,4 +382,5 @@ void RQ3UI::ForgetActors()
     mBinocsOverlay = nullptr;
     mGPSOverlay = nullptr;
     mVideoPlayer = nullptr;
+    mFinishedScreen = nullptr;
 }

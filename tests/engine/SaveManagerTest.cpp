@@ -401,7 +401,8 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     const SaveFileHeader& header = manager.GetSaves().at(0).header;
 
     Bytes expected;
-    // "Executable Build" holds the layout of the body, 3 since the camera joined the scene state.
+    // "Executable Build" holds the layout of the body: 3, with the scene's camera and
+    // soundtracks and the computer's files and search.
     expected.Raw("RQ3!", 4).Raw("SAVE", 4).I32(4).I32(232).I32(65536).I32(3).Str("Production").I32(0).I32(0).I32(1);
     expected.U16(header.year).U16(header.month).U16(header.dayOfWeek).U16(header.day)
             .U16(header.hour).U16(header.minute).U16(header.second).U16(0);
@@ -414,9 +415,10 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // items); game progress (maximum score, score, no granted score events, time block,
     // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
     // no variables); actions (no played topic cases, the action counter); no timers;
-    // computer (the file store's catalogue and six empty directories, then the search's
-    // empty history, no page and an empty search text); no scene is current, so no scene
-    // or script state.
+    // computer (the file store's catalogue and six empty directories, the analyze screen's
+    // state, eleven empty shape layers of each map view and no current file, then the
+    // search's empty history, no page and an empty search text); no scene is current, so no
+    // scene or script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
@@ -437,6 +439,12 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     {
         expected.Str(directories[type]).I32(type).U64(0);
     }
+    expected.I32(0);
+    for(int layer = 0; layer < 22; ++layer)
+    {
+        expected.U64(0);
+    }
+    expected.I32(-1);
     expected.U64(0).I32(-1).Str("");
     EXPECT_EQ(file, expected.data);
 
@@ -1085,4 +1093,31 @@ TEST_F(SaveManagerTest, SavesOfAnotherLayoutAreListedButRefused)
         EXPECT_FALSE(manager.IsLoading());
         EXPECT_EQ(gLocationManager.GetLocation(), "LIVE");
     }
+}
+
+TEST_F(SaveManagerTest, SavesAndLoadsWaitWhileASceneLoads)
+{
+    SaveManager manager;
+    SaveNow(manager, "Before");
+    gSceneManager.LoadScene("CSE", nullptr, false);
+    gSceneManager.UpdateLoading();
+    ASSERT_TRUE(gSceneManager.IsLoading());
+
+    // The scene is still being built on the loader thread: nothing reads it yet.
+    manager.Save("During");
+    manager.Load("Before");
+    EXPECT_EQ(RunPending(manager), "");
+    EXPECT_TRUE(manager.HasPendingSave());
+    EXPECT_EQ(manager.GetPendingLoadPath(), SavePath("save0001.rq3"));
+    EXPECT_FALSE(manager.IsLoading());
+    EXPECT_FALSE(File::Exists(SavePath("save0002.rq3")));
+
+    FinishSceneLoad();
+    ASSERT_FALSE(gSceneManager.IsLoading());
+    const std::string output = RunPending(manager);
+    EXPECT_NE(output.find("Saved to file " + SavePath("save0002.rq3") + ".\n"), std::string::npos) << output;
+    EXPECT_TRUE(manager.IsLoading());
+    FinishLoad(manager);
+    EXPECT_FALSE(manager.HasPendingSave());
+    EXPECT_TRUE(manager.GetPendingLoadPath().empty());
 }

@@ -117,11 +117,12 @@ namespace
         // draws with Mesa's default software driver, as on a player's machine without a GPU,
         // not with the slow reference driver the test process picks for its own windows:
         // its screenshots come from the back buffer.
-        // Every run starts on the title screen: the script's first line presses its play key,
-        // and the new game's card gives way to the room after its five seconds.
+        // Every run starts on the title screen: the script's first lines press its play key
+        // and let the new game's five-second card go by twenty times as fast; the room then
+        // runs at its own pace.
         CommandResult Run(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
         {
-            return RunFromTheTitle("t5 key P\n" + script, environment);
+            return RunFromTheTitle("t1 speed 20\nt5 key P\n" + script, environment);
         }
 
         CommandResult RunFromTheTitle(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
@@ -167,13 +168,14 @@ namespace
 
         // Runs the script with OpenAL Soft's wave-file output recording what the program
         // mixed; the levels of its 50 ms windows (0 to 1).
-        std::vector<double> RunRecording(const std::string& script, CommandResult& result)
+        std::vector<double> RunRecording(const std::string& script, CommandResult& result, bool throughTheTitle = true)
         {
             const std::string wavPath = (mDir.Path() / ("mix" + std::to_string(mRuns) + ".wav")).string();
             const std::string conf = "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
                                      "output-limiter = false\ndither = false\n[wave]\nfile = " + wavPath + "\n";
             const fs::path confPath = mDir.Write("alsoft" + std::to_string(mRuns) + ".conf", conf);
-            result = Run(script, "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string()));
+            const std::string environment = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string());
+            result = throughTheTitle ? Run(script, environment) : RunFromTheTitle(script, environment);
             const std::string bytes = ReadFileBytes(wavPath);
             const DecodedWav wav = ReadPcm16Wav(std::vector<uint8_t>(bytes.begin(), bytes.end()));
             std::vector<double> levels;
@@ -361,6 +363,16 @@ TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
     EXPECT_NEAR(brightness(after, 0, 400, 640, 480) / lit, 1.0, 0.08);
 }
 
+// The title screen plays its tune from the start until the game ends.
+TEST_F(SampleGameGLTest, TheTitleTunePlaysOnTheTitleScreen)
+{
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("t90 key Q\n", result, false);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
+    EXPECT_GT(CountAbove(levels, 0.01), static_cast<int>(levels.size()) / 2) << "the title tune is not heard";
+}
+
 TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
 {
     // D turns right: the window slides to the left of the picture.
@@ -454,10 +466,64 @@ TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
     // The hum is steady and quiet (about 0.04) through the room's second and a half (30
-    // windows; the card's few clock ticks before it fill at most 8), the chime a strong
-    // peak above it.
+    // windows; the title tune and the card's clock ticks before it fill far fewer), the
+    // chime a strong peak above it.
     EXPECT_GT(CountAbove(levels, 0.01), 20) << "the ambient soundtrack is not heard";
     EXPECT_GT(CountAbove(levels, 0.08), 0) << "the chime is not heard";
+}
+
+// P pauses: the room dims under the pause sign and its hum stops; P again brings both back.
+TEST_F(SampleGameGLTest, PauseStopsTheRoomsHumUntilPressedAgain)
+{
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("30 key P\n"
+                                                    "60 shot\n"
+                                                    "100 key P\n"
+                                                    "110 shot\n"
+                                                    "160 key F4\n",
+                                                    result);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Hum, then a silent stretch of at least half a second, then hum again.
+    size_t firstHum = 0;
+    while(firstHum < levels.size() && levels[firstHum] < 0.01)
+    {
+        ++firstHum;
+    }
+    size_t longestQuiet = 0;
+    size_t quiet = 0;
+    size_t quietEnd = 0;
+    for(size_t i = firstHum; i < levels.size(); ++i)
+    {
+        quiet = levels[i] < 0.005 ? quiet + 1 : 0;
+        if(quiet > longestQuiet)
+        {
+            longestQuiet = quiet;
+            quietEnd = i;
+        }
+    }
+    EXPECT_GE(longestQuiet, 10u) << "the hum did not stop while paused";
+    EXPECT_GT(CountAbove(std::vector<double>(levels.begin() + static_cast<long>(std::min(quietEnd + 1, levels.size())), levels.end()), 0.01), 5)
+        << "the hum did not come back";
+
+    const Shot paused = LoadShot(0);
+    const Shot resumed = LoadShot(1);
+    // The sign's two white bars in the middle of the window; the room at half brightness.
+    auto isWhite = [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; };
+    EXPECT_GT(paused.Count(290, 215, 350, 265, isWhite), 2 * 17 * 40 * 8 / 10);
+    EXPECT_EQ(resumed.Count(290, 215, 350, 265, isWhite), 0);
+    auto brightness = [](const Shot& shot) {
+        double sum = 0.0;
+        for(int y = 400; y < 470; ++y)
+        {
+            for(int x = 200; x < 440; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * shot.width + static_cast<size_t>(x)) * 4;
+                sum += shot.rgba[at] + shot.rgba[at + 1] + shot.rgba[at + 2];
+            }
+        }
+        return sum;
+    };
+    EXPECT_NEAR(brightness(paused) / brightness(resumed), 0.5, 0.08) << "the floor is not dimmed";
 }
 
 TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)

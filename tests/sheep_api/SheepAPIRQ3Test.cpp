@@ -6,14 +6,19 @@
 
 #include <SDL.h>
 
+#include "ActionManager.h"
+#include "DeathScreen.h"
 #include "InputManager.h"
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
 #include "Kelvane.h"
 #include "LayerManager.h"
+#include "LocationManager.h"
 #include "QuitPopup.h"
 #include "RQ3UI.h"
 #include "SheepAPITestSupport.h"
+#include "TestSupport.h"
+#include "UIButton.h"
 
 // Scripts opening the game's special screens and ending the program.
 namespace
@@ -48,8 +53,6 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
         { "ShowBinocs();", { "BinocsOverlay" } },
         { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
         { "ShowCorvel();", { "Corvel" } },
-        { "ShowDeathLayer();", { "DeathScreen" } },
-        { "FinishedScreen();", { "FinishedScreen" } },
         // The five follow sequences; 3, like every other code, shows the map without one.
         { "FollowOnDrivingMap(1); FollowOnDrivingMap(2); FollowOnDrivingMap(4); FollowOnDrivingMap(5); FollowOnDrivingMap(6);",
           { "DrivingScreen 1", "DrivingScreen 2", "DrivingScreen 3", "DrivingScreen 4", "DrivingScreen 5" } },
@@ -79,6 +82,50 @@ TEST_F(SheepAPIRQ3Test, QuitAppAsksThroughTheQuitPopup)
     EXPECT_TRUE(gLayerManager.IsTopLayer("ConfirmQuitLayer"));
     popup->Hide();
     EXPECT_FALSE(gLayerManager.IsLayerInStack("ConfirmQuitLayer"));
+}
+
+TEST_F(SheepAPIRQ3Test, DeathAndFinishOpenTheirScreens)
+{
+    std::istringstream output(RunStatements("ShowDeathLayer(); FinishedScreen();"));
+    for(std::string line; std::getline(output, line);)
+    {
+        EXPECT_EQ(line.rfind("Screen asset ", 0), 0u) << line;
+    }
+    ASSERT_NE(gRQ3UI.GetDeathScreen(), nullptr);
+    EXPECT_TRUE(gRQ3UI.GetDeathScreen()->IsActive());
+    EXPECT_TRUE(gLayerManager.IsLayerInStack("DeathLayer"));
+    gRQ3UI.GetDeathScreen()->Hide();
+    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+}
+
+// Retry hands control to the location's own script: its "PostDeath$" runs as an action.
+// The location code is a script name, never script text: a code holding quotes and a call
+// runs nothing.
+TEST_F(SheepAPIRQ3Test, RetryRunsTheLocationsPostDeathFunction)
+{
+    WriteScript("R25", "code { PostDeath$() { ApiTestRecordString(\"again\"); } }\n");
+    gApiTestLog.clear();
+    gLocationManager.SetLocation("R25");
+    {
+        StdoutCapture quiet;
+        gRQ3UI.ShowDeathScreen();
+        gRQ3UI.GetDeathScreen()->GetRetryButton()->Press();
+    }
+    EXPECT_FALSE(gRQ3UI.GetDeathScreen()->IsActive());
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("DeathLayer"));
+    EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:again" });
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
+
+    gApiTestLog.clear();
+    // Pasted into "wait CallSheep(\"%s\", \"PostDeath$\")" this would be three calls.
+    gLocationManager.SetLocation("R25\", \"PostDeath$\"); ApiTestRecordString(\"injected\"); CallSheep(\"R25");
+    {
+        StdoutCapture quiet;
+        gRQ3UI.ShowDeathScreen();
+        gRQ3UI.GetDeathScreen()->GetRetryButton()->Press();
+    }
+    EXPECT_TRUE(gApiTestLog.empty());
+    gActionManager.ResetPlayState();
 }
 
 // The map runs on by itself: nobody waits for it.
