@@ -9,9 +9,10 @@ Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
 {
     // The file store is built last, its windows over the screens.
     mSearch.Init(this);
-    // TODO: the translation screen, once it exists.
-    mAnalyze.Init(this, &mFiles, nullptr);
+    mAnalyze.Init(this, &mFiles, &mTranslate);
+    mTranslate.Init(this, &mFiles);
     mMakeId.Init(this);
+    mSuspects.Init(this, &mFiles);
     mFiles.Init(this);
     SetActive(false);
 }
@@ -36,7 +37,9 @@ void Corvel::Hide()
     mFiles.HideAllFileWindows();
     mSearch.Hide();
     mAnalyze.Hide();
+    mTranslate.Hide();
     mMakeId.Hide();
+    mSuspects.Hide();
     gLocationManager.ChangeLocation("R25", [] {
         gActionManager.ExecuteSheepAction("R25_ALL", "ExitCorvel$", nullptr);
     });
@@ -50,7 +53,9 @@ void Corvel::OnUpdate(float deltaTime)
     }
     mSearch.OnUpdate(deltaTime);
     mAnalyze.OnUpdate(deltaTime);
+    mTranslate.OnUpdate(deltaTime);
     mMakeId.OnUpdate(deltaTime);
+    mSuspects.OnUpdate(deltaTime);
 }
 
 void Corvel::OnPersist(PersistState& ps)
@@ -60,6 +65,8 @@ void Corvel::OnPersist(PersistState& ps)
     if(ps.GetSaveVersion() > 1)
     {
         mSearch.OnPersist(ps);
+        mTranslate.OnPersist(ps);
+        mSuspects.OnPersist(ps);
     }
 }
 

@@ -6,12 +6,14 @@
 #include "CorvelFiles.h"
 #include "CorvelMakeId.h"
 #include "CorvelSearch.h"
+#include "CorvelSuspects.h"
+#include "CorvelTranslate.h"
 
 class PersistState;
 
 // The in-game computer: one full-window actor that draws the desk with its main buttons
 // and holds every screen of the computer.
-// TODO: the translation, e-mail, add-data and suspects screens.
+// TODO: the e-mail and add-data screens.
 class Corvel : public Actor
 {
 public:
@@ -31,7 +33,9 @@ public:
 
     CorvelSearch& GetSearch() { return mSearch; }
     CorvelAnalyze& GetAnalyze() { return mAnalyze; }
+    CorvelTranslate& GetTranslate() { return mTranslate; }
     CorvelMakeId& GetMakeId() { return mMakeId; }
+    CorvelSuspects& GetSuspects() { return mSuspects; }
     CorvelFiles& GetFiles() { return mFiles; }
 
 protected:
@@ -40,6 +44,8 @@ protected:
 private:
     CorvelSearch mSearch;
     CorvelAnalyze mAnalyze;
+    CorvelTranslate mTranslate;
     CorvelMakeId mMakeId { "RWN", "DOC" };
+    CorvelSuspects mSuspects;
     CorvelFiles mFiles;
 };
