@@ -11,6 +11,7 @@
 #include "SampleSheep.h"
 #include "ScreenArt.h"
 #include "StringUtil.h"
+#include "TravelArt.h"
 
 int main(int argc, char** argv)
 {
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
         }
         writer.Add(name, bytes.str());
     }
-    for(const SampleFiles& files : { SampleArt::MakeAll(), ScreenArt::MakeAll() })
+    for(const SampleFiles& files : { SampleArt::MakeAll(), ScreenArt::MakeAll(), TravelArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

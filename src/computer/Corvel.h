@@ -2,7 +2,9 @@
 #include <string>
 
 #include "Actor.h"
+#include "CorvelAddData.h"
 #include "CorvelAnalyze.h"
+#include "CorvelEmail.h"
 #include "CorvelFiles.h"
 #include "CorvelMakeId.h"
 #include "CorvelSearch.h"
@@ -10,19 +12,21 @@
 #include "CorvelTranslate.h"
 
 class PersistState;
+class UIButton;
+class UIImage;
 
 // The in-game computer: one full-window actor that draws the desk with its main buttons
-// and holds every screen of the computer.
-// TODO: the e-mail and add-data screens.
+// and holds every screen of the computer, built once and kept for the whole run.
 class Corvel : public Actor
 {
 public:
     Corvel();
     ~Corvel() override;
 
-    // Opens the desk.
+    // Opens the desk; mail due by now arrives.
     void Show();
     // The exit flow: closes every screen, returns the player to "R25" and runs its exit script.
+    // Nothing happens while the computer is closed.
     void Hide();
 
     void OnPersist(PersistState& ps);
@@ -32,20 +36,43 @@ public:
     bool HasFile(const std::string& fileName) const;
 
     CorvelSearch& GetSearch() { return mSearch; }
+    CorvelEmail& GetEmail() { return mEmail; }
     CorvelAnalyze& GetAnalyze() { return mAnalyze; }
     CorvelTranslate& GetTranslate() { return mTranslate; }
-    CorvelMakeId& GetMakeId() { return mMakeId; }
     CorvelSuspects& GetSuspects() { return mSuspects; }
     CorvelFiles& GetFiles() { return mFiles; }
+    CorvelAddData& GetAddData() { return mAddData; }
+    CorvelMakeId& GetMakeId() { return mMakeId; }
+    Actor* GetDesktop() const { return mDesktop; }
+    UIImage* GetOverlayImage() const { return mOverlayImage; }
+    // The main button of that name ("SEARCH", "EMAIL" ...); null for any other.
+    UIButton* GetMainButton(const std::string& name) const;
 
 protected:
     void OnUpdate(float deltaTime) override;
 
 private:
+    void OnSearchPressed();
+    void OnEmailPressed();
+    void OnFilesPressed();
+    void OnAnalyzePressed();
+    void OnTranslatePressed();
+    void OnAddDataPressed();
+    void OnMakeIdPressed();
+    void OnSuspectsPressed();
+    // Opens a file chosen in the file list in the screen for its kind.
+    void OpenFile(CorvelFile* file);
+
+    UIImage* mOverlayImage = nullptr;
     CorvelSearch mSearch;
+    CorvelEmail mEmail;
+    CorvelFiles mFiles;
     CorvelAnalyze mAnalyze;
     CorvelTranslate mTranslate;
+    CorvelAddData mAddData;
     CorvelMakeId mMakeId { "RWN", "DOC" };
     CorvelSuspects mSuspects;
-    CorvelFiles mFiles;
+
+    Actor* mDesktop = nullptr;
+    std::vector<UIButton*> mMainButtons;
 };

@@ -51,12 +51,13 @@ TEST_F(CorvelDeskScreensTest, TheDeskHoldsTheStoreSearchAndCardMaker)
     desk->GetFiles().AddFile(19);
     EXPECT_TRUE(desk->HasFile("FILEMAP"));
 
-    // The store is saved in every version; from version 2 also the search (history count,
-    // page, text), the translator (file, done flag) and the suspects (count, then per suspect
-    // notes, link count and selection, then the open suspect and file).
+    // The store is saved in every version; from version 2 also the search (an empty history,
+    // no page and an empty text), the mail (none arrived, none read), the translator (file,
+    // done flag) and the suspects (count, then per suspect notes, link count and selection,
+    // then the open suspect and file).
     const size_t version1 = SavedSize(*desk, 1);
     const size_t version4 = SavedSize(*desk, 4);
-    EXPECT_EQ(version4 - version1, (8u + 4u + 4u) + (4u + 1u) + (8u + 10u * (4u + 8u + 4u) + 4u + 4u));
+    EXPECT_EQ(version4 - version1, (8u + 4u + 4u) + (8u + 8u) + (4u + 1u) + (8u + 10u * (4u + 8u + 4u) + 4u + 4u));
 
     // Leaving the computer closes every screen and window.
     SceneTestAccess::SetEgoName("Rowan");
