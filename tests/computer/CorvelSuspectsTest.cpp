@@ -503,6 +503,24 @@ namespace
         }
     }
 
+    TEST_F(CorvelSuspectsTest, TextSavesCarryOnlyTheOpenSuspectAndFile)
+    {
+        Link(4, 34);
+        mSuspects.GetSuspects()[4].notes = "limp";
+        mSuspects.OpenFile(12);
+        const std::string path = mFolder.Path("suspects.txt");
+        {
+            PersistState save(path.c_str(), PersistFormat::Text, PersistMode::Save);
+            save.SetSaveVersion(4);
+            mSuspects.OnPersist(save);
+        }
+        const std::string text = ReadFileBytes(path);
+        EXPECT_NE(text.find("mOpenedSuspectIndex = 4"), std::string::npos) << text;
+        EXPECT_NE(text.find("mOpenedFileId = 12"), std::string::npos) << text;
+        EXPECT_EQ(text.find("notes"), std::string::npos) << text;
+        EXPECT_EQ(text.find("limp"), std::string::npos) << text;
+    }
+
     // The match analysis, with no working sound or scanning movie in the game data: the
     // sound reports its end at the audio manager's next update and the movie ends at once.
     class CorvelMatchAnalysisTest : public CorvelSuspectsTest
