@@ -9,6 +9,7 @@
 #include "BarnWriter.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
+#include "GameScreenArt.h"
 #include "ScreenArt.h"
 #include "StringUtil.h"
 #include "TravelArt.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
         }
         writer.Add(name, bytes.str());
     }
-    for(const SampleFiles& files : { SampleArt::MakeAll(), ScreenArt::MakeAll(), TravelArt::MakeAll() })
+    for(const SampleFiles& files : { SampleArt::MakeAll(), ScreenArt::MakeAll(), TravelArt::MakeAll(), GameScreenArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

@@ -107,10 +107,10 @@ Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
         { "SUSPT", &Corvel::OnSuspectsPressed },
     };
     float x = 5.0f;
-    for(const MainButton& spec : buttons)
+    for(const MainButton& entry : buttons)
     {
-        UIButton* button = CreateMainButton(mDesktop, spec.name, x);
-        auto press = spec.press;
+        UIButton* button = CreateMainButton(mDesktop, entry.name, x);
+        auto press = entry.press;
         button->SetPressCallback([this, press](UIButton*) {
             PlayEnterSound();
             (this->*press)();

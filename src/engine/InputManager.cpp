@@ -59,8 +59,10 @@ void InputManager::Update()
 {
     const bool toolsTakeKeyboard = Tools::EatingKeyboardInputs();
 
-    // The live array still holds last frame's state until the platform pumps events.
-    if(!toolsTakeKeyboard && mKeyboardState != nullptr && mKeyboardState != mPrevKeyboardState)
+    // The live array still holds last frame's state until the platform pumps events. It
+    // becomes the previous state also on the first frozen frame, so the freeze holds what
+    // the game last saw rather than the frame before it.
+    if(mKeyboardState != nullptr && mKeyboardState != mPrevKeyboardState)
     {
         std::memcpy(mPrevKeyboardState, mKeyboardState, static_cast<size_t>(mNumKeys));
     }

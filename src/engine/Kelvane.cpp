@@ -14,6 +14,8 @@
 #include "BarnFile.h"
 #include "CharacterManager.h"
 #include "Config.h"
+#include "Console.h"
+#include "ReportManager.h"
 #include "ConsoleUI.h"
 #include "CursorManager.h"
 #include "Debug.h"
@@ -164,7 +166,11 @@ std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
         } },
         { "AssetManager", [] { gAssetManager.Init(); return true; } },
         { "Barns", [this] { return LoadBarns(); } },
-        { "Tools", [] { Tools::Init(); return true; } },
+        { "Tools", [] {
+            gConsole.SetReportStream(&gReportManager.GetReportStream("Console"));
+            Tools::Init();
+            return true;
+        } },
         { "Renderer", [] { return gRenderer.Initialize(); } },
         { "Audio", [] { return gAudioManager.Initialize(); } },
         { "Input", [] { gInputManager.Init(); return true; } },

@@ -6,19 +6,26 @@
 #include <SDL.h>
 
 #include "AssetManager.h"
+#include "Camera.h"
 #include "Config.h"
 #include "GAPI.h"
 #include "InputManager.h"
 #include "Material.h"
 #include "Mesh.h"
+#include "Plane.h"
+#include "RenderTransforms.h"
 #include "Renderer.h"
 #include "Shader.h"
+#include "Sphere.h"
+#include "Triangle.h"
+#include "Window.h"
 
 bool Debug::sRenderSubmeshLocalAxes = false;
 bool Debug::sRenderActorTransformAxes = false;
 bool Debug::sRenderRectTransformRects = false;
 std::vector<DrawCommand> Debug::sDrawCommands;
 FlagSet Debug::sDebugFlags;
+Shader* Debug::sDrawShader = nullptr;
 
 void Debug::Init()
 {
@@ -43,6 +50,10 @@ void Debug::Update(float deltaTime)
     {
         sRenderActorTransformAxes = !sRenderActorTransformAxes;
     }
+    if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F2))
+    {
+        sRenderSubmeshLocalAxes = !sRenderSubmeshLocalAxes;
+    }
     if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_F3))
     {
         sRenderRectTransformRects = !sRenderRectTransformRects;
@@ -51,18 +62,20 @@ void Debug::Update(float deltaTime)
 
 void Debug::Render()
 {
-    Shader* colorShader = nullptr;
+    // Looked up in the shader cache every frame, so a shader freed with the renderer's
+    // assets is never used after it is gone.
+    sDrawShader = nullptr;
     if(GAPI::sCurrent != nullptr)
     {
-        colorShader = gAssetManager.GetShader("Color");
-        if(colorShader == nullptr)
+        sDrawShader = gAssetManager.GetShader("Color");
+        if(sDrawShader == nullptr)
         {
-            colorShader = gAssetManager.LoadShader("Color", "Uber", { });
+            sDrawShader = gAssetManager.LoadShader("Color", "Uber", { });
         }
     }
-    if(colorShader != nullptr)
+    if(sDrawShader != nullptr)
     {
-        Material material(colorShader);
+        Material material(sDrawShader);
         material.SetFloat("gDiscardColorTolerance", -1.0f);
         for(const DrawCommand& command : sDrawCommands)
         {
@@ -76,9 +89,20 @@ void Debug::Render()
         }
     }
 
+    // Expired commands go even when nothing could be drawn.
     sDrawCommands.erase(std::remove_if(sDrawCommands.begin(), sDrawCommands.end(),
                                        [](const DrawCommand& command) { return command.lifetime <= 0.0f; }),
                         sDrawCommands.end());
+}
+
+void Debug::Reset()
+{
+    sDrawCommands.clear();
+    sDrawShader = nullptr;
+    sDebugFlags = FlagSet();
+    sRenderActorTransformAxes = false;
+    sRenderSubmeshLocalAxes = false;
+    sRenderRectTransformRects = false;
 }
 
 void Debug::DrawLine(const Vector3& from, const Vector3& to, const Color32& color, float lifetime)
@@ -107,39 +131,82 @@ void Debug::DrawAxes(const Matrix4& transform, float lifetime)
     sDrawCommands.push_back(command);
 }
 
+void Debug::DrawRect(const Rect& rect, const Color32& color, float lifetime, const Matrix4* transform)
+{
+    Vector3 corners[4] = {
+        Vector3(rect.x, rect.y, 0.0f),
+        Vector3(rect.x, rect.y + rect.height, 0.0f),
+        Vector3(rect.x + rect.width, rect.y + rect.height, 0.0f),
+        Vector3(rect.x + rect.width, rect.y, 0.0f)
+    };
+    if(transform != nullptr)
+    {
+        for(Vector3& corner : corners)
+        {
+            corner = transform->TransformPoint(corner);
+            corner.z = 0.0f;
+        }
+    }
+    for(int i = 0; i < 4; ++i)
+    {
+        DrawLine(corners[i], corners[(i + 1) % 4], color, lifetime);
+    }
+}
+
 void Debug::DrawScreenRect(const Rect& rect, const Color32& color)
 {
-    // TODO: carry both corners to world space at depth 0.1 through the current camera, or
-    // through the window's bottom-left orthographic projection when there is none. Until the
-    // renderer exists the outline stays in window pixels at z 0.
-    Vector3 p(rect.x, rect.y, 0.0f);
-    Vector3 q(rect.x + rect.width, rect.y + rect.height, 0.0f);
-    Vector3 corner1(p.x, q.y, p.z);
-    Vector3 corner2(q.x, p.y, q.z);
-    DrawLine(p, corner1, color, 0.0f);
-    DrawLine(corner1, q, color, 0.0f);
-    DrawLine(q, corner2, color, 0.0f);
-    DrawLine(corner2, p, color, 0.0f);
+    const Vector2 p(rect.x, rect.y);
+    const Vector2 q(rect.x + rect.width, rect.y + rect.height);
+    Vector3 worldP;
+    Vector3 worldQ;
+    Camera* camera = gRenderer.GetCamera();
+    if(camera != nullptr)
+    {
+        worldP = camera->ScreenToWorldPoint(p, 0.1f);
+        worldQ = camera->ScreenToWorldPoint(q, 0.1f);
+    }
+    else
+    {
+        const Window::Resolution& size = Window::GetResolution();
+        const Matrix4 projection = RenderTransforms::MakeOrthoBottomLeft(static_cast<float>(size.width),
+                                                                         static_cast<float>(size.height));
+        worldP = Camera::ScreenToWorldPoint(p, 0.1f, Matrix4::Identity, projection);
+        worldQ = Camera::ScreenToWorldPoint(q, 0.1f, Matrix4::Identity, projection);
+    }
+    const Vector3 corner1(worldP.x, worldQ.y, worldP.z);
+    const Vector3 corner2(worldQ.x, worldP.y, worldQ.z);
+    DrawLine(worldP, corner1, color, 0.0f);
+    DrawLine(corner1, worldQ, color, 0.0f);
+    DrawLine(worldQ, corner2, color, 0.0f);
+    DrawLine(corner2, worldP, color, 0.0f);
 }
 
 void Debug::DrawAABB(const AABB& aabb, const Color32& color, float lifetime, const Matrix4* transform)
 {
-    Vector3 corners[8];
-    for(int i = 0; i < 8; ++i)
+    const Vector3& m = aabb.min;
+    const Vector3& M = aabb.max;
+    Vector3 corners[8] = {
+        // The face at min x, then the face at max x, each in the same order round.
+        Vector3(m.x, m.y, m.z), Vector3(m.x, M.y, m.z), Vector3(m.x, M.y, M.z), Vector3(m.x, m.y, M.z),
+        Vector3(M.x, m.y, m.z), Vector3(M.x, M.y, m.z), Vector3(M.x, M.y, M.z), Vector3(M.x, m.y, M.z)
+    };
+    if(transform != nullptr)
     {
-        Vector3 corner((i & 1) ? aabb.max.x : aabb.min.x, (i & 2) ? aabb.max.y : aabb.min.y, (i & 4) ? aabb.max.z : aabb.min.z);
-        corners[i] = transform != nullptr ? transform->TransformPoint(corner) : corner;
-    }
-    // Corners are numbered by bits x = 1, y = 2, z = 4; an edge joins two that differ in one bit.
-    for(int i = 0; i < 8; ++i)
-    {
-        for(int bit = 1; bit < 8; bit <<= 1)
+        for(Vector3& corner : corners)
         {
-            if((i & bit) == 0)
-            {
-                DrawLine(corners[i], corners[i | bit], color, lifetime);
-            }
+            corner = transform->TransformPoint(corner);
         }
+    }
+    for(int face = 0; face < 8; face += 4)
+    {
+        for(int i = 0; i < 4; ++i)
+        {
+            DrawLine(corners[face + i], corners[face + (i + 1) % 4], color, lifetime);
+        }
+    }
+    for(int i = 0; i < 4; ++i)
+    {
+        DrawLine(corners[i], corners[i + 4], color, lifetime);
     }
 }
 
@@ -147,9 +214,9 @@ void Debug::DrawRectXZ(const Rect& rect, float y, const Color32& color, float li
 {
     Vector3 corners[4] = {
         Vector3(rect.x, y, rect.y),
-        Vector3(rect.x + rect.width, y, rect.y),
+        Vector3(rect.x, y, rect.y + rect.height),
         Vector3(rect.x + rect.width, y, rect.y + rect.height),
-        Vector3(rect.x, y, rect.y + rect.height)
+        Vector3(rect.x + rect.width, y, rect.y)
     };
     if(transform != nullptr)
     {
@@ -164,28 +231,41 @@ void Debug::DrawRectXZ(const Rect& rect, float y, const Color32& color, float li
     }
 }
 
+void Debug::DrawPlane(const Plane& plane, const Vector3& point, const Color32& color, float lifetime,
+                      const Matrix4* transform)
+{
+    const Vector3 centre = plane.GetClosestPoint(point);
+    DrawAABB(AABB::FromCenterAndExtents(centre, Vector3(2.0f, 2.0f, 2.0f)), color, lifetime, transform);
+    DrawLine(centre, centre + plane.normal * 10.0f, color, lifetime);
+}
+
+void Debug::DrawTriangle(const Triangle& triangle, const Color32& color, float lifetime, const Matrix4* transform)
+{
+    Vector3 p[3] = { triangle.p0, triangle.p1, triangle.p2 };
+    if(transform != nullptr)
+    {
+        for(Vector3& corner : p)
+        {
+            corner = transform->TransformPoint(corner);
+        }
+    }
+    DrawLine(p[0], p[1], color, lifetime);
+    DrawLine(p[1], p[2], color, lifetime);
+    DrawLine(p[2], p[0], color, lifetime);
+}
+
 void Debug::DrawSphere(const Vector3& center, float radius, const Color32& color, float lifetime,
                        const Matrix4* transform)
 {
-    constexpr int kSegments = 16;
-    constexpr float kStep = 6.28318530718f / kSegments;
-    for(int plane = 0; plane < 3; ++plane)
+    // A cross of three lines through the centre; the radius is not transformed.
+    const Vector3 c = transform != nullptr ? transform->TransformPoint(center) : center;
+    for(const Vector3& axis : { Vector3::UnitX, Vector3::UnitY, Vector3::UnitZ })
     {
-        for(int i = 0; i < kSegments; ++i)
-        {
-            Vector3 points[2];
-            for(int k = 0; k < 2; ++k)
-            {
-                const float a = std::cos((i + k) * kStep) * radius;
-                const float b = std::sin((i + k) * kStep) * radius;
-                const Vector3 offset = plane == 0 ? Vector3(a, b, 0.0f) : (plane == 1 ? Vector3(a, 0.0f, b) : Vector3(0.0f, a, b));
-                points[k] = center + offset;
-                if(transform != nullptr)
-                {
-                    points[k] = transform->TransformPoint(points[k]);
-                }
-            }
-            DrawLine(points[0], points[1], color, lifetime);
-        }
+        DrawLine(c - axis * radius, c + axis * radius, color, lifetime);
     }
+}
+
+void Debug::DrawSphere(const Sphere& sphere, const Color32& color, float lifetime, const Matrix4* transform)
+{
+    DrawSphere(sphere.center, sphere.radius, color, lifetime, transform);
 }

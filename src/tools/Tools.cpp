@@ -2,18 +2,46 @@
 
 #include <SDL.h>
 
+#include "AssetsTool.h"
+#include "GAPI.h"
+#include "HierarchyTool.h"
 #include "InputManager.h"
+#include "MainMenuTool.h"
+#include "RaycastTool.h"
+#include "Scene.h"
+#include "SceneManager.h"
+#include "SettingsTool.h"
 #include "imgui.h"
 #include "imgui_impl_sdl.h"
 
 bool Tools::sActive = false;
 
+namespace
+{
+    bool toolsInitialized = false;
+    bool renderMainMenu = true;
+    MainMenuTool mainMenu;
+    HierarchyTool hierarchy;
+    AssetsTool assets;
+    SettingsTool settings;
+
+    bool PlatformBackendStarted()
+    {
+        return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().BackendPlatformUserData != nullptr;
+    }
+}
+
 void Tools::Init()
 {
-    if(ImGui::GetCurrentContext() == nullptr)
+    if(toolsInitialized && ImGui::GetCurrentContext() != nullptr)
     {
-        ImGui::CreateContext();
+        return;
     }
+    // The installed library checks itself against the headers it was built with.
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::StyleColorsDark();
+    toolsInitialized = true;
 }
 
 void Tools::Shutdown()
@@ -22,12 +50,13 @@ void Tools::Shutdown()
     {
         ImGui::DestroyContext();
     }
+    toolsInitialized = false;
 }
 
 void Tools::ProcessEvent(const SDL_Event& event)
 {
     // Only once the renderer has started the GUI's SDL back end.
-    if(ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().BackendPlatformUserData != nullptr)
+    if(PlatformBackendStarted())
     {
         ImGui_ImplSDL2_ProcessEvent(&event);
     }
@@ -47,10 +76,97 @@ void Tools::Update()
 {
     if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_TAB))
     {
-        sActive = !sActive;
+        SetActive(!sActive);
     }
 }
 
 void Tools::Render()
 {
+    Scene* scene = gSceneManager.GetScene();
+    if(sActive && scene != nullptr)
+    {
+        // Its shapes are queued for one frame and drawn in the next.
+        scene->GetConstruction().Render();
+    }
+    // Without the renderer's back ends (no window) there is no GUI frame to run.
+    if(ImGui::GetCurrentContext() == nullptr || GAPI::sCurrent == nullptr || !PlatformBackendStarted() ||
+       ImGui::GetIO().BackendRendererUserData == nullptr)
+    {
+        return;
+    }
+    GAPI::sCurrent->ImGuiNewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    RenderWindows();
+    ImGui::Render();
+    GAPI::sCurrent->ImGuiRenderDrawData();
+    EndFrame();
+}
+
+void Tools::RenderWindows()
+{
+    if(!sActive)
+    {
+        return;
+    }
+    if(renderMainMenu)
+    {
+        mainMenu.Render();
+    }
+    hierarchy.Render(mainMenu.renderSceneHierarchy);
+    assets.Render(mainMenu.renderAssets);
+    RaycastTool::Render(mainMenu.renderRaycasts);
+    settings.Render(mainMenu.renderSettings);
+}
+
+void Tools::EndFrame()
+{
+    // The count includes the GUI's own fallback window: 1 means nothing of ours was drawn.
+    if(ImGui::GetIO().MetricsActiveWindows == 1)
+    {
+        sActive = false;
+    }
+}
+
+void Tools::SetActive(bool active)
+{
+    sActive = active;
+    renderMainMenu = true;
+}
+
+void Tools::ShowSettings()
+{
+    sActive = true;
+    renderMainMenu = false;
+    mainMenu.renderSettings = true;
+}
+
+void Tools::Reset()
+{
+    sActive = false;
+    renderMainMenu = true;
+    mainMenu = MainMenuTool();
+    hierarchy.ClearSelection();
+    assets.ClearSelection();
+    RaycastTool::Clear();
+}
+
+MainMenuTool& Tools::GetMainMenu()
+{
+    return mainMenu;
+}
+
+HierarchyTool& Tools::GetHierarchy()
+{
+    return hierarchy;
+}
+
+AssetsTool& Tools::GetAssets()
+{
+    return assets;
+}
+
+bool Tools::IsRenderingMainMenu()
+{
+    return renderMainMenu;
 }

@@ -22,28 +22,28 @@ float UITextBuffer::CalculateHeight() const
 
 void UITextBuffer::PopulateTextLayout(TextLayout& layout)
 {
-    const std::vector<std::string> lines = gConsole.GetScrollback();
-    const int count = static_cast<int>(lines.size());
-    if(count == 0)
+    // Only the lines shown are copied; log lines from other threads may arrive meanwhile.
+    const int count = static_cast<int>(gConsole.GetScrollbackLineCount());
+    if(count == 0 || mMaxLineCount <= 0)
     {
         return;
     }
     // Clamped into the scrollback, also for a negative offset.
     const int last = std::clamp(count - mLineOffset - 1, 0, count - 1);
     const int first = std::max(last - mMaxLineCount + 1, 0);
-    for(int i = first; i <= last; ++i)
+    for(const std::string& line : gConsole.GetScrollbackLines(static_cast<size_t>(first), static_cast<size_t>(last)))
     {
         if(layout.GetLineCount() >= mMaxLineCount)
         {
             break;
         }
-        layout.AddLine(lines[static_cast<size_t>(i)]);
+        layout.AddLine(line);
     }
 }
 
 void UITextBuffer::OnUpdate(float)
 {
-    const size_t size = gConsole.GetScrollback().size();
+    const uint64_t size = gConsole.GetScrollbackVersion();
     if(size != mLastScrollbackSize)
     {
         SetDirty();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "UILabel.h"
 
@@ -27,5 +28,6 @@ protected:
 private:
     int mMaxLineCount = 10;
     int mLineOffset = 0;
-    size_t mLastScrollbackSize = 0;
+    // The console's scrollback version last shown.
+    uint64_t mLastScrollbackSize = 0;
 };

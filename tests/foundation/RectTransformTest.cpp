@@ -258,8 +258,15 @@ TEST_F(RectTransformTest, DebugOutlineWhenSwitchedOn)
         EXPECT_EQ(Debug::sDrawCommands[i].color, Color32::Cyan);
         EXPECT_EQ(Debug::sDrawCommands[i].lifetime, 0.0f);
     }
-    EXPECT_EQ(Debug::sDrawCommands[0].transform.TransformPoint(Vector3::Zero), Vector3(350, 250, 0));
-    EXPECT_EQ(Debug::sDrawCommands[0].transform.TransformPoint(Vector3::One), Vector3(350, 350, 0));
+    // Without a camera the window corners are unprojected through the bottom-left
+    // orthographic projection at depth 0.1: x and y stay window pixels.
+    const Vector3 from = Debug::sDrawCommands[0].transform.TransformPoint(Vector3::Zero);
+    const Vector3 to = Debug::sDrawCommands[0].transform.TransformPoint(Vector3::One);
+    EXPECT_NEAR(from.x, 350.0f, 1e-3f);
+    EXPECT_NEAR(from.y, 250.0f, 1e-3f);
+    EXPECT_NEAR(to.x, 350.0f, 1e-3f);
+    EXPECT_NEAR(to.y, 350.0f, 1e-3f);
+    EXPECT_EQ(from.z, to.z);
     EXPECT_EQ(Debug::sDrawCommands[4].color, Color32::White);
     EXPECT_EQ(Debug::sDrawCommands[4].transform, Matrix4::MakeTranslate(Vector3(400, 300, 0)));
 

@@ -916,14 +916,14 @@ TEST_F(BSPTest, DebugSpheresForTheLightsThatReachAPoint)
     bsp->DebugDrawAmbientLights(Vector3(5, 0, 0));
     EXPECT_TRUE(Debug::sDrawCommands.empty());
 
-    // Only light 0 reaches the point: three circles of 16 segments, in its colour, for one frame.
+    // Only light 0 reaches the point: a cross of three lines, in its colour, for one frame.
     bsp->DebugDrawAmbientLights(Vector3(0, 2, 0));
-    ASSERT_EQ(Debug::sDrawCommands.size(), 48u);
+    ASSERT_EQ(Debug::sDrawCommands.size(), 3u);
     for(const DrawCommand& command : Debug::sDrawCommands)
     {
         EXPECT_EQ(command.color, Color32::Black);
         EXPECT_EQ(command.lifetime, 0.0f);
-        // Every segment starts on the sphere around light 0.
+        // Every line starts on the sphere around light 0.
         const Vector3 start = command.transform.TransformPoint(Vector3::Zero);
         EXPECT_NEAR(start.GetLength(), 2.0f, 1e-4f);
     }

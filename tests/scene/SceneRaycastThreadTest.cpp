@@ -193,7 +193,7 @@ TEST_F(SceneRaycastThreadTest, EveryHitGoesToTheRaycastLogOfTheFrame)
     EXPECT_TRUE(RaycastTool::GetNewestFrame()->empty());
     scene->Raycast(Down(40, 40), true);
     // The plate's mesh, then every polygon of the geometry below it.
-    const std::vector<RaycastHit>* frame = RaycastTool::GetNewestFrame();
+    const std::vector<RaycastLogEntry>* frame = RaycastTool::GetNewestFrame();
     ASSERT_EQ(frame->size(), 3u);
     EXPECT_EQ((*frame)[0].name, "plate");
     EXPECT_NEAR((*frame)[0].distance, 250.0f, 1e-3f);

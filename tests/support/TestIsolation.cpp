@@ -8,6 +8,8 @@
 
 #include "ActionManager.h"
 #include "Color32.h"
+#include "Console.h"
+#include "Debug.h"
 #include "DialogueManager.h"
 #include "GAPI.h"
 #include "GLState.h"
@@ -19,6 +21,7 @@
 #include "SceneManager.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
+#include "Tools.h"
 
 void ForgetSharedTextureGpuObjects()
 {
@@ -53,6 +56,9 @@ void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
     gInventoryManager = InventoryManager();
     gDialogueManager = DialogueManager();
     GameTimers::Clear();
+    gConsole.Reset();
+    Debug::Reset();
+    Tools::Reset();
     {
         std::lock_guard<std::mutex> lock(ThreadUtil::sMutex);
         ThreadUtil::sMainThreadFuncs.clear();
