@@ -121,10 +121,11 @@ Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
 
     mSearch.Init(this);
     mEmail.Init(this, mDesktop);
-    // TODO: the translation screen, once it exists, is built here and handed to the analysis.
-    mAnalyze.Init(this, &mFiles, nullptr);
+    mAnalyze.Init(this, &mFiles, &mTranslate);
+    mTranslate.Init(this, &mFiles);
     mAddData.Init(this, &mFiles);
     mMakeId.Init(this);
+    mSuspects.Init(this, &mFiles);
     // The file store is built last, its windows over the screens.
     mFiles.Init(this);
 
@@ -159,7 +160,9 @@ void Corvel::Hide()
     mSearch.Hide();
     mEmail.Hide();
     mAnalyze.Hide();
+    mTranslate.Hide();
     mMakeId.Hide();
+    mSuspects.Hide();
     gLocationManager.ChangeLocation("R25", [] {
         gActionManager.ExecuteSheepAction("R25_ALL", "ExitCorvel$", nullptr);
     });
@@ -178,10 +181,11 @@ void Corvel::OnUpdate(float deltaTime)
     {
         return;
     }
-    // TODO: the translation and suspects screens update here too.
     mSearch.OnUpdate(deltaTime);
     mAnalyze.OnUpdate(deltaTime);
+    mTranslate.OnUpdate(deltaTime);
     mMakeId.OnUpdate(deltaTime);
+    mSuspects.OnUpdate(deltaTime);
 }
 
 void Corvel::OnPersist(PersistState& ps)
@@ -192,6 +196,8 @@ void Corvel::OnPersist(PersistState& ps)
     {
         mSearch.OnPersist(ps);
         mEmail.OnPersist(ps);
+        mTranslate.OnPersist(ps);
+        mSuspects.OnPersist(ps);
     }
 }
 
@@ -249,11 +255,12 @@ void Corvel::OpenFile(CorvelFile* file)
             break;
         case CorvelFileType::Audio:
         case CorvelFileType::Text:
-            // TODO: the translation screen opens the file.
+            mTranslate.Show(file->id);
             break;
         case CorvelFileType::Fingerprint:
         case CorvelFileType::License:
-            // TODO: the suspects screen shows and opens the file.
+            mSuspects.Show();
+            mSuspects.OpenFile(file->id);
             break;
         default:
             break;
@@ -275,7 +282,7 @@ void Corvel::OnAnalyzePressed()
 void Corvel::OnTranslatePressed()
 {
     mFiles.HideAllFileWindows();
-    // TODO: the translation screen shows its current file.
+    mTranslate.Show(-1);
 }
 
 void Corvel::OnAddDataPressed()
@@ -293,5 +300,5 @@ void Corvel::OnMakeIdPressed()
 void Corvel::OnSuspectsPressed()
 {
     mFiles.HideAllFileWindows();
-    // TODO: the suspects database shows.
+    mSuspects.Show();
 }

@@ -9,6 +9,8 @@
 #include "CorvelFiles.h"
 #include "CorvelMakeId.h"
 #include "CorvelSearch.h"
+#include "CorvelSuspects.h"
+#include "CorvelTranslate.h"
 
 class PersistState;
 class UIButton;
@@ -16,8 +18,6 @@ class UIImage;
 
 // The in-game computer: one full-window actor that draws the desk with its main buttons
 // and holds every screen of the computer, built once and kept for the whole run.
-// TODO: the translation and suspects screens; until they exist their main buttons only
-// play their sound, and files of their kinds open nothing.
 class Corvel : public Actor
 {
 public:
@@ -38,6 +38,8 @@ public:
 
     CorvelSearch& GetSearch() { return mSearch; }
     CorvelEmail& GetEmail() { return mEmail; }
+    CorvelTranslate& GetTranslate() { return mTranslate; }
+    CorvelSuspects& GetSuspects() { return mSuspects; }
     CorvelFiles& GetFiles() { return mFiles; }
     CorvelAnalyze& GetAnalyze() { return mAnalyze; }
     CorvelAddData& GetAddData() { return mAddData; }
@@ -67,8 +69,10 @@ private:
     CorvelEmail mEmail;
     CorvelFiles mFiles;
     CorvelAnalyze mAnalyze;
+    CorvelTranslate mTranslate;
     CorvelAddData mAddData;
     CorvelMakeId mMakeId { "RWN", "DOC" };
+    CorvelSuspects mSuspects;
 
     Actor* mDesktop = nullptr;
     std::vector<UIButton*> mMainButtons;

@@ -185,6 +185,10 @@ void CorvelAnalyze::SetState(State state)
     mPreviewWindow->SetActive(false);
     mMapWindow->SetActive(false);
     mImageWindow->SetActive(false);
+    if(mAnalyzeTextWindow != nullptr)
+    {
+        mAnalyzeTextWindow->SetActive(false);
+    }
     mMenuBar.SetDropdownEnabled(mFileMenuIndex, true);
     mMenuBar.SetDropdownEnabled(mTextMenuIndex, false);
     mMenuBar.SetDropdownEnabled(mGraphicMenuIndex, false);

@@ -14,6 +14,7 @@
 
 class Actor;
 class Corvel;
+class CorvelAnagramParser;
 class CorvelButton;
 class CorvelFakeInputPopup;
 class CorvelFiles;
@@ -82,6 +83,10 @@ public:
     UILabel* GetMapStatusLabel() const { return mMapStatusLabel; }
     float GetMapStatusTimer() const { return mMapStatusTimer; }
     MapState& GetMapState() { return mMapState; }
+    Actor* GetAnalyzeTextWindow() const { return mAnalyzeTextWindow; }
+    UILabel* GetAnalyzeTextFileNameLabel() const { return mAnalyzeTextFileNameLabel; }
+    UILabel* GetAnalyzeTextLabel() const { return mAnalyzeTextLabel; }
+    CorvelAnagramParser* GetAnagramParser() const { return mAnagramParser; }
 
     // Image analysis.
     void AnalyzeImage_Init();
@@ -188,6 +193,12 @@ private:
     UILabel* mMapStatusLabel = nullptr;
     float mMapStatusTimer = 0.0f;
     MapState mMapState;
+
+    // Text analysis.
+    Actor* mAnalyzeTextWindow = nullptr;
+    UILabel* mAnalyzeTextFileNameLabel = nullptr;
+    UILabel* mAnalyzeTextLabel = nullptr;
+    CorvelAnagramParser* mAnagramParser = nullptr;
 
     // Movie callbacks may outlive the screen (a video image ends its movie when destroyed).
     std::shared_ptr<int> mLifeToken = std::make_shared<int>(0);

@@ -51,17 +51,21 @@ TEST_F(CorvelDeskScreensTest, TheDeskHoldsTheStoreSearchAndCardMaker)
     desk->GetFiles().AddFile(19);
     EXPECT_TRUE(desk->HasFile("FILEMAP"));
 
-    // The store is saved in every version, the search and the mail only from version 2:
-    // an empty history, no page and an empty text; no mail arrived and none read.
+    // The store is saved in every version; from version 2 also the search (an empty history,
+    // no page and an empty text), the mail (none arrived, none read), the translator (file,
+    // done flag) and the suspects (count, then per suspect notes, link count and selection,
+    // then the open suspect and file).
     const size_t version1 = SavedSize(*desk, 1);
     const size_t version4 = SavedSize(*desk, 4);
-    EXPECT_EQ(version4 - version1, (8u + 4u + 4u) + (8u + 8u));
+    EXPECT_EQ(version4 - version1, (8u + 4u + 4u) + (8u + 8u) + (4u + 1u) + (8u + 10u * (4u + 8u + 4u) + 4u + 4u));
 
     // Leaving the computer closes every screen and window.
     SceneTestAccess::SetEgoName("Rowan");
     desk->Show();
     desk->GetSearch().Show();
     desk->GetMakeId().Show();
+    desk->GetTranslate().Show(-1);
+    desk->GetSuspects().Show();
     desk->GetFiles().ShowCustom("c", { "x" }, nullptr);
     StdoutCapture quiet;
     desk->Hide();
@@ -70,5 +74,7 @@ TEST_F(CorvelDeskScreensTest, TheDeskHoldsTheStoreSearchAndCardMaker)
     desk->Show();
     EXPECT_FALSE(desk->GetSearch().GetRoot()->IsActive());
     EXPECT_FALSE(desk->GetMakeId().GetRoot()->IsActive());
+    EXPECT_FALSE(desk->GetTranslate().GetWindow()->IsActive());
+    EXPECT_FALSE(desk->GetSuspects().GetRoot()->IsActive());
     EXPECT_EQ(desk->GetFiles().GetShowingFileWindow(), nullptr);
 }

@@ -418,7 +418,8 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // computer (the file store's catalogue and six empty directories, the analyze screen's
     // state, eleven empty shape layers of each map view and no current file, then the
     // search's empty history, no page and an empty search text, then the mail: nothing
-    // arrived, nothing read); no scene is current, so no scene or script state.
+    // arrived, nothing read; the translator's closed file, the ten suspects without notes
+    // or links and no open suspect or file); no scene is current, so no scene or script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
@@ -447,6 +448,13 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     expected.I32(-1);
     expected.U64(0).I32(-1).Str("");
     expected.U64(0).U64(0);
+    expected.I32(-1).Bool(false);
+    expected.U64(10);
+    for(int suspect = 0; suspect < 10; ++suspect)
+    {
+        expected.Str("").U64(0).I32(-1);
+    }
+    expected.I32(-1).I32(-1);
     EXPECT_EQ(file, expected.data);
 
     // The time stamp is today's, and the notice is plain text that fits its field.
