@@ -110,6 +110,25 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         {
             continue;
         }
+        // A key's name may hold spaces ("Left Shift"): the words up to a last one that is a
+        // number (the frames) are one name.
+        if(parts.size() > 3 && parts[1] == "key")
+        {
+            long frames = 0;
+            const bool counted = ParseNumber(parts.back(), frames);
+            const size_t nameEnd = counted ? parts.size() - 1 : parts.size();
+            std::string name = parts[2];
+            for(size_t i = 3; i < nameEnd; ++i)
+            {
+                name += " " + parts[i];
+            }
+            std::vector<std::string> joined = { parts[0], parts[1], name };
+            if(counted)
+            {
+                joined.push_back(parts.back());
+            }
+            parts = joined;
+        }
         const std::string where = "input script line " + std::to_string(lineNumber) + ": ";
         long frame = 0;
         if(!ParseNumber(parts[0], frame))
@@ -170,7 +189,7 @@ void InputScript::OnFrame(Kelvane& engine)
 {
     // Frames count only while a scene is up and nothing loads, so that a slow machine
     // meets the same story at the same count.
-    if(gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading() || Loader::sLoadingCount > 0)
+    if(!IsSceneFrame())
     {
         return;
     }
@@ -198,6 +217,11 @@ void InputScript::OnFrame(Kelvane& engine)
     {
         Run(mCommands[mNext++], engine);
     }
+}
+
+bool InputScript::IsSceneFrame()
+{
+    return gSceneManager.GetScene() != nullptr && !gSceneManager.IsLoading() && Loader::sLoadingCount <= 0;
 }
 
 void InputScript::Run(const Command& command, Kelvane& engine)

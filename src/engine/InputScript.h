@@ -9,7 +9,8 @@ class Kelvane;
 // number ("<frame> <command> <arguments>"), that drives the real program as a person would
 // and prints what a test wants to know. Frames are counted from 1 while a scene is up and
 // no scene loads. Commands:
-//   key NAME [FRAMES]   hold a key (an SDL scancode name such as "F5") for that many frames (1)
+//   key NAME [FRAMES]   hold a key (an SDL scancode name such as "F5" or "Left Shift") for
+//                       that many frames (1)
 //   mouse X Y           move the pointer (window pixels from the top-left)
 //   click X Y [FRAMES]  press the left button there, held for that many frames (1)
 //   action NOUN VERB    run the action for that noun and verb, as the verb bar would
@@ -41,6 +42,8 @@ public:
 
     // Puts the script's keyboard and mouse under the input manager.
     void Install();
+    // True for a frame that counts: a scene is up and nothing loads.
+    static bool IsSceneFrame();
     // After every frame: runs the commands due by the engine's frame number.
     void OnFrame(Kelvane& engine);
 

@@ -126,6 +126,16 @@ namespace
                               " </dev/null 2>&1");
         }
 
+        // Runs the program with the frame hook alone: a screenshot after that many frames of the scene.
+        CommandResult RunFrames(int frames)
+        {
+            return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
+                              "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " + KeepGLDriverLoadedEnvironment() +
+                              " KELVANE_TEST_FRAMES=" + std::to_string(frames) + " XDG_DATA_HOME=" +
+                              ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) +
+                              " </dev/null 2>&1");
+        }
+
         Shot LoadShot(int number) const
         {
             char name[32];
@@ -270,6 +280,17 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
         brightest = std::max(brightest, brightness(x, 290));
     }
     EXPECT_GT(brightest - darkest, 60);
+}
+
+TEST_F(SampleGameGLTest, TheFrameHookCountsFromTheSceneSFirstFrame)
+{
+    // One frame: already the room, not the black of the load before it.
+    const CommandResult result = RunFrames(1);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const Shot shot = LoadShot(0);
+    ASSERT_EQ(shot.width, 640u);
+    EXPECT_GT(shot.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
+    EXPECT_GT(shot.Count(200, 400, 440, 470, IsWood), 240 * 70 * 8 / 10);
 }
 
 TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
