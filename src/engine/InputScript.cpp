@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "GameCamera.h"
 #include "GameProgress.h"
 #include "InputManager.h"
 #include "InventoryManager.h"
@@ -167,7 +168,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
                              (command.arguments[0] == "flag" ? command.arguments.size() == 2
                                                              : command.arguments.size() == 1 &&
                                                                (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
-                                                                command.arguments[0] == "inventory" || command.arguments[0] == "ego"));
+                                                                command.arguments[0] == "inventory" || command.arguments[0] == "ego" ||
+                                                                command.arguments[0] == "camera"));
         if(!numbersOk || !keyOk || !printOk)
         {
             error = where + "bad arguments";
@@ -283,6 +285,20 @@ void InputScript::Run(const Command& command, Kelvane& engine)
             else
             {
                 std::printf("script: ego none\n");
+            }
+        }
+        else if(args[0] == "camera")
+        {
+            const Scene* scene = gSceneManager.GetScene();
+            const GameCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
+            if(camera != nullptr)
+            {
+                const Vector3 position = camera->GetTransform()->GetWorldPosition();
+                std::printf("script: camera %.1f %.1f %.1f\n", position.x, position.y, position.z);
+            }
+            else
+            {
+                std::printf("script: camera none\n");
             }
         }
         else if(args[0] == "location")

@@ -21,6 +21,8 @@ class Kelvane;
 //   print inventory     print "script: inventory EGO: ITEM ITEM..."
 //   print ego           print "script: ego X Z", the ego's floor position (one decimal),
 //                       or "script: ego none" without an ego
+//   print camera        print "script: camera X Y Z", the player camera's position (one
+//                       decimal), or "script: camera none"
 //   idle                hold the frame count while an action plays: later commands
 //                       wait for the action, however long it runs on this machine
 //   quit                end the program

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -302,6 +304,76 @@ TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
                                      "15 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_LT(SkyShift(), -30.0);
+}
+
+TEST_F(SampleGameGLTest, LongPressesOfEveryCameraKeyKeepTheCameraInsideTheRoom)
+{
+    // Each press lasts long enough to cross the room several times over; Alt makes it faster.
+    struct Press
+    {
+        const char* what;
+        std::vector<const char*> keys;
+    };
+    const std::vector<Press> presses = {
+        { "back", { "S" } },
+        { "forward", { "W" } },
+        { "turn right", { "D" } },
+        { "back, fast", { "S", "Left Alt" } },
+        { "turn left", { "A" } },
+        { "up", { "Left Ctrl", "W" } },
+        { "down", { "Left Ctrl", "S" } },
+        { "strafe right", { "Left Ctrl", "D" } },
+        { "strafe left", { "Left Ctrl", "A" } },
+        { "look up and down", { "Left Shift", "W" } },
+        { "forward, fast", { "W", "Up", "Left Alt" } },
+        { "back with Down", { "Down" } },
+    };
+    std::string script = "5 print camera\n";
+    int frame = 6;
+    for(const Press& press : presses)
+    {
+        for(const char* key : press.keys)
+        {
+            script += std::to_string(frame) + " key " + key + " 90\n";
+        }
+        frame += 92;
+        script += std::to_string(frame) + " print camera\n";
+        frame += 2;
+    }
+    // Space lets the camera through: backwards out of the room.
+    script += std::to_string(frame) + " key Space 90\n" + std::to_string(frame) + " key S 90\n";
+    frame += 92;
+    script += std::to_string(frame) + " print camera\n" + std::to_string(frame + 1) + " key F4\n";
+
+    const CommandResult result = Run(script);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::vector<std::array<double, 3>> positions;
+    std::istringstream lines(result.output);
+    for(std::string line; std::getline(lines, line);)
+    {
+        std::array<double, 3> p {};
+        if(std::sscanf(line.c_str(), "script: camera %lf %lf %lf", &p[0], &p[1], &p[2]) == 3)
+        {
+            positions.push_back(p);
+        }
+    }
+    ASSERT_EQ(positions.size(), presses.size() + 2) << result.output;
+    const double half = SampleArt::kRoomHalf;
+    for(size_t i = 0; i + 1 < positions.size(); ++i)
+    {
+        const std::array<double, 3>& p = positions[i];
+        SCOPED_TRACE(i == 0 ? "start" : presses[i - 1].what);
+        EXPECT_GT(p[0], -half);
+        EXPECT_LT(p[0], half);
+        EXPECT_GT(p[1], 0.0);
+        EXPECT_LT(p[1], SampleArt::kRoomHeight);
+        EXPECT_GT(p[2], -half);
+        EXPECT_LT(p[2], half);
+    }
+    // The presses did move it: against the near wall after the first, the far one after the second.
+    EXPECT_LT(positions[1][2], -half + 40.0);
+    EXPECT_GT(positions[2][2], half - 40.0);
+    EXPECT_LT(positions.back()[2], -half) << "Space did not let the camera through the wall";
 }
 
 TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
