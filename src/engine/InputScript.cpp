@@ -22,6 +22,7 @@
 #include "Renderer.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "Walker.h"
 
 namespace
 {
@@ -197,7 +198,10 @@ void InputScript::OnFrame(Kelvane& engine)
     }
     if(mHoldWhileActing)
     {
-        if(gActionManager.IsActionPlaying())
+        // An action's approach walk comes before the action itself plays.
+        const RQActor* ego = gSceneManager.GetScene()->GetEgo();
+        const bool walking = ego != nullptr && ego->GetWalker() != nullptr && ego->GetWalker()->IsWalking();
+        if(gActionManager.IsActionPlaying() || walking)
         {
             return;
         }

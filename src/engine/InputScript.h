@@ -23,8 +23,9 @@ class Kelvane;
 //                       or "script: ego none" without an ego
 //   print camera        print "script: camera X Y Z", the player camera's position (one
 //                       decimal), or "script: camera none"
-//   idle                hold the frame count while an action plays: later commands
-//                       wait for the action, however long it runs on this machine
+//   idle                hold the frame count while an action plays or the ego walks
+//                       (an action's approach): later commands wait for them, however
+//                       long they take on this machine
 //   quit                end the program
 // Empty lines and lines starting with '#' are skipped.
 class InputScript

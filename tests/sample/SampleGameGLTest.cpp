@@ -405,6 +405,7 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
                                "10 mouse 497 462\n"
                                "11 click 497 462\n"
                                "15 click 517 462\n"
+                               "16 idle\n"
                                "20 print inventory\n"
                                "20 shot\n"
                                "21 key F5\n"
@@ -562,7 +563,11 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
                                      "20 shot\n"
                                      "30 click 497 462\n"
                                      "36 click 517 462\n"
+                                     "37 print flag CSE_KeyTaken\n"
+                                     "37 print ego\n"
+                                     "37 idle\n"
                                      "44 print flag CSE_KeyTaken\n"
+                                     "44 print ego\n"
                                      "44 print inventory\n"
                                      "44 shot\n"
                                      "45 key F4\n");
@@ -589,8 +594,17 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
     EXPECT_EQ(looked.Count(417, 440, 577, 480, IsVerbTile), 0);
     EXPECT_GT(BrassNearKey(looked), 20);
 
-    // PICKUP took it into Rowan's inventory and off the floor.
-    EXPECT_NE(result.output.find("script: flag CSE_KeyTaken = 1\n"), std::string::npos) << result.output;
+    // PICKUP first walked Rowan from where he stood to the key, and only then took it into
+    // his inventory and off the floor.
+    const size_t notYet = result.output.find("script: flag CSE_KeyTaken = 0\n");
+    const size_t tookIt = result.output.find("script: flag CSE_KeyTaken = 1\n");
+    ASSERT_NE(notYet, std::string::npos) << result.output;
+    ASSERT_NE(tookIt, std::string::npos) << result.output;
+    EXPECT_LT(notYet, tookIt);
+    const std::vector<FloorPoint> rowan = EgoPositions(result.output);
+    ASSERT_EQ(rowan.size(), 2u) << result.output;
+    EXPECT_GT(std::hypot(rowan[0].x - SampleArt::kKeyX, rowan[0].z - SampleArt::kKeyZ), 100.0);
+    EXPECT_LT(std::hypot(rowan[1].x - SampleArt::kKeyX, rowan[1].z - SampleArt::kKeyZ), 35.0);
     const Shot taken = LoadShot(3);
     EXPECT_EQ(taken.Count(417, 440, 577, 480, IsVerbTile), 0);
     EXPECT_EQ(BrassNearKey(taken), 0);
