@@ -545,6 +545,11 @@ namespace
         using namespace SampleArt;
         ModelWriter writer;
         ModelWriter::Mesh mesh = MeshOf(BoundsBox({ -kRoomHalf, 0, -kRoomHalf }, { kRoomHalf, kRoomHeight, kRoomHalf }, true));
+        // A second shell a little outside the first: a camera pressed flat against a face can
+        // slip past it by a rounding error, and is then caught by the next.
+        const float shell = 12.0f;
+        mesh.groups.push_back(BoundsBox({ -kRoomHalf - shell, -shell, -kRoomHalf - shell },
+                                        { kRoomHalf + shell, kRoomHeight + shell, kRoomHalf + shell }, true));
         mesh.groups.push_back(BoundsBox({ kCrateX0, 0, kCrateZ0 }, { kCrateX1, kCrateHeight, kCrateZ1 }, false));
         mesh.groups.push_back(BoundsBox({ kEddaX - 15, 0, kEddaZ - 15 }, { kEddaX + 15, 80, kEddaZ + 15 }, false));
         ModelWriter::FitBox(mesh);
@@ -719,7 +724,7 @@ namespace
     }
 }
 
-SampleFiles SampleArt::MakeAll()
+SampleFiles SampleArt::MakeAll(float talkSeconds)
 {
     SampleFiles files;
     AddRoom(files);
@@ -731,7 +736,8 @@ SampleFiles SampleArt::MakeAll()
     files.emplace_back("ROW_WALK.ACT", WalkAnimation("ROW", WalkLoop()));
     files.emplace_back("ROW_WALKSTOP.ACT", WalkAnimation("ROW", WalkStop()));
     files.emplace_back("EDD_NOD.ACT", HeadAnimation("EDD", 8, 4));
-    files.emplace_back("EDD_TALK.ACT", HeadAnimation("EDD", 56, 2));
+    // At 15 frames a second, for as long as she speaks.
+    files.emplace_back("EDD_TALK.ACT", HeadAnimation("EDD", std::max(2, static_cast<int>(std::ceil(talkSeconds * 15.0f)) + 1), 2));
     files.emplace_back("KEY.MOD", Key());
     files.emplace_back("CSEBOUNDS.MOD", CameraBounds());
     // The key's pictures in the inventory: its icon and its list picture.

@@ -34,5 +34,6 @@ namespace SampleArt
     constexpr float kKeyX = 60.0f;
     constexpr float kKeyZ = -60.0f;
 
-    SampleFiles MakeAll();
+    // talkSeconds: how long Edda's talking head moves, her longest voice line.
+    SampleFiles MakeAll(float talkSeconds);
 }

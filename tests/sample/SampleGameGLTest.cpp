@@ -465,13 +465,16 @@ TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
 TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
 {
     CommandResult result;
+    // Each topic's action lasts as long as Edda's line: the second starts only after the first.
     const std::vector<double> levels = RunRecording("3 action EDDA T_SEA\n"
                                                     "5 print flag CSE_TalkedSea\n"
                                                     "5 print captions\n"
-                                                    "70 action EDDA T_KEY\n"
-                                                    "72 print flag CSE_TalkedKey\n"
-                                                    "72 print captions\n"
-                                                    "130 key F4\n",
+                                                    "6 idle\n"
+                                                    "10 action EDDA T_KEY\n"
+                                                    "12 print flag CSE_TalkedKey\n"
+                                                    "12 print captions\n"
+                                                    "13 idle\n"
+                                                    "20 key F4\n",
                                                     result);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: flag CSE_TalkedSea = 1\n"), std::string::npos) << result.output;
@@ -483,6 +486,19 @@ TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
     EXPECT_LT(sea, key);
     // The voice lines the build spoke are far louder than the hum, for well over a second.
     EXPECT_GT(CountAbove(levels, 0.06), 25) << "Edda's voice is not heard";
+    // One line after the other, never on top of each other: from the first word of the
+    // first line to the last of the second, nearly both lines' lengths (5.1 s and 5.4 s) pass.
+    int first = -1;
+    int last = -1;
+    for(size_t i = 0; i < levels.size(); ++i)
+    {
+        if(levels[i] > 0.06)
+        {
+            first = first < 0 ? static_cast<int>(i) : first;
+            last = static_cast<int>(i);
+        }
+    }
+    EXPECT_GT((last - first) * 0.05, 9.0) << "the lines overlapped";
 }
 
 TEST_F(SampleGameGLTest, ClickingTheFloorBeyondTheCrateWalksRowanRoundIt)
@@ -615,6 +631,7 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
     // Edda stands under (240, 245). Her verb bar, centred there, holds INSPECT, TALK and
     // CANCEL: TALK is under the pointer. The topic bar takes the same place: T_KEY, T_SEA
     // and CANCEL, then T_KEY and CANCEL once the sea was talked about.
+    // While she speaks the bar stays away; it comes back once her line has ended.
     const CommandResult result = Run("5 mouse 240 245\n"
                                      "6 click 240 245\n"
                                      "12 shot\n"
@@ -622,15 +639,16 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
                                      "16 idle\n"
                                      "20 shot\n"
                                      "22 click 240 245\n"
+                                     "24 print flag CSE_TalkedSea\n"
+                                     "24 print flag CSE_TalkedKey\n"
+                                     "24 print captions\n"
+                                     "24 shot\n"
                                      "24 idle\n"
-                                     "26 print flag CSE_TalkedSea\n"
-                                     "26 print flag CSE_TalkedKey\n"
-                                     "26 print captions\n"
                                      "26 shot\n"
                                      "28 click 220 245\n"
+                                     "30 print flag CSE_TalkedKey\n"
+                                     "30 print captions\n"
                                      "30 idle\n"
-                                     "34 print flag CSE_TalkedKey\n"
-                                     "34 print captions\n"
                                      "34 shot\n"
                                      "35 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -655,13 +673,15 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
     }
     EXPECT_GT(differing, 50);
 
+    // No bar while Edda tells of the sea.
+    EXPECT_EQ(LoadShot(2).Count(0, 0, 640, 480, IsVerbTile), 0);
     // One topic left after the sea: two buttons, centred where the bar was.
-    const Shot oneLeft = LoadShot(2);
+    const Shot oneLeft = LoadShot(3);
     ExpectIconButtons(oneLeft, 200, 225, 2);
     EXPECT_LT(oneLeft.Count(180, 225, 200, 265, IsVerbTile), 40);
     EXPECT_LT(oneLeft.Count(280, 225, 300, 265, IsVerbTile), 40);
     // With both topics used the conversation ended: no bar at all, once.
-    EXPECT_EQ(LoadShot(3).Count(0, 0, 640, 480, IsVerbTile), 0);
+    EXPECT_EQ(LoadShot(4).Count(0, 0, 640, 480, IsVerbTile), 0);
 
     const size_t seaFlag = result.output.find("script: flag CSE_TalkedSea = 1\n");
     const size_t keyUnset = result.output.find("script: flag CSE_TalkedKey = 0\n");
