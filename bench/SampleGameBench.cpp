@@ -52,8 +52,9 @@ namespace
             std::FILE* file = std::fopen(script.c_str(), "w");
             if(file != nullptr)
             {
-                // The first frame with the scene up, then out.
-                std::fputs("1 quit\n", file);
+                // Through the title screen and the new game's card (at twenty times the
+                // speed), the first frame with the scene up, then out.
+                std::fputs("t1 speed 20\nt2 key P\n1 quit\n", file);
                 std::fclose(file);
             }
         }
@@ -79,8 +80,8 @@ namespace
 }
 
 // The real executable from process start to the first frame of the sample game's room
-// (archive, renderer, tables, the scene's background load, its first drawn frame) and a
-// clean exit, beside the same executable reaching its first frame on the smallest demo
+// (archive, renderer, tables, the title screen and the new game's card at twenty times
+// their pace, the scene's background load, its first drawn frame) and a clean exit, beside the same executable reaching its first frame on the smallest demo
 // archive: the ratio is what the room adds to start-up. Best run of each.
 static void BM_StartupToFirstFrameOfSampleRoom(benchmark::State& state)
 {

@@ -1,47 +1,32 @@
 // Feeds bytes to the save manager as a save file in "Save Games": the scan of the folder
-// (both header blocks with the thumbnail) and a queued load, which checks the body before
-// it touches the game and then spans the scene unload and load. Its seed corpus holds a
-// valid save written by the engine, so mutations reach the body.
+// (both header blocks with the thumbnail) and a queued load, which checks the managers'
+// block before it touches the game, then spans the scene unload and load, reads the scene
+// and script state, and rolls the game back when anything is damaged. The game folder holds
+// the fixture location, so a save taken there (one of the seeds) loads its scene and
+// mutations reach the scene's objects, geometry, walk mask and soundtracks.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "FileSystem.h"
-#include "Paths.h"
+#include "FuzzGameFolder.h"
 #include "SaveManager.h"
 #include "SceneManager.h"
+#include "SceneWriters.h"
 #include "ThreadUtil.h"
-
-namespace
-{
-std::string SavePath()
-{
-    static std::string path = [] {
-        char folder[] = "/tmp/save_fuzz_XXXXXX";
-        if(mkdtemp(folder) == nullptr)
-        {
-            return std::string();
-        }
-        setenv("XDG_DATA_HOME", folder, 1);
-        ThreadUtil::Init();
-        // The manager's messages would drown the fuzzer's own output (on stderr).
-        if(std::freopen("/dev/null", "w", stdout) == nullptr)
-        {
-            return std::string();
-        }
-        const std::string saves = Paths::GetUserDataPath("Save Games");
-        Directory::CreateAll(saves);
-        return saves + "/fuzz.rq3";
-    }();
-    return path;
-}
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = SavePath();
+    const std::string& assets = FuzzAssetsFolder([](const std::string& folder) { FixtureLocation::Write(folder); });
+    static const std::string path = [&assets] {
+        if(assets.empty())
+        {
+            return std::string();
+        }
+        Directory::CreateAll(SaveManager::GetSaveFolder());
+        return SaveManager::GetSaveFolder() + "/fuzz.rq3";
+    }();
     if(path.empty())
     {
         return 0;
@@ -58,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     manager.RescanSaveDirectory();
     manager.Load("fuzz.rq3");
     manager.HandlePendingSavesAndLoads();
-    while(manager.IsLoading())
+    while(manager.IsLoading() || gSceneManager.IsLoading())
     {
         gSceneManager.UpdateLoading();
         ThreadUtil::RunFunctionsOnMainThread();

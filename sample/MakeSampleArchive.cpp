@@ -15,6 +15,7 @@
 #include "BarnWriter.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
+#include "ScreenArt.h"
 #include "StringUtil.h"
 #include "WavWriter.h"
 
@@ -137,9 +138,12 @@ int main(int argc, char** argv)
         }
         writer.Add(name, bytes.str());
     }
-    for(const auto& [name, bytes] : SampleArt::MakeAll(static_cast<float>(longestVoice)))
+    for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll() })
     {
-        writer.Add(name, std::string(bytes.begin(), bytes.end()));
+        for(const auto& [name, bytes] : files)
+        {
+            writer.Add(name, std::string(bytes.begin(), bytes.end()));
+        }
     }
     const std::filesystem::path output(argv[1]);
     std::error_code error;

@@ -12,17 +12,27 @@
 #include <png.h>
 
 #include "../BarnFuzzTemplate.h"
+#include "../BarnPointerFuzzTemplate.h"
+#include "ActWriter.h"
+#include "AnimationWriter.h"
+#include "AssetManager.h"
 #include "BspWriter.h"
 #include "FileSystem.h"
 #include "FontWriter.h"
 #include "ImageWriters.h"
 #include "Kelvane.h"
+#include "LocationManager.h"
 #include "ModelWriter.h"
+#include "MovieWriter.h"
+#include "NvcWriter.h"
 #include "Paths.h"
 #include "PersistState.h"
 #include "SaveManager.h"
+#include "SceneManager.h"
+#include "SceneWriters.h"
 #include "SheepAssembler.h"
 #include "SheepManager.h"
+#include "ThreadUtil.h"
 #include "WavWriter.h"
 #include "../PersistStateFuzzValues.h"
 
@@ -85,6 +95,8 @@ namespace
         Seed("BarnFuzz", "\x01" + archive);
         Seed("BarnFuzz", std::string(1, '\0'));
         Seed("BinaryReaderFuzz", archive);
+        Seed("BarnPointerFuzz", std::string(1, '\0'));
+        Seed("BarnPointerFuzz", "\x01" + BarnPointerFuzzTemplate());
     }
 
     void ImageSeeds()
@@ -192,6 +204,53 @@ namespace
         }
         Seed("PersistStateFuzz", ReadFile(path));
 
+        // The computer map's two views with one shape in every layer.
+        {
+            std::string map;
+            auto put = [&map](const void* bytes, size_t n) { map.append(static_cast<const char*>(bytes), n); };
+            auto count = [&put](uint64_t n) { put(&n, 8); };
+            auto floats = [&put](std::initializer_list<float> values) {
+                for(float f : values)
+                {
+                    put(&f, 4);
+                }
+            };
+            for(int view = 0; view < 2; ++view)
+            {
+                for(int points = 0; points < 2; ++points)
+                {
+                    count(1);
+                    floats({ 267.0f, 953.0f });
+                }
+                count(1);
+                floats({ 1.0f, 2.0f, 0.0f, 3.0f, 4.0f, 0.0f });
+                for(int circles = 0; circles < 2; ++circles)
+                {
+                    count(1);
+                    floats({ 169.0f, 174.0f, 121.0f });
+                }
+                for(int rectangles = 0; rectangles < 2; ++rectangles)
+                {
+                    count(1);
+                    floats({ 169.0f, 174.0f, 243.0f, 243.0f, 1.185174f });
+                }
+                for(int grids = 0; grids < 2; ++grids)
+                {
+                    count(1);
+                    floats({ 171.0f, 171.0f, 342.0f, 342.0f, 0.0f });
+                    const int32_t divisions = 8;
+                    put(&divisions, 4);
+                    map += '\1';
+                }
+                for(int hexagrams = 0; hexagrams < 2; ++hexagrams)
+                {
+                    count(1);
+                    floats({ 169.0f, 174.0f, 121.0f, 0.57595867f });
+                }
+            }
+            Seed("MapStateFuzz", map);
+        }
+
         // The script block of a save with no threads running.
         {
             PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Save);
@@ -203,17 +262,39 @@ namespace
 
     void StartupSeeds(const fs::path& work)
     {
-        // A real save, written by the engine's own save path.
+        // Real saves, written by the engine's own save path: one with no scene, and one taken
+        // in the fixture location (which the save target writes too), so that mutations
+        // reach the scene's objects, geometry, walk mask and soundtracks.
         {
             Kelvane engine;
             SaveManager manager;
             manager.Save("Seed save");
             manager.HandlePendingSavesAndLoads();
+
+            const fs::path game = work / "game";
+            fs::create_directories(game / "Assets");
+            FixtureLocation::Write((game / "Assets").string());
+            const fs::path previous = fs::current_path();
+            fs::current_path(game);
+            ThreadUtil::Init();
+            gAssetManager.Init();
+            if(FixtureLocation::Load(FixtureLocation::kLocation, true) != nullptr)
+            {
+                gLocationManager.SetLocation(FixtureLocation::kLocation);
+                manager.Save("Seed save in a scene");
+                manager.HandlePendingSavesAndLoads();
+            }
+            gSceneManager.Shutdown();
+            gAssetManager.Shutdown();
+            fs::current_path(previous);
         }
-        const std::string save = ReadFile(Path::Combine({ SaveManager::GetSaveFolder(), "save0001.rq3" }));
-        if(!save.empty())
+        for(const char* name : { "save0001.rq3", "save0002.rq3" })
         {
-            Seed("SaveFileFuzz", save);
+            const std::string save = ReadFile(Path::Combine({ SaveManager::GetSaveFolder(), name }));
+            if(!save.empty())
+            {
+                Seed("SaveFileFuzz", save);
+            }
         }
         Seed("StartupConfigFuzz", ReadFile(Paths::GetUserDataPath("Prefs.ini")) + std::string(1, '\0') +
                                   "[Custom]\nCustom Paths = a;b\nCustom Barns = x.brn, y.brn\n[Debug]\nKelvane AlwaysActive = true\n");
@@ -245,6 +326,182 @@ namespace
         Seed("InputScriptFuzz", "# sample\n10 print location\n10 shot\n12 key F5\n14 key D 4\n20 click 320 240\n"
                                 "21 mouse 10 10\n30 action PAINTING LOOK\n31 print flag CSE_PaintingSeen\n"
                                 "32 print captions\n40 quit\n");
+        // Web pages of the computer's search: styles, links, leaves, a list, a broken nesting
+        // and a tag cut off by the end of the text.
+        Seed("HtmlParserFuzz", "<HTML>\n<HEAD><TITLE>Seal</TITLE></HEAD>\n<BODY><FONT SIZE=\"2\"><B>The Seal</B></FONT><P>\n"
+                               "A <I>short</I> page about the <A HREF=Hexagram.html>hexagram</A>, with a rule.<HR>\r\n"
+                               "<LI>one<LI>two<BR><IMG SRC=\"SEAL.BMP\"></p></BODY>\n</HTML>\n");
+        Seed("HtmlParserFuzz", "<html><b><i>crossed</b></i> tail<!-- note --><html x=1>again</html> after");
+        Seed("HtmlParserFuzz", "<HTML><FONT SIZE=1><FONT \"SIZE\"=1>two</FONT></FONT>\t<A HREF=RA.html>RA</A> ==<IMG =\"\" ");
+    }
+}
+
+namespace
+{
+    // The text formats, each from its writer where the tests have one, otherwise laid out
+    // here as the readers expect: every section and keyword at least once.
+    void TextSeeds(const fs::path& work)
+    {
+        AnimationWriter keywords;
+        keywords.frameCount = 20;
+        keywords.Add("OPTIONS", { "0, FRAMERATE, 12", "0, SIMPLE", "0, NOINTERPOLATE" });
+        keywords.Add("SETTINGS", { "whatever, 1, 2" });
+        keywords.Add("RQ3", { "1, FOOTSTEP, gab", "2, FOOTSCUFF, gab", "3, PLAYSOUNDTRACK, town", "3, PLAYSOUNDTRACKTBS, night",
+                              "4, STOPSOUNDTRACK, town", "4, STOPALLSOUNDTRACKS", "5, CAMERA, high, GLIDE", "6, LIPSYNCH, gab, ah",
+                              "7, FACETEX, gab, gabsmile, H", "8, UNFACETEX, gab, e", "9, GLANCE, gab, 1.5, 2, -3", "10, MOOD, gab, angry",
+                              "11, EXPRESSION, gab, shrug", "12, CAPTION, Hello, world", "13, SPEAKERCAPTION, 20, gab, Well",
+                              "14, DIALOGUECUE", "15, DIALOGUE, E123ABC", "16, SPEAKER, gab" });
+        Seed("AnimationFuzz", keywords.Write());
+        AnimationWriter models;
+        models.frameCount = 10;
+        models.Add("ACTIONS", { "0, RWNWAVE", "0, DOR_A", "1, RWNWAVE, 1, 2, 3, 90, 7", "2, LAMPSWAY, 1, 2, 3, 90, 10, 20, 30, 45" });
+        models.Add("SOUNDS", { "1, STEPS, 80", "2, STEPS, 50, 1, 2, 3", "3, steps, 50, 1, 2, 3, 40, 900", "5, steps, 50, lamp, 30, 300" });
+        models.Add("STEXTURES", { "1, extra, door01, doorred" });
+        models.Add("MTEXTURES", { "2, lamp, 1, 3, lampon" });
+        models.Add("SVISIBILITY", { "3, extra, door01, false" });
+        models.Add("MVISIBILITY", { "4, lamp, 1, 2, on", "4, lamp, off" });
+        Seed("AnimationFuzz", models.Write());
+
+        // The fixture location's own text files, and more sections than it uses.
+        const fs::path location = work / "location";
+        FixtureLocation::Write(location.string());
+        Seed("SifFuzz", ReadFile((location / "FIX.SIF").string()));
+        Seed("SifFuzz", ReadFile((location / "FIX110A.SIF").string()));
+        SifWriter sif;
+        sif.Section("GENERAL", "GetFlag(\"Seen\") && IsCurrentTime(\"110A\")").Line("scene=FIX, floor=floor, zel=FIXIDLE");
+        sif.Section("CINEMATIC_CAMERAS").Line("wide, pos={0, 80, -300}, angle={0, 5}, fov=60");
+        sif.Section("DIALOGUE_CAMERAS").Line("dlg1, pos={10, 50, 10}, angle={30, 0}, dialogue=TALK1, initial, final");
+        sif.Section("ACTORS", "!GetFlag(\"Gone\")").Line("model=MOS, noun=mosely, pos={1, 0, 2}, heading=45, idle=MOSIDLE, talk=MOSTALK, hidden");
+        sif.Section("MODELS").Line("model=LAMP, noun=lamp, type=prop, initAnim=LAMPON, hidden, fullColor, fullLighting, zel=LAMPZEL");
+        sif.Section("POSITIONS").Line("door, pos={0, 0, 100}, heading=180, camera=wide");
+        sif.Section("TRIGGERS").Line("noun=EXIT, rect={0, 0, 10, 10}, enter, exit");
+        sif.Section("LISTENERS").Line("dialogue=TALK2, actor=MOSELY, listen");
+        Seed("SifFuzz", sif.Build());
+        // The scene data target: the first byte picks the file the rest replaces.
+        Seed("SceneDataFuzz", std::string(1, '\0') + ReadFile((location / "FIX.SIF").string()));
+        Seed("SceneDataFuzz", std::string(1, '\1') + ReadFile((location / "FIX110A.SIF").string()));
+        Seed("SceneDataFuzz", std::string(1, '\0') + sif.Build());
+        Seed("ScnFuzz", ReadFile((location / "FIX.SCN").string()));
+        ScnWriter scn;
+        scn.bsp = "FIX";
+        scn.skybox = { { "front", "SKYF" }, { "back", "SKYB" }, { "left", "SKYL" }, { "right", "SKYR" }, { "up", "SKYU" },
+                       { "down", "SKYD" }, { "azimuth", "45" } };
+        scn.lights = { "sun=1", "lamp=0.5" };
+        Seed("ScnFuzz", scn.Build());
+        Seed("NvcFuzz", ReadFile((location / "FIX_ALL.NVC").string()));
+        NvcWriter nvc;
+        nvc.Action("DOOR", "LOOK", "ALL", { "Approach = WalkTo", "Target = door" })
+            .Action("DOOR", "OPEN", "OTR_TIME", { "Approach = TurnToModel", "Target = door_hit" })
+            .Action("LAMP", "PICKUP", "ALL", { "Approach = Near", "Target = lamp", "Anim = LAMPGET" })
+            .Scripted("LAMP", "LOOK", "GABE_ALL", "SetFlag(\"Looked\"); wait PrintString(\"lamp\");")
+            .Action("KEY", "USE", "1ST_TIME", { "Approach = Region", "Target = north" })
+            .Logic("OTR_TIME", "GetNounVerbCount(\"DOOR\", \"OPEN\") > 0");
+        Seed("NvcFuzz", nvc.Text());
+
+        Seed("SequenceFuzz", "[Sprite List]\nSprite List = FRAME01, FRAME02, FRAME03\n// comment\nFrames Per Second = 10\n");
+
+        Seed("CharacterTablesFuzz",
+             "[Default]\nHead Radius = 8\nEye Separation = 3\nLeft Eye Name = leye\nRight Eye Name = reye\nMouthName = mouth\n"
+             "Blink Anims = blink1, blink2\nBlink Frequency = 2000, 6000\n[Eyes]\nLeft Eye Offset = 1, 2\n"
+             "[GAB]\nFace Name = GAB\nHead Center Offset = 0, 1, 2\nMouth Offset = 5, 6\nMouth Size = 10, 4\n"
+             "Eyelids Offset = 3, 3\nForehead Offset = 2, 0\nEyelids Alpha Channel = 1\nMax Look Distance = 30\n"
+             "Eye Field of View = 90\nEye Short Field of View = 45\nLeft Eye Bias = 1, 1\nRight Eye Bias = -1, 1\n"
+             "Jitter Frequency = 100, 300\nMax Jitter Distance = 1, 2\n"
+             "HipAxesMeshIndex = 0\nHipAxesGroupIndex = 0\nHipAxesPointIndex = 16\nLShoeAxesMeshIndex = 0\nLShoeAxesPointIndex = 17\n"
+             "RShoeAxesMeshIndex = 0\nRShoeAxesPointIndex = 18\nHeadMeshIndex = 1\nShoeThickness = 2\nShoeType = Female Shoe\n"
+             "WalkerHeight = 70\nStartAnim = GABSTART\nContAnim = GABWALK\nStopAnim = GABSTOP\n"
+             "StartTurnLeftAnim = GABTL\nStartTurnRightAnim = GABTR\nClothes = 110A, GABCOAT, 202P, GABSUIT\n"
+             "[ACTORS]\nGABRIEL\nMOSELY\n");
+        Seed("FootstepTablesFuzz", "[Floors]\nWood, FLOOR_OAK, floor_pine\nGrass = LAWN\n[Male Shoe]\nWood, step_wood1, step_wood2\n"
+                                   "Grass, step_grass\n[Female Shoe]\nWood = scuff_wood\n");
+        Seed("StoryTablesFuzz", "[Scores]\nE_FOUND_KEY = 5\nE_OPENED_DOOR = 10, E_READ_NOTE = 2\n[LOCATIONS]\nR25 = Hotel room 25\n"
+                                "CSE = Church\n[INVENTORY]\nBRASS_KEY = BRASSKEY\nWALLET = WALLET\n");
+        Seed("ZelFuzz", "LABEL top\nANIM SIT\nANIM WAVE any 40\nONEOF NOD x 10\nONEOF STAND\nWAIT 2\nWAIT 2 5\nSET A 7\nINC B\n"
+                        "DEC C\nIF D > 3 top\nIF A = 7 far\nWALKTO DOOR\nWALKTO 1.5 -2 30\nCHOOSEWALK P1 P2 P3\n"
+                        "USE IPOS CHAIR SIT\nUSETALK IPOS DESK\nUSE CLEANUP SIT STAND\nUSES NEWIDLE MISSING\n"
+                        "USETALK CLEARFLAG Busy\nNEWIDLE MISSING\nWHENNEAR GABRIEL 50 top\n"
+                        "WHENNOLONGERNEAR GABRIEL 80.5 far MOSELY\nDLG E123ABC\nLOCATION R25\nGOTO top\nLABEL far\nLOOP\n");
+
+        // Files the new readers' targets take: localized texts, verb icons, tooltip settings.
+        Seed("LocalizerFuzz", "[MAIN]\nTitle = The \\\"title\\\"\\nsecond line\nTab = one\\ttwo\nComma = a, b, c\n[OTHER]\nTitle = other\n");
+        VerbsWriter verbs;
+        verbs.Icon("LOOK", { "up = VERBS.TXT", "down = LOOKD", "hover = LOOKH", "disable = LOOKX", "cursor = LOOKC" })
+             .Icon("QUESTION", { "up = Q" })
+             .Icon("BRASS_KEY", { "type = inventory", "up = KEYU" })
+             .Icon("T_WEATHER", { "type = topic", "up = WEATHER" })
+             .Icon("T_AGAIN", { "type = RecurringTopic", "up = AGAIN" });
+        Seed("VerbsFuzz", verbs.Text());
+        Seed("TooltipFuzz", "[Tooltip]\nFont Name = TIPFONT\nDebug Font Name = DBGFONT\nShow Delay = 500\nQuick Show Delay = 100\n"
+                            "Background Color = 255/255/200\nBorder Color = 0/0/0\nText Border = 2\n");
+    }
+
+    // Binary formats and movies.
+    void BinarySeeds(const fs::path& work)
+    {
+        // Vertex animations: the target puts the tag back itself.
+        ActWriter act;
+        act.modelName = "RWN";
+        ActWriter::MeshRecord first;
+        first.blocks = { ActWriter::Vertices(0, { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } }), ActWriter::Transform({ 1, 2, 3 }),
+                         ActWriter::Box({ -1, -1, -1 }, { 1, 1, 1 }) };
+        act.frames.push_back({ first });
+        ActWriter::Delta delta;
+        delta.code = 1;
+        delta.bytes = { 1, 2, 3 };
+        ActWriter::Delta words;
+        words.code = 2;
+        words.words = { 100, 200, 300 };
+        ActWriter::Delta floats;
+        floats.code = 3;
+        floats.floats = { 0.5f, 0.25f, 0.125f };
+        ActWriter::MeshRecord second;
+        second.blocks = { ActWriter::Relative(0, { delta, words, floats }), ActWriter::Transform({ 2, 2, 3 }) };
+        act.frames.push_back({ second });
+        Seed("ActFuzz", After(act.Write(), 4));
+
+        // Walk masks: width, height, world size, offset, the two points, then region indexes.
+        std::string mask = { 8, 6 };
+        for(float value : { 400.0f, 300.0f, 200.0f, 150.0f, -150.0f, -100.0f, 150.0f, 120.0f })
+        {
+            mask.append(reinterpret_cast<const char*>(&value), sizeof(value));
+        }
+        for(int i = 0; i < 48; ++i)
+        {
+            mask.push_back(static_cast<char>(i % 8 == 3 ? 170 : (i == 20 ? 220 : 10)));
+        }
+        Seed("WalkMaskFuzz", mask);
+
+        // Tiny movies from FFmpeg's own encoders: a real codec and raw pictures, with sound and
+        // without, in a compact container (an AVI's header alone is larger than the fuzz runs'
+        // input limit). Every run thus opens a container and decodes in milliseconds.
+        struct Movie { const char* container; const char* codec; int channels; bool video; int frames; };
+        const Movie movies[] = {
+            { "nut", "mpeg4", 1, true, 4 },
+            { "nut", "mpeg4", 0, true, 4 },
+            { "nut", "rawvideo", 0, true, 2 },
+            { "nut", "rawvideo", 1, false, 2 },
+        };
+        int n = 0;
+        for(const Movie& movie : movies)
+        {
+            MovieOptions options;
+            options.container = movie.container;
+            options.videoCodec = movie.codec;
+            options.hasVideo = movie.video;
+            options.width = 16;
+            options.height = 16;
+            options.frameCount = movie.frames;
+            // Played in real time: a high rate ends each run soon.
+            options.frameRate = 100;
+            options.channels = movie.channels;
+            options.sampleRate = 8000;
+            options.audioSeconds = movie.channels > 0 ? 0.1 : 0.0;
+            const std::string path = (work / ("movie" + std::to_string(n++) + "." + movie.container)).string();
+            if(WriteMovie(path, options))
+            {
+                Seed("MovieFuzz", ReadFile(path));
+            }
+        }
     }
 }
 
@@ -277,6 +534,8 @@ int main(int argc, char** argv)
     PersistSeeds(work);
     StartupSeeds(work);
     SoundSeeds();
+    TextSeeds(work);
+    BinarySeeds(work);
     std::error_code error;
     fs::remove_all(work, error);
     return 0;

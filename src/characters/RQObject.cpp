@@ -209,6 +209,8 @@ void RQObject::PersistWithLength(PersistState& state, RQObject* object)
         {
             if(object != nullptr)
             {
+                // The bytes of an object that is there do not fit it: the save is damaged.
+                state.MarkDamaged();
                 std::printf("Saved state of object %s does not fit its model - skipping.\n", object->GetName().c_str());
             }
             reader->Seek(start + length);

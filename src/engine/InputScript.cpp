@@ -1,6 +1,7 @@
 #include "InputScript.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -86,7 +87,7 @@ namespace
     };
     const Shape kShapes[] = {
         { "key", 1, 2 }, { "mouse", 2, 2 }, { "click", 2, 3 }, { "action", 2, 2 },
-        { "shot", 0, 0 }, { "print", 1, 2 }, { "idle", 0, 0 }, { "quit", 0, 0 },
+        { "shot", 0, 0 }, { "print", 1, 2 }, { "idle", 0, 0 }, { "close", 0, 0 }, { "speed", 1, 1 }, { "quit", 0, 0 },
     };
 }
 
@@ -94,7 +95,10 @@ bool InputScript::Parse(const std::string& text, std::string& error)
 {
     mCommands.clear();
     mNext = 0;
+    mTitleFrame = 0;
     mFrame = 0;
+    mSceneSeen = false;
+    mSpeedChanged = false;
     mHoldWhileActing = false;
     std::istringstream lines(text);
     std::string line;
@@ -133,7 +137,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         }
         const std::string where = "input script line " + std::to_string(lineNumber) + ": ";
         long frame = 0;
-        if(!ParseNumber(parts[0], frame))
+        const bool beforeScene = parts[0].size() > 1 && parts[0][0] == 't';
+        if(!ParseNumber(beforeScene ? parts[0].substr(1) : parts[0], frame))
         {
             error = where + "no frame number";
             return false;
@@ -156,6 +161,7 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         }
         Command command;
         command.frame = static_cast<unsigned long>(frame);
+        command.beforeScene = beforeScene;
         command.name = parts[1];
         command.arguments.assign(parts.begin() + 2, parts.end());
         long number = 0;
@@ -165,20 +171,24 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         const bool keyOk = command.name != "key" ||
                            (SDL_GetScancodeFromName(command.arguments[0].c_str()) != SDL_SCANCODE_UNKNOWN &&
                             (command.arguments.size() < 2 || ParseNumber(command.arguments[1], number)));
+        const bool speedOk = command.name != "speed" ||
+                             (ParseNumber(command.arguments[0], number) && number >= 1 && number <= 100);
         const bool printOk = command.name != "print" ||
                              (command.arguments[0] == "flag" ? command.arguments.size() == 2
                                                              : command.arguments.size() == 1 &&
                                                                (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
                                                                 command.arguments[0] == "inventory" || command.arguments[0] == "ego" ||
                                                                 command.arguments[0] == "camera"));
-        if(!numbersOk || !keyOk || !printOk)
+        if(!numbersOk || !keyOk || !printOk || !speedOk)
         {
             error = where + "bad arguments";
             return false;
         }
         mCommands.push_back(command);
     }
-    std::stable_sort(mCommands.begin(), mCommands.end(), [](const Command& a, const Command& b) { return a.frame < b.frame; });
+    std::stable_sort(mCommands.begin(), mCommands.end(), [](const Command& a, const Command& b) {
+        return a.beforeScene != b.beforeScene ? a.beforeScene : a.frame < b.frame;
+    });
     return true;
 }
 
@@ -188,13 +198,63 @@ void InputScript::Install()
     gInputManager.Init(sDevices.keys, SDL_NUM_SCANCODES, kScriptedPlatform);
 }
 
+namespace
+{
+    // Lets go of the keys and buttons whose time is up by that frame of the count.
+    void ReleaseDue(unsigned long frame)
+    {
+        for(int key = 0; key < SDL_NUM_SCANCODES; ++key)
+        {
+            if(sDevices.nextKeys[key] != 0 && sDevices.releaseAt[key] <= frame)
+            {
+                sDevices.nextKeys[key] = 0;
+            }
+        }
+        if(sDevices.buttons != 0 && sDevices.buttonsReleaseAt <= frame)
+        {
+            sDevices.buttons = 0;
+        }
+    }
+}
+
 void InputScript::OnFrame(Kelvane& engine)
 {
+    const bool loading = gSceneManager.IsLoading() || Loader::sLoadingCount > 0;
+    // The room runs at its own pace from its first update on.
+    if(mSpeedChanged && gSceneManager.GetScene() != nullptr)
+    {
+        engine.SetTimeMultiplier(1.0f);
+        mSpeedChanged = false;
+    }
+    // Before the first scene: the title screen and the card count their own frames.
+    if(gSceneManager.GetScene() == nullptr && !mSceneSeen)
+    {
+        if(loading)
+        {
+            return;
+        }
+        const unsigned long frame = ++mTitleFrame;
+        ReleaseDue(frame);
+        while(mNext < mCommands.size() && mCommands[mNext].beforeScene && mCommands[mNext].frame <= frame)
+        {
+            Run(mCommands[mNext++], engine);
+        }
+        return;
+    }
     // Frames count only while a scene is up and nothing loads, so that a slow machine
     // meets the same story at the same count.
     if(!IsSceneFrame())
     {
         return;
+    }
+    if(!mSceneSeen)
+    {
+        mSceneSeen = true;
+        while(mNext < mCommands.size() && mCommands[mNext].beforeScene)
+        {
+            ++mNext;
+        }
+        ReleaseDue(ULONG_MAX);
     }
     if(mHoldWhileActing)
     {
@@ -208,17 +268,7 @@ void InputScript::OnFrame(Kelvane& engine)
         mHoldWhileActing = false;
     }
     const unsigned long frame = ++mFrame;
-    for(int key = 0; key < SDL_NUM_SCANCODES; ++key)
-    {
-        if(sDevices.nextKeys[key] != 0 && sDevices.releaseAt[key] <= frame)
-        {
-            sDevices.nextKeys[key] = 0;
-        }
-    }
-    if(sDevices.buttons != 0 && sDevices.buttonsReleaseAt <= frame)
-    {
-        sDevices.buttons = 0;
-    }
+    ReleaseDue(frame);
     while(mNext < mCommands.size() && mCommands[mNext].frame <= frame)
     {
         Run(mCommands[mNext++], engine);
@@ -227,12 +277,17 @@ void InputScript::OnFrame(Kelvane& engine)
 
 bool InputScript::IsSceneFrame()
 {
-    return gSceneManager.GetScene() != nullptr && !gSceneManager.IsLoading() && Loader::sLoadingCount <= 0;
+    return gSceneManager.GetScene() != nullptr && IsShownFrame();
+}
+
+bool InputScript::IsShownFrame()
+{
+    return !gSceneManager.IsLoading() && Loader::sLoadingCount <= 0;
 }
 
 void InputScript::Run(const Command& command, Kelvane& engine)
 {
-    const unsigned long frame = mFrame;
+    const unsigned long frame = mSceneSeen ? mFrame : mTitleFrame;
     const std::vector<std::string>& args = command.arguments;
     if(command.name == "key")
     {
@@ -321,6 +376,17 @@ void InputScript::Run(const Command& command, Kelvane& engine)
     else if(command.name == "idle")
     {
         mHoldWhileActing = true;
+    }
+    else if(command.name == "close")
+    {
+        SDL_Event event = { };
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    }
+    else if(command.name == "speed")
+    {
+        engine.SetTimeMultiplier(static_cast<float>(std::strtol(args[0].c_str(), nullptr, 10)));
+        mSpeedChanged = true;
     }
     else if(command.name == "quit")
     {

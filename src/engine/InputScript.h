@@ -8,7 +8,10 @@ class Kelvane;
 // A test hook: a short script of input and checks, one command per line, each at a frame
 // number ("<frame> <command> <arguments>"), that drives the real program as a person would
 // and prints what a test wants to know. Frames are counted from 1 while a scene is up and
-// no scene loads. Commands:
+// no scene loads. A frame number written "t<frame>" counts instead from the first frame
+// before any scene is up (the title screen and the time-block card); those commands run
+// before every other, and any left when the first scene comes up are dropped, with every
+// key and button they held let go. Commands:
 //   key NAME [FRAMES]   hold a key (an SDL scancode name such as "F5" or "Left Shift") for
 //                       that many frames (1)
 //   mouse X Y           move the pointer (window pixels from the top-left)
@@ -26,6 +29,9 @@ class Kelvane;
 //   idle                hold the frame count while an action plays or the ego walks
 //                       (an action's approach): later commands wait for them, however
 //                       long they take on this machine
+//   close               ask to close the window, as its close button does
+//   speed N             run the game world N times as fast (1 to 100), until the first
+//                       scene comes up: a script passes the title and the card quickly
 //   quit                end the program
 // Empty lines and lines starting with '#' are skipped.
 class InputScript
@@ -34,6 +40,8 @@ public:
     struct Command
     {
         unsigned long frame = 0;
+        // Counted before the first scene ("t<frame>").
+        bool beforeScene = false;
         std::string name;
         std::vector<std::string> arguments;
     };
@@ -47,6 +55,8 @@ public:
     void Install();
     // True for a frame that counts: a scene is up and nothing loads.
     static bool IsSceneFrame();
+    // True for a frame drawn after every load so far finished (title, card or room).
+    static bool IsShownFrame();
     // After every frame: runs the commands due by the engine's frame number.
     void OnFrame(Kelvane& engine);
 
@@ -55,8 +65,12 @@ private:
 
     std::vector<Command> mCommands;
     size_t mNext = 0;
-    // Frames counted so far.
+    // Frames counted so far, before the first scene and with a scene up.
+    unsigned long mTitleFrame = 0;
     unsigned long mFrame = 0;
+    bool mSceneSeen = false;
+    // Set by "speed": the time multiplier goes back to 1 when the first scene comes up.
+    bool mSpeedChanged = false;
     // Set by "idle": the count stands still until no action plays.
     bool mHoldWhileActing = false;
 };

@@ -1,5 +1,6 @@
 #include "Kelvane.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -303,6 +304,19 @@ void Kelvane::ShowTitleScreen()
     Loader::DoAfterLoading([]() { gRQ3UI.ShowTitleScreen(); });
 }
 
+void Kelvane::SetUIInputDuringActions(const void* holder, bool allow)
+{
+    auto found = std::find(mUIInputDuringActions.begin(), mUIInputDuringActions.end(), holder);
+    if(allow && found == mUIInputDuringActions.end())
+    {
+        mUIInputDuringActions.push_back(holder);
+    }
+    else if(!allow && found != mUIInputDuringActions.end())
+    {
+        mUIInputDuringActions.erase(found);
+    }
+}
+
 void Kelvane::StartGame() const
 {
     gGameProgress.SetTimeblock(Timeblock(mDemoMode ? "212P" : "110A"));
@@ -354,7 +368,7 @@ void Kelvane::ProcessInput()
 {
     gInputManager.Update();
     if(!Tools::EatingKeyboardInputs() && !gInputManager.IsMouseLocked() &&
-       (!gActionManager.IsActionPlaying() || mAllowInteractDuringActions) && Loader::sLoadingCount <= 0)
+       (!gActionManager.IsActionPlaying() || GetUIInputDuringActions()) && Loader::sLoadingCount <= 0)
     {
         UICanvas::UpdateMouseInput();
     }
@@ -521,7 +535,7 @@ void Kelvane::Update()
     {
         gCursorManager.UseLoadCursor();
     }
-    else if(gActionManager.IsActionPlaying() && !mAllowInteractDuringActions)
+    else if(gActionManager.IsActionPlaying() && !GetUIInputDuringActions())
     {
         gCursorManager.UseWaitCursor();
     }

@@ -76,7 +76,10 @@ public:
     float GetTimeMultiplier() const { return mTimeMultiplier; }
     void SetTimeMultiplier(float multiplier) { mTimeMultiplier = multiplier; }
     bool IsDemoMode() const { return mDemoMode; }
-    void SetAllowInteractDuringActions(bool allow) { mAllowInteractDuringActions = allow; }
+    // While an action plays, the UI canvases take the pointer only while some screen holds
+    // this permission (the quit pop-up, the option bar); each gives back only its own.
+    void SetUIInputDuringActions(const void* holder, bool allow);
+    bool GetUIInputDuringActions() const { return !mUIInputDuringActions.empty(); }
     bool IsFocused() const { return mFocused; }
     bool IsRunning() const { return mRunning; }
 
@@ -100,7 +103,7 @@ private:
     DeltaTimer mDeltaTimer;
     float mTimeMultiplier = 1.0f;
     bool mDemoMode = false;
-    bool mAllowInteractDuringActions = false;
+    std::vector<const void*> mUIInputDuringActions;
     bool mFocused = true;
     bool mAlwaysActive = false;
     std::function<void(Kelvane&)> mFrameCallback;

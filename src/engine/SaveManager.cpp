@@ -183,7 +183,7 @@ std::string SaveManager::GetSaveFolder()
     return Paths::GetUserDataPath("Save Games");
 }
 
-bool SaveManager::ReadHeaders(PersistState& ps, const std::string& path, SaveFileHeader& header, PersistHeader& persistHeader)
+bool SaveManager::ReadHeaders(PersistState& ps, const std::string& path, uint64_t fileSize, SaveFileHeader& header, PersistHeader& persistHeader)
 {
     header.OnPersist(ps);
     BinaryReader* reader = ps.GetBinaryReader();
@@ -194,7 +194,7 @@ bool SaveManager::ReadHeaders(PersistState& ps, const std::string& path, SaveFil
     }
     ps.SetSaveVersion(header.saveVersion);
     persistHeader.OnPersist(ps);
-    if(!reader->OK() || reader->GetPosition() > File::Size(path))
+    if(!reader->OK() || reader->GetPosition() > fileSize)
     {
         std::printf("Save file is damaged: %s\n", path.c_str());
         return false;
@@ -211,6 +211,16 @@ void SaveManager::RescanSaveDirectory()
     {
         return;
     }
+    // What a save cut short by a crash or a kill left behind; the save it was to become,
+    // if any, is still whole under its own name.
+    for(const std::string& fileName : Directory::List(folder, "tmp"))
+    {
+        if(StringUtil::EndsWithIgnoreCase(fileName, ".rq3.tmp") || fileName == "load-check.tmp")
+        {
+            std::error_code error;
+            std::filesystem::remove(Path::Combine({ folder, fileName }), error);
+        }
+    }
     for(const std::string& fileName : Directory::List(folder, "rq3"))
     {
         // Numbered files count even when unreadable, so no new save overwrites them.
@@ -223,7 +233,7 @@ void SaveManager::RescanSaveDirectory()
         SaveSummary summary;
         summary.filePath = Path::Combine({ folder, fileName });
         PersistState ps(summary.filePath.c_str(), PersistFormat::Binary, PersistMode::Load);
-        if(!ReadHeaders(ps, summary.filePath, summary.header, summary.persistHeader))
+        if(!ReadHeaders(ps, summary.filePath, File::Size(summary.filePath), summary.header, summary.persistHeader))
         {
             continue;
         }
@@ -286,7 +296,10 @@ void SaveManager::HandleQuickSaveQuickLoad()
 
 void SaveManager::HandlePendingSavesAndLoads()
 {
-    if(!mPendingSaveDescription.empty())
+    // Both read the current scene's state, which the loader thread is still building while a
+    // scene loads: they wait for it, queued.
+    const bool sceneLoading = gSceneManager.IsLoading();
+    if(!mPendingSaveDescription.empty() && (IsLoading() || !sceneLoading))
     {
         if(IsLoading())
         {
@@ -299,7 +312,7 @@ void SaveManager::HandlePendingSavesAndLoads()
         }
         mPendingSaveDescription.clear();
     }
-    if(!mPendingLoadPath.empty())
+    if(!mPendingLoadPath.empty() && (IsLoading() || !sceneLoading))
     {
         const std::string path = mPendingLoadPath;
         mPendingLoadPath.clear();
@@ -380,9 +393,6 @@ bool SaveManager::SaveInternal(const std::string& description)
         fileName = name;
     }
     const std::string path = Path::Combine({ folder, fileName });
-    // Written beside the target and moved over it only when complete, so a failed save
-    // never damages the save it was meant to replace.
-    const std::string tempPath = path + ".tmp";
 
     SaveSummary summary;
     summary.filePath = path;
@@ -400,31 +410,25 @@ bool SaveManager::SaveInternal(const std::string& description)
         summary.persistHeader.thumbnail.reset(screenshot);
     }
 
-    bool written = false;
-    {
-        PersistState ps(tempPath.c_str(), PersistFormat::Binary, PersistMode::Save);
-        summary.header.OnPersist(ps);
-        summary.persistHeader.OnPersist(ps);
-        ps.SetSaveVersion(summary.header.saveVersion);
-        OnPersist(ps);
-        if(Scene* scene = gSceneManager.GetScene())
-        {
-            scene->OnPersist(ps);
-            gSheepManager.OnPersist(ps);
-        }
-        BinaryWriter* writer = ps.GetBinaryWriter();
-        written = writer != nullptr && writer->OK();
-    }
-    std::error_code error;
+    // The whole save is made in memory and then replaces the file in one step, so a save
+    // that fails at any point (a full disk, a size limit, a read-only folder) leaves the
+    // save it was meant to replace as it was.
+    PersistState ps;
+    summary.header.OnPersist(ps);
+    summary.persistHeader.OnPersist(ps);
+    ps.SetSaveVersion(summary.header.saveVersion);
+    OnPersist(ps);
+    PersistScene(ps);
+    std::string reason = "the game state could not be written";
+    bool written = ps.GetBinaryWriter()->OK();
     if(written)
     {
-        std::filesystem::rename(tempPath, path, error);
-        written = !error;
+        const std::string bytes = ps.GetSavedBytes();
+        written = File::ReplaceContents(path, bytes.data(), bytes.size(), reason);
     }
     if(!written)
     {
-        std::filesystem::remove(tempPath, error);
-        std::printf("Failed to save to file %s.\n", path.c_str());
+        std::printf("Failed to save to file %s: %s.\n", path.c_str(), reason.c_str());
         return false;
     }
     std::printf("Saved to file %s.\n", path.c_str());
@@ -448,50 +452,81 @@ bool SaveManager::SaveInternal(const std::string& description)
     return true;
 }
 
+void SaveManager::PersistScene(PersistState& ps)
+{
+    if(Scene* scene = gSceneManager.GetScene())
+    {
+        scene->OnPersist(ps);
+        gSheepManager.OnPersist(ps);
+    }
+}
+
 void SaveManager::LoadInternal(const std::string& path)
 {
-    auto state = std::make_unique<PersistState>(path.c_str(), PersistFormat::Binary, PersistMode::Load);
+    // The whole file is read first: the load spans frames, and nothing written to the file
+    // meanwhile can change what it reads.
+    uint32_t size = 0;
+    unsigned char* buffer = File::ReadIntoBuffer(path, size);
+    if(buffer == nullptr)
+    {
+        std::printf("Can't load %s: the file could not be read.\n", path.c_str());
+        return;
+    }
+    // The buffer ends in a NUL byte of its own.
+    std::string bytes(reinterpret_cast<const char*>(buffer), size > 0 ? size - 1 : 0);
+    delete[] buffer;
+
+    auto state = std::make_unique<PersistState>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     SaveFileHeader header;
     PersistHeader persistHeader;
-    if(!ReadHeaders(*state, path, header, persistHeader))
+    if(!ReadHeaders(*state, path, bytes.size(), header, persistHeader))
     {
         std::printf("Can't load %s.\n", path.c_str());
         return;
     }
+    if(!header.HasReadableLayout())
+    {
+        std::printf("Can't load %s: it was saved by another build of the game, with save layout %d; this build reads layout %d.\n",
+                    path.c_str(), static_cast<int>(header.executableBuild), static_cast<int>(SaveFileHeader::kSaveLayout));
+        return;
+    }
 
-    // Try the managers' block before anything changes: the state as it is now is kept
-    // aside, the block is read, and the kept state comes back. A damaged body is thus
-    // refused while the current game goes on untouched.
+    // The game as it is now, kept in memory: the managers' block is tried before anything
+    // changes, and a load refused later, once the scene has gone, puts all of it back.
+    PersistState keep;
+    keep.SetSaveVersion(SaveManager::kSaveVersion);
+    OnPersist(keep);
+    PersistScene(keep);
+    if(!keep.GetBinaryWriter()->OK())
+    {
+        std::printf("Can't load %s: could not keep the current state.\n", path.c_str());
+        return;
+    }
+    std::string rollbackBytes = keep.GetSavedBytes();
+    Scene* current = gSceneManager.GetScene();
+    std::string rollbackSceneLocation = current != nullptr ? current->GetLocation() : std::string();
+
     BinaryReader* reader = state->GetBinaryReader();
     const uint32_t bodyPosition = reader->GetPosition();
-    const std::string keptPath = Path::Combine({ GetSaveFolder(), "load-check.tmp" });
-    bool kept = false;
+    OnPersist(*state);
+    const bool bodyReadable = reader->OK() && !state->IsDamaged();
     {
-        PersistState keep(keptPath.c_str(), PersistFormat::Binary, PersistMode::Save);
-        keep.SetSaveVersion(kSaveVersion);
-        OnPersist(keep);
-        kept = keep.GetBinaryWriter()->OK();
-    }
-    bool bodyReadable = false;
-    if(kept)
-    {
-        OnPersist(*state);
-        bodyReadable = reader->OK() && reader->GetPosition() <= File::Size(path);
-        PersistState restore(keptPath.c_str(), PersistFormat::Binary, PersistMode::Load);
-        restore.SetSaveVersion(kSaveVersion);
+        PersistState restore(reinterpret_cast<const unsigned char*>(rollbackBytes.data()), rollbackBytes.size());
+        restore.SetSaveVersion(SaveManager::kSaveVersion);
         OnPersist(restore);
     }
-    std::error_code error;
-    std::filesystem::remove(keptPath, error);
     if(!bodyReadable)
     {
-        std::printf("Can't load %s: %s.\n", path.c_str(), kept ? "the file is damaged" : "could not keep the current state");
+        std::printf("Can't load %s: the file is damaged.\n", path.c_str());
         return;
     }
     reader->Seek(bodyPosition);
 
+    mLoadBytes = std::move(bytes);
     mLoadState = std::move(state);
     mLoadPath = path;
+    mRollbackBytes = std::move(rollbackBytes);
+    mRollbackSceneLocation = std::move(rollbackSceneLocation);
     gSceneManager.UnloadScene([this]() { OnLoadSceneUnloaded(); });
 }
 
@@ -502,8 +537,14 @@ void SaveManager::OnLoadSceneUnloaded()
         return;
     }
     OnPersist(*mLoadState);
+    if(!mLoadState->GetBinaryReader()->OK() || mLoadState->IsDamaged())
+    {
+        RollBack("the file is damaged");
+        return;
+    }
     if(gGameProgress.IsChangingTimeblock())
     {
+        // Any scene and script state in the file belong to the block that is over: not read.
         gGameProgress.StartTimeblock(gGameProgress.GetTimeblock(), true, nullptr);
         FinishLoad();
         return;
@@ -517,18 +558,25 @@ void SaveManager::OnLoadSceneLoaded()
     {
         return;
     }
-    if(Scene* scene = gSceneManager.GetScene())
+    Scene* scene = gSceneManager.GetScene();
+    // A save taken with no scene current holds no scene or script state.
+    if(scene != nullptr && mLoadState->GetBytesRemaining() > 0)
     {
-        scene->OnPersist(*mLoadState);
-        gSheepManager.OnPersist(*mLoadState);
-        if(mLoadState->GetSaveVersion() < 4)
-        {
-            scene->Enter();
-        }
+        PersistScene(*mLoadState);
     }
-    if(!mLoadState->GetBinaryReader()->OK())
+    // Every byte of the file must have been read as what it was written as: a body cut
+    // short, bytes left over, or an object whose state does not fit, and the scene would
+    // stand in a world that contradicts the story state.
+    const bool whole = mLoadState->GetBinaryReader()->OK() && !mLoadState->IsDamaged() &&
+                       (scene == nullptr || mLoadState->GetBytesRemaining() == 0);
+    if(!whole)
     {
-        std::printf("Save file %s was damaged after the game state; the scene may be incomplete.\n", mLoadPath.c_str());
+        RollBack("the file is damaged after the game state");
+        return;
+    }
+    if(scene != nullptr && mLoadState->GetSaveVersion() < 4)
+    {
+        scene->Enter();
     }
     FinishLoad();
 }
@@ -536,6 +584,53 @@ void SaveManager::OnLoadSceneLoaded()
 void SaveManager::FinishLoad()
 {
     mLoadState.reset();
+    mLoadBytes.clear();
+    mRollbackBytes.clear();
+    mRollbackSceneLocation.clear();
     std::printf("Loaded save file %s.\n", mLoadPath.c_str());
     mLoadPath.clear();
+}
+
+void SaveManager::RollBack(const std::string& why)
+{
+    std::printf("Can't load %s: %s; the game goes on as it was before the load.\n", mLoadPath.c_str(), why.c_str());
+    mLoadState.reset();
+    mLoadBytes.clear();
+    mLoadPath.clear();
+    mRollbackState = std::make_unique<PersistState>(reinterpret_cast<const unsigned char*>(mRollbackBytes.data()), mRollbackBytes.size());
+    mRollbackState->SetSaveVersion(SaveManager::kSaveVersion);
+    gSceneManager.UnloadScene([this]() { OnRollbackSceneUnloaded(); });
+}
+
+void SaveManager::OnRollbackSceneUnloaded()
+{
+    if(mRollbackState == nullptr)
+    {
+        return;
+    }
+    OnPersist(*mRollbackState);
+    if(mRollbackSceneLocation.empty())
+    {
+        FinishRollBack();
+        return;
+    }
+    // As a load does: the scene's restored state stands in for entering it.
+    gSceneManager.LoadScene(mRollbackSceneLocation, [this]() { OnRollbackSceneLoaded(); }, false);
+}
+
+void SaveManager::OnRollbackSceneLoaded()
+{
+    if(mRollbackState == nullptr)
+    {
+        return;
+    }
+    PersistScene(*mRollbackState);
+    FinishRollBack();
+}
+
+void SaveManager::FinishRollBack()
+{
+    mRollbackState.reset();
+    mRollbackBytes.clear();
+    mRollbackSceneLocation.clear();
 }

@@ -49,14 +49,15 @@ public:
 
     // F5 and F6; once per frame.
     void HandleQuickSaveQuickLoad();
-    // The queued save, then the queued load; once per frame.
+    // The queued save, then the queued load; once per frame. While a scene loads, both
+    // stay queued.
     void HandlePendingSavesAndLoads();
 
     // The managers' block of a save body.
     void OnPersist(PersistState& ps);
 
-    // A load is under way (it spans the scene unload and load).
-    bool IsLoading() const { return mLoadState != nullptr; }
+    // A load, or the roll-back of a refused one, is under way (it spans the scene unload and load).
+    bool IsLoading() const { return mLoadState != nullptr || mRollbackState != nullptr; }
     bool HasPendingSave() const { return !mPendingSaveDescription.empty(); }
     const std::string& GetPendingLoadPath() const { return mPendingLoadPath; }
     int32_t GetNextSaveNumber() const { return mNextSaveNumber; }
@@ -84,6 +85,13 @@ private:
     int32_t mNextSaveNumber = 1;
     std::unique_ptr<PersistState> mLoadState;
     std::string mLoadPath;
+    // The whole file of the load in progress; mLoadState reads from it.
+    std::string mLoadBytes;
+    // The game as it was when the load began, as a save body in memory, and the location of
+    // the scene that was current (empty without one): a refused load puts it all back.
+    std::string mRollbackBytes;
+    std::string mRollbackSceneLocation;
+    std::unique_ptr<PersistState> mRollbackState;
     bool mInitialized = false;
 
     bool SaveInternal(const std::string& description);
@@ -91,9 +99,18 @@ private:
     void OnLoadSceneUnloaded();
     void OnLoadSceneLoaded();
     void FinishLoad();
+    // The scene and script state, when a scene is current.
+    void PersistScene(PersistState& ps);
+    // Refuses the load in progress after the game had begun to change, and restores the
+    // game from mRollbackBytes over the following frames.
+    void RollBack(const std::string& why);
+    void OnRollbackSceneUnloaded();
+    void OnRollbackSceneLoaded();
+    void FinishRollBack();
 
     // Reads both header blocks; false (with a message) for a file that is not a save of ours.
-    static bool ReadHeaders(PersistState& ps, const std::string& path, SaveFileHeader& header, PersistHeader& persistHeader);
+    // fileSize is the size of the data the pass reads.
+    static bool ReadHeaders(PersistState& ps, const std::string& path, uint64_t fileSize, SaveFileHeader& header, PersistHeader& persistHeader);
 };
 
 extern SaveManager gSaveManager;

@@ -11,11 +11,18 @@ struct SaveFileHeader
 {
     char productId[4] = { 'R', 'Q', '3', '!' };
     char saveId[4] = { 'S', 'A', 'V', 'E' };
+    // The layout of the version-4 body that this build writes and reads, kept in "Executable
+    // Build". The body grew (the scene's soundtracks, then its camera, then the computer's
+    // files and search) while the save version stayed 4, so the version alone cannot tell a
+    // save of an earlier build, which wrote 1 here, from one of this build. Change it
+    // whenever the body changes.
+    static constexpr int32_t kSaveLayout = 3;
+
     int32_t saveVersion = 4;
     // Written and never read.
     int32_t headerSize = 232;
     int32_t productVersion = 65536;
-    int32_t executableBuild = 1;
+    int32_t executableBuild = kSaveLayout;
     std::string executableMode = "Production";
     int32_t screenWidth = 0;
     int32_t screenHeight = 0;
@@ -41,6 +48,9 @@ struct SaveFileHeader
 
     // True when the identifiers are "RQ3!" and "SAVE" and the version is one this engine reads.
     bool IsValid() const;
+    // False for a version-4 body of another layout than kSaveLayout; the bodies of earlier
+    // versions have one layout each.
+    bool HasReadableLayout() const { return saveVersion < 4 || executableBuild == kSaveLayout; }
 
     void OnPersist(PersistState& ps);
 };

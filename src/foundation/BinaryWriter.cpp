@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <fstream>
+#include <sstream>
 
 #include "FileSystem.h"
 #include "mstream.h"
@@ -28,6 +29,18 @@ BinaryWriter::BinaryWriter(const char* filePath)
     {
         mStream->setstate(std::ios::failbit);
     }
+}
+
+BinaryWriter::BinaryWriter()
+    // Readable as well, so that a seek back over written bytes and forward again works.
+    : mStream(new std::ostringstream(std::ios::in | std::ios::out | std::ios::binary))
+{
+}
+
+std::string BinaryWriter::GetBytes() const
+{
+    const std::ostringstream* memory = dynamic_cast<const std::ostringstream*>(mStream);
+    return memory != nullptr ? memory->str() : std::string();
 }
 
 BinaryWriter::~BinaryWriter()

@@ -4,7 +4,7 @@
 #include <string>
 
 // Writes little-endian numbers and strings into a caller's fixed memory (in place,
-// never grown) or into a file it creates. A write that does not fit fails the writer;
+// never grown), into memory of its own that grows as needed, or into a file it creates. A write that does not fit fails the writer;
 // later writes then do nothing.
 class BinaryWriter
 {
@@ -12,6 +12,8 @@ public:
     BinaryWriter(unsigned char* data, uint32_t length);
     BinaryWriter(char* data, uint32_t length);
     explicit BinaryWriter(const char* filePath);
+    // Into memory of its own, read back with GetBytes.
+    BinaryWriter();
     ~BinaryWriter();
 
     BinaryWriter(const BinaryWriter&) = delete;
@@ -25,6 +27,8 @@ public:
 
     bool OK() const { return mStream->good(); }
     void Flush() { mStream->flush(); }
+    // What a writer into its own memory holds; empty for the other kinds.
+    std::string GetBytes() const;
 
     void Write(const unsigned char* data, uint32_t count);
     void Write(const char* data, uint32_t count);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "StringUtil.h"
-#include "TextWriter.h"
+#include "FileSystem.h"
 
 TYPEINFO_INIT(Config, Asset, 0);
 
@@ -27,18 +27,25 @@ void Config::Load(uint8_t* data, uint32_t length)
     }
 }
 
-void Config::Save(const std::string& filePath)
+bool Config::Save(const std::string& filePath)
 {
-    TextWriter writer(filePath);
+    std::string text;
     for(const auto& section : mSections)
     {
-        writer << "[" << section.first << "]\n";
+        text += "[" + section.first + "]\n";
         for(const auto& entry : section.second)
         {
-            writer << entry.first << " = " << entry.second.value << "\n";
+            text += entry.first + " = " + entry.second.value + "\n";
         }
-        writer << "\n";
+        text += "\n";
     }
+    std::string reason;
+    if(!File::ReplaceContents(filePath, text.data(), text.size(), reason))
+    {
+        std::printf("Can't write to text file %s: %s\n", filePath.c_str(), reason.c_str());
+        return false;
+    }
+    return true;
 }
 
 const IniKeyValue* Config::Find(const std::string& section, const std::string& key) const

@@ -20,7 +20,9 @@ public:
     void Load(uint8_t* data, uint32_t length);
 
     // Writes every section as INI text; the order of sections and keys is unspecified.
-    void Save(const std::string& filePath);
+    // The file is replaced whole or not at all (File::ReplaceContents): a failed write
+    // says why and leaves the previous file as it was.
+    bool Save(const std::string& filePath);
 
     bool HasKey(const std::string& section, const std::string& key) const;
     bool GetKeyValue(const std::string& section, const std::string& key, IniKeyValue& out) const;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -248,4 +250,96 @@ unsigned char* File::ReadIntoBuffer(const std::string& path, uint32_t& outBuffer
     buffer[size] = 0;
     outBufferSize = static_cast<uint32_t>(size + 1);
     return buffer;
+}
+
+namespace
+{
+    bool WriteAll(int fd, const unsigned char* data, size_t size)
+    {
+        while(size > 0)
+        {
+            const ssize_t written = write(fd, data, size);
+            if(written < 0)
+            {
+                if(errno == EINTR)
+                {
+                    continue;
+                }
+                return false;
+            }
+            if(written == 0)
+            {
+                // No progress and no error: count it as a full device rather than loop.
+                errno = ENOSPC;
+                return false;
+            }
+            data += written;
+            size -= static_cast<size_t>(written);
+        }
+        return true;
+    }
+}
+
+bool File::ReplaceContents(const std::string& path, const void* data, size_t size, std::string& outReason)
+{
+    outReason.clear();
+    if(path.empty())
+    {
+        outReason = "no file name";
+        return false;
+    }
+
+    // Through a link, the file it names is replaced and the link stays.
+    std::string target = path;
+    if(char* resolved = realpath(path.c_str(), nullptr))
+    {
+        target = resolved;
+        std::free(resolved);
+    }
+    if(!CanWriteTo(target))
+    {
+        outReason = "not a regular file";
+        return false;
+    }
+
+    const std::string tempPath = target + ".tmp";
+    // Whatever a crash or anyone else left under the temporary name goes first.
+    unlink(tempPath.c_str());
+    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if(fd < 0)
+    {
+        outReason = std::strerror(errno);
+        return false;
+    }
+    bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size) && fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    // A close can report what the writes did not (a network or quota file system).
+    if(close(fd) != 0 && ok)
+    {
+        ok = false;
+        error = errno;
+    }
+    if(ok && rename(tempPath.c_str(), target.c_str()) != 0)
+    {
+        ok = false;
+        error = errno;
+    }
+    if(!ok)
+    {
+        unlink(tempPath.c_str());
+        outReason = std::strerror(error);
+        return false;
+    }
+
+    // The rename itself reaches the disk only with its folder. It has happened whatever this
+    // says, so a folder that cannot be flushed is not reported as a failed write.
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : target.substr(0, slash));
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if(folderFd >= 0)
+    {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return true;
 }

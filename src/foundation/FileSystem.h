@@ -62,4 +62,12 @@ public:
     // with new[]; the caller frees it with delete[]. Null and 0 on any failure,
     // including a read that comes up short and a path that is not a regular file.
     static unsigned char* ReadIntoBuffer(const std::string& path, uint32_t& outBufferSize);
+
+    // Replaces the file's contents so that it holds either its old bytes or all of the new
+    // ones, never a mix or a cut: the bytes go to "<path>.tmp" beside it (every write and the
+    // close checked, then flushed to the disk), which is renamed over the path, and the folder
+    // is flushed. A link is followed: its target is replaced. On failure the old file is left
+    // as it was, the temporary file is removed, and outReason says why (the system's words,
+    // such as "No space left on device").
+    static bool ReplaceContents(const std::string& path, const void* data, size_t size, std::string& outReason);
 };

@@ -45,6 +45,28 @@ PersistState::PersistState(const char* filePath, PersistFormat format, PersistMo
     }
 }
 
+PersistState::PersistState() :
+    mFormat(PersistFormat::Binary),
+    mMode(PersistMode::Save),
+    mBinaryWriter(new BinaryWriter())
+{
+}
+
+PersistState::PersistState(const unsigned char* data, size_t size) :
+    mFormat(PersistFormat::Binary),
+    mMode(PersistMode::Load)
+{
+    // The reader counts in 32 bits; more than that is no save of ours.
+    const uint32_t length = static_cast<uint32_t>(std::min<size_t>(size, UINT32_MAX));
+    mBinaryReader = new BinaryReader(data, length);
+    mLoadSize = length;
+}
+
+std::string PersistState::GetSavedBytes() const
+{
+    return mBinaryWriter != nullptr ? mBinaryWriter->GetBytes() : std::string();
+}
+
 PersistState::~PersistState()
 {
     delete mBinaryReader;

@@ -52,6 +52,10 @@ public:
     using StringSet = std::unordered_set<std::string, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare>;
 
     PersistState(const char* filePath, PersistFormat format, PersistMode mode);
+    // A binary save into memory; GetSavedBytes gives what was written.
+    PersistState();
+    // A binary load from the caller's memory, which must outlive the pass.
+    PersistState(const unsigned char* data, size_t size);
     ~PersistState();
     PersistState(const PersistState&) = delete;
     PersistState& operator=(const PersistState&) = delete;
@@ -64,6 +68,17 @@ public:
     // write themselves in the same encoding.
     BinaryReader* GetBinaryReader() const { return mBinaryReader; }
     BinaryWriter* GetBinaryWriter() const { return mBinaryWriter; }
+
+    // The bytes of a save into memory.
+    std::string GetSavedBytes() const;
+
+    // Bytes between a binary load's position and the end of its data; 0 once it has failed.
+    uint64_t GetBytesRemaining() const;
+
+    // A load that met bytes it could not use (and stepped over them) marks the pass damaged,
+    // so that the caller can refuse it as a whole even where the stream itself read on.
+    void MarkDamaged() { mDamaged = true; }
+    bool IsDamaged() const { return mDamaged; }
 
     int32_t GetSaveVersion() const { return mSaveVersion; }
     void SetSaveVersion(int32_t version) { mSaveVersion = version; }
@@ -184,8 +199,6 @@ private:
     // what is left; otherwise fails the load. False also when the reader has already failed.
     bool ReadCount(const char* name, uint64_t minItemSize, uint64_t& count);
     void WriteCount(uint64_t count);
-    // Bytes between the reader's position and the end of the file.
-    uint64_t GetBytesRemaining() const;
     // Reports a bad save and puts the reader into its failed state.
     void FailLoad(const char* name, const char* what, uint64_t value);
     void WriteText(const char* name, const std::string& text);
@@ -200,4 +213,5 @@ private:
 
     // Size of the file a binary load reads.
     uint64_t mLoadSize = 0;
+    bool mDamaged = false;
 };

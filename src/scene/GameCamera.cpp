@@ -262,9 +262,9 @@ void GameCamera::OnUpdate(float deltaTime)
             gInventoryManager.HideInventory();
         }
     }
-    // TODO: P also shows the pause screen.
     if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_P) && mSceneActive)
     {
+        gRQ3UI.ShowPauseScreen();
         std::cout << "Pos: " << GetTransform()->GetLocalPosition() << ", Heading: "
                   << Heading::FromQuaternion(GetTransform()->GetLocalRotation()) << std::endl;
     }

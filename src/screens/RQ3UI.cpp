@@ -2,103 +2,195 @@
 
 #include <SDL.h>
 
+#include "ActionManager.h"
+#include "ConfirmPopup.h"
 #include "Corvel.h"
+#include "DeathScreen.h"
+#include "FinishedScreen.h"
 #include "InputManager.h"
-#include "Kelvane.h"
+#include "InventoryManager.h"
+#include "Layer.h"
+#include "LayerManager.h"
+#include "PauseScreen.h"
 #include "ProgressBar.h"
+#include "QuitPopup.h"
+#include "SceneTransitioner.h"
+#include "StringUtil.h"
+#include "TimeblockScreen.h"
+#include "TitleScreen.h"
 #include "VideoPlayer.h"
 
 RQ3UI gRQ3UI;
 
+namespace
+{
+    // Only ShowFinishedScreen uses it: the story is over once it shows.
+    FinishedScreen* mFinishedScreen = nullptr;
+
+    // The owner of each screen layer, as HideAllScreens closes it. A layer missing here
+    // (the movie's, the progress bar's) stops the unwinding.
+    struct LayerOwner
+    {
+        const char* layerName;
+        void (*hide)(RQ3UI& ui);
+    };
+    const LayerOwner kLayerOwners[] = {
+        { "DeathLayer", [](RQ3UI& ui) { if(ui.GetDeathScreen()) { ui.GetDeathScreen()->Hide(); } } },
+        { "PauseLayer", [](RQ3UI& ui) { if(ui.GetPauseScreen()) { ui.GetPauseScreen()->Hide(); } } },
+        { "ConfirmQuitLayer", [](RQ3UI& ui) { if(ui.GetQuitPopup()) { ui.GetQuitPopup()->Hide(); } } },
+        { "ModalMessageLayer", [](RQ3UI& ui) { if(ui.GetConfirmPopup()) { ui.GetConfirmPopup()->Hide(); } } },
+        { "InventoryLayer", [](RQ3UI&) { gInventoryManager.HideInventory(); } },
+        { "CloseUpLayer", [](RQ3UI&) { gInventoryManager.InventoryUninspect(); } },
+        // TODO: "HelpLayer" (help screen), "FingerprintLayer" (fingerprint kit), "SaveLayer"
+        // and "LoadLayer" (save and load screen) once those screens exist.
+    };
+}
+
 RQ3UI::RQ3UI() = default;
 RQ3UI::~RQ3UI() = default;
 
-bool RQ3UI::IsAnyKeyPressedOutsideTextInputAndConsole()
+template<typename T>
+T* RQ3UI::Create(T*& member)
 {
-    return gInputManager.GetTextInput() == nullptr && gInputManager.IsAnyKeyLeadingEdge() &&
-           !gInputManager.IsKeyPressed(SDL_SCANCODE_GRAVE);
+    if(member == nullptr)
+    {
+        member = new T();
+        member->SetIsDestroyOnLoad(false);
+    }
+    return member;
 }
+
+// ---- Title screen ----
 
 void RQ3UI::ShowTitleScreen()
 {
-    // TODO: the title screen, whose play button starts a new game; until it exists the
-    // new game starts at once.
-    if(Kelvane::sInstance != nullptr)
+    Create(mTitleScreen)->Show();
+}
+
+void RQ3UI::HideTitleScreen()
+{
+    if(mTitleScreen != nullptr)
     {
-        Kelvane::sInstance->StartGame();
+        mTitleScreen->Hide();
     }
 }
 
-void RQ3UI::ShowTimeblockScreen(const Timeblock&, float, bool, const std::function<void()>& done)
+// ---- Time-block card ----
+
+void RQ3UI::ShowTimeblockScreen(const Timeblock& timeblock, float timer, bool skipAnimation, const std::function<void()>& callback)
 {
-    if(done)
-    {
-        done();
-    }
+    Create(mTimeblockScreen)->Show(timeblock, timer, skipAnimation, callback);
 }
 
-void RQ3UI::ShowQuitPopup()
+// ---- Death and finish screens ----
+
+void RQ3UI::ShowDeathScreen()
 {
-    mScreenRequests.push_back("QuitPopup");
+    Create(mDeathScreen)->Show();
 }
 
-void RQ3UI::HideAllScreens()
+void RQ3UI::ShowFinishedScreen()
 {
+    Create(mFinishedScreen)->Show();
+}
+
+// ---- Save and load screen ----
+
+void RQ3UI::ShowSaveScreen()
+{
+    mScreenRequests.push_back("SaveScreen");
+}
+
+void RQ3UI::ShowLoadScreen()
+{
+    mScreenRequests.push_back("LoadScreen");
+}
+
+// ---- Progress bar ----
+
+ProgressBar* RQ3UI::ShowGenericProgressBar()
+{
+    Create(mProgressBar)->Show(ProgressBar::Type::Generic);
+    return mProgressBar;
 }
 
 ProgressBar* RQ3UI::ShowSaveProgressBar()
 {
-    if(mProgressBar == nullptr)
-    {
-        mProgressBar = std::make_unique<ProgressBar>();
-    }
-    mProgressBar->Show(ProgressBar::Type::Save);
-    return mProgressBar.get();
+    Create(mProgressBar)->Show(ProgressBar::Type::Save);
+    return mProgressBar;
 }
 
 ProgressBar* RQ3UI::ShowLoadProgressBar()
 {
-    if(mProgressBar == nullptr)
-    {
-        mProgressBar = std::make_unique<ProgressBar>();
-    }
-    mProgressBar->Show(ProgressBar::Type::Load);
-    return mProgressBar.get();
+    Create(mProgressBar)->Show(ProgressBar::Type::Load);
+    return mProgressBar;
 }
 
-VideoPlayer* RQ3UI::GetVideoPlayer()
+void RQ3UI::SetProgressBarProgress(float progress)
 {
-    if(mVideoPlayer == nullptr)
+    if(mProgressBar != nullptr)
     {
-        mVideoPlayer = new VideoPlayer();
-        // Kept across scene loads.
-        mVideoPlayer->SetIsDestroyOnLoad(false);
-    }
-    return mVideoPlayer;
-}
-
-void RQ3UI::NotifyActorDestruct(const Actor* actor)
-{
-    if(actor != nullptr && actor == mVideoPlayer)
-    {
-        mVideoPlayer = nullptr;
-    }
-    if(actor != nullptr && actor == mCorvel)
-    {
-        mCorvel = nullptr;
+        mProgressBar->SetProgress(progress);
     }
 }
 
-Corvel* RQ3UI::GetCorvel()
+void RQ3UI::HideProgressBar()
 {
-    if(mCorvel == nullptr)
+    if(mProgressBar != nullptr)
     {
-        mCorvel = new Corvel();
-        mCorvel->SetActive(false);
-        mCorvel->SetIsDestroyOnLoad(false);
+        mProgressBar->Hide();
     }
-    return mCorvel;
 }
+
+// ---- Pause screen ----
+
+void RQ3UI::ShowPauseScreen()
+{
+    Create(mPauseScreen)->Show();
+}
+
+// ---- Help screen ----
+
+void RQ3UI::ShowHelpScreen()
+{
+    mScreenRequests.push_back("HelpScreen");
+}
+
+// ---- Quit pop-up ----
+
+void RQ3UI::ShowQuitPopup()
+{
+    Create(mQuitPopup)->Show();
+}
+
+// ---- Yes/no message box ----
+
+void RQ3UI::ShowConfirmPopup(const std::string& message, const std::function<void(bool)>& callback)
+{
+    Create(mConfirmPopup)->Show(message, callback);
+}
+
+// ---- Scene-transition fade ----
+
+void RQ3UI::ShowSceneTransitioner()
+{
+    Create(mSceneTransitioner)->Show();
+}
+
+void RQ3UI::HideSceneTransitioner()
+{
+    if(mSceneTransitioner != nullptr)
+    {
+        mSceneTransitioner->Hide();
+    }
+}
+
+bool RQ3UI::IsSceneTransitionerShowing() const
+{
+    return mSceneTransitioner != nullptr && mSceneTransitioner->IsActive();
+}
+
+// ---- Captions overlay ----
 
 void RQ3UI::AddCaption(const std::string& caption, const std::string& speaker)
 {
@@ -117,30 +209,36 @@ void RQ3UI::FinishCaption(float seconds)
     }
 }
 
-void RQ3UI::ShowDrivingScreen(int followCode)
+// ---- Travel map ----
+
+int RQ3UI::FollowModeFromCode(int followCode)
 {
     // Follow codes 1, 2, 4, 5 and 6 name the five follow sequences; 3 names none.
-    int followMode = 0;
     switch(followCode)
     {
-    case 1: followMode = 1; break;
-    case 2: followMode = 2; break;
-    case 4: followMode = 3; break;
-    case 5: followMode = 4; break;
-    case 6: followMode = 5; break;
-    default: break;
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 3;
+    case 5: return 4;
+    case 6: return 5;
+    default: return 0;
     }
-    mScreenRequests.push_back("DrivingScreen " + std::to_string(followMode));
 }
 
-void RQ3UI::ShowBinocsOverlay()
+void RQ3UI::ShowDrivingScreen(int followCode)
 {
-    mScreenRequests.push_back("BinocsOverlay");
+    mScreenRequests.push_back("DrivingScreen " + std::to_string(FollowModeFromCode(followCode)));
 }
 
-void RQ3UI::ShowFingerprintInterface(const std::string& noun)
+// ---- In-game computer ----
+
+Corvel* RQ3UI::GetCorvel()
 {
-    mScreenRequests.push_back("FingerprintInterface " + noun);
+    if(mCorvel == nullptr)
+    {
+        Create(mCorvel)->SetActive(false);
+    }
+    return mCorvel;
 }
 
 void RQ3UI::ShowCorvel()
@@ -149,12 +247,140 @@ void RQ3UI::ShowCorvel()
     mScreenRequests.push_back("Corvel");
 }
 
-void RQ3UI::ShowDeathScreen()
+// ---- Gadgets ----
+
+void RQ3UI::ShowFingerprintInterface(const std::string& noun)
 {
-    mScreenRequests.push_back("DeathScreen");
+    mScreenRequests.push_back("FingerprintInterface " + noun);
 }
 
-void RQ3UI::ShowFinishedScreen()
+void RQ3UI::ShowBinocsOverlay()
 {
-    mScreenRequests.push_back("FinishedScreen");
+    mScreenRequests.push_back("BinocsOverlay");
+}
+
+// ---- Movie player ----
+
+VideoPlayer* RQ3UI::GetVideoPlayer()
+{
+    return Create(mVideoPlayer);
+}
+
+// ---- Queries and exits ----
+
+bool RQ3UI::IsAnyKeyPressedOutsideTextInputAndConsole()
+{
+    return gInputManager.GetTextInput() == nullptr && gInputManager.IsAnyKeyLeadingEdge() &&
+           !gInputManager.IsKeyPressed(SDL_SCANCODE_GRAVE);
+}
+
+bool RQ3UI::CanExitScreen(const Layer& layer)
+{
+    return gLayerManager.IsTopLayer(&layer) && !gActionManager.IsActionPlaying() && !gActionManager.IsSkippingCurrentAction();
+}
+
+bool RQ3UI::IsOnExitableScreen() const
+{
+    // TODO: also while the fingerprint kit or the travel map is active.
+    return gInventoryManager.IsInventoryInspectShowing();
+}
+
+void RQ3UI::ExitCurrentScreen()
+{
+    // TODO: else the fingerprint kit's Hide, else the travel map's Cancel.
+    if(gInventoryManager.IsInventoryInspectShowing())
+    {
+        gInventoryManager.InventoryUninspect();
+    }
+}
+
+void RQ3UI::HideAllScreens()
+{
+    HideTitleScreen();
+    if(mTimeblockScreen != nullptr)
+    {
+        mTimeblockScreen->Hide();
+    }
+    // The computer is only switched off: its exit flow would change location and run a
+    // script into the game being loaded.
+    if(mCorvel != nullptr)
+    {
+        mCorvel->SetActive(false);
+    }
+    // TODO: the travel map's Hide and the binoculars (switched off without their put-down
+    // action); the GPS overlay's actor made inactive without touching its saved flag.
+
+    while(gLayerManager.IsLayerInStack("SceneLayer") && !gLayerManager.IsTopLayer("SceneLayer"))
+    {
+        Layer* top = gLayerManager.GetTopLayer();
+        const LayerOwner* owner = nullptr;
+        for(const LayerOwner& candidate : kLayerOwners)
+        {
+            if(StringUtil::EqualsIgnoreCase(top->GetName(), candidate.layerName))
+            {
+                owner = &candidate;
+                break;
+            }
+        }
+        if(owner == nullptr)
+        {
+            return;
+        }
+        owner->hide(*this);
+        // A screen that did not take its layer away would hold the loop for ever.
+        if(gLayerManager.GetTopLayer() == top)
+        {
+            return;
+        }
+    }
+}
+
+// ---- Lifetime ----
+
+void RQ3UI::NotifyActorDestruct(const Actor* actor)
+{
+    if(actor == nullptr)
+    {
+        return;
+    }
+    auto forget = [actor](auto*& member) {
+        if(static_cast<const Actor*>(member) == actor)
+        {
+            member = nullptr;
+        }
+    };
+    forget(mTitleScreen);
+    forget(mTimeblockScreen);
+    forget(mDeathScreen);
+    forget(mProgressBar);
+    forget(mConfirmPopup);
+    forget(mFinishedScreen);
+    forget(mPauseScreen);
+    forget(mQuitPopup);
+    forget(mSceneTransitioner);
+    forget(mCorvel);
+    forget(mVideoPlayer);
+    // TODO: forget(...) for each screen added above as it is built.
+}
+
+void RQ3UI::ForgetActors()
+{
+    mTitleScreen = nullptr;
+    mTimeblockScreen = nullptr;
+    mDeathScreen = nullptr;
+    mSaveLoadScreen = nullptr;
+    mProgressBar = nullptr;
+    mPauseScreen = nullptr;
+    mHelpScreen = nullptr;
+    mQuitPopup = nullptr;
+    mConfirmPopup = nullptr;
+    mSceneTransitioner = nullptr;
+    mCaptionsOverlay = nullptr;
+    mDrivingScreen = nullptr;
+    mCorvel = nullptr;
+    mFingerprintScreen = nullptr;
+    mBinocsOverlay = nullptr;
+    mGPSOverlay = nullptr;
+    mVideoPlayer = nullptr;
+    mFinishedScreen = nullptr;
 }

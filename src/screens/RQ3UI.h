@@ -1,35 +1,90 @@
 #pragma once
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Timeblock.h"
 
 class Actor;
+class BinocsOverlay;
+class CaptionsOverlay;
+class ConfirmPopup;
 class Corvel;
+class DeathScreen;
+class DrivingScreen;
+class FingerprintScreen;
+class GPSOverlay;
+class HelpScreen;
+class Layer;
+class PauseScreen;
 class ProgressBar;
+class QuitPopup;
+class SaveLoadScreen;
+class SceneTransitioner;
+class TimeblockScreen;
+class TitleScreen;
 class VideoPlayer;
 
-// Creates, shows and hides every game screen.
-// TODO: the title, time-block, quit, pause, save/load, help, death and finish screens,
-// captions, status line, inventory and option bar.
+// The one door through which the game's screens are created, shown, hidden and queried.
+// Each screen is an actor made on first use, kept across scene loads (destroy-on-load
+// off) and deleted only with every other actor by the scene manager; its destructor tells
+// the facade through NotifyActorDestruct, so a later use makes a new one.
+//
+// Screens that are not built yet keep a stand-in: their requests are recorded in
+// GetScreenRequests(), captions are queued, and the GPS overlay keeps a showing flag.
+// TODO: the save and load screen, help screen, captions overlay, travel map, binoculars,
+// fingerprint kit, GPS overlay and the computer's screens.
 class RQ3UI
 {
 public:
     RQ3UI();
     ~RQ3UI();
 
-    // TODO: create the title screen on first use and show it; for now a new game starts.
+    // Title screen.
     void ShowTitleScreen();
-    // TODO: show the time-block card with its image sequence for the given seconds; until
-    // the card exists, done runs at once.
-    void ShowTimeblockScreen(const Timeblock& timeblock, float timer, bool continueSequence, const std::function<void()>& done);
-    // TODO: the quit confirmation pop-up, whose yes button quits the engine; until it
-    // exists, the request is recorded as "QuitPopup".
+    void HideTitleScreen();
+    TitleScreen* GetTitleScreen() const { return mTitleScreen; }
+
+    // Time-block card: with a timer above 0 it closes by itself and shows no buttons;
+    // callback runs after it closes.
+    void ShowTimeblockScreen(const Timeblock& timeblock, float timer, bool skipAnimation, const std::function<void()>& callback);
+    TimeblockScreen* GetTimeblockScreen() const { return mTimeblockScreen; }
+
+    // Death and finish screens.
+    void ShowDeathScreen();
+    void ShowFinishedScreen();
+    DeathScreen* GetDeathScreen() const { return mDeathScreen; }
+
+    // Save and load screens.
+    // TODO: one save and load screen; until it exists the requests are recorded as
+    // "SaveScreen" and "LoadScreen".
+    void ShowSaveScreen();
+    void ShowLoadScreen();
+
+    // Progress bar: each returns the bar so that the caller can start its timed fill.
+    ProgressBar* ShowGenericProgressBar();
+    ProgressBar* ShowSaveProgressBar();
+    ProgressBar* ShowLoadProgressBar();
+    void SetProgressBarProgress(float progress);
+    void HideProgressBar();
+    ProgressBar* GetProgressBar() const { return mProgressBar; }
+
+    // Pause screen, help screen, quit pop-up and the yes/no box.
+    void ShowPauseScreen();
+    PauseScreen* GetPauseScreen() const { return mPauseScreen; }
+    // TODO: the help screen; until it exists the request is recorded as "HelpScreen".
+    void ShowHelpScreen();
     void ShowQuitPopup();
-    // TODO: hide every game screen down to the scene layer.
-    void HideAllScreens();
+    QuitPopup* GetQuitPopup() const { return mQuitPopup; }
+    // The answer goes to callback once: true for yes, false for no.
+    void ShowConfirmPopup(const std::string& message, const std::function<void(bool)>& callback);
+    ConfirmPopup* GetConfirmPopup() const { return mConfirmPopup; }
+
+    // Scene-transition fade.
+    void ShowSceneTransitioner();
+    void HideSceneTransitioner();
+    bool IsSceneTransitionerShowing() const;
+    SceneTransitioner* GetSceneTransitioner() const { return mSceneTransitioner; }
 
     // A caption on the captions overlay; finishSeconds is negative until it is scheduled.
     struct Caption
@@ -38,7 +93,6 @@ public:
         std::string speaker;
         float finishSeconds = -1.0f;
     };
-
     // Adds a caption for the speaker to the captions overlay.
     // TODO: create the overlay on first use and show the text.
     void AddCaption(const std::string& caption, const std::string& speaker);
@@ -51,72 +105,92 @@ public:
     // TODO: the captions overlay; for now the queued captions are dropped.
     void HideAllCaptions() { mCaptions.clear(); }
 
-    // No text input is active, some key went down this frame and the console key is not held.
-    static bool IsAnyKeyPressedOutsideTextInputAndConsole();
-
-    // After the scene manager has deleted every actor: the screens that are actors are
-    // made anew on their next use.
-    void ForgetActors() { mVideoPlayer = nullptr; }
-
-    // TODO: the full-window dark scene-transition screen, created on first use.
-    void ShowSceneTransitioner() { mSceneTransitionerShowing = true; }
-    void HideSceneTransitioner() { mSceneTransitionerShowing = false; }
-    bool IsSceneTransitionerShowing() const { return mSceneTransitionerShowing; }
-
-    // TODO: create the GPS overlay on first use and show it, powering on; until the overlay
-    // exists only the request is kept.
-    void ShowGPSOverlay() { mGPSOverlayShowing = true; }
-    // TODO: power the GPS overlay off and hide it when it exists.
-    void HideGPSOverlay() { mGPSOverlayShowing = false; }
-    bool IsGPSOverlayShowing() const { return mGPSOverlayShowing; }
-
-    // TODO: the travel map: whether it is shown and whether it runs a follow sequence;
-    // there is no travel map yet.
+    // Travel map.
+    // TODO: the travel map (follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other
+    // code no follow sequence); until it exists the request is recorded ("DrivingScreen 3").
+    void ShowDrivingScreen(int followCode);
+    // Follow code from a script to the map's follow mode.
+    static int FollowModeFromCode(int followCode);
+    // TODO: the travel map: whether it is shown and whether it runs a follow sequence.
     bool IsOnDrivingScreen() const { return false; }
     bool FollowingOnDrivingScreen() const { return false; }
     // TODO: flash the location's map button; until the map exists, the codes asked for.
     void FlashDrivingScreenLocation(const std::string& location) { mFlashedLocations.push_back(location); }
     std::vector<std::string>& GetFlashedLocations() { return mFlashedLocations; }
 
-    ProgressBar* ShowSaveProgressBar();
-    ProgressBar* ShowLoadProgressBar();
+    // In-game computer: created inactive on first use.
+    Corvel* GetCorvel();
+    // TODO: Corvel::Show; until the computer's screens exist the request is recorded as "Corvel".
+    void ShowCorvel();
 
-    // Created on first use and kept across scene loads.
+    // Gadgets.
+    // TODO: the fingerprint kit, binoculars and GPS overlay; until they exist the requests
+    // are recorded ("FingerprintInterface NOUN", "BinocsOverlay") and the GPS overlay keeps
+    // only its showing flag.
+    void ShowFingerprintInterface(const std::string& noun);
+    void ShowBinocsOverlay();
+    void ShowGPSOverlay() { mGPSOverlayShowing = true; }
+    void HideGPSOverlay() { mGPSOverlayShowing = false; }
+    bool IsGPSOverlayShowing() const { return mGPSOverlayShowing; }
+
+    // Movie player: created inactive on first use.
     VideoPlayer* GetVideoPlayer();
     // The video player when one exists; never creates it.
     VideoPlayer* GetExistingVideoPlayer() const { return mVideoPlayer; }
+
+    // No text input is active, some key went down this frame and the console key is not held.
+    static bool IsAnyKeyPressedOutsideTextInputAndConsole();
+    // Escape may leave the screen of this layer: it is on top and no action plays or skips.
+    static bool CanExitScreen(const Layer& layer);
+    // The close-up shows, or the fingerprint kit or travel map is active.
+    bool IsOnExitableScreen() const;
+    // Leaves the first exitable screen: the close-up, the fingerprint kit, the travel map.
+    void ExitCurrentScreen();
+
+    // Before a load: hides the title, card and full-window gadgets, then unwinds the layer
+    // stack down to the scene layer by the names of the screens' layers. It stops at a layer
+    // it does not know, when the scene layer is on top or absent, and when a hide leaves the
+    // top layer in place.
+    void HideAllScreens();
+
+    // Requests to screens that are not built yet, oldest first.
+    std::vector<std::string>& GetScreenRequests() { return mScreenRequests; }
+
     // A screen actor going away (the scene manager deletes actors at shutdown): forgotten,
     // so that the next use makes a new one.
     void NotifyActorDestruct(const Actor* actor);
-    // The in-game computer: created inactive on first use and kept across scene loads.
-    Corvel* GetCorvel();
-
-    // The special screens that scripts open, each created on first use and kept across
-    // scene loads.
-    // TODO: the travel map (follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other
-    // code no follow sequence), binoculars overlay, fingerprint screen for the noun's
-    // fingerprint object, in-game computer, death and finish screens; until they exist, each
-    // request is recorded ("DrivingScreen 3", "FingerprintInterface NOUN", "Corvel", ...).
-    void ShowDrivingScreen(int followCode);
-    void ShowBinocsOverlay();
-    void ShowFingerprintInterface(const std::string& noun);
-    void ShowCorvel();
-    void ShowDeathScreen();
-    void ShowFinishedScreen();
-    std::vector<std::string>& GetScreenRequests() { return mScreenRequests; }
+    // After the scene manager has deleted every actor: every screen is made anew on its
+    // next use.
+    void ForgetActors();
 
 private:
-    std::unique_ptr<ProgressBar> mProgressBar;
-    // An actor: the scene manager owns and deletes it, and its destructor tells us.
-    // TODO: the full facade keeps every screen actor this way.
-    VideoPlayer* mVideoPlayer = nullptr;
+    // Makes the screen on first use: constructed, stored, kept across scene loads, and only
+    // then used, so that a screen calling back into the facade finds itself.
+    template<typename T>
+    T* Create(T*& member);
+
+    TitleScreen* mTitleScreen = nullptr;
+    TimeblockScreen* mTimeblockScreen = nullptr;
+    DeathScreen* mDeathScreen = nullptr;
+    SaveLoadScreen* mSaveLoadScreen = nullptr;
+    ProgressBar* mProgressBar = nullptr;
+    PauseScreen* mPauseScreen = nullptr;
+    HelpScreen* mHelpScreen = nullptr;
+    QuitPopup* mQuitPopup = nullptr;
+    ConfirmPopup* mConfirmPopup = nullptr;
+    SceneTransitioner* mSceneTransitioner = nullptr;
+    CaptionsOverlay* mCaptionsOverlay = nullptr;
+    DrivingScreen* mDrivingScreen = nullptr;
     Corvel* mCorvel = nullptr;
-    // TODO: the captions overlay; for now the captions, oldest first.
+    FingerprintScreen* mFingerprintScreen = nullptr;
+    BinocsOverlay* mBinocsOverlay = nullptr;
+    GPSOverlay* mGPSOverlay = nullptr;
+    VideoPlayer* mVideoPlayer = nullptr;
+
+    // Stand-ins for screens not built yet.
     std::vector<Caption> mCaptions;
-    bool mSceneTransitionerShowing = false;
     bool mGPSOverlayShowing = false;
     std::vector<std::string> mFlashedLocations;
-    // TODO: the special screens themselves; for now the requests, oldest first.
     std::vector<std::string> mScreenRequests;
 };
 

@@ -383,12 +383,10 @@ void SheepDecompiler::WalkCode()
             {
                 break;
             }
-            std::string text = *constant;
-            if(!text.empty() && text.back() == '\0')
-            {
-                text.pop_back();
-            }
-            PushExpression("\"" + text + "\"");
+            // Every byte of the constant, NULs included: the terminator is never part of it,
+            // and the compiler keeps NULs written inside a literal, so the text compiles back
+            // to the same constant.
+            PushExpression("\"" + *constant + "\"");
             break;
         }
 

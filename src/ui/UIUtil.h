@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "Actor.h"
 #include "Color32.h"
@@ -32,15 +33,16 @@ namespace UI
     UICanvas* CreateCanvas(const std::string& name, Actor* parent, int drawOrder, const Color32& color);
     UICanvas* CreateCanvas(const std::string& name, Component* parent, int drawOrder, const Color32& color);
 
-    // A new actor with a RectTransform under the parent (required), carrying a new T.
-    template<typename T>
-    T* CreateWidgetActor(const std::string& name, Actor* parent)
+    // A new actor with a RectTransform under the parent (required), carrying a new T built
+    // from the arguments (a UINineSlice from its params, for instance).
+    template<typename T, typename... Args>
+    T* CreateWidgetActor(const std::string& name, Actor* parent, Args&&... args)
     {
         Actor* actor = new Actor(name, TransformType::RectTransform);
         if(parent != nullptr)
         {
             actor->GetTransform()->SetParent(parent->GetTransform());
         }
-        return actor->AddComponent<T>();
+        return actor->AddComponent<T>(std::forward<Args>(args)...);
     }
 }

@@ -19,6 +19,7 @@
 #include "Loader.h"
 #include "Timers.h"
 #include "Paths.h"
+#include "RQ3UI.h"
 #include "SaveManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -26,6 +27,8 @@
 #include "TestSupport.h"
 #include "TextInput.h"
 #include "ThreadUtil.h"
+#include "TimeblockScreen.h"
+#include "UIButton.h"
 
 namespace
 {
@@ -272,9 +275,21 @@ TEST(Kelvane, NewGameSetsTheFirstTimeblockAndLoadsTheFirstScene)
         engine.LoadBarns();
         engine.StartGame();
         EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock(c.timeblock));
-        // The card's completion asked for the scene; it loads between frames.
+        // The card shows for five seconds without buttons; when it closes it asks for the
+        // scene, which loads between frames.
+        TimeblockScreen* card = gRQ3UI.GetTimeblockScreen();
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->IsActive());
+        EXPECT_FALSE(card->GetContinueButton()->IsEnabled());
+        for(int frame = 0; frame < 49; ++frame)
+        {
+            gSceneManager.Update(0.1f);
+        }
+        EXPECT_TRUE(card->IsActive());
+        EXPECT_FALSE(gSceneManager.IsLoading());
         for(int frame = 0; frame < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++frame)
         {
+            gSceneManager.Update(0.1f);
             gSceneManager.UpdateLoading();
             ThreadUtil::RunFunctionsOnMainThread();
             SDL_Delay(1);
@@ -283,6 +298,7 @@ TEST(Kelvane, NewGameSetsTheFirstTimeblockAndLoadsTheFirstScene)
         ASSERT_NE(gSceneManager.GetScene(), nullptr);
         EXPECT_EQ(gSceneManager.GetScene()->GetLocation(), c.scene);
         EXPECT_TRUE(gSceneManager.GetScene()->IsEntered());
+        EXPECT_FALSE(card->IsActive());
         gSceneManager.UnloadScene(nullptr);
         gSceneManager.UpdateLoading();
     }

@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ActionManager.h"
 #include "Config.h"
+#include "CorvelFiles.h"
 #include "FakeInputPlatform.h"
 #include "FileSystem.h"
 #include "GameProgress.h"
@@ -22,12 +32,16 @@
 #include "LocationManager.h"
 #include "Paths.h"
 #include "PersistState.h"
+#include "ProgressBar.h"
+#include "RQ3UI.h"
 #include "SaveManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "TestSupport.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
+#include "TimeblockScreen.h"
+#include "UIButton.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +74,168 @@ namespace
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
+
+    // A limit on the size of any file this process writes while the guard lives; a write
+    // beyond it fails with EFBIG rather than killing the process with SIGXFSZ.
+    class FileSizeLimit
+    {
+    public:
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            mHadLimit = getrlimit(RLIMIT_FSIZE, &mOld) == 0;
+            mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = mOld;
+            limit.rlim_cur = std::min(bytes, mOld.rlim_max);
+            mSet = mHadLimit && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+        ~FileSizeLimit()
+        {
+            if(mHadLimit)
+            {
+                setrlimit(RLIMIT_FSIZE, &mOld);
+            }
+            std::signal(SIGXFSZ, mOldHandler);
+        }
+        FileSizeLimit(const FileSizeLimit&) = delete;
+        FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+        bool IsSet() const { return mSet; }
+
+    private:
+        rlimit mOld { };
+        bool mHadLimit = false;
+        bool mSet = false;
+        void (*mOldHandler)(int) = SIG_DFL;
+    };
+
+    // A small tmpfs mounted over a folder while the guard lives (root only); the folder's
+    // files are copied onto it, so that it starts with what the folder held.
+    class SmallFileSystem
+    {
+    public:
+        SmallFileSystem(const std::string& folder, const std::string& size) : mFolder(folder)
+        {
+            fs::create_directories(folder);
+            std::vector<std::pair<std::string, std::string>> files;
+            for(const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+            {
+                if(entry.is_regular_file())
+                {
+                    files.emplace_back(fs::relative(entry.path(), folder).string(), ReadFileBytes(entry.path().string()));
+                }
+            }
+            const std::string options = "size=" + size + ",mode=0755";
+            if(mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            {
+                mError = std::strerror(errno);
+                return;
+            }
+            mMounted = true;
+            for(const auto& file : files)
+            {
+                const fs::path path = fs::path(folder) / file.first;
+                fs::create_directories(path.parent_path());
+                std::ofstream(path, std::ios::binary) << file.second;
+            }
+        }
+        ~SmallFileSystem()
+        {
+            if(mMounted)
+            {
+                umount2(mFolder.c_str(), MNT_DETACH);
+            }
+        }
+        SmallFileSystem(const SmallFileSystem&) = delete;
+        SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+        bool IsMounted() const { return mMounted; }
+        const std::string& Error() const { return mError; }
+        bool MakeReadOnly()
+        {
+            return mount(nullptr, mFolder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        }
+
+        // Writes a file until the file system is full; true when it ended full.
+        bool Fill() const
+        {
+            const std::string path = mFolder + "/filler";
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if(fd < 0)
+            {
+                return false;
+            }
+            const std::string chunk(4096, 'f');
+            int error = 0;
+            for(;;)
+            {
+                if(write(fd, chunk.data(), chunk.size()) < 0)
+                {
+                    error = errno;
+                    break;
+                }
+            }
+            close(fd);
+            return error == ENOSPC;
+        }
+
+    private:
+        std::string mFolder;
+        bool mMounted = false;
+        std::string mError;
+    };
+
+    // A folder this process cannot write to while the guard lives: its permission bits
+    // where they bind, and where they do not (root), a read-only mount holding its files.
+    class ReadOnlyFolder
+    {
+    public:
+        explicit ReadOnlyFolder(const std::string& folder) : mFolder(folder)
+        {
+            chmod(folder.c_str(), 0555);
+            const std::string probe = folder + "/probe";
+            const int fd = open(probe.c_str(), O_WRONLY | O_CREAT, 0600);
+            if(fd < 0)
+            {
+                mReason = std::strerror(EACCES);
+                mReady = true;
+                return;
+            }
+            close(fd);
+            unlink(probe.c_str());
+            chmod(folder.c_str(), 0755);
+            mMount = std::make_unique<SmallFileSystem>(folder, "1m");
+            if(!mMount->IsMounted())
+            {
+                mError = "the permission bits do not bind and no file system can be mounted (" + mMount->Error() + ")";
+                return;
+            }
+            if(!mMount->MakeReadOnly())
+            {
+                mError = std::string("the mount cannot be made read-only (") + std::strerror(errno) + ")";
+                return;
+            }
+            mReason = std::strerror(EROFS);
+            mReady = true;
+        }
+        ~ReadOnlyFolder()
+        {
+            mMount.reset();
+            chmod(mFolder.c_str(), 0755);
+        }
+        ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+        ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+        bool IsReady() const { return mReady; }
+        const std::string& Error() const { return mError; }
+        // What the system says to a write there.
+        const std::string& Reason() const { return mReason; }
+
+    private:
+        std::string mFolder;
+        std::unique_ptr<SmallFileSystem> mMount;
+        bool mReady = false;
+        std::string mError;
+        std::string mReason;
+    };
 
     // Every save test starts with no saves and no preferences in the per-user folder,
     // and with the story state of a known game.
@@ -102,11 +278,13 @@ namespace
             }
         }
 
-        // One frame's save and load step, quietly.
+        // One frame's save and load step, quietly; then the progress bar's short fill runs
+        // out, as it does over the next frames.
         static std::string RunPending(SaveManager& manager)
         {
             StdoutCapture capture;
             manager.HandlePendingSavesAndLoads();
+            gRQ3UI.HideProgressBar();
             return capture.Stop();
         }
 
@@ -201,7 +379,7 @@ TEST_F(SaveManagerTest, PreferencesThatAreNoRegularFileAreLeftAlone)
             manager.SavePrefs();
             const std::string output = capture.Stop();
             EXPECT_NE(output.find("Failed to read file " + path + "\n"), std::string::npos) << output;
-            EXPECT_NE(output.find("Can't write to text file " + path + "\n"), std::string::npos) << output;
+            EXPECT_NE(output.find("Can't write to text file " + path + ": not a regular file\n"), std::string::npos) << output;
         }
         EXPECT_EQ(fs::is_fifo(path), fifo);
         EXPECT_EQ(fs::is_directory(path), !fifo);
@@ -223,7 +401,9 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     const SaveFileHeader& header = manager.GetSaves().at(0).header;
 
     Bytes expected;
-    expected.Raw("RQ3!", 4).Raw("SAVE", 4).I32(4).I32(232).I32(65536).I32(1).Str("Production").I32(0).I32(0).I32(1);
+    // "Executable Build" holds the layout of the body: 3, with the scene's camera and
+    // soundtracks and the computer's files and search.
+    expected.Raw("RQ3!", 4).Raw("SAVE", 4).I32(4).I32(232).I32(65536).I32(3).Str("Production").I32(0).I32(0).I32(1);
     expected.U16(header.year).U16(header.month).U16(header.dayOfWeek).U16(header.day)
             .U16(header.hour).U16(header.minute).U16(header.second).U16(0);
     expected.Raw("UNKNOWN-MACHINE", 32).Raw("UNKNOWN-USER", 32).Raw(header.copyrightText, 100);
@@ -235,13 +415,37 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // items); game progress (maximum score, score, no granted score events, time block,
     // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
     // no variables); actions (no played topic cases, the action counter); no timers;
-    // computer (nothing yet); no scene is current, so no scene or script state.
+    // computer (the file store's catalogue and six empty directories, the analyze screen's
+    // state, eleven empty shape layers of each map view and no current file, then the
+    // search's empty history, no page and an empty search text); no scene is current, so no
+    // scene or script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
     expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0).U64(0);
     expected.U64(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
     expected.U64(0);
+    CorvelFiles catalogue;
+    catalogue.BuildCatalogue();
+    expected.U64(catalogue.GetAllFiles().size());
+    for(const CorvelFile& file : catalogue.GetAllFiles())
+    {
+        expected.I32(file.id).I32(static_cast<int32_t>(file.type)).Str(file.name).Str(file.invItemName)
+                .Str(file.scoreName).Bool(false);
+    }
+    expected.U64(6);
+    const char* const directories[] = { "ImageDir", "AudioDir", "TextDir", "FingerDir", "LicenseDir", "ShapeDir" };
+    for(int32_t type = 0; type < 6; ++type)
+    {
+        expected.Str(directories[type]).I32(type).U64(0);
+    }
+    expected.I32(0);
+    for(int layer = 0; layer < 22; ++layer)
+    {
+        expected.U64(0);
+    }
+    expected.I32(-1);
+    expected.U64(0).I32(-1).Str("");
     EXPECT_EQ(file, expected.data);
 
     // The time stamp is today's, and the notice is plain text that fits its field.
@@ -547,7 +751,18 @@ TEST_F(SaveManagerTest, QuickKeys)
     frame({ SDL_SCANCODE_F5 });
     manager.HandleQuickSaveQuickLoad();
     EXPECT_TRUE(manager.HasPendingSave());
-    RunPending(manager);
+    {
+        // The save shows its progress bar, which fills over a quarter second and goes.
+        StdoutCapture quiet;
+        manager.HandlePendingSavesAndLoads();
+        ProgressBar* bar = gRQ3UI.GetProgressBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->IsActive());
+        EXPECT_TRUE(gLayerManager.IsTopLayer("ProgressBar"));
+        gSceneManager.Update(0.3f);
+        EXPECT_FALSE(bar->IsActive());
+        EXPECT_TRUE(gLayerManager.IsTopLayer("SceneLayer"));
+    }
     ASSERT_EQ(manager.GetSaves().size(), 1u);
     EXPECT_TRUE(manager.GetSaves()[0].isQuickSave);
     EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "(Quick Save)");
@@ -681,6 +896,10 @@ TEST_F(SaveManagerTest, SaveDuringATimeblockChangeStartsTheTimeblock)
     // The time block started again and asked for its location's scene.
     EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock("202P"));
     EXPECT_EQ(gGameProgress.GetLastTimeblock(), Timeblock("202P"));
+    // Its card shows again, standing on its last frame, until the player goes on.
+    ASSERT_NE(gRQ3UI.GetTimeblockScreen(), nullptr);
+    EXPECT_TRUE(gRQ3UI.GetTimeblockScreen()->IsActive());
+    gRQ3UI.GetTimeblockScreen()->GetContinueButton()->Press();
     EXPECT_FALSE(gGameProgress.IsChangingTimeblock());
     StdoutCapture quiet;
     for(int i = 0; i < 10000 && (gSceneManager.GetScene() == nullptr || gSceneManager.IsLoading()); ++i)
@@ -691,4 +910,214 @@ TEST_F(SaveManagerTest, SaveDuringATimeblockChangeStartsTheTimeblock)
     }
     ASSERT_NE(gSceneManager.GetScene(), nullptr);
     EXPECT_EQ(gSceneManager.GetScene()->GetLocation(), "R25");
+}
+
+TEST_F(SaveManagerTest, FileSizeLimitKeepsThePreviousSaveAndPreferences)
+{
+    SaveManager manager;
+    SaveNow(manager, "First");
+    const std::string path = SavePath("save0001.rq3");
+    const std::string first = ReadFileBytes(path);
+    ASSERT_FALSE(first.empty());
+    const std::string prefsPath = Paths::GetUserDataPath("Prefs.ini");
+    // Preferences larger than the limit below, so that a rewrite meets it.
+    manager.GetPrefs()->Set("UI", "Long", std::string(6000, 'p'));
+    manager.GetPrefs()->Set("Sound", "Dialogue Sound Enabled", true);
+    manager.SavePrefs();
+    const std::string prefs = ReadFileBytes(prefsPath);
+    ASSERT_GT(prefs.size(), 6000u);
+
+    manager.GetPrefs()->Set("Sound", "Dialogue Volume", 40);
+    std::string output;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        // Over the listed save, then as a new file: both larger than the limit.
+        output = SaveNow(manager, std::string(6000, 'd'), 0);
+        output += SaveNow(manager, std::string(6000, 'n'));
+    }
+    const std::string tooLarge = std::strerror(EFBIG);
+    EXPECT_NE(output.find("Failed to save to file " + path + ": " + tooLarge + ".\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("Failed to save to file " + SavePath("save0002.rq3") + ": " + tooLarge + ".\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("Can't write to text file " + prefsPath + ": " + tooLarge + "\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Saved to file"), std::string::npos) << output;
+
+    EXPECT_EQ(ReadFileBytes(path), first);
+    EXPECT_EQ(ReadFileBytes(prefsPath), prefs);
+    EXPECT_FALSE(fs::exists(SavePath("save0002.rq3")));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_FALSE(fs::exists(prefsPath + ".tmp"));
+    ASSERT_EQ(manager.GetSaves().size(), 1u);
+    EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "First");
+    EXPECT_EQ(manager.GetNextSaveNumber(), 2);
+
+    // The next start reads the preferences whole: nothing cut short, no key emptied.
+    {
+        SaveManager next;
+        EXPECT_TRUE(next.GetPrefs()->GetBool("Sound", "Dialogue Sound Enabled", false));
+        EXPECT_EQ(next.GetPrefs()->GetString("UI", "Long", ""), std::string(6000, 'p'));
+    }
+
+    // Without the limit, the same saves go through.
+    output = SaveNow(manager, "Second");
+    EXPECT_NE(output.find("Saved to file " + SavePath("save0002.rq3") + ".\n"), std::string::npos) << output;
+    manager.SavePrefs();
+    EXPECT_NE(ReadFileBytes(prefsPath).find("Dialogue Volume = 40\n"), std::string::npos);
+}
+
+TEST_F(SaveManagerTest, FullDiskKeepsThePreviousSaveAndPreferencesAndLoadsStillWork)
+{
+    SmallFileSystem disk(Paths::GetUserDataPath(), "256k");
+    if(!disk.IsMounted())
+    {
+        GTEST_SKIP() << "A small file system cannot be mounted here (" << disk.Error() << "); it takes root.";
+    }
+    SaveManager manager;
+    SaveNow(manager, "Good");
+    const std::string path = SavePath("save0001.rq3");
+    const std::string good = ReadFileBytes(path);
+    ASSERT_FALSE(good.empty());
+    WriteBytes(SavePath("cut.rq3"), good.substr(0, good.size() - 3));
+    const std::string prefsPath = Paths::GetUserDataPath("Prefs.ini");
+    const std::string prefs = ReadFileBytes(prefsPath);
+    ASSERT_FALSE(prefs.empty());
+    ASSERT_TRUE(disk.Fill());
+
+    gLocationManager.SetLocation("LIVE");
+    gGameProgress.SetScore(42);
+    manager.GetPrefs()->Set("Sound", "Volume", 55);
+    std::string output = SaveNow(manager, "Good again", 0);
+    const std::string full = std::strerror(ENOSPC);
+    EXPECT_NE(output.find("Failed to save to file " + path + ": " + full + ".\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("Can't write to text file " + prefsPath + ": " + full + "\n"), std::string::npos) << output;
+    EXPECT_EQ(ReadFileBytes(path), good);
+    EXPECT_EQ(ReadFileBytes(prefsPath), prefs);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    ASSERT_EQ(manager.GetSaves().size(), 1u);
+    EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "Good");
+
+    // A load refused on the full disk leaves the game as it was: nothing is set aside on disk.
+    manager.Load("cut.rq3");
+    output = RunPending(manager);
+    EXPECT_NE(output.find("Can't load " + SavePath("cut.rq3") + ": the file is damaged.\n"), std::string::npos) << output;
+    EXPECT_FALSE(manager.IsLoading());
+    EXPECT_EQ(gLocationManager.GetLocation(), "LIVE");
+    EXPECT_EQ(gGameProgress.GetScore(), 42);
+    EXPECT_EQ(gSceneManager.GetScene(), nullptr);
+
+    // And a good save loads.
+    manager.Load("save0001.rq3");
+    RunPending(manager);
+    output = FinishLoad(manager);
+    EXPECT_NE(output.find("Loaded save file " + path + ".\n"), std::string::npos) << output;
+    EXPECT_EQ(gLocationManager.GetLocation(), "R25");
+    EXPECT_EQ(gGameProgress.GetScore(), 5);
+}
+
+TEST_F(SaveManagerTest, ReadOnlyFolderRefusesSavesWithTheReasonAndStillLoads)
+{
+    SaveManager manager;
+    SaveNow(manager, "Good");
+    const std::string path = SavePath("save0001.rq3");
+    const std::string good = ReadFileBytes(path);
+    ASSERT_FALSE(good.empty());
+
+    ReadOnlyFolder readOnly(SaveFolder());
+    if(!readOnly.IsReady())
+    {
+        GTEST_SKIP() << "No read-only folder can be made here: " << readOnly.Error() << ".";
+    }
+    gLocationManager.SetLocation("LIVE");
+    gGameProgress.SetScore(42);
+    std::string output = SaveNow(manager, "Again", 0);
+    EXPECT_NE(output.find("Failed to save to file " + path + ": " + readOnly.Reason() + ".\n"), std::string::npos) << output;
+    EXPECT_EQ(ReadFileBytes(path), good);
+    EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "Good");
+
+    manager.Load("save0001.rq3");
+    RunPending(manager);
+    output = FinishLoad(manager);
+    EXPECT_NE(output.find("Loaded save file " + path + ".\n"), std::string::npos) << output;
+    EXPECT_EQ(gLocationManager.GetLocation(), "R25");
+    EXPECT_EQ(gGameProgress.GetScore(), 5);
+}
+
+TEST_F(SaveManagerTest, TemporaryFilesLeftByACrashAreRemoved)
+{
+    {
+        SaveManager writer;
+        SaveNow(writer, "Kept");
+    }
+    const std::string prefsPath = Paths::GetUserDataPath("Prefs.ini");
+    // A save and a preferences write cut short by a kill, and the file an earlier build set
+    // the game aside in while it checked a load.
+    const std::string leftovers[] = { SavePath("save0001.rq3.tmp"), SavePath("fastsave.rq3.tmp"), SavePath("load-check.tmp"), prefsPath + ".tmp" };
+    for(const std::string& leftover : leftovers)
+    {
+        WriteBytes(leftover, "half a file");
+    }
+    WriteBytes(SavePath("notes.tmp"), "not ours");
+
+    SaveManager manager;
+    ASSERT_EQ(manager.GetSaves().size(), 1u);
+    EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "Kept");
+    for(const std::string& leftover : leftovers)
+    {
+        EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    }
+    EXPECT_TRUE(fs::exists(SavePath("notes.tmp")));
+}
+
+TEST_F(SaveManagerTest, SavesOfAnotherLayoutAreListedButRefused)
+{
+    SaveManager manager;
+    SaveNow(manager, "Old build");
+    std::string file = ReadFileBytes(SavePath("save0001.rq3"));
+    // "Executable Build": 1 in every save written before the layout was recorded.
+    for(const int32_t layout : { 1, 2, 99 })
+    {
+        SCOPED_TRACE(layout);
+        std::memcpy(&file[20], &layout, 4);
+        WriteBytes(SavePath("save0001.rq3"), file);
+        StdoutCapture quiet;
+        manager.RescanSaveDirectory();
+        quiet.Stop();
+        ASSERT_EQ(manager.GetSaves().size(), 1u);
+        EXPECT_EQ(manager.GetSaves()[0].persistHeader.userDescription, "Old build");
+
+        gLocationManager.SetLocation("LIVE");
+        manager.Load("Old build");
+        const std::string output = RunPending(manager);
+        EXPECT_NE(output.find("Can't load " + SavePath("save0001.rq3") + ": it was saved by another build of the game, with save layout " +
+                              std::to_string(layout) + "; this build reads layout 3.\n"), std::string::npos) << output;
+        EXPECT_FALSE(manager.IsLoading());
+        EXPECT_EQ(gLocationManager.GetLocation(), "LIVE");
+    }
+}
+
+TEST_F(SaveManagerTest, SavesAndLoadsWaitWhileASceneLoads)
+{
+    SaveManager manager;
+    SaveNow(manager, "Before");
+    gSceneManager.LoadScene("CSE", nullptr, false);
+    gSceneManager.UpdateLoading();
+    ASSERT_TRUE(gSceneManager.IsLoading());
+
+    // The scene is still being built on the loader thread: nothing reads it yet.
+    manager.Save("During");
+    manager.Load("Before");
+    EXPECT_EQ(RunPending(manager), "");
+    EXPECT_TRUE(manager.HasPendingSave());
+    EXPECT_EQ(manager.GetPendingLoadPath(), SavePath("save0001.rq3"));
+    EXPECT_FALSE(manager.IsLoading());
+    EXPECT_FALSE(File::Exists(SavePath("save0002.rq3")));
+
+    FinishSceneLoad();
+    ASSERT_FALSE(gSceneManager.IsLoading());
+    const std::string output = RunPending(manager);
+    EXPECT_NE(output.find("Saved to file " + SavePath("save0002.rq3") + ".\n"), std::string::npos) << output;
+    EXPECT_TRUE(manager.IsLoading());
+    FinishLoad(manager);
+    EXPECT_FALSE(manager.HasPendingSave());
+    EXPECT_TRUE(manager.GetPendingLoadPath().empty());
 }

@@ -151,7 +151,7 @@ TEST(ConfigTest, SaveToMissingFolderReportsAndKeepsContent)
     const std::string path = (dir.Path() / "missing" / "Prefs.ini").string();
     StdoutCapture capture;
     config.Save(path);
-    EXPECT_EQ(capture.Stop(), "Can't write to text file " + path + "\n");
+    EXPECT_EQ(capture.Stop(), "Can't write to text file " + path + ": No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(config.GetInt("App", "Run Count", 0), 3);
 }

@@ -337,3 +337,48 @@ TEST(FileTest, OnlyRegularFilesAreOpenedByName)
     }
     EXPECT_EQ(File::Size(missing), 4u);
 }
+
+TEST(FileTest, ReplaceContentsIsWholeOrNothing)
+{
+    TempDir dir;
+    const std::string path = (dir.Path() / "file.bin").string();
+    std::string reason;
+
+    // New, then replaced: each time exactly the bytes given, and no temporary file left.
+    ASSERT_TRUE(File::ReplaceContents(path, "first", 5, reason)) << reason;
+    EXPECT_EQ(ReadFileBytes(path), "first");
+    ASSERT_TRUE(File::ReplaceContents(path, "2nd", 3, reason)) << reason;
+    EXPECT_EQ(ReadFileBytes(path), "2nd");
+    ASSERT_TRUE(File::ReplaceContents(path, "", 0, reason)) << reason;
+    EXPECT_EQ(ReadFileBytes(path), "");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    // A stale temporary file from a crash is no obstacle.
+    dir.Write("file.bin.tmp", "stale");
+    ASSERT_TRUE(File::ReplaceContents(path, "third", 5, reason)) << reason;
+    EXPECT_EQ(ReadFileBytes(path), "third");
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    // Through a link the target is replaced and the link stays a link.
+    const std::string link = (dir.Path() / "link.bin").string();
+    fs::create_symlink(path, link);
+    ASSERT_TRUE(File::ReplaceContents(link, "linked", 6, reason)) << reason;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(path), "linked");
+
+    // Failures say why and leave what was there.
+    struct Case { std::string path; std::string reason; };
+    fs::create_directories(dir.Path() / "folder");
+    const Case cases[] = {
+        { (dir.Path() / "missing" / "file.bin").string(), "No such file or directory" },
+        { (dir.Path() / "folder").string(), "not a regular file" },
+        { "", "no file name" },
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_FALSE(File::ReplaceContents(c.path, "x", 1, reason)) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "folder"));
+    EXPECT_EQ(ReadFileBytes(path), "linked");
+}

@@ -580,3 +580,55 @@ TEST(PersistState, MissingFileLoadsNothing)
     e.OnPersist(ps);
     ExpectSame(e, Everything::MakeFilled());
 }
+
+TEST(PersistState, MemoryPassesMatchTheFileFormat)
+{
+    // A save into memory with a length patched in afterwards, as objects are saved.
+    PersistState save;
+    int32_t number = -5;
+    std::string text = "memory";
+    save.Xfer("number", number);
+    BinaryWriter* writer = save.GetBinaryWriter();
+    ASSERT_NE(writer, nullptr);
+    const uint32_t lengthAt = writer->GetPosition();
+    writer->WriteUInt(0);
+    save.Xfer("text", text);
+    const uint32_t end = writer->GetPosition();
+    writer->Seek(lengthAt);
+    writer->WriteUInt(end - lengthAt - 4);
+    writer->Seek(end);
+    bool flag = true;
+    save.Xfer("flag", flag);
+    ASSERT_TRUE(writer->OK());
+
+    const std::string bytes = save.GetSavedBytes();
+    Bytes expected;
+    Append(expected, &number, 4);
+    const uint32_t length = 4 + 6;
+    Append(expected, &length, 4);
+    const uint32_t textLength = 6;
+    Append(expected, &textLength, 4);
+    Append(expected, "memory", 6);
+    expected.push_back(1);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), expected);
+
+    PersistState load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    EXPECT_TRUE(load.IsLoading());
+    int32_t readNumber = 0;
+    uint32_t readLength = 0;
+    std::string readText;
+    bool readFlag = false;
+    load.Xfer("number", readNumber);
+    load.Xfer("length", readLength);
+    load.Xfer("text", readText);
+    EXPECT_EQ(load.GetBytesRemaining(), 1u);
+    load.Xfer("flag", readFlag);
+    EXPECT_EQ(readNumber, -5);
+    EXPECT_EQ(readLength, length);
+    EXPECT_EQ(readText, "memory");
+    EXPECT_TRUE(readFlag);
+    EXPECT_EQ(load.GetBytesRemaining(), 0u);
+    EXPECT_FALSE(load.IsDamaged());
+    load.MarkDamaged();
+    EXPECT_TRUE(load.IsDamaged());
+}

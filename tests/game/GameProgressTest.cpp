@@ -4,12 +4,15 @@
 #include "GameProgress.h"
 #include "LocationManager.h"
 #include "MainThreadPump.h"
+#include "RQ3UI.h"
 #include "SceneManager.h"
 #include "ThreadUtil.h"
 #include "ReportManager.h"
 #include "Scene.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
+#include "TimeblockScreen.h"
+#include "UIButton.h"
 
 namespace
 {
@@ -192,6 +195,12 @@ TEST_F(GameProgressTimeblockTest, AChangeEndsOneBlockAndStartsTheNext)
 
     int started = 0;
     gGameProgress.StartTimeblock(Timeblock(1, 12), false, [&started] { ++started; });
+    // The new block's card waits for the player's Continue.
+    EXPECT_EQ(started, 0);
+    TimeblockScreen* card = gRQ3UI.GetTimeblockScreen();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->GetContinueButton()->IsEnabled());
+    card->GetContinueButton()->Press();
     const std::string output = capture.Stop();
     EXPECT_EQ(started, 1);
     EXPECT_FALSE(gGameProgress.IsChangingTimeblock());

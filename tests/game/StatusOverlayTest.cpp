@@ -8,6 +8,8 @@
 #include "Localizer.h"
 #include "LocationManager.h"
 #include "RQ3UI.h"
+#include "TimeblockScreen.h"
+#include "UIButton.h"
 #include "Scene.h"
 #include "StatusOverlay.h"
 #include "UILabel.h"
@@ -131,6 +133,8 @@ TEST_F(StatusOverlayTest, OpeningATimeblockSwitchesTheComputerOff)
     {
         StdoutCapture quiet;
         gGameProgress.StartTimeblock(Timeblock(1, 12), true, [&opened] { opened = true; });
+        ASSERT_NE(gRQ3UI.GetTimeblockScreen(), nullptr);
+        gRQ3UI.GetTimeblockScreen()->GetContinueButton()->Press();
     }
     ASSERT_TRUE(opened);
     EXPECT_FALSE(corvel->IsActive());

@@ -39,6 +39,32 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
     EXPECT_EQ(commands[7].name, "key");
 }
 
+// Commands of the frames before the first scene ("t<frame>") come first, in their own order.
+TEST(InputScript, FramesBeforeTheSceneComeFirst)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("2 shot\n"
+                             "t40 close\n"
+                             "t3 key P\n"
+                             "1 print location\n"
+                             "t1 speed 20\n",
+                             error)) << error;
+    const auto& commands = script.GetCommands();
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_TRUE(commands[0].beforeScene);
+    EXPECT_EQ(commands[0].frame, 1u);
+    EXPECT_EQ(commands[0].name, "speed");
+    EXPECT_EQ(commands[0].arguments, std::vector<std::string>{ "20" });
+    EXPECT_EQ(commands[1].frame, 3u);
+    EXPECT_EQ(commands[1].name, "key");
+    EXPECT_TRUE(commands[2].beforeScene);
+    EXPECT_EQ(commands[2].name, "close");
+    EXPECT_FALSE(commands[3].beforeScene);
+    EXPECT_EQ(commands[3].frame, 1u);
+    EXPECT_EQ(commands[4].name, "shot");
+}
+
 TEST(InputScript, RefusesBadLinesNamingTheLine)
 {
     struct Case
@@ -66,6 +92,14 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         { "3 print location now\n", "line 1: bad arguments" },
         { "3 print ego ROWAN\n", "line 1: bad arguments" },
         { "3 idle 20\n", "line 1: unknown command or wrong number of arguments" },
+        { "t shot\n", "line 1: no frame number" },
+        { "tt3 shot\n", "line 1: no frame number" },
+        { "3t shot\n", "line 1: no frame number" },
+        { "t3 close now\n", "line 1: unknown command or wrong number of arguments" },
+        { "t1 speed\n", "line 1: unknown command or wrong number of arguments" },
+        { "t1 speed 0\n", "line 1: bad arguments" },
+        { "t1 speed 101\n", "line 1: bad arguments" },
+        { "t1 speed fast\n", "line 1: bad arguments" },
     };
     for(const Case& c : cases)
     {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../sample/SampleArt.h"
+#include "../../sample/ScreenArt.h"
 #include "PNG.h"
 #include "TestSupport.h"
 #include "WavWriter.h"
@@ -118,7 +119,15 @@ namespace
         // draws with Mesa's default software driver, as on a player's machine without a GPU,
         // not with the slow reference driver the test process picks for its own windows:
         // its screenshots come from the back buffer.
+        // Every run starts on the title screen: the script's first lines press its play key
+        // and let the new game's five-second card go by twenty times as fast; the room then
+        // runs at its own pace.
         CommandResult Run(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
+        {
+            return RunFromTheTitle("t1 speed 20\nt5 key P\n" + script, environment);
+        }
+
+        CommandResult RunFromTheTitle(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
         {
             const fs::path path = mDir.Write("script" + std::to_string(mRuns++) + ".txt", script);
             return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
@@ -171,13 +180,14 @@ namespace
 
         // Runs the script with OpenAL Soft's wave-file output recording what the program
         // mixed; the levels of its 50 ms windows (0 to 1).
-        std::vector<double> RunRecording(const std::string& script, CommandResult& result)
+        std::vector<double> RunRecording(const std::string& script, CommandResult& result, bool throughTheTitle = true)
         {
             const std::string wavPath = (mDir.Path() / ("mix" + std::to_string(mRuns) + ".wav")).string();
             const std::string conf = "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
                                      "output-limiter = false\ndither = false\n[wave]\nfile = " + wavPath + "\n";
             const fs::path confPath = mDir.Write("alsoft" + std::to_string(mRuns) + ".conf", conf);
-            result = Run(script, "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string()));
+            const std::string environment = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string());
+            result = throughTheTitle ? Run(script, environment) : RunFromTheTitle(script, environment);
             const std::string bytes = ReadFileBytes(wavPath);
             const DecodedWav wav = ReadPcm16Wav(std::vector<uint8_t>(bytes.begin(), bytes.end()));
             std::vector<double> levels;
@@ -284,15 +294,109 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
     EXPECT_GT(brightest - darkest, 60);
 }
 
-TEST_F(SampleGameGLTest, TheFrameHookCountsFromTheSceneSFirstFrame)
+TEST_F(SampleGameGLTest, TheFrameHookCountsFromTheFirstFrameShown)
 {
-    // One frame: already the room, not the black of the load before it.
+    // One frame: already the title screen, not the black of the start-up load before it.
     const CommandResult result = RunFrames(1);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const Shot shot = LoadShot(0);
     ASSERT_EQ(shot.width, 640u);
-    EXPECT_GT(shot.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
-    EXPECT_GT(shot.Count(200, 400, 440, 470, IsWood), 240 * 70 * 8 / 10);
+    const uint8_t (&gold)[3] = ScreenArt::kTitleGold;
+    EXPECT_GT(shot.Count(0, 152, 640, 168, [&gold](int r, int g, int b) {
+                  return std::abs(r - gold[0]) <= 12 && std::abs(g - gold[1]) <= 12 && std::abs(b - gold[2]) <= 12;
+              }),
+              640 * 16 * 9 / 10);
+}
+
+// The run opens on the title screen; its play key shows the time block's card, then the
+// room. The window's close button asks through the quit pop-up over the dimmed room:
+// Escape goes back to the game, Return ends it.
+TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
+{
+    const CommandResult result = RunFromTheTitle("t5 shot\n"
+                                                 "t10 key P\n"
+                                                 "t40 shot\n"
+                                                 "5 shot\n"
+                                                 "6 close\n"
+                                                 "12 shot\n"
+                                                 "14 key ESCAPE\n"
+                                                 "40 print location\n"
+                                                 "41 shot\n"
+                                                 "42 close\n"
+                                                 "50 key RETURN\n"
+                                                 "200 print location\n"
+                                                 "201 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Printed once: Return ended the game before the second print.
+    const size_t printed = result.output.find("script: location CSE\n");
+    EXPECT_NE(printed, std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("script: location CSE\n", printed + 1), std::string::npos) << result.output;
+
+    auto near = [](const uint8_t (&want)[3], int tolerance) {
+        return [&want, tolerance](int r, int g, int b) {
+            return std::abs(r - want[0]) <= tolerance && std::abs(g - want[1]) <= tolerance && std::abs(b - want[2]) <= tolerance;
+        };
+    };
+    auto isNight = [](int r, int g, int b) { return b > 50 && b > r + 30 && b > g + 20 && r < 60; };
+
+    // The title: night sky above the gold band; the four buttons right to left from the
+    // bottom-right corner, 72 wide with 18 between: play and quit gold, restore and intro
+    // grey in the demo.
+    const Shot title = LoadShot(0);
+    ASSERT_EQ(title.width, 640u);
+    EXPECT_GT(title.Count(0, 0, 400, 140, isNight), 400 * 140 * 8 / 10);
+    EXPECT_GT(title.Count(0, 152, 640, 168, near(ScreenArt::kTitleGold, 12)), 640 * 16 * 9 / 10);
+    auto goldButton = [&](int left) { return title.Count(left + 4, 480 - 27 - 24, left + 68, 480 - 27 - 4, near(ScreenArt::kTitleGold, 40)); };
+    const int quitLeft = 640 - 33 - 72;
+    EXPECT_GT(goldButton(quitLeft), 300) << "quit";
+    EXPECT_GT(goldButton(quitLeft - 2 * 90), 300) << "play";
+    EXPECT_EQ(goldButton(quitLeft - 90), 0) << "restore is disabled in the demo";
+    EXPECT_EQ(goldButton(quitLeft - 3 * 90), 0) << "intro is disabled in the demo";
+
+    // The card: evening orange round a clock face, the title bar at its bottom-left.
+    const Shot card = LoadShot(1);
+    auto isOrange = [](int r, int g, int b) { return r > 120 && r > g + 40 && g > b + 20; };
+    EXPECT_GT(card.Count(0, 0, 640, 80, isOrange), 640 * 80 * 9 / 10);
+    EXPECT_GT(card.Count(260, 150, 380, 250, [](int r, int g, int b) { return r > 230 && g > 215 && b > 180; }), 5000);
+    EXPECT_GT(card.Count(14, 480 - 64 - 24, 34, 480 - 64, [](int r, int g, int b) { return r > 240 && g > 230 && b > 200; }), 300);
+
+    // The pop-up over the room, dimmed to half: the panel in the middle with yes (green)
+    // and no (red) from its bottom-left corner.
+    const Shot room = LoadShot(2);
+    const Shot popup = LoadShot(3);
+    EXPECT_GT(popup.Count(200, 160, 300, 220, near(ScreenArt::kQuitPanel, 6)), 100 * 60 * 9 / 10);
+    EXPECT_GT(popup.Count(50 + 261, 480 - 150 - 59 - 32, 50 + 261 + 64, 480 - 150 - 59, near(ScreenArt::kQuitYes, 40)), 64 * 32 / 2);
+    EXPECT_GT(popup.Count(50 + 418, 480 - 150 - 59 - 32, 50 + 418 + 64, 480 - 150 - 59, near(ScreenArt::kQuitNo, 40)), 64 * 32 / 2);
+    auto brightness = [](const Shot& shot, int x0, int y0, int x1, int y1) {
+        double sum = 0.0;
+        for(int y = y0; y < y1; ++y)
+        {
+            for(int x = x0; x < x1; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * shot.width + static_cast<size_t>(x)) * 4;
+                sum += shot.rgba[at] + shot.rgba[at + 1] + shot.rgba[at + 2];
+            }
+        }
+        return sum / ((x1 - x0) * (y1 - y0));
+    };
+    const double lit = brightness(room, 0, 400, 640, 480);
+    const double dimmed = brightness(popup, 0, 400, 640, 480);
+    EXPECT_NEAR(dimmed / lit, 0.5, 0.08);
+
+    // Escape closed it: the room as before, no panel.
+    const Shot after = LoadShot(4);
+    EXPECT_EQ(after.Count(200, 160, 300, 220, near(ScreenArt::kQuitPanel, 6)), 0);
+    EXPECT_NEAR(brightness(after, 0, 400, 640, 480) / lit, 1.0, 0.08);
+}
+
+// The title screen plays its tune from the start until the game ends.
+TEST_F(SampleGameGLTest, TheTitleTunePlaysOnTheTitleScreen)
+{
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("t90 key Q\n", result, false);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
+    EXPECT_GT(CountAbove(levels, 0.01), static_cast<int>(levels.size()) / 2) << "the title tune is not heard";
 }
 
 TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
@@ -428,8 +532,8 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
                  "8 print location\n"
                  "8 print flag CSE_PaintingSeen\n"
                  "8 print inventory\n"
-                 "8 shot\n"
-                 "9 key F4\n");
+                 "40 shot\n"
+                 "41 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const size_t before = result.output.find("script: flag CSE_PaintingSeen = 0\n");
     const size_t after = result.output.find("script: flag CSE_PaintingSeen = 1\n");
@@ -442,7 +546,8 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
     ASSERT_NE(keyed, std::string::npos) << result.output;
     EXPECT_LT(keyless, keyed);
     EXPECT_NE(result.output.find("script: location CSE\n"), std::string::npos) << result.output;
-    // The new story shows the key; the loaded one draws the room again without it.
+    // The new story shows the key; the loaded one, once the load's progress bar has filled
+    // and gone, draws the room again without it.
     EXPECT_GT(BrassNearKey(LoadShot(1)), 20);
     const Shot loaded = LoadShot(2);
     EXPECT_GT(loaded.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
@@ -453,13 +558,69 @@ TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
 {
     CommandResult result;
     const std::vector<double> levels = RunRecording("30 action PAINTING LOOK\n"
-                                                    "60 key F4\n",
+                                                    "90 key F4\n",
                                                     result);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
-    // The hum is steady and quiet (about 0.04), the chime a strong peak above it.
-    EXPECT_GT(CountAbove(levels, 0.01), static_cast<int>(levels.size()) / 3) << "the ambient soundtrack is not heard";
+    // The hum is steady and quiet (about 0.04) through the room's second and a half (30
+    // windows; the title tune and the card's clock ticks before it fill far fewer), the
+    // chime a strong peak above it.
+    EXPECT_GT(CountAbove(levels, 0.01), 20) << "the ambient soundtrack is not heard";
     EXPECT_GT(CountAbove(levels, 0.08), 0) << "the chime is not heard";
+}
+
+// P pauses: the room dims under the pause sign and its hum stops; P again brings both back.
+TEST_F(SampleGameGLTest, PauseStopsTheRoomsHumUntilPressedAgain)
+{
+    CommandResult result;
+    const std::vector<double> levels = RunRecording("30 key P\n"
+                                                    "60 shot\n"
+                                                    "100 key P\n"
+                                                    "110 shot\n"
+                                                    "160 key F4\n",
+                                                    result);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Hum, then a silent stretch of at least half a second, then hum again.
+    size_t firstHum = 0;
+    while(firstHum < levels.size() && levels[firstHum] < 0.01)
+    {
+        ++firstHum;
+    }
+    size_t longestQuiet = 0;
+    size_t quiet = 0;
+    size_t quietEnd = 0;
+    for(size_t i = firstHum; i < levels.size(); ++i)
+    {
+        quiet = levels[i] < 0.005 ? quiet + 1 : 0;
+        if(quiet > longestQuiet)
+        {
+            longestQuiet = quiet;
+            quietEnd = i;
+        }
+    }
+    EXPECT_GE(longestQuiet, 10u) << "the hum did not stop while paused";
+    EXPECT_GT(CountAbove(std::vector<double>(levels.begin() + static_cast<long>(std::min(quietEnd + 1, levels.size())), levels.end()), 0.01), 5)
+        << "the hum did not come back";
+
+    const Shot paused = LoadShot(0);
+    const Shot resumed = LoadShot(1);
+    // The sign's two white bars in the middle of the window; the room at half brightness.
+    auto isWhite = [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; };
+    EXPECT_GT(paused.Count(290, 215, 350, 265, isWhite), 2 * 17 * 40 * 8 / 10);
+    EXPECT_EQ(resumed.Count(290, 215, 350, 265, isWhite), 0);
+    auto brightness = [](const Shot& shot) {
+        double sum = 0.0;
+        for(int y = 400; y < 470; ++y)
+        {
+            for(int x = 200; x < 440; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * shot.width + static_cast<size_t>(x)) * 4;
+                sum += shot.rgba[at] + shot.rgba[at + 1] + shot.rgba[at + 2];
+            }
+        }
+        return sum;
+    };
+    EXPECT_NEAR(brightness(paused) / brightness(resumed), 0.5, 0.08) << "the floor is not dimmed";
 }
 
 TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
@@ -702,4 +863,42 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
     const size_t end = result.output.find(ended);
     ASSERT_NE(end, std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(ended, end + 1), std::string::npos) << result.output;
+}
+
+TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtOnce)
+{
+    for(const char* signal : { "TERM", "INT" })
+    {
+        SCOPED_TRACE(signal);
+        // Started in the background on the room; once a frame of the room has printed a line
+        // the frame loop runs, then the signal goes in and the time to the exit is measured
+        // (a game that ignores it, or asks through a pop-up, is killed after 10 s). Standard
+        // output is a file: the lines must be there while it runs.
+        const std::string log = (mDir.Path() / ("log" + std::string(signal) + ".txt")).string();
+        const fs::path input = mDir.Write("input" + std::string(signal) + ".txt", "t1 speed 20\nt5 key P\n10 print location\n");
+        const std::string script =
+            "cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
+            "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " + KeepGLDriverLoadedEnvironment() +
+            " KELVANE_TEST_SCRIPT=" + ShellQuote(input.string()) + " XDG_DATA_HOME=" +
+            ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null >" +
+            ShellQuote(log) + " 2>&1 & pid=$!\n"
+            "seen=0; for i in $(seq 600); do grep -q 'script: location' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
+            "sleep 0.3\n"
+            "start=$(date +%s%N)\n"
+            "kill -" + signal + " $pid\n"
+            "for i in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
+            "end=$(date +%s%N)\n"
+            "kill -KILL $pid 2>/dev/null\n"
+            "wait $pid; echo \"status $? ms $(( (end - start) / 1000000 )) seen $seen\"\n";
+        const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
+        const std::string output = ReadFileBytes(log);
+        int status = -1;
+        int ms = -1;
+        int seen = 0;
+        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d ms %d seen %d", &status, &ms, &seen), 3) << result.output << output;
+        // The frame's line reached the file while the game ran, not only at its exit.
+        EXPECT_EQ(seen, 1) << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_LT(ms, 1000) << output;
+    }
 }

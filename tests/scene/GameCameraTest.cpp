@@ -16,9 +16,12 @@
 #include "FakeInputPlatform.h"
 #include "GameCamera.h"
 #include "InputManager.h"
+#include "LayerManager.h"
 #include "Model.h"
 #include "ModelWriter.h"
+#include "PauseScreen.h"
 #include "PersistState.h"
+#include "RQ3UI.h"
 #include "SaveManager.h"
 #include "SceneManager.h"
 #include "TestSupport.h"
@@ -535,7 +538,7 @@ TEST_F(GameCameraTest, InteractionNeedsNoActionAndNoLock)
     EXPECT_TRUE(camera->IsSceneInteractAllowed());
 }
 
-TEST_F(GameCameraTest, PPrintsThePositionAndHeading)
+TEST_F(GameCameraTest, PPausesAndPrintsThePositionAndHeading)
 {
     camera->GetTransform()->SetPosition(Vector3(1.0f, 60.0f, 2.0f));
     camera->SetAngle(kPi / 2.0f, 0.0f);
@@ -548,6 +551,10 @@ TEST_F(GameCameraTest, PPrintsThePositionAndHeading)
     const size_t heading = text.find(", Heading: ");
     ASSERT_NE(heading, std::string::npos) << text;
     EXPECT_NEAR(std::stof(text.substr(heading + 11)), 90.0f, 0.01f) << text;
+    ASSERT_NE(gRQ3UI.GetPauseScreen(), nullptr);
+    EXPECT_TRUE(gRQ3UI.GetPauseScreen()->IsActive());
+    EXPECT_TRUE(gLayerManager.IsTopLayer("PauseLayer"));
+    gRQ3UI.GetPauseScreen()->Hide();
     // Held, not pressed again: nothing more.
     StdoutCapture again;
     Frame();

@@ -424,3 +424,30 @@ TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
         EXPECT_EQ(Tables(*second, c.functions), Tables(*first, c.functions)) << decompiled.str();
     }
 }
+
+TEST(SheepDecompilerTest, NulBytesInStringLiteralsSurviveTheRoundTrip)
+{
+    // Literals ending in one and in two NUL bytes, and one holding a NUL inside.
+    const std::string literals[] = { std::string("a\0", 2), std::string("ab\0\0", 4), std::string("x\0y", 3) };
+    for(const std::string& literal : literals)
+    {
+        SCOPED_TRACE(testing::PrintToString(literal));
+        const std::string source = "code { X$() { CtTakeString(\"" + literal + "\"); } }";
+        CompilerStreamsToStdout streams;
+        StdoutCapture capture;
+        std::unique_ptr<SheepScript> first = Compile("FIRST", source);
+        ASSERT_NE(first, nullptr) << capture.Stop();
+        std::ostringstream decompiled;
+        SheepDecompiler(*first).Decompile(decompiled);
+        EXPECT_NE(decompiled.str().find("CtTakeString(\"" + literal + "\");"), std::string::npos) << decompiled.str();
+        std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
+        ASSERT_NE(second, nullptr) << capture.Stop();
+        EXPECT_EQ(Tables(*second, { "X$" }), Tables(*first, { "X$" }));
+        bool found = false;
+        for(const auto& entry : second->GetStringConsts())
+        {
+            found = found || entry.second == literal;
+        }
+        EXPECT_TRUE(found);
+    }
+}

@@ -12,6 +12,8 @@
 #include "SheepManager.h"
 #include "SheepScript.h"
 #include "TestSupport.h"
+#include "TimeblockScreen.h"
+#include "UIButton.h"
 
 // Scripts waiting on location and time-block changes, which load scenes on the background loader.
 namespace
@@ -122,10 +124,16 @@ TEST_F(SheepAPILocTimeThreadTest, ATimeblockChangeEndsOneBlockAndStartsTheNext)
         EXPECT_EQ(finished, c.waits ? 0 : 1);
         EXPECT_TRUE(gGameProgress.IsChangingTimeblock());
         EXPECT_EQ(gGameProgress.GetTimeblock(), Timeblock(1, 10));
-        // The scene goes at the next frame, then the end movie, card and begin movie (none
-        // of which exist here) each end at once.
+        // The scene goes at the next frame, then the end movie (none here) ends at once and
+        // the new block's card waits for Continue; the begin movie (none) ends at once.
         {
             StdoutCapture quiet;
+            gSceneManager.UpdateLoading();
+            ASSERT_NE(gRQ3UI.GetTimeblockScreen(), nullptr);
+            EXPECT_TRUE(gRQ3UI.GetTimeblockScreen()->IsActive());
+            EXPECT_EQ(finished, c.waits ? 0 : 1);
+            gRQ3UI.GetTimeblockScreen()->GetContinueButton()->Press();
+            // The location's scene asked for then starts loading at the next frame.
             gSceneManager.UpdateLoading();
         }
         EXPECT_EQ(finished, 1);

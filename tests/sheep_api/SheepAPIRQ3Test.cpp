@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <SDL.h>
 
+#include "ActionManager.h"
+#include "DeathScreen.h"
 #include "InputManager.h"
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
 #include "Kelvane.h"
+#include "LayerManager.h"
+#include "LocationManager.h"
+#include "QuitPopup.h"
 #include "RQ3UI.h"
 #include "SheepAPITestSupport.h"
+#include "TestSupport.h"
+#include "UIButton.h"
 
 // Scripts opening the game's special screens and ending the program.
 namespace
@@ -41,13 +49,10 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
 {
     struct Case { const char* statements; std::vector<std::string> requests; };
     const std::vector<Case> cases = {
-        { "QuitApp();", { "QuitPopup" } },
         { "ShowDrivingInterface();", { "DrivingScreen 0" } },
         { "ShowBinocs();", { "BinocsOverlay" } },
         { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
         { "ShowCorvel();", { "Corvel" } },
-        { "ShowDeathLayer();", { "DeathScreen" } },
-        { "FinishedScreen();", { "FinishedScreen" } },
         // The five follow sequences; 3, like every other code, shows the map without one.
         { "FollowOnDrivingMap(1); FollowOnDrivingMap(2); FollowOnDrivingMap(4); FollowOnDrivingMap(5); FollowOnDrivingMap(6);",
           { "DrivingScreen 1", "DrivingScreen 2", "DrivingScreen 3", "DrivingScreen 4", "DrivingScreen 5" } },
@@ -61,6 +66,66 @@ TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
         EXPECT_EQ(RunStatements(c.statements), "");
         EXPECT_EQ(gRQ3UI.GetScreenRequests(), c.requests);
     }
+}
+
+TEST_F(SheepAPIRQ3Test, QuitAppAsksThroughTheQuitPopup)
+{
+    // The test folder has no art for it: the run says only which pictures are missing.
+    std::istringstream output(RunStatements("QuitApp();"));
+    for(std::string line; std::getline(output, line);)
+    {
+        EXPECT_EQ(line.rfind("Screen asset ", 0), 0u) << line;
+    }
+    QuitPopup* popup = gRQ3UI.GetQuitPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsActive());
+    EXPECT_TRUE(gLayerManager.IsTopLayer("ConfirmQuitLayer"));
+    popup->Hide();
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("ConfirmQuitLayer"));
+}
+
+TEST_F(SheepAPIRQ3Test, DeathAndFinishOpenTheirScreens)
+{
+    std::istringstream output(RunStatements("ShowDeathLayer(); FinishedScreen();"));
+    for(std::string line; std::getline(output, line);)
+    {
+        EXPECT_EQ(line.rfind("Screen asset ", 0), 0u) << line;
+    }
+    ASSERT_NE(gRQ3UI.GetDeathScreen(), nullptr);
+    EXPECT_TRUE(gRQ3UI.GetDeathScreen()->IsActive());
+    EXPECT_TRUE(gLayerManager.IsLayerInStack("DeathLayer"));
+    gRQ3UI.GetDeathScreen()->Hide();
+    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+}
+
+// Retry hands control to the location's own script: its "PostDeath$" runs as an action.
+// The location code is a script name, never script text: a code holding quotes and a call
+// runs nothing.
+TEST_F(SheepAPIRQ3Test, RetryRunsTheLocationsPostDeathFunction)
+{
+    WriteScript("R25", "code { PostDeath$() { ApiTestRecordString(\"again\"); } }\n");
+    gApiTestLog.clear();
+    gLocationManager.SetLocation("R25");
+    {
+        StdoutCapture quiet;
+        gRQ3UI.ShowDeathScreen();
+        gRQ3UI.GetDeathScreen()->GetRetryButton()->Press();
+    }
+    EXPECT_FALSE(gRQ3UI.GetDeathScreen()->IsActive());
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("DeathLayer"));
+    EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:again" });
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
+
+    gApiTestLog.clear();
+    // Pasted into "wait CallSheep(\"%s\", \"PostDeath$\")" this would be three calls.
+    gLocationManager.SetLocation("R25\", \"PostDeath$\"); ApiTestRecordString(\"injected\"); CallSheep(\"R25");
+    {
+        StdoutCapture quiet;
+        gRQ3UI.ShowDeathScreen();
+        gRQ3UI.GetDeathScreen()->GetRetryButton()->Press();
+    }
+    EXPECT_TRUE(gApiTestLog.empty());
+    gActionManager.ResetPlayState();
 }
 
 // The map runs on by itself: nobody waits for it.

@@ -1,0 +1,63 @@
+#pragma once
+// Shared by the targets that read their input through the asset manager, as the game reads
+// its files: a temporary game folder as the working directory, with an "Assets" folder on
+// the search path. Made once per process.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "AssetManager.h"
+#include "ThreadUtil.h"
+
+// The "Assets" folder; empty when the folder could not be made. prepare runs before the
+// asset manager starts, to put files of its own into the folder.
+inline const std::string& FuzzAssetsFolder(const std::function<void(const std::string&)>& prepare = nullptr)
+{
+    static const std::string assets = [&prepare] {
+        char folder[] = "/tmp/kelvane_fuzz_XXXXXX";
+        if(mkdtemp(folder) == nullptr)
+        {
+            return std::string();
+        }
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(folder) / "Assets", error);
+        std::filesystem::current_path(folder, error);
+        if(error)
+        {
+            return std::string();
+        }
+        // The per-user folder (preferences, saves) goes in there too.
+        setenv("XDG_DATA_HOME", folder, 1);
+        // The readers' messages would drown the fuzzer's own output (on stderr).
+        if(std::freopen("/dev/null", "w", stdout) == nullptr)
+        {
+            return std::string();
+        }
+        // Gone with the process; one run leaves nothing behind.
+        static const std::string root = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        });
+        const std::string path = std::string(folder) + "/Assets";
+        if(prepare)
+        {
+            prepare(path);
+        }
+        ThreadUtil::Init();
+        gAssetManager.Init();
+        return path;
+    }();
+    return assets;
+}
+
+// Writes the input as a file of the assets folder.
+inline bool WriteFuzzAsset(const std::string& assets, const std::string& name, const uint8_t* data, size_t size)
+{
+    std::ofstream out(assets + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}

@@ -1,0 +1,60 @@
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "HtmlParser.h"
+
+namespace
+{
+    // Walks the tree without recursion, checking what the parser promises of every page.
+    void CheckTree(const HtmlElement& root)
+    {
+        std::vector<std::pair<const HtmlElement*, size_t>> stack = { { &root, 1 } };
+        while(!stack.empty())
+        {
+            auto [element, depth] = stack.back();
+            stack.pop_back();
+            if(depth > HtmlParser::kMaxDepth + 1)
+            {
+                __builtin_trap();
+            }
+            for(const HtmlElement& child : element->children)
+            {
+                // Every tag has a name, and a text run is never empty or padded.
+                if(child.name.empty())
+                {
+                    __builtin_trap();
+                }
+                if(child.attributes.empty() && child.children.empty())
+                {
+                    const char first = child.name.front();
+                    const char last = child.name.back();
+                    if(first == ' ' || last == ' ')
+                    {
+                        __builtin_trap();
+                    }
+                }
+                stack.push_back({ &child, depth + 1 });
+            }
+        }
+    }
+}
+
+// Parses any bytes as a page, then copies and walks the tree.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
+    if(size > UINT32_MAX)
+    {
+        return 0;
+    }
+    HtmlElement root;
+    ParseHtml(data, static_cast<uint32_t>(size), "FUZZ.HTML", root);
+    CheckTree(root);
+    HtmlElement copy = root;
+    CheckTree(copy);
+    return 0;
+}

@@ -1,0 +1,261 @@
+#include "CorvelPopup.h"
+
+#include "AssetManager.h"
+#include "Color32.h"
+#include "CorvelButton.h"
+#include "CorvelUtil.h"
+#include "Font.h"
+#include "InputManager.h"
+#include "Localizer.h"
+#include "RectTransform.h"
+#include "Texture.h"
+#include "UIImage.h"
+#include "UILabel.h"
+#include "UINineSlice.h"
+#include "UITextInput.h"
+#include "UIUtil.h"
+
+namespace
+{
+    RectTransform* RectOf(Actor* actor)
+    {
+        return static_cast<RectTransform*>(actor->GetTransform());
+    }
+
+    constexpr int kReturnScancode = 40;
+    constexpr float kWindowWidth = 250.0f;
+    constexpr float kWindowHeight = 172.0f;
+}
+
+CorvelPopup::CorvelPopup(Actor* parent) : Actor("Corvel Popup", TransformType::RectTransform)
+{
+    if(parent != nullptr)
+    {
+        GetTransform()->SetParent(parent->GetTransform());
+    }
+    UI::AddCanvas(this, 4, Color32(0, 0, 0, 1));
+
+    UINineSlice* window = UI::CreateWidgetActor<UINineSlice>("Window", this, CorvelUtil::GetGrayBoxParams(Color32::Black));
+    mWindow = window->GetOwner();
+    RectOf(mWindow)->SetSizeDelta(kWindowWidth, kWindowHeight);
+    RectOf(mWindow)->SetAnchor(AnchorPreset::Center, true);
+
+    Font* font = gAssetManager.LoadFont("CVL_TEXT_14.FON", AssetScope::Global);
+    mMessage = UI::CreateWidgetActor<UILabel>("Message", mWindow);
+    mMessage->SetFont(font);
+    mMessage->SetHorizontalAlignment(HorizontalAlignment::Left);
+    mMessage->SetVerticalAlignment(VerticalAlignment::Top);
+    mMessage->SetHorizontalOverflow(HorizontalOverflow::Wrap);
+    mMessage->GetRectTransform()->SetAnchor(AnchorPreset::CenterStretch, true);
+    mMessage->GetRectTransform()->SetSizeDelta(-15.0f, -15.0f);
+
+    mImage = UI::CreateWidgetActor<UIImage>("Image", mWindow);
+    mImage->SetTexture(&Texture::White, true);
+    mImage->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
+    mImage->GetRectTransform()->SetAnchoredPosition(10.0f, -10.0f);
+
+    mTextInput = UI::CreateWidgetActor<UITextInput>("TextInput", mWindow);
+    mTextInput->SetFont(font);
+    mTextInput->SetFocusOnClick(false);
+    mTextInput->GetTextInput()->SetMaxLength(8);
+    mTextInput->SetCaretBlinkInterval(0.5f);
+    UIImage* caret = UI::CreateWidgetActor<UIImage>("Caret", mTextInput->GetOwner());
+    caret->SetTexture(&Texture::White, false);
+    caret->SetColor(Color32(198, 170, 41));
+    caret->GetRectTransform()->SetAnchor(AnchorPreset::LeftStretch, false);
+    caret->GetRectTransform()->SetPivot(0.0f, 0.0f);
+    caret->GetRectTransform()->SetSizeDelta(2.0f, 0.0f);
+    caret->GetRectTransform()->SetAnchoredPosition(0.0f, 0.0f);
+    mTextInput->SetCaret(caret);
+
+    struct ButtonSpec
+    {
+        CorvelButton** button;
+        const char* name;
+        const char* key;
+        float width;
+        float x;
+        bool hides;
+    };
+    const ButtonSpec specs[] = {
+        { &mOKButton, "OKButton", "OKButton", 80.0f, 0.0f, true },
+        { &mYesButton, "YesButton", "YesButton", 80.0f, -48.0f, true },
+        { &mNoButton, "NoButton", "NoButton", 80.0f, 48.0f, true },
+        { &mLeftButton, "LeftButton", "French", 60.0f, -70.0f, false },
+        { &mCenterButton, "CenterButton", "English", 60.0f, 0.0f, false },
+        { &mRightButton, "RightButton", "Latin", 60.0f, 70.0f, false },
+    };
+    for(const ButtonSpec& spec : specs)
+    {
+        CorvelButton* button = new CorvelButton(spec.name, mWindow);
+        button->SetFont(gAssetManager.LoadFont("CVL_PDN_10_L.FON", AssetScope::Global), nullptr);
+        button->SetText(CorvelUtil::GetAnalyzeLocalizer().GetText(spec.key));
+        RectOf(button)->SetAnchor(AnchorPreset::Bottom, true);
+        RectOf(button)->SetSizeDelta(spec.width, 13.0f);
+        RectOf(button)->SetAnchoredPosition(spec.x, 8.0f);
+        if(spec.hides)
+        {
+            button->mPressCallback = [this] { Hide(); };
+        }
+        *spec.button = button;
+    }
+
+    SetActive(false);
+    mTextInput->Unfocus();
+}
+
+CorvelPopup::~CorvelPopup() = default;
+
+void CorvelPopup::ResetToDefaults()
+{
+    RectOf(mWindow)->SetAnchoredPosition(0.0f, 0.0f);
+    RectOf(mWindow)->SetSizeDelta(kWindowWidth, kWindowHeight);
+
+    RectTransform* message = mMessage->GetRectTransform();
+    message->SetAnchor(AnchorPreset::CenterStretch, true);
+    message->SetAnchoredPosition(0.0f, 0.0f);
+    message->SetSizeDelta(-15.0f, -15.0f);
+    mMessage->SetHorizontalAlignment(HorizontalAlignment::Left);
+    mMessage->SetDirty();
+
+    mImage->SetTexture(nullptr, false);
+    mImage->SetEnabled(false);
+
+    mTextInput->Clear();
+    mTextInput->SetEnabled(false);
+    mTextCallback = nullptr;
+}
+
+void CorvelPopup::SetWindowPosition(const Vector2& position)
+{
+    RectOf(mWindow)->SetAnchoredPosition(position);
+}
+
+void CorvelPopup::SetWindowSize(const Vector2& size)
+{
+    RectOf(mWindow)->SetSizeDelta(size);
+}
+
+void CorvelPopup::SetText(const std::string& text)
+{
+    mMessage->SetText(text);
+    RectOf(mWindow)->SetSizeDeltaY(mMessage->GetTextHeight() + 36.0f);
+}
+
+void CorvelPopup::SetTextAlignment(HorizontalAlignment alignment)
+{
+    mMessage->SetHorizontalAlignment(alignment);
+    mMessage->SetDirty();
+}
+
+void CorvelPopup::SetImage(Texture* texture)
+{
+    mImage->SetEnabled(true);
+    mImage->SetTexture(texture, true);
+    const Vector2 size = mImage->GetRectTransform()->GetSizeDelta();
+    const float height = RectOf(mWindow)->GetSizeDelta().y;
+    RectOf(mWindow)->SetSizeDelta(size.x + 20.0f, height + size.y + 0.5f);
+
+    RectTransform* message = mMessage->GetRectTransform();
+    message->SetAnchor(AnchorPreset::TopStretch, true);
+    message->SetAnchoredPosition(0.0f, -15.0f - size.y);
+    message->SetSizeDelta(0.0f, -15.0f);
+}
+
+void CorvelPopup::ShowButtons(bool ok, bool yesNo, bool three)
+{
+    SetActive(true);
+    mOKButton->SetActive(ok);
+    mYesButton->SetActive(yesNo);
+    mNoButton->SetActive(yesNo);
+    mLeftButton->SetActive(three);
+    mCenterButton->SetActive(three);
+    mRightButton->SetActive(three);
+}
+
+void CorvelPopup::ShowNoButton()
+{
+    ShowButtons(false, false, false);
+}
+
+void CorvelPopup::ShowOneButton(const std::function<void()>& callback)
+{
+    ShowButtons(true, false, false);
+    mOKButton->mPressCallback = [this, callback] {
+        Hide();
+        if(callback)
+        {
+            callback();
+        }
+    };
+}
+
+void CorvelPopup::ShowTwoButton(const std::function<void()>& yesCallback)
+{
+    ShowButtons(false, true, false);
+    mYesButton->mPressCallback = [this, yesCallback] {
+        Hide();
+        if(yesCallback)
+        {
+            yesCallback();
+        }
+    };
+}
+
+void CorvelPopup::ShowThreeButton(const std::function<void(int)>& callback)
+{
+    ShowButtons(false, false, true);
+    CorvelButton* buttons[] = { mLeftButton, mCenterButton, mRightButton };
+    for(int i = 0; i < 3; ++i)
+    {
+        buttons[i]->mPressCallback = [callback, i] {
+            if(callback)
+            {
+                callback(i);
+            }
+        };
+    }
+}
+
+void CorvelPopup::ShowTextInput(const std::function<void(const std::string&)>& callback)
+{
+    ShowButtons(false, false, false);
+    mTextCallback = callback;
+
+    const Vector2 windowSize = RectOf(mWindow)->GetSizeDelta();
+    const float glyphHeight = mMessage->GetFont() != nullptr ? static_cast<float>(mMessage->GetFont()->GetGlyphHeight()) : 0.0f;
+    RectTransform* message = mMessage->GetRectTransform();
+    message->SetAnchor(Vector2(0.0f, 0.0f));
+    message->SetPivot(0.0f, 0.5f);
+    message->SetAnchoredPosition(15.0f, windowSize.y / 2.0f);
+    message->SetSizeDelta(windowSize.x / 2.0f, glyphHeight);
+    const float textWidth = mMessage->GetTextWidth();
+
+    mTextInput->SetEnabled(true);
+    RectTransform* input = mTextInput->GetRectTransform();
+    input->SetAnchor(Vector2(0.0f, 0.0f));
+    input->SetPivot(0.0f, 0.5f);
+    input->SetAnchoredPosition(15.0f + textWidth + 5.0f, windowSize.y / 2.0f);
+    input->SetSizeDelta(windowSize.x - 20.0f - 15.0f - textWidth, glyphHeight);
+    mTextInput->Focus();
+}
+
+void CorvelPopup::Hide()
+{
+    SetActive(false);
+    mTextInput->Unfocus();
+}
+
+void CorvelPopup::OnUpdate(float)
+{
+    if(mTextInput->IsEnabled() && gInputManager.IsKeyLeadingEdge(kReturnScancode))
+    {
+        Hide();
+        if(mTextCallback)
+        {
+            // A copy: the callback may compose the next message on this pop-up.
+            std::function<void(const std::string&)> callback = mTextCallback;
+            callback(mTextInput->GetTextInput()->GetText());
+        }
+    }
+}

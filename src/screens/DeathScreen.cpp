@@ -1,0 +1,123 @@
+#include "DeathScreen.h"
+
+#include <cmath>
+
+#include "ActionManager.h"
+#include "AudioManager.h"
+#include "Config.h"
+#include "LayerManager.h"
+#include "LocationManager.h"
+#include "PlayAudioParams.h"
+#include "RQ3UI.h"
+#include "RectTransform.h"
+#include "SaveManager.h"
+#include "ScreenAssets.h"
+#include "UIButton.h"
+#include "UICanvas.h"
+#include "UIImage.h"
+#include "UIUtil.h"
+#include "Window.h"
+
+namespace
+{
+    UIButton* CreateButton(Actor* parent, const std::string& name, const std::string& prefix, float x)
+    {
+        UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent);
+        button->SetUpTexture(ScreenAssets::LoadTexture(prefix + "_N.BMP"), Color32::White);
+        button->SetHoverTexture(ScreenAssets::LoadTexture(prefix + "_H.BMP"), Color32::White);
+        button->SetDownTexture(ScreenAssets::LoadTexture(prefix + "_D.BMP"), Color32::White);
+        button->SetDisabledTexture(ScreenAssets::LoadTexture(prefix + "_X.BMP"), Color32::White);
+        button->GetRectTransform()->SetAnchor(AnchorPreset::Bottom, true);
+        button->GetRectTransform()->SetAnchoredPosition(x, 24.0f);
+        return button;
+    }
+}
+
+DeathScreen::DeathScreen() : Actor("Death Screen", TransformType::RectTransform), mLayer("DeathLayer")
+{
+    mLayer.OverrideAudioState(true);
+    mCanvas = UI::AddCanvas(this, 20, Color32::Black);
+
+    mBackground = UI::CreateWidgetActor<UIImage>("Background", this);
+    ScreenAssets::SetPicture(mBackground, "DEATHSCREEN.BMP");
+
+    mRetryButton = CreateButton(mBackground->GetOwner(), "RetryButton", "DS_RTRY", -98.0f);
+    mRetryButton->SetPressCallback([this](UIButton*) { OnRetryButtonPressed(); });
+    mRestoreButton = CreateButton(mBackground->GetOwner(), "RestoreButton", "DS_REST", 0.0f);
+    mRestoreButton->SetPressCallback([](UIButton*) { gRQ3UI.ShowLoadScreen(); });
+    mQuitButton = CreateButton(mBackground->GetOwner(), "QuitButton", "DS_QUIT", 98.0f);
+    mQuitButton->SetPressCallback([](UIButton*) { gRQ3UI.ShowQuitPopup(); });
+
+    SetActive(false);
+}
+
+DeathScreen::~DeathScreen()
+{
+    gRQ3UI.NotifyActorDestruct(this);
+}
+
+void DeathScreen::Show()
+{
+    // Shown again while up: the layer stays pushed once, so one hide takes it away.
+    if(!gLayerManager.IsLayerInStack(&mLayer))
+    {
+        gLayerManager.PushLayer(&mLayer);
+    }
+    SetActive(true);
+    RefreshUIScaling();
+
+    PlayAudioParams params;
+    params.audio = ScreenAssets::LoadAudio("TEMPLEDEATHTAG.WAV", true);
+    params.audioType = AudioType::Music;
+    gAudioManager.Play(params);
+}
+
+void DeathScreen::Hide()
+{
+    gLayerManager.PopLayer(&mLayer);
+    SetActive(false);
+}
+
+void DeathScreen::OnRetryButtonPressed()
+{
+    Hide();
+    // The location's own script knows how to set the scene up after a death. Its function is
+    // called directly: the location code is never pasted into script text.
+    gActionManager.ExecuteSheepAction(gLocationManager.GetLocation(), "PostDeath$", nullptr);
+}
+
+void DeathScreen::OnUpdate(float)
+{
+    RefreshUIScaling();
+}
+
+void DeathScreen::RefreshUIScaling()
+{
+    float width = 640.0f;
+    float height = 480.0f;
+    const Config* prefs = gSaveManager.GetPrefs();
+    const bool original = prefs == nullptr || prefs->GetBool("UI", "Use Original UI Scaling Logic", true);
+    const Window::Resolution& resolution = Window::GetResolution();
+    const int minimumHeight = prefs != nullptr ? prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280) : 1280;
+    // Unlike the title screen, a window exactly at the minimum height fits the picture.
+    if(original && static_cast<int64_t>(resolution.height) <= minimumHeight)
+    {
+        mCanvas->SetAutoScale(false);
+        mBackground->ResizeToFitPreserveAspect(Vector2(static_cast<float>(resolution.width), static_cast<float>(resolution.height)));
+        const Vector2& size = mBackground->GetRectTransform()->GetSizeDelta();
+        width = size.x;
+        height = size.y;
+    }
+    else
+    {
+        mCanvas->SetAutoScale(true);
+        mBackground->ResizeToTexture();
+    }
+
+    float spacing = (width - 640.0f) * 0.15f + 18.0f;
+    spacing = spacing < 100.0f ? std::round(spacing) : 100.0f;
+    const float y = (height - 480.0f) * 0.0917f + 24.0f;
+    mRestoreButton->GetRectTransform()->SetAnchoredPosition(0.0f, y);
+    mRetryButton->GetRectTransform()->SetAnchoredPosition(-80.0f - spacing, y);
+    mQuitButton->GetRectTransform()->SetAnchoredPosition(80.0f + spacing, y);
+}

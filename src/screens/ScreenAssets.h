@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+class Audio;
+class Font;
+class Texture;
+class UIImage;
+
+// Loads what the game screens show. A missing asset is said once, by name, on standard
+// output; the screen then goes on without it (a picture is not drawn, a button without
+// textures still takes clicks, a label without font draws nothing).
+class ScreenAssets
+{
+public:
+    static Texture* LoadTexture(const std::string& name);
+    static Font* LoadFont(const std::string& name);
+    // Sounds of the scene scope go with the scene's assets.
+    static Audio* LoadAudio(const std::string& name, bool sceneScope = false);
+    // Loads the picture into the image at its own size; without it the image draws nothing
+    // (rather than a white square) until a picture is set again.
+    static void SetPicture(UIImage* image, const std::string& name);
+    static void SetPicture(UIImage* image, Texture* texture);
+
+    // Whether the name was already said missing (tests).
+    static bool WasReportedMissing(const std::string& name);
+    // Every name may be said once more (tests).
+    static void ForgetReported();
+};
