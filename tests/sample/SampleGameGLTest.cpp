@@ -787,6 +787,29 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
     EXPECT_EQ(BrassNearKey(taken), 0);
 }
 
+TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
+{
+    // The key picked up (its bar's PICKUP right of the pointer), then Edda clicked: her bar,
+    // centred on her, holds INSPECT, TALK, the key and CANCEL; the key is right of the pointer.
+    const CommandResult result = Run("5 mouse 497 462\n"
+                                     "6 click 497 462\n"
+                                     "10 click 517 462\n"
+                                     "11 idle\n"
+                                     "20 mouse 240 245\n"
+                                     "21 click 240 245\n"
+                                     "27 shot\n"
+                                     "29 click 260 245\n"
+                                     "31 print captions\n"
+                                     "31 idle\n"
+                                     "33 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const Shot bar = LoadShot(0);
+    ExpectIconButtons(bar, 160, 225, 4);
+    // Pressing the key's button has Edda answer.
+    EXPECT_NE(result.output.find("script: caption EDDA: That key? It opens the old chest upstairs. Keep it, if you like.\n"),
+              std::string::npos) << result.output;
+}
+
 TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAreUsed)
 {
     // Edda stands under (240, 245). Her verb bar, centred there, holds INSPECT, TALK and
