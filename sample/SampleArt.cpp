@@ -153,6 +153,9 @@ namespace
         float extentA;
         float extentB;
         Vec3 normal;
+        // Units of the surface one repeat of its texture covers; a picture is stretched
+        // over its whole surface instead (0).
+        float tile = 64.0f;
     };
 
     Vec3 At(const RectSurface& s, float a, float b)
@@ -166,8 +169,10 @@ namespace
     void AddRectPart(BspFile& bsp, uint16_t surface, const RectSurface& s, float a0, float b0, float a1, float b1)
     {
         std::vector<Vec3> corners { At(s, a0, b0), At(s, a0, b1), At(s, a1, b1), At(s, a1, b0) };
-        std::vector<std::array<float, 2>> uvs { { a0 / 64.0f, b0 / 64.0f }, { a0 / 64.0f, b1 / 64.0f },
-                                                { a1 / 64.0f, b1 / 64.0f }, { a1 / 64.0f, b0 / 64.0f } };
+        const float tileA = s.tile > 0.0f ? s.tile : s.extentA;
+        const float tileB = s.tile > 0.0f ? s.tile : s.extentB;
+        std::vector<std::array<float, 2>> uvs { { a0 / tileA, b0 / tileB }, { a0 / tileA, b1 / tileB },
+                                                { a1 / tileA, b1 / tileB }, { a1 / tileA, b0 / tileB } };
         bsp.AddPolygon(surface, corners, uvs);
     }
 
@@ -216,7 +221,7 @@ namespace
             { "wall_left", "CSEWALL", { -h, 0, -h }, { 0, 0, 1 }, { 0, 1, 0 }, 2 * h, top, { 1, 0, 0 } },
             { "wall_right", "CSEWALL", { h, 0, h }, { 0, 0, -1 }, { 0, 1, 0 }, 2 * h, top, { -1, 0, 0 } },
             // The painting hangs just off the left wall.
-            { "painting", "CSEPAINT", { -h + 3.0f, 70, 95 }, { 0, 0, 1 }, { 0, 1, 0 }, 70, 70, { 1, 0, 0 } },
+            { "painting", "CSEPAINT", { -h + 3.0f, 70, 95 }, { 0, 0, 1 }, { 0, 1, 0 }, 70, 70, { 1, 0, 0 }, 0.0f },
             // The crate's top and its four sides.
             { "crate", "CSECRATE", { kCrateX0, kCrateHeight, kCrateZ0 }, { 1, 0, 0 }, { 0, 0, 1 },
               kCrateX1 - kCrateX0, kCrateZ1 - kCrateZ0, { 0, 1, 0 } },

@@ -276,6 +276,11 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
     EXPECT_GT(shot.Count(200, 210, 280, 280, IsRedDress), 300);
     EXPECT_GT(shot.Count(120, 260, 210, 360, IsBlueCoat), 1000);
     EXPECT_GT(BrassNearKey(shot), 20);
+    // The painting on the left wall shows its picture once, inside its frame: the grass at
+    // the picture's bottom, none wrapped round to its top edge.
+    auto isGrass = [](int r, int g, int b) { return g > 70 && g > r + 30 && g > b + 30; };
+    EXPECT_GT(shot.Count(15, 160, 95, 215, isGrass), 200);
+    EXPECT_EQ(shot.Count(15, 95, 95, 140, isGrass), 0);
     // No sky outside the window: the walls and the ceiling close the room.
     EXPECT_EQ(shot.Count(0, 0, 640, 60, IsSky), 0);
     EXPECT_EQ(shot.Count(0, 260, 640, 480, IsSky), 0);
