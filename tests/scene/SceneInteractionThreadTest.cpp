@@ -334,7 +334,18 @@ TEST_F(SceneInteractionThreadTest, ApproachTableEdges)
         StdoutCapture capture;
         scene->ExecuteAction(action);
         const std::string output = capture.Stop();
-        EXPECT_NE(output.find(c.output), std::string::npos) << c.verb << ": " << output;
+        if(c.output[0] != '\0')
+        {
+            EXPECT_NE(output.find(c.output), std::string::npos) << c.verb << ": " << output;
+        }
+        // No approach says anything but its own line (the action's own log lines aside).
+        for(const char* message : { "Executed NEAR approach type!\n", "Could not find WalkToSee target" })
+        {
+            if(std::string(c.output).find(message) == std::string::npos)
+            {
+                EXPECT_EQ(output.find(message), std::string::npos) << c.verb << ": " << output;
+            }
+        }
         EXPECT_EQ(ego->mWalker->IsWalking(), c.walks) << c.verb;
         if(c.walks)
         {
