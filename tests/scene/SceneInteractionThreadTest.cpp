@@ -405,6 +405,36 @@ TEST_F(SceneInteractionThreadTest, EgoStopsInsideActiveWalkTriggers)
     EXPECT_NEAR(WalkEnd().z, 150.0f, 25.0f);
 }
 
+TEST_F(SceneInteractionThreadTest, TheSceneRunsAWalkTriggerWhereTheEgoStandsOnTheFloor)
+{
+    // The GATE band covers x -50..50 and z -200..200 of the floor. Only the ego's floor
+    // coordinates (x and z) count: not its height, and not the two the other way round.
+    struct Case
+    {
+        const char* where;
+        Vector3 position;
+        bool runs;
+    };
+    const Case cases[] = {
+        { "inside the band", Vector3(0.0f, 0.0f, -100.0f), true },
+        { "beyond its far end", Vector3(0.0f, 0.0f, 260.0f), false },
+        { "beside it, where z and x swapped would fall inside", Vector3(150.0f, 0.0f, 0.0f), false },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        gActionManager.ResetPlayState();
+        PlaceEgo(c.position);
+        StdoutCapture quiet;
+        scene->Update(0.0f);
+        quiet.Stop();
+        const Action* last = gActionManager.GetLastAction();
+        const bool ran = last != nullptr && last->noun == "GATE" && last->verb == "WALK";
+        EXPECT_EQ(ran, c.runs);
+    }
+    gActionManager.ResetPlayState();
+}
+
 TEST_F(SceneInteractionThreadTest, WalkToSeeLooksPastTheEgoAndIsBlockedByObjectsInTheWay)
 {
     RQObject* lamp = scene->GetSceneObjectByModelName("LAMP");
