@@ -6,6 +6,7 @@
 // mutations reach the scene's objects, geometry, walk mask and soundtracks.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return std::string();
         }
         Directory::CreateAll(SaveManager::GetSaveFolder());
+        // A scene a load left current stays for the next input; at exit it goes, with its actors.
+        std::atexit([] { gSceneManager.Shutdown(); });
         return SaveManager::GetSaveFolder() + "/fuzz.rq3";
     }();
     if(path.empty())

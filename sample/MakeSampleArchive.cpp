@@ -17,6 +17,7 @@
 #include "SampleSheep.h"
 #include "ScreenArt.h"
 #include "StringUtil.h"
+#include "TravelArt.h"
 #include "WavWriter.h"
 
 namespace
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
         }
         writer.Add(name, bytes.str());
     }
-    for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll() })
+    for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

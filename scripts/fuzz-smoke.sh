@@ -9,8 +9,9 @@ SECONDS_EACH=${FUZZ_SECONDS:-5}
 DICTS=$(cd "$(dirname "$0")/.." && pwd)/fuzz/dict
 shopt -s nullglob
 targets=("$BUILD"/fuzz/fuzz_*)
-# Inputs that crash a target are kept beside the build, never in the source tree.
-artifacts="$BUILD/fuzz-artifacts"
+# Inputs that crash a target are kept beside the build, never in the source tree (an absolute
+# path: some targets work in a game folder of their own).
+artifacts="$(cd "$BUILD" && pwd)/fuzz-artifacts"
 mkdir -p "$artifacts"
 seeded=0
 dictionaries=0

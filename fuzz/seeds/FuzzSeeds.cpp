@@ -19,6 +19,7 @@
 #include "BspWriter.h"
 #include "FileSystem.h"
 #include "FontWriter.h"
+#include "GadgetWriters.h"
 #include "ImageWriters.h"
 #include "Kelvane.h"
 #include "LocationManager.h"
@@ -323,6 +324,12 @@ namespace
         }
         Seed("StkFuzz", "[SOUNDTRACK]\nSoundType=Ambient\n[SOUND]\nName=BIRDS\nVolume=80\nLoop=1\n3D=1\nX=1\nFollow=tree\n");
         Seed("StkFuzz", "[WAIT]\nMinWaitMs=2000\nMaxWaitMs=5000\nRepeat=2\nRandom=50\n[PRS]\nName=A\n[PRS]\nName=B\n");
+        Seed("PathDataFuzz", PathDataWriter()
+                                 .Segment("S1", { Vector2(10, 0), Vector2(20, 0) })
+                                 .Node("A", Vector2(0, 0), { { "B", "S1", "on" } })
+                                 .Node("B", Vector2(30, 0), { { "A", "S1", "off" } })
+                                 .Text());
+        Seed("PathDataFuzz", "NodeBegin A\nLinksBegin\nA S1\nLinksEnd\nLinksEnd\nPoint {1,2}\nLocation\n");
         Seed("InputScriptFuzz", "# sample\n10 print location\n10 shot\n12 key F5\n14 key D 4\n20 click 320 240\n"
                                 "21 mouse 10 10\n30 action PAINTING LOOK\n31 print flag CSE_PaintingSeen\n"
                                 "32 print captions\n40 quit\n");
@@ -333,6 +340,13 @@ namespace
                                "<LI>one<LI>two<BR><IMG SRC=\"SEAL.BMP\"></p></BODY>\n</HTML>\n");
         Seed("HtmlParserFuzz", "<html><b><i>crossed</b></i> tail<!-- note --><html x=1>again</html> after");
         Seed("HtmlParserFuzz", "<HTML><FONT SIZE=1><FONT \"SIZE\"=1>two</FONT></FONT>\t<A HREF=RA.html>RA</A> ==<IMG =\"\" ");
+        // The computer's mail: a table with every field and numbered body lines, and a saved
+        // block of two arrivals and one read e-mail.
+        Seed("EmailFuzz", "[Email Files]\n[Email1]\nFrom=Hal\nTo=Rowan\nCC=Jo\nDate=Mon\nSubject=Hello\n"
+                          "Body1=First\nBody3=<space>\nBODY2=Second\n[email1]\nBody12=Twelfth\n");
+        const char mailBlock[] = "\x02\0\0\0\0\0\0\0\x06\0\0\0Email1\x06\0\0\0Email2"
+                                 "\x01\0\0\0\0\0\0\0\x06\0\0\0Email1";
+        Seed("EmailFuzz", std::string(mailBlock, sizeof(mailBlock) - 1));
     }
 }
 

@@ -12,11 +12,12 @@ struct SaveFileHeader
     char productId[4] = { 'R', 'Q', '3', '!' };
     char saveId[4] = { 'S', 'A', 'V', 'E' };
     // The layout of the version-4 body that this build writes and reads, kept in "Executable
-    // Build". The body grew (the scene's soundtracks, then its camera, then the computer's
-    // files and search) while the save version stayed 4, so the version alone cannot tell a
-    // save of an earlier build, which wrote 1 here, from one of this build. Change it
-    // whenever the body changes.
-    static constexpr int32_t kSaveLayout = 3;
+    // Build". The body grows as subsystems are added (the scene's soundtracks, then its camera,
+    // the computer's files and search: layout 3; the computer's analyze screen and map views:
+    // layout 4) while the save version stays 4, so the version alone cannot tell a save of an
+    // earlier build, which wrote 1 here, from one of this build. Change it whenever the body
+    // changes.
+    static constexpr int32_t kSaveLayout = 4;
 
     int32_t saveVersion = 4;
     // Written and never read.

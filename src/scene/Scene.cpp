@@ -8,10 +8,13 @@
 #include "BSP.h"
 #include "BSPActor.h"
 #include "Camera.h"
+#include "DrivingScreen.h"
+#include "FingerprintScreen.h"
 #include "BinaryReader.h"
 #include "Billboard.h"
 #include "GameCamera.h"
 #include "GameTimers.h"
+#include "GPSOverlay.h"
 #include "LayerManager.h"
 #include "LocationManager.h"
 #include "Material.h"
@@ -457,7 +460,9 @@ void Scene::OnPersist(PersistState& ps)
     {
         mSceneData->GetWalkerBoundary()->OnPersist(ps);
     }
-    // TODO: the GPS overlay's state once it exists.
+    GPSOverlay::OnPersist(ps);
+    DrivingScreen::OnPersistWithScene(ps);
+    FingerprintScreen::OnPersistWithScene(ps);
 
     std::string egoNoun = mEgo != nullptr ? mEgo->GetNoun() : std::string();
     ps.Xfer("egoNoun", egoNoun);

@@ -3,10 +3,14 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "BinocsOverlay.h"
 #include "ConfirmPopup.h"
 #include "Corvel.h"
 #include "DeathScreen.h"
+#include "DrivingScreen.h"
+#include "FingerprintScreen.h"
 #include "FinishedScreen.h"
+#include "GPSOverlay.h"
 #include "InputManager.h"
 #include "InventoryManager.h"
 #include "Layer.h"
@@ -41,8 +45,9 @@ namespace
         { "ModalMessageLayer", [](RQ3UI& ui) { if(ui.GetConfirmPopup()) { ui.GetConfirmPopup()->Hide(); } } },
         { "InventoryLayer", [](RQ3UI&) { gInventoryManager.HideInventory(); } },
         { "CloseUpLayer", [](RQ3UI&) { gInventoryManager.InventoryUninspect(); } },
-        // TODO: "HelpLayer" (help screen), "FingerprintLayer" (fingerprint kit), "SaveLayer"
-        // and "LoadLayer" (save and load screen) once those screens exist.
+        { "FingerprintLayer", [](RQ3UI& ui) { if(ui.GetFingerprintScreen()) { ui.GetFingerprintScreen()->Hide(); } } },
+        // TODO: "HelpLayer" (help screen), "SaveLayer" and "LoadLayer" (save and load screen)
+        // once those screens exist.
     };
 }
 
@@ -227,7 +232,33 @@ int RQ3UI::FollowModeFromCode(int followCode)
 
 void RQ3UI::ShowDrivingScreen(int followCode)
 {
-    mScreenRequests.push_back("DrivingScreen " + std::to_string(FollowModeFromCode(followCode)));
+    const int followMode = FollowModeFromCode(followCode);
+    mScreenRequests.push_back("DrivingScreen " + std::to_string(followMode));
+    GetDrivingScreen()->Show(static_cast<DrivingScreen::FollowMode>(followMode));
+}
+
+DrivingScreen* RQ3UI::GetDrivingScreen()
+{
+    return Create(mDrivingScreen);
+}
+
+bool RQ3UI::IsOnDrivingScreen() const
+{
+    return mDrivingScreen != nullptr && mDrivingScreen->IsActive();
+}
+
+bool RQ3UI::FollowingOnDrivingScreen() const
+{
+    return mDrivingScreen != nullptr && mDrivingScreen->GetFollowMode() != DrivingScreen::None;
+}
+
+void RQ3UI::FlashDrivingScreenLocation(const std::string& location)
+{
+    mFlashedLocations.push_back(location);
+    if(mDrivingScreen != nullptr)
+    {
+        mDrivingScreen->FlashLocation(location);
+    }
 }
 
 // ---- In-game computer ----
@@ -243,8 +274,7 @@ Corvel* RQ3UI::GetCorvel()
 
 void RQ3UI::ShowCorvel()
 {
-    GetCorvel();
-    mScreenRequests.push_back("Corvel");
+    GetCorvel()->Show();
 }
 
 // ---- Gadgets ----
@@ -252,11 +282,31 @@ void RQ3UI::ShowCorvel()
 void RQ3UI::ShowFingerprintInterface(const std::string& noun)
 {
     mScreenRequests.push_back("FingerprintInterface " + noun);
+    Create(mFingerprintScreen)->Show(noun);
 }
 
 void RQ3UI::ShowBinocsOverlay()
 {
     mScreenRequests.push_back("BinocsOverlay");
+    Create(mBinocsOverlay)->Show();
+}
+
+void RQ3UI::ShowGPSOverlay()
+{
+    Create(mGPSOverlay)->Show();
+}
+
+void RQ3UI::HideGPSOverlay()
+{
+    if(mGPSOverlay != nullptr)
+    {
+        mGPSOverlay->Hide();
+    }
+}
+
+bool RQ3UI::IsGPSOverlayShowing() const
+{
+    return mGPSOverlay != nullptr && GPSOverlay::sShowing;
 }
 
 // ---- Movie player ----
@@ -281,16 +331,23 @@ bool RQ3UI::CanExitScreen(const Layer& layer)
 
 bool RQ3UI::IsOnExitableScreen() const
 {
-    // TODO: also while the fingerprint kit or the travel map is active.
-    return gInventoryManager.IsInventoryInspectShowing();
+    return gInventoryManager.IsInventoryInspectShowing() || (mFingerprintScreen != nullptr && mFingerprintScreen->IsActive()) ||
+           IsOnDrivingScreen();
 }
 
 void RQ3UI::ExitCurrentScreen()
 {
-    // TODO: else the fingerprint kit's Hide, else the travel map's Cancel.
     if(gInventoryManager.IsInventoryInspectShowing())
     {
         gInventoryManager.InventoryUninspect();
+    }
+    else if(mFingerprintScreen != nullptr && mFingerprintScreen->IsActive())
+    {
+        mFingerprintScreen->Hide();
+    }
+    else if(IsOnDrivingScreen())
+    {
+        mDrivingScreen->Cancel();
     }
 }
 
@@ -307,8 +364,20 @@ void RQ3UI::HideAllScreens()
     {
         mCorvel->SetActive(false);
     }
-    // TODO: the travel map's Hide and the binoculars (switched off without their put-down
-    // action); the GPS overlay's actor made inactive without touching its saved flag.
+    if(mDrivingScreen != nullptr)
+    {
+        mDrivingScreen->Hide();
+    }
+    // Put down without their animation, which would play into the game being loaded.
+    if(mBinocsOverlay != nullptr)
+    {
+        mBinocsOverlay->HideWithoutPutDown();
+    }
+    // Its saved showing flag stays until the load sets it.
+    if(mGPSOverlay != nullptr)
+    {
+        mGPSOverlay->SetActive(false);
+    }
 
     while(gLayerManager.IsLayerInStack("SceneLayer") && !gLayerManager.IsTopLayer("SceneLayer"))
     {
@@ -360,6 +429,10 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     forget(mSceneTransitioner);
     forget(mCorvel);
     forget(mVideoPlayer);
+    forget(mDrivingScreen);
+    forget(mFingerprintScreen);
+    forget(mBinocsOverlay);
+    forget(mGPSOverlay);
     // TODO: forget(...) for each screen added above as it is built.
 }
 

@@ -31,9 +31,9 @@ class VideoPlayer;
 // the facade through NotifyActorDestruct, so a later use makes a new one.
 //
 // Screens that are not built yet keep a stand-in: their requests are recorded in
-// GetScreenRequests(), captions are queued, and the GPS overlay keeps a showing flag.
-// TODO: the save and load screen, help screen, captions overlay, travel map, binoculars,
-// fingerprint kit, GPS overlay and the computer's screens.
+// GetScreenRequests() (so are the scripts' requests of the travel map and the gadgets), and
+// captions are queued.
+// TODO: the save and load screen, help screen, captions overlay and the computer's screens.
 class RQ3UI
 {
 public:
@@ -105,33 +105,40 @@ public:
     // TODO: the captions overlay; for now the queued captions are dropped.
     void HideAllCaptions() { mCaptions.clear(); }
 
-    // Travel map.
-    // TODO: the travel map (follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other
-    // code no follow sequence); until it exists the request is recorded ("DrivingScreen 3").
+    // Travel map: follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other code no
+    // follow sequence; the request is also recorded ("DrivingScreen 3").
     void ShowDrivingScreen(int followCode);
     // Follow code from a script to the map's follow mode.
     static int FollowModeFromCode(int followCode);
-    // TODO: the travel map: whether it is shown and whether it runs a follow sequence.
-    bool IsOnDrivingScreen() const { return false; }
-    bool FollowingOnDrivingScreen() const { return false; }
-    // TODO: flash the location's map button; until the map exists, the codes asked for.
-    void FlashDrivingScreenLocation(const std::string& location) { mFlashedLocations.push_back(location); }
+    // The map is shown; it runs a follow sequence.
+    bool IsOnDrivingScreen() const;
+    bool FollowingOnDrivingScreen() const;
+    // Flashes the location's map button when the map exists; the codes asked for are kept.
+    void FlashDrivingScreenLocation(const std::string& location);
     std::vector<std::string>& GetFlashedLocations() { return mFlashedLocations; }
+    // Created hidden on first use.
+    DrivingScreen* GetDrivingScreen();
+    // Null until first used.
+    DrivingScreen* GetExistingDrivingScreen() const { return mDrivingScreen; }
 
     // In-game computer: created inactive on first use.
     Corvel* GetCorvel();
-    // TODO: Corvel::Show; until the computer's screens exist the request is recorded as "Corvel".
+    // Opens the computer (Corvel::Show).
     void ShowCorvel();
 
-    // Gadgets.
-    // TODO: the fingerprint kit, binoculars and GPS overlay; until they exist the requests
-    // are recorded ("FingerprintInterface NOUN", "BinocsOverlay") and the GPS overlay keeps
-    // only its showing flag.
+    // Gadgets; the kit's and the binoculars' requests are also recorded
+    // ("FingerprintInterface NOUN", "BinocsOverlay").
     void ShowFingerprintInterface(const std::string& noun);
+    FingerprintScreen* GetFingerprintScreen() const { return mFingerprintScreen; }
     void ShowBinocsOverlay();
-    void ShowGPSOverlay() { mGPSOverlayShowing = true; }
-    void HideGPSOverlay() { mGPSOverlayShowing = false; }
-    bool IsGPSOverlayShowing() const { return mGPSOverlayShowing; }
+    BinocsOverlay* GetBinocsOverlay() const { return mBinocsOverlay; }
+    // Created on first use and shown, powering on.
+    void ShowGPSOverlay();
+    // Powers the overlay off when it exists.
+    void HideGPSOverlay();
+    // Shown and not powered off since.
+    bool IsGPSOverlayShowing() const;
+    GPSOverlay* GetGPSOverlay() const { return mGPSOverlay; }
 
     // Movie player: created inactive on first use.
     VideoPlayer* GetVideoPlayer();
@@ -189,7 +196,6 @@ private:
 
     // Stand-ins for screens not built yet.
     std::vector<Caption> mCaptions;
-    bool mGPSOverlayShowing = false;
     std::vector<std::string> mFlashedLocations;
     std::vector<std::string> mScreenRequests;
 };

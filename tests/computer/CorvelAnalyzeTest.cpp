@@ -7,6 +7,7 @@
 #include "CorvelFakeInputPopup.h"
 #include "PersistState.h"
 #include "RectTransform.h"
+#include "SceneTestAccess.h"
 #include "Texture.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -370,5 +371,53 @@ namespace
         mAnalyze.ShowAnalyzeMessage("NoSuchKey %s %n", Vector2::Zero, HorizontalAlignment::Center, false);
         EXPECT_EQ(Message(), "NoSuchKey %s %n");
         EXPECT_TRUE(mAnalyze.GetPopup()->GetOKButton()->IsActive());
+    }
+}
+
+namespace
+{
+    class CorvelAnalyzeDeskTest : public AnalyzeTest
+    {
+    protected:
+        void TearDown() override
+        {
+            SceneTestAccess::SetEgoName("");
+            AnalyzeTest::TearDown();
+        }
+    };
+
+    TEST_F(CorvelAnalyzeDeskTest, DeskOpensTheScreenAndRoutesPicturesToIt)
+    {
+        CorvelAnalyze& analyze = mCorvel->GetAnalyze();
+        UIButton* button = mCorvel->GetMainButton("ANALYZE");
+        ASSERT_NE(button, nullptr);
+
+        // Rowan leaves the analysis to Nadia.
+        SceneTestAccess::SetEgoName("Rowan");
+        StdoutCapture capture;
+        button->Press();
+        EXPECT_EQ(Dialogues(capture.Stop()), std::vector<std::string> { "02O7A2ZQR1/1" });
+        EXPECT_FALSE(analyze.GetWindow()->IsActive());
+
+        SceneTestAccess::SetEgoName("Nadia");
+        button->Press();
+        EXPECT_TRUE(analyze.GetWindow()->IsActive());
+        EXPECT_EQ(analyze.GetState(), CorvelAnalyze::State::None);
+
+        // A picture chosen from the desk's file list opens in the analyze screen.
+        CorvelFiles& files = mCorvel->GetFiles();
+        files.AddFile(20);
+        mCorvel->GetMainButton("FILES")->Press();
+        const CorvelFiles::FileListWindow& list = files.GetFileListWindow();
+        ASSERT_EQ(files.GetShowingFileWindow(), list.root);
+        // The picture heading, then the parchment.
+        ASSERT_GE(list.usedButtonCount, 2u);
+        list.buttons[1].button->Press();
+        EXPECT_EQ(analyze.GetAnalyzeFileId(), 20);
+        EXPECT_EQ(analyze.GetState(), CorvelAnalyze::State::PreAnalyze);
+
+        // Leaving the computer hides the screen.
+        mCorvel->Hide();
+        EXPECT_FALSE(analyze.GetWindow()->IsActive());
     }
 }

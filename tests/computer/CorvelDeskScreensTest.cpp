@@ -51,10 +51,11 @@ TEST_F(CorvelDeskScreensTest, TheDeskHoldsTheStoreSearchAndCardMaker)
     desk->GetFiles().AddFile(19);
     EXPECT_TRUE(desk->HasFile("FILEMAP"));
 
-    // The store is saved in every version, the search only from version 2.
+    // The store is saved in every version, the search and the mail only from version 2:
+    // an empty history, no page and an empty text; no mail arrived and none read.
     const size_t version1 = SavedSize(*desk, 1);
     const size_t version4 = SavedSize(*desk, 4);
-    EXPECT_EQ(version4 - version1, 8u + 4u + 4u);
+    EXPECT_EQ(version4 - version1, (8u + 4u + 4u) + (8u + 8u));
 
     // Leaving the computer closes every screen and window.
     SceneTestAccess::SetEgoName("Rowan");

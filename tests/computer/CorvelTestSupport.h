@@ -16,6 +16,8 @@
 #include "ImageWriters.h"
 #include "InputManager.h"
 #include "SceneManager.h"
+#include "SheepAPI.h"
+#include "SheepManager.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
 #include "UICanvas.h"
@@ -109,6 +111,34 @@ inline std::string CorvelTextFixture()
            "ScreenName=Suspects\n";
 }
 
+// Writes a solid texture into the game folder's "Assets".
+inline void WriteSolidTexture(const TestGameFolder& folder, const std::string& name, uint32_t width, uint32_t height,
+                              const Color32& color)
+{
+    const std::vector<uint8_t> bmp = SolidBmp(width, height, color);
+    folder.Dir().Write("Assets/" + name, bmp.data(), bmp.size());
+}
+
+// The computer's fonts, frame textures and texts.
+inline void WriteCorvelAssets(const TestGameFolder& folder)
+{
+    for(const CorvelTestFont& font : CorvelTestFonts())
+    {
+        FontBitmap bitmap = MakeMonoFontBitmap(static_cast<int>(kCorvelFontCharacters.size()), font.glyphWidth, font.glyphHeight);
+        bitmap.ink = font.ink;
+        const std::vector<uint8_t> bmp = WriteFontBitmap(bitmap);
+        folder.Dir().Write(std::string("Assets/") + font.name + ".BMP", bmp.data(), bmp.size());
+        folder.Write(std::string("Assets/") + font.name + ".FON", WriteFontText({ { "font", kCorvelFontCharacters } }));
+    }
+    const char* pieces[] = { "S_BOX_CORNER_TL", "S_BOX_CORNER_TR", "S_BOX_CORNER_BR", "S_BOX_CORNER_BL", "S_BOX_SIDE", "S_BOX_TOP" };
+    for(const char* piece : pieces)
+    {
+        WriteSolidTexture(folder, std::string(piece) + ".BMP", 2, 2, kCorvelGray);
+        WriteSolidTexture(folder, std::string(piece) + "_L.BMP", 2, 2, kCorvelGold);
+    }
+    folder.Write("Assets/ECORVEL.TXT", CorvelTextFixture());
+}
+
 // A game folder with the computer's fonts, frame textures and texts, a window size
 // without a window, the input manager on a fake mouse, and every actor deleted afterwards.
 class CorvelTest : public testing::Test
@@ -116,24 +146,12 @@ class CorvelTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The screens run Sheep text as actions.
+        LinkSheepAPI();
         mSavedResolution = Window::currentResolution;
         Window::currentResolution = { 640, 480 };
         StartFakeInput(gInputManager);
-        for(const CorvelTestFont& font : CorvelTestFonts())
-        {
-            FontBitmap bitmap = MakeMonoFontBitmap(static_cast<int>(kCorvelFontCharacters.size()), font.glyphWidth, font.glyphHeight);
-            bitmap.ink = font.ink;
-            const std::vector<uint8_t> bmp = WriteFontBitmap(bitmap);
-            mFolder.Dir().Write(std::string("Assets/") + font.name + ".BMP", bmp.data(), bmp.size());
-            mFolder.Write(std::string("Assets/") + font.name + ".FON", WriteFontText({ { "font", kCorvelFontCharacters } }));
-        }
-        const char* grayPieces[] = { "S_BOX_CORNER_TL", "S_BOX_CORNER_TR", "S_BOX_CORNER_BR", "S_BOX_CORNER_BL", "S_BOX_SIDE", "S_BOX_TOP" };
-        for(const char* piece : grayPieces)
-        {
-            WriteTexture(std::string(piece) + ".BMP", 2, 2, kCorvelGray);
-            WriteTexture(std::string(piece) + "_L.BMP", 2, 2, kCorvelGold);
-        }
-        mFolder.Write("Assets/ECORVEL.TXT", CorvelTextFixture());
+        WriteCorvelAssets(mFolder);
         WriteExtraAssets();
         mFolder.InitAssets();
         CorvelUtil::ForgetSharedAssets();
@@ -141,6 +159,8 @@ protected:
 
     void TearDown() override
     {
+        // Actions still waiting (a scan's pause, a dialogue) end while their screens exist.
+        gSheepManager.vm.StopExecution("SceneLayer");
         gSceneManager.Shutdown();
         CorvelUtil::ForgetSharedAssets();
         gActionManager.ClearActionSets();
@@ -151,6 +171,7 @@ protected:
         gGameProgress = GameProgress();
         Window::currentResolution = mSavedResolution;
         EXPECT_TRUE(UICanvas::GetCanvases().empty());
+        EXPECT_FALSE(gActionManager.IsActionPlaying());
     }
 
     // Fixtures with more files write them here, before the asset manager starts.
@@ -158,8 +179,7 @@ protected:
 
     void WriteTexture(const std::string& name, uint32_t width, uint32_t height, const Color32& color)
     {
-        const std::vector<uint8_t> bmp = SolidBmp(width, height, color);
-        mFolder.Dir().Write("Assets/" + name, bmp.data(), bmp.size());
+        WriteSolidTexture(mFolder, name, width, height, color);
     }
 
     // Moves the mouse (y up, window pixels) with the given buttons and takes the frame's input.

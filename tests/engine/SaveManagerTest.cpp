@@ -401,9 +401,9 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     const SaveFileHeader& header = manager.GetSaves().at(0).header;
 
     Bytes expected;
-    // "Executable Build" holds the layout of the body: 3, with the scene's camera and
-    // soundtracks and the computer's files and search.
-    expected.Raw("RQ3!", 4).Raw("SAVE", 4).I32(4).I32(232).I32(65536).I32(3).Str("Production").I32(0).I32(0).I32(1);
+    // "Executable Build" holds the layout of the body: 4, with the scene's camera and
+    // soundtracks and the computer's files, search, analyze screen and map views.
+    expected.Raw("RQ3!", 4).Raw("SAVE", 4).I32(4).I32(232).I32(65536).I32(4).Str("Production").I32(0).I32(0).I32(1);
     expected.U16(header.year).U16(header.month).U16(header.dayOfWeek).U16(header.day)
             .U16(header.hour).U16(header.minute).U16(header.second).U16(0);
     expected.Raw("UNKNOWN-MACHINE", 32).Raw("UNKNOWN-USER", 32).Raw(header.copyrightText, 100);
@@ -417,8 +417,8 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // no variables); actions (no played topic cases, the action counter); no timers;
     // computer (the file store's catalogue and six empty directories, the analyze screen's
     // state, eleven empty shape layers of each map view and no current file, then the
-    // search's empty history, no page and an empty search text); no scene is current, so no
-    // scene or script state.
+    // search's empty history, no page and an empty search text, then the mail: nothing
+    // arrived, nothing read); no scene is current, so no scene or script state.
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
@@ -446,6 +446,7 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     }
     expected.I32(-1);
     expected.U64(0).I32(-1).Str("");
+    expected.U64(0).U64(0);
     EXPECT_EQ(file, expected.data);
 
     // The time stamp is today's, and the notice is plain text that fits its field.
@@ -1074,7 +1075,7 @@ TEST_F(SaveManagerTest, SavesOfAnotherLayoutAreListedButRefused)
     SaveNow(manager, "Old build");
     std::string file = ReadFileBytes(SavePath("save0001.rq3"));
     // "Executable Build": 1 in every save written before the layout was recorded.
-    for(const int32_t layout : { 1, 2, 99 })
+    for(const int32_t layout : { 1, 3, 99 })
     {
         SCOPED_TRACE(layout);
         std::memcpy(&file[20], &layout, 4);
@@ -1089,7 +1090,7 @@ TEST_F(SaveManagerTest, SavesOfAnotherLayoutAreListedButRefused)
         manager.Load("Old build");
         const std::string output = RunPending(manager);
         EXPECT_NE(output.find("Can't load " + SavePath("save0001.rq3") + ": it was saved by another build of the game, with save layout " +
-                              std::to_string(layout) + "; this build reads layout 3.\n"), std::string::npos) << output;
+                              std::to_string(layout) + "; this build reads layout 4.\n"), std::string::npos) << output;
         EXPECT_FALSE(manager.IsLoading());
         EXPECT_EQ(gLocationManager.GetLocation(), "LIVE");
     }

@@ -14,6 +14,7 @@
 
 #include "../../sample/SampleArt.h"
 #include "../../sample/ScreenArt.h"
+#include "../../sample/TravelArt.h"
 #include "PNG.h"
 #include "TestSupport.h"
 #include "WavWriter.h"
@@ -929,4 +930,59 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
         EXPECT_EQ(status, 0) << output;
         EXPECT_LT(ms, 1000) << output;
     }
+}
+
+// Looking behind the crate opens the travel map of the coast; its harbour button rides to the
+// second place, where the fingerprint kit lifts the print off the hand mirror: the brush
+// (taken by its right end), the dust, a rub over the print, the tape, the print, the cloth.
+TEST_F(SampleGameGLTest, TheTravelMapLeadsToTheHarbourWhereTheKitLiftsAPrint)
+{
+    std::string script = "3 action CRATE LOOK\n"
+                         "40 print location\n"
+                         "41 shot\n"
+                         "45 click 467 101\n"
+                         "90 print location\n"
+                         "95 action HAND_MIRROR LOOK\n"
+                         "100 click 175 378\n"
+                         "104 click 212 283\n"
+                         "108 click 560 324 45\n";
+    for(int frame = 109; frame <= 150; ++frame)
+    {
+        script += std::to_string(frame) + (frame % 2 == 1 ? " mouse 576 324\n" : " mouse 560 324\n");
+    }
+    script += "155 shot\n"
+              "158 click 331 300\n"
+              "162 click 331 300\n"
+              "166 click 568 324\n"
+              "170 click 70 306\n"
+              "180 print inventory\n"
+              "181 shot\n"
+              "185 quit\n";
+    const CommandResult result = Run(script);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("script: location MAP\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: location PLO\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("ASHCOMBES_FINGERPRINT"), std::string::npos) << result.output;
+
+    auto near = [](const uint8_t (&want)[3], int tolerance) {
+        return [&want, tolerance](int r, int g, int b) {
+            return std::abs(r - want[0]) <= tolerance && std::abs(g - want[1]) <= tolerance && std::abs(b - want[2]) <= tolerance;
+        };
+    };
+    // The map: land in the west, sea in the east, the harbour's blue button and the inn's
+    // orange one at the top right.
+    const Shot map = LoadShot(0);
+    ASSERT_EQ(map.width, 640u);
+    EXPECT_GT(map.Count(0, 200, 300, 300, near(TravelArt::kMapLand, 10)), 300 * 100 * 9 / 10);
+    EXPECT_GT(map.Count(560, 200, 640, 300, near(TravelArt::kMapSea, 10)), 80 * 100 * 9 / 10);
+    EXPECT_GT(map.Count(449, 93, 485, 109, [](int r, int, int b) { return b > 90 && b > r + 40; }), 300);
+    EXPECT_GT(map.Count(522, 6, 558, 22, [](int r, int, int b) { return r > 90 && r > b + 40; }), 300);
+
+    // The kit over the harbour: its felt, and on the mirror the dusted print's pale whorls.
+    const Shot kit = LoadShot(1);
+    EXPECT_GT(kit.Count(10, 10, 380, 200, near(TravelArt::kKitFelt, 10)), 370 * 190 * 9 / 10);
+    EXPECT_GT(kit.Count(548, 304, 588, 344, [](int r, int g, int b) { return r > 200 && g > 200 && b > 190; }), 60);
+    // Collected, the kit closed: the harbour's room is back.
+    const Shot after = LoadShot(2);
+    EXPECT_LT(after.Count(10, 10, 380, 200, near(TravelArt::kKitFelt, 10)), 370 * 190 / 10);
 }

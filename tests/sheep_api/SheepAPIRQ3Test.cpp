@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "Corvel.h"
 #include "DeathScreen.h"
 #include "InputManager.h"
 #include "InventoryInspectScreen.h"
@@ -16,6 +17,7 @@
 #include "LocationManager.h"
 #include "QuitPopup.h"
 #include "RQ3UI.h"
+#include "SceneManager.h"
 #include "SheepAPITestSupport.h"
 #include "TestSupport.h"
 #include "UIButton.h"
@@ -30,6 +32,10 @@ namespace
         {
             SheepAPITest::SetUp();
             gRQ3UI.GetScreenRequests().clear();
+            // Made up front: without its pictures the map says so once, and that is not the
+            // scripts' output.
+            StdoutCapture quiet;
+            gRQ3UI.GetDrivingScreen();
         }
         void TearDown() override
         {
@@ -47,25 +53,46 @@ namespace
 
 TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
 {
-    struct Case { const char* statements; std::vector<std::string> requests; };
+    struct Case { const char* statements; std::vector<std::string> requests; const char* output = ""; };
     const std::vector<Case> cases = {
         { "ShowDrivingInterface();", { "DrivingScreen 0" } },
-        { "ShowBinocs();", { "BinocsOverlay" } },
+        // No binoculars data: the view opens and closes at once, saying why.
+        { "ShowBinocs();", { "BinocsOverlay" }, "ERROR: Using binocs from an invalid location or timeblock\n" },
         { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
-        { "ShowCorvel();", { "Corvel" } },
         // The five follow sequences; 3, like every other code, shows the map without one.
         { "FollowOnDrivingMap(1); FollowOnDrivingMap(2); FollowOnDrivingMap(4); FollowOnDrivingMap(5); FollowOnDrivingMap(6);",
           { "DrivingScreen 1", "DrivingScreen 2", "DrivingScreen 3", "DrivingScreen 4", "DrivingScreen 5" } },
         { "FollowOnDrivingMap(3); FollowOnDrivingMap(0); FollowOnDrivingMap(7); FollowOnDrivingMap(-1);",
           { "DrivingScreen 0", "DrivingScreen 0", "DrivingScreen 0", "DrivingScreen 0" } },
     };
+    {
+        // Without its texts the computer says so as it is made: not the scripts' output.
+        StdoutCapture quiet;
+        gRQ3UI.GetCorvel();
+    }
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.statements);
         gRQ3UI.GetScreenRequests().clear();
-        EXPECT_EQ(RunStatements(c.statements), "");
+        EXPECT_EQ(RunStatements(c.statements), c.output);
         EXPECT_EQ(gRQ3UI.GetScreenRequests(), c.requests);
     }
+}
+
+TEST_F(SheepAPIRQ3Test, ShowCorvelOpensTheComputer)
+{
+    Corvel* corvel = nullptr;
+    {
+        // Without game data the computer says which of its files are missing.
+        StdoutCapture quiet;
+        corvel = gRQ3UI.GetCorvel();
+    }
+    ASSERT_FALSE(corvel->IsActive());
+    EXPECT_EQ(RunStatements("ShowCorvel();"), "");
+    EXPECT_TRUE(corvel->IsActive());
+    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+    corvel->SetActive(false);
+    gSceneManager.Shutdown();
 }
 
 TEST_F(SheepAPIRQ3Test, QuitAppAsksThroughTheQuitPopup)
@@ -139,6 +166,10 @@ TEST_F(SheepAPIRQ3Test, FollowingOnTheMapHoldsNoScript)
 
 TEST_F(SheepAPIRQ3Test, TheComputerIsMadeOnFirstUseAndHoldsNoFileYet)
 {
+    {
+        StdoutCapture quiet;
+        gRQ3UI.GetCorvel();
+    }
     EXPECT_EQ(RunStatements("ApiTestRecordInt(DoesCorvelFileExist(\"Tarot.doc\")); ApiTestRecordInt(DoesCorvelFileExist(\"\"));"), "");
     EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "int:0", "int:0" }));
     EXPECT_NE(gRQ3UI.GetCorvel(), nullptr);
