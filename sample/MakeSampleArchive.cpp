@@ -15,6 +15,7 @@
 #include "BarnWriter.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
+#include "GameScreenArt.h"
 #include "ScreenArt.h"
 #include "StringUtil.h"
 #include "TravelArt.h"
@@ -139,7 +140,8 @@ int main(int argc, char** argv)
         }
         writer.Add(name, bytes.str());
     }
-    for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll() })
+    for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
+                                     GameScreenArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

@@ -107,10 +107,10 @@ Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
         { "SUSPT", &Corvel::OnSuspectsPressed },
     };
     float x = 5.0f;
-    for(const MainButton& spec : buttons)
+    for(const MainButton& entry : buttons)
     {
-        UIButton* button = CreateMainButton(mDesktop, spec.name, x);
-        auto press = spec.press;
+        UIButton* button = CreateMainButton(mDesktop, entry.name, x);
+        auto press = entry.press;
         button->SetPressCallback([this, press](UIButton*) {
             PlayEnterSound();
             (this->*press)();
@@ -121,7 +121,7 @@ Corvel::Corvel() : Actor("Corvel", TransformType::RectTransform)
 
     mSearch.Init(this);
     mEmail.Init(this, mDesktop);
-    // TODO: the translation screen, once it exists.
+    // TODO: the translation screen, once it exists, is built here and handed to the analysis.
     mAnalyze.Init(this, &mFiles, nullptr);
     mAddData.Init(this, &mFiles);
     mMakeId.Init(this);

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Actor.h"
 #include "CorvelAddData.h"
@@ -37,8 +38,8 @@ public:
 
     CorvelSearch& GetSearch() { return mSearch; }
     CorvelEmail& GetEmail() { return mEmail; }
-    CorvelAnalyze& GetAnalyze() { return mAnalyze; }
     CorvelFiles& GetFiles() { return mFiles; }
+    CorvelAnalyze& GetAnalyze() { return mAnalyze; }
     CorvelAddData& GetAddData() { return mAddData; }
     CorvelMakeId& GetMakeId() { return mMakeId; }
     Actor* GetDesktop() const { return mDesktop; }

@@ -210,18 +210,18 @@ void CorvelEmail::Init(Actor* parent, Actor* desk)
         { "PrintButton", "Print", 66.0f, 375.0f, &CorvelEmail::OnPrintButtonPressed, nullptr },
         { "CloseButton", "Exit", 50.0f, 469.0f, &CorvelEmail::OnCloseButtonPressed, nullptr },
     };
-    for(const FooterButton& spec : buttons)
+    for(const FooterButton& entry : buttons)
     {
-        CorvelButton* button = new CorvelButton(spec.name, mEmailWindow);
-        button->SetText(text.GetText(spec.key));
+        CorvelButton* button = new CorvelButton(entry.name, mEmailWindow);
+        button->SetText(text.GetText(entry.key));
         RectOf(button)->SetAnchor(AnchorPreset::BottomLeft, true);
-        RectOf(button)->SetSizeDelta(spec.width, 13.0f);
-        RectOf(button)->SetAnchoredPosition(spec.x, 8.0f);
-        auto press = spec.press;
+        RectOf(button)->SetSizeDelta(entry.width, 13.0f);
+        RectOf(button)->SetAnchoredPosition(entry.x, 8.0f);
+        auto press = entry.press;
         button->mPressCallback = [this, press] { (this->*press)(); };
-        if(spec.button != nullptr)
+        if(entry.button != nullptr)
         {
-            *spec.button = button;
+            *entry.button = button;
         }
     }
 

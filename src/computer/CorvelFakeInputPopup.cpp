@@ -54,28 +54,28 @@ CorvelFakeInputPopup::CorvelFakeInputPopup(Actor* parent, const std::string& nam
     box->GetRectTransform()->SetSizeDelta(0.0f, 0.0f);
 
     Font* font = gAssetManager.LoadFont("CVL_TEXT_14.FON", AssetScope::Global);
-    struct LabelSpec
+    struct LabelLayout
     {
         UILabel** label;
         const char* name;
         float y;
         float height;
     };
-    const LabelSpec specs[] = {
+    const LabelLayout layouts[] = {
         { &mHeaderLabel, "HeaderLabel", -12.5f, 42.0f },
         { &mPromptLabel, "PromptLabel", -34.5f, 42.0f },
         { &mInputLabel, "InputLabel", -56.5f, 16.0f },
     };
-    for(const LabelSpec& spec : specs)
+    for(const LabelLayout& entry : layouts)
     {
-        UILabel* label = UI::CreateWidgetActor<UILabel>(spec.name, this);
+        UILabel* label = UI::CreateWidgetActor<UILabel>(entry.name, this);
         label->SetFont(font);
         label->SetText("");
         label->SetVerticalAlignment(VerticalAlignment::Top);
         label->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
-        label->GetRectTransform()->SetAnchoredPosition(15.0f, spec.y);
-        label->GetRectTransform()->SetSizeDelta(226.0f, spec.height);
-        *spec.label = label;
+        label->GetRectTransform()->SetAnchoredPosition(15.0f, entry.y);
+        label->GetRectTransform()->SetSizeDelta(226.0f, entry.height);
+        *entry.label = label;
     }
 
     mOKButton = new CorvelButton("OKButton", this);

@@ -68,7 +68,7 @@ CorvelPopup::CorvelPopup(Actor* parent) : Actor("Corvel Popup", TransformType::R
     caret->GetRectTransform()->SetAnchoredPosition(0.0f, 0.0f);
     mTextInput->SetCaret(caret);
 
-    struct ButtonSpec
+    struct ButtonLayout
     {
         CorvelButton** button;
         const char* name;
@@ -77,7 +77,7 @@ CorvelPopup::CorvelPopup(Actor* parent) : Actor("Corvel Popup", TransformType::R
         float x;
         bool hides;
     };
-    const ButtonSpec specs[] = {
+    const ButtonLayout layouts[] = {
         { &mOKButton, "OKButton", "OKButton", 80.0f, 0.0f, true },
         { &mYesButton, "YesButton", "YesButton", 80.0f, -48.0f, true },
         { &mNoButton, "NoButton", "NoButton", 80.0f, 48.0f, true },
@@ -85,19 +85,19 @@ CorvelPopup::CorvelPopup(Actor* parent) : Actor("Corvel Popup", TransformType::R
         { &mCenterButton, "CenterButton", "English", 60.0f, 0.0f, false },
         { &mRightButton, "RightButton", "Latin", 60.0f, 70.0f, false },
     };
-    for(const ButtonSpec& spec : specs)
+    for(const ButtonLayout& entry : layouts)
     {
-        CorvelButton* button = new CorvelButton(spec.name, mWindow);
+        CorvelButton* button = new CorvelButton(entry.name, mWindow);
         button->SetFont(gAssetManager.LoadFont("CVL_PDN_10_L.FON", AssetScope::Global), nullptr);
-        button->SetText(CorvelUtil::GetAnalyzeLocalizer().GetText(spec.key));
+        button->SetText(CorvelUtil::GetAnalyzeLocalizer().GetText(entry.key));
         RectOf(button)->SetAnchor(AnchorPreset::Bottom, true);
-        RectOf(button)->SetSizeDelta(spec.width, 13.0f);
-        RectOf(button)->SetAnchoredPosition(spec.x, 8.0f);
-        if(spec.hides)
+        RectOf(button)->SetSizeDelta(entry.width, 13.0f);
+        RectOf(button)->SetAnchoredPosition(entry.x, 8.0f);
+        if(entry.hides)
         {
             button->mPressCallback = [this] { Hide(); };
         }
-        *spec.button = button;
+        *entry.button = button;
     }
 
     SetActive(false);

@@ -23,6 +23,7 @@
 #include "Renderer.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "TextInput.h"
 #include "Walker.h"
 
 namespace
@@ -86,7 +87,7 @@ namespace
         size_t most;
     };
     const Shape kShapes[] = {
-        { "key", 1, 2 }, { "mouse", 2, 2 }, { "click", 2, 3 }, { "action", 2, 2 },
+        { "key", 1, 2 }, { "mouse", 2, 2 }, { "click", 2, 3 }, { "rclick", 2, 3 }, { "type", 1, 1 }, { "action", 2, 2 },
         { "shot", 0, 0 }, { "print", 1, 2 }, { "idle", 0, 0 }, { "close", 0, 0 }, { "speed", 1, 1 }, { "quit", 0, 0 },
     };
 }
@@ -165,7 +166,7 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         command.name = parts[1];
         command.arguments.assign(parts.begin() + 2, parts.end());
         long number = 0;
-        const bool numbersOk = (command.name != "mouse" && command.name != "click") ||
+        const bool numbersOk = (command.name != "mouse" && command.name != "click" && command.name != "rclick") ||
                                (ParseNumber(command.arguments[0], number) && ParseNumber(command.arguments[1], number) &&
                                 (command.arguments.size() < 3 || ParseNumber(command.arguments[2], number)));
         const bool keyOk = command.name != "key" ||
@@ -295,14 +296,21 @@ void InputScript::Run(const Command& command, Kelvane& engine)
         sDevices.nextKeys[key] = 1;
         sDevices.releaseAt[key] = frame + (args.size() > 1 ? std::strtoul(args[1].c_str(), nullptr, 10) : 1);
     }
-    else if(command.name == "mouse" || command.name == "click")
+    else if(command.name == "mouse" || command.name == "click" || command.name == "rclick")
     {
         sDevices.mouseX = std::atoi(args[0].c_str());
         sDevices.mouseY = std::atoi(args[1].c_str());
-        if(command.name == "click")
+        if(command.name != "mouse")
         {
-            sDevices.buttons = SDL_BUTTON_LMASK;
+            sDevices.buttons = command.name == "click" ? SDL_BUTTON_LMASK : SDL_BUTTON_RMASK;
             sDevices.buttonsReleaseAt = frame + (args.size() > 2 ? std::strtoul(args[2].c_str(), nullptr, 10) : 1);
+        }
+    }
+    else if(command.name == "type")
+    {
+        if(TextInput* field = gInputManager.GetTextInput())
+        {
+            field->Insert(args[0]);
         }
     }
     else if(command.name == "action")

@@ -16,6 +16,8 @@ class Kelvane;
 //                       that many frames (1)
 //   mouse X Y           move the pointer (window pixels from the top-left)
 //   click X Y [FRAMES]  press the left button there, held for that many frames (1)
+//   rclick X Y [FRAMES] the same with the right button
+//   type WORD           type the word into the text field that has the keyboard, if any
 //   action NOUN VERB    run the action for that noun and verb, as the verb bar would
 //   shot                write a screenshot of the last frame
 //   print flag NAME     print "script: flag NAME = 0|1"

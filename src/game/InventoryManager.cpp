@@ -15,20 +15,83 @@
 
 InventoryManager gInventoryManager;
 
-// TODO: the full screens are actors that survive scene unloads, created by Init; these
-// stand-ins hold no resources and exist from the start.
-InventoryManager::InventoryManager() :
-    mInventoryScreen(std::make_unique<InventoryScreen>()),
-    mInventoryInspectScreen(std::make_unique<InventoryInspectScreen>())
-{
-}
+InventoryManager::InventoryManager() = default;
 InventoryManager::~InventoryManager() = default;
-InventoryManager::InventoryManager(InventoryManager&&) noexcept = default;
-InventoryManager& InventoryManager::operator=(InventoryManager&&) noexcept = default;
+
+InventoryManager::InventoryManager(InventoryManager&& other) noexcept :
+    mInventoryItems(std::move(other.mInventoryItems)),
+    mInventories(std::move(other.mInventories)),
+    mActiveInventoryItems(std::move(other.mActiveInventoryItems)),
+    mInventoryScreen(other.mInventoryScreen),
+    mInventoryInspectScreen(other.mInventoryInspectScreen)
+{
+    other.mInventoryScreen = nullptr;
+    other.mInventoryInspectScreen = nullptr;
+}
+
+// The screens stay with this manager: they live for the whole run. They close first: an
+// open inventory shows one of the sets being replaced.
+InventoryManager& InventoryManager::operator=(InventoryManager&& other) noexcept
+{
+    if(this != &other)
+    {
+        if(mInventoryInspectScreen != nullptr)
+        {
+            mInventoryInspectScreen->Hide();
+        }
+        if(mInventoryScreen != nullptr)
+        {
+            mInventoryScreen->Hide();
+        }
+        mInventoryItems = std::move(other.mInventoryItems);
+        mInventories = std::move(other.mInventories);
+        mActiveInventoryItems = std::move(other.mActiveInventoryItems);
+    }
+    return *this;
+}
+
+InventoryScreen* InventoryManager::GetInventoryScreen()
+{
+    if(mInventoryScreen == nullptr)
+    {
+        mInventoryScreen = new InventoryScreen();
+        mInventoryScreen->SetIsDestroyOnLoad(false);
+    }
+    return mInventoryScreen;
+}
+
+InventoryInspectScreen* InventoryManager::GetInventoryInspectScreen()
+{
+    if(mInventoryInspectScreen == nullptr)
+    {
+        mInventoryInspectScreen = new InventoryInspectScreen();
+        mInventoryInspectScreen->SetIsDestroyOnLoad(false);
+    }
+    return mInventoryInspectScreen;
+}
+
+bool InventoryManager::OwnsScreen(const Actor* actor) const
+{
+    return actor != nullptr && (actor == mInventoryScreen || actor == mInventoryInspectScreen);
+}
+
+void InventoryManager::NotifyScreenDestruct(const Actor* actor)
+{
+    if(actor != nullptr && actor == mInventoryScreen)
+    {
+        mInventoryScreen = nullptr;
+    }
+    if(actor != nullptr && actor == mInventoryInspectScreen)
+    {
+        mInventoryInspectScreen = nullptr;
+    }
+}
 
 void InventoryManager::Init()
 {
     Sample sample("InventoryManager::InventoryManager");
+    GetInventoryScreen();
+    GetInventoryInspectScreen();
     Loader::Load([this]() {
         Sample load("InventoryManager::Load");
         std::unique_ptr<TextAsset> text(gAssetManager.LoadText("INVENTORYSPRITES.TXT", AssetScope::Manual));
@@ -144,10 +207,7 @@ void InventoryManager::ShowInventory()
 
 void InventoryManager::ShowInventory(const std::string& actor)
 {
-    if(mInventoryScreen != nullptr)
-    {
-        mInventoryScreen->Show(actor, mInventories[actor]);
-    }
+    GetInventoryScreen()->Show(actor, mInventories[actor]);
 }
 
 void InventoryManager::HideInventory()
@@ -170,10 +230,7 @@ void InventoryManager::InventoryInspect()
 
 void InventoryManager::InventoryInspect(const std::string& item)
 {
-    if(mInventoryInspectScreen != nullptr)
-    {
-        mInventoryInspectScreen->Show(item);
-    }
+    GetInventoryInspectScreen()->Show(item);
 }
 
 void InventoryManager::InventoryUninspect()

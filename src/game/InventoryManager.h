@@ -1,10 +1,10 @@
 #pragma once
-#include <memory>
 #include <set>
 #include <string>
 
 #include "PersistMap.h"
 
+class Actor;
 class InventoryInspectScreen;
 class InventoryScreen;
 class PersistState;
@@ -30,7 +30,8 @@ public:
     InventoryManager& operator=(InventoryManager&&) noexcept;
 
     // Queues the parse of "INVENTORYSPRITES.TXT" on the loader, creates the screens and
-    // gives both player characters their starting items.
+    // gives both player characters their starting items. The screens are actors kept for
+    // the whole run; a manager that was never initialised makes them on first need.
     void Init();
     // Fills the item table from the sprite table's text; "UNDEFINED" is always there after.
     void ParseInventorySprites(const TextAsset* text);
@@ -68,8 +69,13 @@ public:
     Texture* GetInventoryItemListTexture(const std::string& item);
     Texture* GetInventoryItemCloseupTexture(const std::string& item);
 
-    InventoryScreen* GetInventoryScreen() const { return mInventoryScreen.get(); }
-    InventoryInspectScreen* GetInventoryInspectScreen() const { return mInventoryInspectScreen.get(); }
+    // Made on first need.
+    InventoryScreen* GetInventoryScreen();
+    InventoryInspectScreen* GetInventoryInspectScreen();
+    // Whether the actor is one of this manager's screens.
+    bool OwnsScreen(const Actor* actor) const;
+    // A screen's actor going away (the scene manager deletes actors at shutdown).
+    void NotifyScreenDestruct(const Actor* actor);
 
     void OnPersist(PersistState& ps);
 
@@ -78,8 +84,9 @@ private:
     // Node-based: a showing inventory screen keeps a reference to one of the sets.
     StoryMap<std::set<std::string>> mInventories;
     StoryMap<std::string> mActiveInventoryItems;
-    std::unique_ptr<InventoryScreen> mInventoryScreen;
-    std::unique_ptr<InventoryInspectScreen> mInventoryInspectScreen;
+    // Actors: the scene manager owns and deletes them, and their destructors tell us.
+    InventoryScreen* mInventoryScreen = nullptr;
+    InventoryInspectScreen* mInventoryInspectScreen = nullptr;
 
     InventoryItemTextures* FindItemTextures(const std::string& item);
     void RefreshInventoryScreen();

@@ -18,6 +18,7 @@
 #include "InventoryManager.h"
 #include "Mesh.h"
 #include "Model.h"
+#include "OptionBar.h"
 #include "PersistState.h"
 #include "RQ3UI.h"
 #include "RQObject.h"
@@ -54,6 +55,7 @@ GameCamera::GameCamera() : Actor("Camera")
     mCamera = AddComponent<Camera>();
     AddComponent<AudioListener>();
     gRQ3UI.GetVideoPlayer()->SetAllowSkip(false);
+    mOptionBar = new OptionBar();
 }
 
 GameCamera::~GameCamera()
@@ -240,7 +242,11 @@ void GameCamera::OnUpdate(float deltaTime)
         {
             actionBar->Dismiss();
         }
-        // TODO: otherwise show the option bar when it may show and the verb bar is hidden.
+        else if(gInputManager.IsMouseButtonTrailingEdge(kRightButton) && mSceneActive && mOptionBar != nullptr &&
+                mOptionBar->CanShow() && !actionBarShowing)
+        {
+            mOptionBar->Show();
+        }
     }
     else if(!gInputManager.IsMouseButtonPressed(kLeftButton) && !gInputManager.IsMouseButtonPressed(kRightButton))
     {
@@ -270,12 +276,15 @@ void GameCamera::OnUpdate(float deltaTime)
     }
     if(gInputManager.IsKeyLeadingEdge(SDL_SCANCODE_ESCAPE))
     {
-        // TODO: before the movie, Escape hides the option bar when it is active.
         // Showing is asked again: a right click this frame may have dismissed the bar.
         VideoPlayer* player = gRQ3UI.GetExistingVideoPlayer();
         if(actionBar != nullptr && actionBar->IsShowing() && !actionBar->IsModal())
         {
             actionBar->Dismiss();
+        }
+        else if(mOptionBar != nullptr && mOptionBar->IsActive())
+        {
+            mOptionBar->Hide();
         }
         else if(player != nullptr && player->IsPlaying())
         {

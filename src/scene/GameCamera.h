@@ -11,13 +11,15 @@
 
 class Camera;
 class Model;
+class OptionBar;
 class PersistState;
 class RQObject;
 
 // The player's free camera in a scene: the actor "Camera". Keys and mouse drags move and
 // turn it at a constant height above the floor; it slides along bounds models, glides to
 // places scripts and inspection ask for, and carries the 3D sound listener.
-// TODO: the option bar (right click, Escape) and the pause screen on P.
+// It builds the scene's option bar, which a right click opens and Escape closes.
+// TODO: the pause screen on P.
 class GameCamera : public Actor
 {
 public:
@@ -61,6 +63,7 @@ public:
     bool IsSceneActive() const { return mSceneActive; }
 
     Camera* GetCamera() const { return mCamera; }
+    OptionBar* GetOptionBar() const { return mOptionBar; }
     const std::string& GetInspectNoun() const { return mInspectNoun; }
     bool IsGliding() const { return mGliding; }
     const std::string& GetHoveredNoun() const { return mHoveredNoun; }
@@ -80,6 +83,8 @@ protected:
 
 private:
     Camera* mCamera = nullptr;
+    // An actor of the scene, deleted with it.
+    OptionBar* mOptionBar = nullptr;
     std::string mHoveredNoun;
     bool mSceneActive = true;
     bool mForcedCinematicMode = false;

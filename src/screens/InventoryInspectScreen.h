@@ -1,37 +1,54 @@
 #pragma once
-#include <algorithm>
 #include <string>
 
-#include "StringUtil.h"
+#include "Actor.h"
+#include "Layer.h"
 
-// The close-up of one inventory item.
-// TODO: the full screen is an actor on the layer "CloseUpLayer" showing the item's close-up
-// picture, or the book "LSR" at the page the game flags choose, with page turning 1 to 6.
-class InventoryInspectScreen
+class UIButton;
+
+// One inventory item large on a black screen, with the verb bar on a click: "INSPECT_UNDO"
+// closes it and "PICKUP" holds the item. The item "LSR" is a six-page book instead, each
+// page showing two or three stanzas whose look (hidden, open, finished) follows the zodiac
+// game flags, each stanza a button with a noun of its own. Only the inventory manager
+// drives it.
+class InventoryInspectScreen : public Actor
 {
 public:
-    void Show(const std::string& item) { mActive = true; mItem = item; }
-    void Hide() { mActive = false; }
-    // TODO: its layer is the top layer; until layers hold it, whether it is shown.
-    bool IsShowing() const { return mActive; }
-    // Only while the book "LSR" is shown, one page within 1 to 6.
-    // TODO: show the turned page; Show opens the book at the page the game flags choose.
-    void TurnLSRPageLeft() { TurnLSRPage(-1); }
-    void TurnLSRPageRight() { TurnLSRPage(1); }
-    int GetLSRPage() const { return mLSRPage; }
+    InventoryInspectScreen();
+    ~InventoryInspectScreen() override;
 
-    const std::string& GetItem() const { return mItem; }
+    // A second Show while shown keeps one layer entry.
+    void Show(const std::string& item);
+    void Hide();
+    // Its layer is the top layer.
+    bool IsShowing() const;
+    bool IsLSR() const;
+    // The demo's intro item turns its pages by clicks alone.
+    bool IsDemoIntro() const;
+
+    // Only for the book; the page stays within 1 to 6.
+    void TurnLSRPageLeft();
+    void TurnLSRPageRight();
+    void InitLSR();
+
+    void OnClicked(const std::string& noun);
+
+    const std::string& GetItem() const { return mItemName; }
+    int GetLSRPage() const { return mLsrPage; }
+    bool WasItemOwned() const { return mItemWasOwned; }
+    UIButton* GetCloseupButton() const { return mCloseupButton; }
+    UIButton* GetStanzaButton(int index) const { return mStanzaButtons[index]; }
+    UIButton* GetExitButton() const { return mExitButton; }
+
+protected:
+    void OnUpdate(float deltaTime) override;
 
 private:
-    void TurnLSRPage(int step)
-    {
-        if(mActive && StringUtil::EqualsIgnoreCase(mItem, "LSR"))
-        {
-            mLSRPage = std::clamp(mLSRPage + step, 1, 6);
-        }
-    }
-
-    bool mActive = false;
-    std::string mItem;
-    int mLSRPage = 1;
+    Layer mLayer;
+    UIButton* mExitButton = nullptr;
+    UIButton* mCloseupButton = nullptr;
+    std::string mItemName;
+    bool mItemWasOwned = true;
+    UIButton* mStanzaButtons[3] = { nullptr, nullptr, nullptr };
+    int mLsrPage = 1;
 };

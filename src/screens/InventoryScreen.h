@@ -1,30 +1,64 @@
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
-// The inventory grid of one character's items.
-// TODO: the full screen is an actor on the layer "InventoryLayer" with a scrolling grid of
-// item buttons drawn from the items' list pictures and the owner's active item marked.
-class InventoryScreen
+#include "Actor.h"
+#include "Layer.h"
+
+class UIButton;
+class UIImage;
+class UIScrollbar;
+
+// One character's items as rows of icon buttons over the darkened scene, the held item
+// framed, with a scrollbar when the rows do not fit. Clicking an item opens its verb bar
+// with "INSPECT" (the close-up) and "PICKUP" (hold it) added. Only the inventory manager
+// shows, hides and refreshes it.
+class InventoryScreen : public Actor
 {
 public:
-    // Keeps the owner and a reference to the set, which must outlive the showing.
+    InventoryScreen();
+    ~InventoryScreen() override;
+
+    // Keeps the owner and the live set, which must outlive the showing; nothing happens
+    // while the screen shows already.
     void Show(const std::string& actorName, const std::set<std::string>& items);
     void Hide();
-    // TODO: its layer is the top layer; until layers hold it, whether it is shown.
-    bool IsShowing() const { return mActive; }
-    bool IsActive() const { return mActive; }
-    // TODO: lay the item buttons out again from the kept set.
-    void RefreshLayout() { ++mLayoutCount; }
+    // Its layer is the top layer: false under the close-up although the screen is open.
+    bool IsShowing() const;
+    void RefreshLayout();
 
-    const std::string& GetActorName() const { return mActorName; }
+    void OnItemClicked(UIButton* button, const std::string& item);
+    void OnScrollbarUpArrowPressed();
+    void OnScrollbarDownArrowPressed();
+    void OnScrollbarValueChanged(float value);
+
+    const std::string& GetActorName() const { return mInventoryOwner; }
     // The set shown; null while hidden.
-    const std::set<std::string>* GetItems() const { return mActive ? mItems : nullptr; }
-    int GetLayoutCount() const { return mLayoutCount; }
+    const std::set<std::string>* GetItems() const { return mItems; }
+    const std::vector<UIButton*>& GetItemButtons() const { return mItemButtons; }
+    // The item names of the enabled buttons, in layout order.
+    std::vector<std::string> GetVisibleItems() const;
+    UIImage* GetActiveHighlight() const { return mActiveHighlight; }
+    UIButton* GetExitButton() const { return mExitButton; }
+    UIScrollbar* GetScrollbar() const { return mScrollbar; }
+    int GetScrollRow() const { return mScrollRow; }
+    int GetMaxScrollRow() const { return mMaxScrollRow; }
+
+protected:
+    void OnUpdate(float deltaTime) override;
 
 private:
-    bool mActive = false;
-    std::string mActorName;
+    int mHighlightOffsetX = -4;
+    Layer mLayer;
+    UIButton* mExitButton = nullptr;
+    UIScrollbar* mScrollbar = nullptr;
+    std::vector<UIButton*> mItemButtons;
+    // Which item each pooled button shows.
+    std::vector<std::string> mItemButtonNames;
+    UIImage* mActiveHighlight = nullptr;
+    std::string mInventoryOwner;
     const std::set<std::string>* mItems = nullptr;
-    int mLayoutCount = 0;
+    int mScrollRow = 0;
+    int mMaxScrollRow = 0;
 };

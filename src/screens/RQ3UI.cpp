@@ -4,6 +4,7 @@
 
 #include "ActionManager.h"
 #include "BinocsOverlay.h"
+#include "CaptionsOverlay.h"
 #include "ConfirmPopup.h"
 #include "Corvel.h"
 #include "DeathScreen.h"
@@ -11,6 +12,7 @@
 #include "FingerprintScreen.h"
 #include "FinishedScreen.h"
 #include "GPSOverlay.h"
+#include "HelpScreen.h"
 #include "InputManager.h"
 #include "InventoryManager.h"
 #include "Layer.h"
@@ -18,6 +20,7 @@
 #include "PauseScreen.h"
 #include "ProgressBar.h"
 #include "QuitPopup.h"
+#include "SaveLoadScreen.h"
 #include "SceneTransitioner.h"
 #include "StringUtil.h"
 #include "TimeblockScreen.h"
@@ -45,9 +48,10 @@ namespace
         { "ModalMessageLayer", [](RQ3UI& ui) { if(ui.GetConfirmPopup()) { ui.GetConfirmPopup()->Hide(); } } },
         { "InventoryLayer", [](RQ3UI&) { gInventoryManager.HideInventory(); } },
         { "CloseUpLayer", [](RQ3UI&) { gInventoryManager.InventoryUninspect(); } },
+        { "HelpLayer", [](RQ3UI& ui) { if(ui.GetHelpScreen()) { ui.GetHelpScreen()->Hide(); } } },
+        { "SaveLayer", [](RQ3UI& ui) { if(ui.GetSaveLoadScreen()) { ui.GetSaveLoadScreen()->Hide(); } } },
+        { "LoadLayer", [](RQ3UI& ui) { if(ui.GetSaveLoadScreen()) { ui.GetSaveLoadScreen()->Hide(); } } },
         { "FingerprintLayer", [](RQ3UI& ui) { if(ui.GetFingerprintScreen()) { ui.GetFingerprintScreen()->Hide(); } } },
-        // TODO: "HelpLayer" (help screen), "SaveLayer" and "LoadLayer" (save and load screen)
-        // once those screens exist.
     };
 }
 
@@ -103,12 +107,12 @@ void RQ3UI::ShowFinishedScreen()
 
 void RQ3UI::ShowSaveScreen()
 {
-    mScreenRequests.push_back("SaveScreen");
+    Create(mSaveLoadScreen)->ShowSave();
 }
 
 void RQ3UI::ShowLoadScreen()
 {
-    mScreenRequests.push_back("LoadScreen");
+    Create(mSaveLoadScreen)->ShowLoad();
 }
 
 // ---- Progress bar ----
@@ -158,7 +162,7 @@ void RQ3UI::ShowPauseScreen()
 
 void RQ3UI::ShowHelpScreen()
 {
-    mScreenRequests.push_back("HelpScreen");
+    Create(mHelpScreen)->Show();
 }
 
 // ---- Quit pop-up ----
@@ -200,6 +204,16 @@ bool RQ3UI::IsSceneTransitionerShowing() const
 void RQ3UI::AddCaption(const std::string& caption, const std::string& speaker)
 {
     mCaptions.push_back({ caption, speaker, -1.0f });
+    Create(mCaptionsOverlay)->AddCaption(caption, speaker);
+}
+
+void RQ3UI::HideAllCaptions()
+{
+    mCaptions.clear();
+    if(mCaptionsOverlay != nullptr)
+    {
+        mCaptionsOverlay->HideAll();
+    }
 }
 
 void RQ3UI::FinishCaption(float seconds)
@@ -211,6 +225,10 @@ void RQ3UI::FinishCaption(float seconds)
     if(!mCaptions.empty())
     {
         mCaptions.front().finishSeconds = seconds > 0.0f ? seconds : 0.0f;
+    }
+    if(mCaptionsOverlay != nullptr)
+    {
+        mCaptionsOverlay->AdvanceCaption(seconds);
     }
 }
 
@@ -429,6 +447,9 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     forget(mSceneTransitioner);
     forget(mCorvel);
     forget(mVideoPlayer);
+    forget(mSaveLoadScreen);
+    forget(mHelpScreen);
+    forget(mCaptionsOverlay);
     forget(mDrivingScreen);
     forget(mFingerprintScreen);
     forget(mBinocsOverlay);

@@ -31,9 +31,8 @@ class VideoPlayer;
 // the facade through NotifyActorDestruct, so a later use makes a new one.
 //
 // Screens that are not built yet keep a stand-in: their requests are recorded in
-// GetScreenRequests() (so are the scripts' requests of the travel map and the gadgets), and
-// captions are queued.
-// TODO: the save and load screen, help screen, captions overlay and the computer's screens.
+// GetScreenRequests() (so are the scripts' requests of the travel map and the gadgets).
+// TODO: the computer's screens.
 class RQ3UI
 {
 public:
@@ -55,11 +54,10 @@ public:
     void ShowFinishedScreen();
     DeathScreen* GetDeathScreen() const { return mDeathScreen; }
 
-    // Save and load screens.
-    // TODO: one save and load screen; until it exists the requests are recorded as
-    // "SaveScreen" and "LoadScreen".
+    // The one save and load screen, in save or in load mode.
     void ShowSaveScreen();
     void ShowLoadScreen();
+    SaveLoadScreen* GetSaveLoadScreen() const { return mSaveLoadScreen; }
 
     // Progress bar: each returns the bar so that the caller can start its timed fill.
     ProgressBar* ShowGenericProgressBar();
@@ -72,8 +70,8 @@ public:
     // Pause screen, help screen, quit pop-up and the yes/no box.
     void ShowPauseScreen();
     PauseScreen* GetPauseScreen() const { return mPauseScreen; }
-    // TODO: the help screen; until it exists the request is recorded as "HelpScreen".
     void ShowHelpScreen();
+    HelpScreen* GetHelpScreen() const { return mHelpScreen; }
     void ShowQuitPopup();
     QuitPopup* GetQuitPopup() const { return mQuitPopup; }
     // The answer goes to callback once: true for yes, false for no.
@@ -93,17 +91,18 @@ public:
         std::string speaker;
         float finishSeconds = -1.0f;
     };
-    // Adds a caption for the speaker to the captions overlay.
-    // TODO: create the overlay on first use and show the text.
+    // Adds a caption for the speaker to the captions overlay, created on first use. The
+    // captions asked for are also kept here, shown or not (the overlay drops them while the
+    // player has captions off), for scripts' and tests' inspection.
     void AddCaption(const std::string& caption, const std::string& speaker);
     // Schedules the oldest caption to go after that many seconds; a caption already
     // scheduled goes first.
-    // TODO: the removal timer and the "Captions" preference.
     void FinishCaption(float seconds);
     const std::vector<Caption>& GetCaptions() const { return mCaptions; }
     // Hides every caption shown or queued.
-    // TODO: the captions overlay; for now the queued captions are dropped.
-    void HideAllCaptions() { mCaptions.clear(); }
+    void HideAllCaptions();
+    // Null until the first caption.
+    CaptionsOverlay* GetCaptionsOverlay() const { return mCaptionsOverlay; }
 
     // Travel map: follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other code no
     // follow sequence; the request is also recorded ("DrivingScreen 3").

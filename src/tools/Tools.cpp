@@ -54,3 +54,8 @@ void Tools::Update()
 void Tools::Render()
 {
 }
+
+void Tools::ShowSettings()
+{
+    sActive = true;
+}

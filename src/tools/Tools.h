@@ -21,6 +21,10 @@ public:
     static bool EatingKeyboardInputs();
     static bool EatingMouseInputs();
 
+    // Switches the tools on without their main menu bar and opens the settings window.
+    // TODO: the settings window; for now only the switch.
+    static void ShowSettings();
+
     // Tab toggles the tools.
     static void Update();
     // TODO: run the GUI frame and draw the open tool windows.

@@ -10,6 +10,7 @@
 #include "GameTimers.h"
 #include "InventoryManager.h"
 #include "InventoryScreen.h"
+#include "Window.h"
 #include "Kelvane.h"
 #include "LocationManager.h"
 #include "MainThreadPump.h"
@@ -232,11 +233,14 @@ TEST_F(GameProgressSaveTest, ALoadWhileTheInventoryShowsKeepsTheScreensItemsVali
     SaveStory(manager);
     PlayOtherStory();
 
+    // A window for the screen's rows.
+    const Window::Resolution savedResolution = Window::currentResolution;
+    Window::currentResolution = { 640, 480 };
     gInventoryManager.ShowInventory("Tulley");
     const std::set<std::string>* shown = gInventoryManager.GetInventoryScreen()->GetItems();
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->count("WALLET"), 1u);
-    const int layouts = gInventoryManager.GetInventoryScreen()->GetLayoutCount();
+    EXPECT_NE(gInventoryManager.GetInventoryScreen()->GetMaxScrollRow(), -1);
 
     manager.Load("Story");
     RunPending(manager);
@@ -246,9 +250,10 @@ TEST_F(GameProgressSaveTest, ALoadWhileTheInventoryShowsKeepsTheScreensItemsVali
     // was laid out again.
     EXPECT_EQ(gInventoryManager.GetInventoryScreen()->GetItems(), shown);
     EXPECT_TRUE(shown->empty());
-    EXPECT_GT(gInventoryManager.GetInventoryScreen()->GetLayoutCount(), layouts);
+    EXPECT_EQ(gInventoryManager.GetInventoryScreen()->GetMaxScrollRow(), -1);
     gInventoryManager.AddInventoryItem("Tulley", "Notepad");
     EXPECT_EQ(shown->count("NOTEPAD"), 1u);
+    Window::currentResolution = savedResolution;
 }
 
 TEST_F(GameProgressSaveTest, DamagedSavesFailWithTheRunningGameUnchanged)

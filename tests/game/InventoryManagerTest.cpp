@@ -8,6 +8,8 @@
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
 #include "InventoryScreen.h"
+#include "UIImage.h"
+#include "Window.h"
 #include "Scene.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
@@ -97,19 +99,29 @@ TEST_F(InventoryManagerTest, ItemsAndActiveItemsPerCharacter)
 
 TEST_F(InventoryManagerTest, TheShowingScreenIsLaidOutAgainOnEveryChange)
 {
+    const Window::Resolution saved = Window::currentResolution;
+    Window::currentResolution = { 640, 480 };
     gInventoryManager.ShowInventory();
     InventoryScreen* screen = gInventoryManager.GetInventoryScreen();
     EXPECT_EQ(screen->GetActorName(), "Rowan");
-    const int layouts = screen->GetLayoutCount();
+    // Nothing carried: an empty layout.
+    EXPECT_EQ(screen->GetMaxScrollRow(), -1);
+    gInventoryManager.AddInventoryItem("WALLET");
+    EXPECT_EQ(screen->GetVisibleItems(), std::vector<std::string>{ "WALLET" });
+    EXPECT_FALSE(screen->GetActiveHighlight()->IsEnabled());
+    gInventoryManager.SetActiveInventoryItem("WALLET");
+    EXPECT_TRUE(screen->GetActiveHighlight()->IsEnabled());
+    gInventoryManager.RemoveInventoryItem("WALLET");
+    EXPECT_TRUE(screen->GetVisibleItems().empty());
     gInventoryManager.AddInventoryItem("WALLET");
     gInventoryManager.SetActiveInventoryItem("WALLET");
-    gInventoryManager.RemoveInventoryItem("NOTHING");
-    EXPECT_EQ(screen->GetLayoutCount(), layouts + 3);
     EXPECT_EQ(screen->GetItems()->count("WALLET"), 1u);
     gInventoryManager.HideInventory();
     EXPECT_FALSE(gInventoryManager.IsInventoryShowing());
+    // A hidden screen is not laid out.
     gInventoryManager.AddInventoryItem("NOTEPAD");
-    EXPECT_EQ(screen->GetLayoutCount(), layouts + 3);
+    EXPECT_EQ(screen->GetVisibleItems(), std::vector<std::string>{ "WALLET" });
+    Window::currentResolution = saved;
 
     // The close-up shows the ego's active item.
     gInventoryManager.InventoryInspect();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../sample/GameScreenArt.h"
 #include "../../sample/SampleArt.h"
 #include "../../sample/ScreenArt.h"
 #include "../../sample/TravelArt.h"
@@ -930,6 +931,93 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
         EXPECT_EQ(status, 0) << output;
         EXPECT_LT(ms, 1000) << output;
     }
+}
+
+namespace
+{
+    bool IsColour(int r, int g, int b, const uint8_t (&c)[3]) { return std::abs(r - c[0]) <= 6 && std::abs(g - c[1]) <= 6 && std::abs(b - c[2]) <= 6; }
+    bool IsOptionWindow(int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kOptionWindow); }
+    bool IsSavePage(int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kSavePage); }
+    bool IsBlack(int r, int g, int b) { return r < 8 && g < 8 && b < 8; }
+    bool IsWhite(int r, int g, int b) { return r > 240 && g > 240 && b > 240; }
+}
+
+// With captions on in the player's preferences, Edda's line shows along the bottom of the
+// window: a black bar with white letters.
+TEST_F(SampleGameGLTest, EddasLineShowsAsACaption)
+{
+    fs::create_directories(UserFolder());
+    mDir.Write("home/Halvern On-Line/Rowan Quade 3/Prefs.ini", "[Engine]\nCaptions = true\n");
+    const CommandResult result = Run("3 action EDDA T_SEA\n"
+                                     "8 shot\n"
+                                     "9 quit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const Shot shot = LoadShot(0);
+    ASSERT_EQ(shot.height, 480u);
+    // The bottom ten rows (the screenshot's last rows): mostly bar, with letters in it.
+    const int black = shot.Count(0, 470, 640, 480, IsBlack);
+    const int white = shot.Count(0, 470, 640, 480, IsWhite);
+    EXPECT_GT(black, 640 * 10 / 2) << "no caption bar";
+    EXPECT_GT(white, 50) << "no letters in the bar";
+}
+
+// A right click opens the option bar at the pointer; its options section's Save opens the
+// save screen, where Return names the new save, a typed name and Return save it. The next
+// right click's Load lists it.
+TEST_F(SampleGameGLTest, TheOptionBarSavesThroughTheSaveScreen)
+{
+    // The window (290 x 50) centred on the click; "options" 196 in and 22 down, 22 square;
+    // its section's "SAVE" 8 in and 30 down below the window, 56 x 20.
+    const CommandResult result = Run("3 rclick 320 240\n"
+                                     "6 shot\n"
+                                     "7 click 382 248\n"
+                                     "10 click 211 305\n"
+                                     "13 shot\n"
+                                     "14 key RETURN\n"
+                                     "60 type Lighthouse\n"
+                                     "62 key RETURN\n"
+                                     "110 rclick 320 240\n"
+                                     "113 click 382 248\n"
+                                     "116 click 275 305\n"
+                                     "120 shot\n"
+                                     "121 quit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // Screenshot numbers follow the files already there.
+    EXPECT_GT(LoadShot(0).Count(175, 215, 465, 265, IsOptionWindow), 290 * 50 / 3) << "no option bar";
+    EXPECT_GT(LoadShot(1).Count(20, 20, 620, 460, IsSavePage), 600 * 440 / 2) << "no save screen";
+    ASSERT_TRUE(fs::exists(UserFolder() / "Save Games" / "save0001.rq3")) << result.output;
+    EXPECT_NE(ReadFileBytes(UserFolder() / "Save Games" / "save0001.rq3").find("Lighthouse"), std::string::npos);
+    // The load screen shows the page with the save's row highlighted in grey.
+    const Shot load = LoadShot(2);
+    EXPECT_GT(load.Count(20, 20, 620, 460, IsSavePage), 600 * 440 / 3) << "no load screen";
+    EXPECT_GT(load.Count(54, 92, 233, 109, [](int r, int g, int b) { return std::abs(r - 127) < 6 && std::abs(g - 127) < 6 && std::abs(b - 127) < 6; }),
+              100) << "no highlighted row";
+}
+
+// I opens the inventory over the darkened room with the picked-up key among the items; a
+// click on it opens its verb bar, whose first button, INSPECT, shows the key's close-up.
+TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKeyAndItsCloseUp)
+{
+    const CommandResult result = Run("3 action KEY PICKUP\n"
+                                     "5 key I\n"
+                                     "8 shot\n"
+                                     "9 mouse 76 106\n"
+                                     "10 click 76 106\n"
+                                     "13 mouse 28 106\n"
+                                     "14 click 28 106\n"
+                                     "18 shot\n"
+                                     "19 quit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    // The key's list picture (a key drawn on its square), first in name order: 60 in and 90
+    // down, 32 square; nothing brass in the row beside it.
+    const Shot shot = LoadShot(0);
+    EXPECT_GT(shot.Count(60, 90, 92, 122, IsBrass), 80) << result.output;
+    EXPECT_EQ(shot.Count(300, 90, 600, 122, IsBrass), 0);
+    // The close-up, 160 x 120, in the middle of a black screen.
+    const Shot closeUp = LoadShot(1);
+    EXPECT_GT(closeUp.Count(240, 180, 400, 300, [](int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kKeyCloseUp); }),
+              160 * 120 / 2) << result.output;
+    EXPECT_GT(closeUp.Count(0, 0, 200, 100, IsBlack), 200 * 100 * 9 / 10);
 }
 
 // Looking behind the crate opens the travel map of the coast; its harbour button rides to the

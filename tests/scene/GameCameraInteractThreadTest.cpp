@@ -236,13 +236,15 @@ TEST_F(GameCameraInteractThreadTest, InventoryKeyShowsAndWhilePausedHidesTheInve
 {
     Key(SDL_SCANCODE_I);
     ASSERT_TRUE(gInventoryManager.IsInventoryShowing());
-    // A second I while the scene runs shows it again rather than hiding it.
-    Key(SDL_SCANCODE_I);
-    EXPECT_TRUE(gInventoryManager.IsInventoryShowing());
-    camera->SetSceneActive(false);
+    // The inventory's layer pauses the scene, so a second I hides it again.
+    EXPECT_FALSE(camera->IsSceneActive());
     Key(SDL_SCANCODE_I);
     EXPECT_FALSE(gInventoryManager.IsInventoryShowing());
-    camera->SetSceneActive(true);
+    EXPECT_TRUE(camera->IsSceneActive());
+    // Back in the running scene, I shows it again.
+    Key(SDL_SCANCODE_I);
+    EXPECT_TRUE(gInventoryManager.IsInventoryShowing());
+    gInventoryManager.HideInventory();
 
     // Not while an action plays.
     gActionManager.StartManualAction();

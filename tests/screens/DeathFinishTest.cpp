@@ -7,6 +7,7 @@
 #include "LayerManager.h"
 #include "QuitPopup.h"
 #include "RQ3UI.h"
+#include "SaveLoadScreen.h"
 #include "SaveManager.h"
 #include "ScreenTestSupport.h"
 #include "UIButton.h"
@@ -115,7 +116,12 @@ TEST_F(DeathFinishTest, DeathButtonsOpenTheirScreensAbove)
     Frame();
 
     ClickOn(death->GetRestoreButton());
-    EXPECT_EQ(gRQ3UI.GetScreenRequests(), std::vector<std::string>{ "LoadScreen" });
+    ASSERT_NE(gRQ3UI.GetSaveLoadScreen(), nullptr);
+    EXPECT_TRUE(gLayerManager.IsTopLayer("LoadLayer"));
+    EXPECT_FALSE(gRQ3UI.GetSaveLoadScreen()->IsSaveMode());
+    // The load screen covers the death screen until the player leaves it.
+    gRQ3UI.GetSaveLoadScreen()->OnExitButtonPressed();
+    EXPECT_TRUE(gLayerManager.IsTopLayer("DeathLayer"));
     ClickOn(death->GetQuitButton());
     ASSERT_NE(gRQ3UI.GetQuitPopup(), nullptr);
     EXPECT_TRUE(gRQ3UI.GetQuitPopup()->IsActive());

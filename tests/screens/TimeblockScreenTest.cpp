@@ -6,6 +6,7 @@
 #include "LayerManager.h"
 #include "LocationManager.h"
 #include "RQ3UI.h"
+#include "SaveLoadScreen.h"
 #include "ScreenTestSupport.h"
 #include "Sequence.h"
 #include "Texture.h"
@@ -153,7 +154,10 @@ TEST_F(TimeblockScreenTest, ContinueWaitsForAllInputToBeReleased)
     Frame();
     Tap(SDL_SCANCODE_S);
     Frame(0.3f);
-    EXPECT_EQ(gRQ3UI.GetScreenRequests(), std::vector<std::string>{ "SaveScreen" });
+    ASSERT_NE(gRQ3UI.GetSaveLoadScreen(), nullptr);
+    EXPECT_TRUE(gLayerManager.IsTopLayer("SaveLayer"));
+    EXPECT_TRUE(gRQ3UI.GetSaveLoadScreen()->IsSaveMode());
+    gRQ3UI.GetSaveLoadScreen()->Hide();
     ClickOn(card->GetContinueButton());
     EXPECT_FALSE(card->IsActive());
     EXPECT_EQ(mCalls, 2);

@@ -6,6 +6,7 @@
 #include "GameProgress.h"
 #include "LayerManager.h"
 #include "RQ3UI.h"
+#include "SaveLoadScreen.h"
 #include "SaveManager.h"
 #include "ScreenTestSupport.h"
 #include "SoundtrackPlayer.h"
@@ -202,8 +203,10 @@ TEST_F(TitleScreenTest, RestoreOpensTheLoadScreen)
     EXPECT_TRUE(title->GetRestoreButton()->CanInteract());
     Frame();
     ClickOn(title->GetRestoreButton());
-    EXPECT_EQ(gRQ3UI.GetScreenRequests(), std::vector<std::string>{ "LoadScreen" });
+    ASSERT_NE(gRQ3UI.GetSaveLoadScreen(), nullptr);
+    EXPECT_TRUE(gLayerManager.IsTopLayer("LoadLayer"));
     EXPECT_TRUE(title->IsActive());
+    gRQ3UI.GetSaveLoadScreen()->Hide();
 }
 
 // Quit ends the loop, by click or by Q, even with another screen's layer above the title.
@@ -246,5 +249,7 @@ TEST_F(TitleScreenTest, MissingArtIsNamedAndNothingBreaks)
     EXPECT_EQ(text.find("TITLE.BMP"), text.rfind("TITLE.BMP")) << "said once";
     Tap(SDL_SCANCODE_R);
     Frame(0.3f);
-    EXPECT_EQ(gRQ3UI.GetScreenRequests(), std::vector<std::string>{ "LoadScreen" });
+    ASSERT_NE(gRQ3UI.GetSaveLoadScreen(), nullptr);
+    EXPECT_TRUE(gLayerManager.IsTopLayer("LoadLayer"));
+    gRQ3UI.GetSaveLoadScreen()->Hide();
 }

@@ -243,30 +243,23 @@ TEST_F(SheepAPIInventoryTest, HidingTheInventoryClosesItsCloseUp)
 {
     InventoryScreen* inventory = gInventoryManager.GetInventoryScreen();
     InventoryInspectScreen* closeUp = gInventoryManager.GetInventoryInspectScreen();
-    // The layer the inventory screen stands on.
-    Layer inventoryLayer("InventoryLayer");
-    struct Case { const char* statements; bool inventoryLayer; bool inventoryShown; bool closeUpShown; };
+    struct Case { const char* statements; bool inventoryShown; bool closeUpShown; };
     const std::vector<Case> cases = {
-        { "ShowInventory(); InventoryInspect(\"KEY\"); HideInventory();", true, false, false },
-        { "InventoryInspect(\"KEY\"); HideInventory();", false, false, true },
-        { "HideInventory();", false, false, false },
-        { "ShowInventory(); HideInventory();", true, false, false },
+        { "ShowInventory(); InventoryInspect(\"KEY\"); HideInventory();", false, false },
+        { "InventoryInspect(\"KEY\"); HideInventory();", false, true },
+        { "HideInventory();", false, false },
+        { "ShowInventory(); HideInventory();", false, false },
     };
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.statements);
         closeUp->Hide();
         inventory->Hide();
-        if(c.inventoryLayer)
-        {
-            gLayerManager.PushLayer(&inventoryLayer);
-        }
         EXPECT_EQ(RunStatements(c.statements), "");
         EXPECT_EQ(inventory->IsActive(), c.inventoryShown);
         EXPECT_EQ(closeUp->IsShowing(), c.closeUpShown);
-        if(c.inventoryLayer)
-        {
-            gLayerManager.RemoveLayer(inventoryLayer);
-        }
+        // The inventory's own layer went with it.
+        EXPECT_FALSE(gLayerManager.IsLayerInStack("InventoryLayer"));
     }
+    closeUp->Hide();
 }

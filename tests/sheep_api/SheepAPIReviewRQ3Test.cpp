@@ -63,12 +63,16 @@ TEST_F(SheepAPIReviewRQ3Test, PagesTurnOnlyInTheBookAndStayWithinItsSixPages)
         EXPECT_EQ(PageAfter(c.item, c.statements), c.page) << c.item << ": " << c.statements;
     }
 
-    // A closed close-up turns no pages.
+    // A closed close-up keeps the book it showed last and may turn it; the next opening
+    // chooses the page anew from the game flags.
     gInventoryManager = InventoryManager();
     InventoryInspectScreen* closeUp = gInventoryManager.GetInventoryInspectScreen();
     closeUp->Show("LSR");
     closeUp->Hide();
     WriteScript("CLOSED", "code { Main$() { TurnLSRPageRight(); } }\n");
     EXPECT_EQ(Run("CLOSED"), "");
+    EXPECT_EQ(closeUp->GetLSRPage(), 2);
+    closeUp->Show("LSR");
     EXPECT_EQ(closeUp->GetLSRPage(), 1);
+    closeUp->Hide();
 }

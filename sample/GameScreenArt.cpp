@@ -1,0 +1,341 @@
+#include "GameScreenArt.h"
+
+#include <array>
+#include <map>
+#include <string>
+
+#include "FontWriter.h"
+#include "ImageWriters.h"
+
+namespace
+{
+    using Rgb = std::array<uint8_t, 3>;
+
+    Rgb FromArray(const uint8_t (&c)[3]) { return { c[0], c[1], c[2] }; }
+
+    // Capital letters, digits and a little punctuation, 5 x 7, '#' for ink. Small letters
+    // are drawn as capitals.
+    const std::map<char, std::array<const char*, 7>>& Glyphs()
+    {
+        static const std::map<char, std::array<const char*, 7>> glyphs = {
+            { 'A', { " ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #" } },
+            { 'B', { "#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### " } },
+            { 'C', { " ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####" } },
+            { 'D', { "#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### " } },
+            { 'E', { "#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####" } },
+            { 'F', { "#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    " } },
+            { 'G', { " ####", "#    ", "#    ", "#  ##", "#   #", "#   #", " ### " } },
+            { 'H', { "#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #" } },
+            { 'I', { " ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### " } },
+            { 'J', { "  ###", "   # ", "   # ", "   # ", "#  # ", "#  # ", " ##  " } },
+            { 'K', { "#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #" } },
+            { 'L', { "#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####" } },
+            { 'M', { "#   #", "## ##", "# # #", "#   #", "#   #", "#   #", "#   #" } },
+            { 'N', { "#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #" } },
+            { 'O', { " ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### " } },
+            { 'P', { "#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    " } },
+            { 'Q', { " ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #" } },
+            { 'R', { "#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #" } },
+            { 'S', { " ####", "#    ", "#    ", " ### ", "    #", "    #", "#### " } },
+            { 'T', { "#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  " } },
+            { 'U', { "#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### " } },
+            { 'V', { "#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  " } },
+            { 'W', { "#   #", "#   #", "#   #", "#   #", "# # #", "## ##", "#   #" } },
+            { 'X', { "#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #" } },
+            { 'Y', { "#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  " } },
+            { 'Z', { "#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####" } },
+            { '0', { " ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### " } },
+            { '1', { "  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### " } },
+            { '2', { " ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####" } },
+            { '3', { "#### ", "    #", "    #", " ### ", "    #", "    #", "#### " } },
+            { '4', { "   # ", "  ## ", " # # ", "#  # ", "#####", "   # ", "   # " } },
+            { '5', { "#####", "#    ", "#### ", "    #", "    #", "#   #", " ### " } },
+            { '6', { " ### ", "#    ", "#    ", "#### ", "#   #", "#   #", " ### " } },
+            { '7', { "#####", "    #", "   # ", "  #  ", " #   ", " #   ", " #   " } },
+            { '8', { " ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### " } },
+            { '9', { " ### ", "#   #", "#   #", " ####", "    #", "    #", " ### " } },
+            { '.', { "     ", "     ", "     ", "     ", "     ", " ##  ", " ##  " } },
+            { '\'', { "  #  ", "  #  ", "     ", "     ", "     ", "     ", "     " } },
+            { '!', { "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  " } },
+            { '?', { " ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  " } },
+            { '-', { "     ", "     ", "     ", "#####", "     ", "     ", "     " } },
+            { '/', { "    #", "    #", "   # ", "  #  ", " #   ", "#    ", "#    " } },
+            { ':', { "     ", " ##  ", " ##  ", "     ", " ##  ", " ##  ", "     " } },
+            { '[', { " ### ", " #   ", " #   ", " #   ", " #   ", " #   ", " ### " } },
+            { ']', { " ### ", "   # ", "   # ", "   # ", "   # ", "   # ", " ### " } },
+            { ' ', { "     ", "     ", "     ", "     ", "     ", "     ", "     " } },
+        };
+        return glyphs;
+    }
+
+    const std::array<const char*, 7>* GlyphFor(char c)
+    {
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        auto it = Glyphs().find(upper);
+        return it != Glyphs().end() ? &it->second : nullptr;
+    }
+
+    // Every character the font holds, in bitmap order; the space is inside the list, where
+    // the font file's value keeps it.
+    std::string FontCharacters()
+    {
+        return "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.'!?-/:[]abcdefghijklmnopqrstuvwxyz";
+    }
+
+    constexpr int kGlyphWidth = 6;
+    constexpr int kGlyphHeight = 9;
+
+    void Put(BmpImage& image, uint32_t x, uint32_t y, const Rgb& rgb)
+    {
+        const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+        image.pixels[at] = rgb[2];
+        image.pixels[at + 1] = rgb[1];
+        image.pixels[at + 2] = rgb[0];
+    }
+
+    // The font's bitmap: one row of glyphs 6 wide and 9 high (a blank column at the right,
+    // a blank row above and below), white ink on black.
+    std::vector<uint8_t> FontBitmapBytes()
+    {
+        const std::string characters = FontCharacters();
+        FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), kGlyphWidth, kGlyphHeight);
+        BmpImage image = MakeFontBitmap(font);
+        for(size_t g = 0; g < characters.size(); ++g)
+        {
+            const std::array<const char*, 7>* rows = GlyphFor(characters[g]);
+            const uint32_t left = 1 + static_cast<uint32_t>(g) * kGlyphWidth;
+            for(int y = 0; y < kGlyphHeight; ++y)
+            {
+                for(int x = 0; x < kGlyphWidth; ++x)
+                {
+                    const bool ink = rows != nullptr && y >= 1 && y <= 7 && x < 5 && (*rows)[y - 1][x] == '#';
+                    // Row 0 of the image holds the markers; the glyph's rows lie below it.
+                    Put(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y),
+                        ink ? Rgb{ 255, 255, 255 } : Rgb{ 0, 0, 0 });
+                }
+            }
+        }
+        // Where colour-replacement fonts look for the colour to replace.
+        Put(image, 0, 1, { 255, 255, 255 });
+        return WriteBmp(image);
+    }
+
+    std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+    // A 24-bit picture of one colour with a lighter one-pixel border, and optionally a word
+    // drawn in the font, centred.
+    std::vector<uint8_t> Panel(uint32_t width, uint32_t height, const Rgb& fill, const std::string& word = "",
+                               const Rgb& ink = { 255, 255, 255 })
+    {
+        BmpImage image;
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(static_cast<size_t>(width) * height * 3, 0);
+        const Rgb border = { static_cast<uint8_t>(std::min(255, fill[0] + 60)), static_cast<uint8_t>(std::min(255, fill[1] + 60)),
+                             static_cast<uint8_t>(std::min(255, fill[2] + 60)) };
+        for(uint32_t y = 0; y < height; ++y)
+        {
+            for(uint32_t x = 0; x < width; ++x)
+            {
+                const bool edge = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+                Put(image, x, y, edge ? border : fill);
+            }
+        }
+        const int wordWidth = static_cast<int>(word.size()) * kGlyphWidth - 1;
+        int left = (static_cast<int>(width) - wordWidth) / 2;
+        const int top = (static_cast<int>(height) - 7) / 2;
+        for(char c : word)
+        {
+            if(const std::array<const char*, 7>* rows = GlyphFor(c))
+            {
+                for(int y = 0; y < 7; ++y)
+                {
+                    for(int x = 0; x < 5; ++x)
+                    {
+                        const int px = left + x;
+                        const int py = top + y;
+                        if((*rows)[y][x] == '#' && px >= 0 && py >= 0 && px < static_cast<int>(width) && py < static_cast<int>(height))
+                        {
+                            Put(image, static_cast<uint32_t>(px), static_cast<uint32_t>(py), ink);
+                        }
+                    }
+                }
+            }
+            left += kGlyphWidth;
+        }
+        return WriteBmp(image);
+    }
+
+    Rgb Darker(const Rgb& rgb) { return { static_cast<uint8_t>(rgb[0] / 2), static_cast<uint8_t>(rgb[1] / 2), static_cast<uint8_t>(rgb[2] / 2) }; }
+    Rgb Lighter(const Rgb& rgb)
+    {
+        return { static_cast<uint8_t>(std::min(255, rgb[0] + 50)), static_cast<uint8_t>(std::min(255, rgb[1] + 50)),
+                 static_cast<uint8_t>(std::min(255, rgb[2] + 50)) };
+    }
+
+    // The four looks of a button: up, pressed (darker), hover (lighter), disabled (grey).
+    void AddButton(SampleFiles& files, const std::string& prefix, const std::string& up, const std::string& down,
+                   const std::string& hover, const std::string& disabled, uint32_t width, uint32_t height, const Rgb& fill,
+                   const std::string& word)
+    {
+        files.emplace_back(up, Panel(width, height, fill, word));
+        files.emplace_back(down, Panel(width, height, Darker(fill), word));
+        files.emplace_back(hover, Panel(width, height, Lighter(fill), word));
+        files.emplace_back(disabled, Panel(width, height, { 90, 90, 90 }, word, { 150, 150, 150 }));
+        (void)prefix;
+    }
+}
+
+SampleFiles GameScreenArt::MakeAll()
+{
+    SampleFiles files;
+
+    // One font under every name the screens ask for.
+    const std::vector<uint8_t> fontBitmap = FontBitmapBytes();
+    const std::string characters = FontCharacters();
+    for(const char* name : { "F_SAMPLE", "F_STATUS_FADE", "F_SSERIF_T8", "F_HELP" })
+    {
+        files.emplace_back(std::string(name) + ".BMP", fontBitmap);
+        files.emplace_back(std::string(name) + ".FON", Text(WriteFontText({ { "font", characters } })));
+    }
+    files.emplace_back("FONTCOLOR.TXT", Text("[FONTCOLORS]\r\nNOTLISTED = SAMPLE\r\nVOICEOVER = SAMPLE\r\n"));
+
+    // The save and load screen.
+    const Rgb page = FromArray(kSavePage);
+    files.emplace_back("LOADSAVE.BMP", Panel(600, 440, page, "SAVED GAMES"));
+    AddButton(files, "EXIT", "EXITN.BMP", "EXITD.BMP", "EXITHOV.BMP", "EXITDIS.BMP", 60, 24, { 150, 60, 60 }, "EXIT");
+    AddButton(files, "SAVE", "SAVEN.BMP", "SAVED.BMP", "SAVEHOV.BMP", "SAVEDIS.BMP", 60, 24, { 60, 140, 70 }, "SAVE");
+    AddButton(files, "RESTORE", "RESTOREN.BMP", "RESTORED.BMP", "RESTOREHOV.BMP", "RESTOREDIS.BMP", 60, 24, { 60, 100, 160 }, "LOAD");
+    for(const char* prefix : { "SAVELOAD", "INV" })
+    {
+        const std::string p = prefix;
+        files.emplace_back(p + "_SCROLLUP_STD.BMP", Panel(16, 16, { 120, 120, 140 }, "-"));
+        files.emplace_back(p + "_SCROLLUP_DWN.BMP", Panel(16, 16, { 70, 70, 90 }, "-"));
+        files.emplace_back(p + "_SCROLLDN_STD.BMP", Panel(16, 16, { 120, 120, 140 }, "-"));
+        files.emplace_back(p + "_SCROLLDN_DWN.BMP", Panel(16, 16, { 70, 70, 90 }, "-"));
+        files.emplace_back(p + "_SCROLLBACK.BMP", Panel(16, 16, { 50, 50, 60 }));
+    }
+
+    // The inventory's frame around the held item, and the key's close-up.
+    files.emplace_back("INV_HIGHLIGHT.BMP", Panel(40, 40, { 230, 200, 60 }));
+    files.emplace_back("BRASSKEY6.BMP", Panel(160, 120, FromArray(kKeyCloseUp), "BRASS KEY", { 60, 40, 10 }));
+
+    // The help screen: two pages of keys.
+    files.emplace_back("HELPSCREEN.TXT", Text(
+        "Alpha = 0.9\r\nBackColor = 30/40/70\r\nTitleFont = F_HELP\r\nKeyFont = F_HELP\r\nUseFont = F_HELP\r\n"
+        "NumPages = 2\r\nPrevBtnUp = HELP_PREV\r\nNextBtnUp = HELP_NEXT\r\nExitBtnUp = HELP_EXIT\r\n"
+        "Size1 = {360, 160}\r\nTitle1 = MOVING\r\nNextBtnPos1 = {290, 130}\r\nPrevBtnPos1 = {10, 130}\r\nExitBtnPos1 = {150, 130}\r\n"
+        "PageSections1 = Forward, Turn, Look\r\n"
+        "Size2 = {360, 160}\r\nTitle2 = SAVING\r\nNextBtnPos2 = {290, 130}\r\nPrevBtnPos2 = {10, 130}\r\nExitBtnPos2 = {150, 130}\r\n"
+        "PageSections2 = QuickSave, SaveText, QuickLoad, LoadText\r\n"
+        "[Forward]\r\nPos = {20, 40}\r\nWidth = 60\r\nKeyCode = ForwardCamera\r\n"
+        "[Turn]\r\nPos = {20, 60}\r\nWidth = 60\r\nKeyCode = LeftCamera\r\n"
+        "[Look]\r\nPos = {100, 40}\r\nWidth = 240\r\nUseText = MOVE AND TURN THE CAMERA\r\n"
+        "[QuickSave]\r\nPos = {20, 40}\r\nWidth = 60\r\nKeyCode = QuickSave\r\n"
+        "[SaveText]\r\nPos = {100, 40}\r\nWidth = 240\r\nUseText = QUICK SAVE\r\n"
+        "[QuickLoad]\r\nPos = {20, 60}\r\nWidth = 60\r\nKeyCode = QuickLoad\r\n"
+        "[LoadText]\r\nPos = {100, 60}\r\nWidth = 240\r\nUseText = QUICK LOAD\r\n"));
+    files.emplace_back("HELP_PREV.BMP", Panel(40, 20, { 80, 80, 120 }, "<"));
+    files.emplace_back("HELP_NEXT.BMP", Panel(40, 20, { 80, 80, 120 }, ">"));
+    files.emplace_back("HELP_EXIT.BMP", Panel(60, 20, { 150, 60, 60 }, "EXIT"));
+
+    // The option bar: a window of 12 buttons in a row under the score, day and hour, and its
+    // sections below it.
+    const Rgb window = FromArray(kOptionWindow);
+    std::string layout = "[MAIN]\r\nbackSprite = OB_WINDOW\r\nstatusFont = F_SAMPLE\r\n"
+                         "scoreSize = {90, 10}\r\nscorePos = {5, 5}\r\ndaySize = {90, 10}\r\ndayPos = {100, 5}\r\n"
+                         "timeSize = {90, 10}\r\ntimePos = {195, 5}\r\n";
+    files.emplace_back("OB_WINDOW.BMP", Panel(290, 50, window));
+    struct MainButton { const char* name; const char* word; int x; };
+    const MainButton mainButtons[] = {
+        { "currInv", "", 4 }, { "closed", "I", 28 }, { "open", "I", 28 }, { "invExit", "X", 52 }, { "hint", "H", 76 },
+        { "radio", "R", 100 }, { "camera", "C", 124 }, { "cine", "M", 148 }, { "cineoff", "M", 148 }, { "help", "?", 172 },
+        { "options", "O", 196 }, { "exit", "X", 262 },
+    };
+    for(const MainButton& button : mainButtons)
+    {
+        const std::string n = button.name;
+        layout += n + "Pos = {" + std::to_string(button.x) + ", 22}\r\n";
+        if(n == "currInv")
+        {
+            continue;
+        }
+        layout += n + "SpriteUp = OB_" + n + "_U\r\n" + n + "SpriteDown = OB_" + n + "_D\r\n" + n + "SpriteDis = OB_" + n +
+                  "_X\r\n" + n + "SpriteHov = OB_" + n + "_H\r\n";
+        const Rgb fill = n == "cineoff" ? Rgb{ 100, 60, 60 } : Rgb{ 80, 120, 160 };
+        AddButton(files, n, "OB_" + n + "_U.BMP", "OB_" + n + "_D.BMP", "OB_" + n + "_H.BMP", "OB_" + n + "_X.BMP", 22, 22, fill,
+                  button.word);
+    }
+    // Sections, each 290 wide under its parent.
+    layout += "[SECTIONS]\r\ncamBackSprite = OB_SECTION_CAM\r\noptBackSprite = OB_SECTION_OPT\r\nadvOptBackSprite = OB_SECTION_ADV\r\n"
+              "soundOptBackSprite = OB_SECTION_SOUND\r\ngraphicsOptBackSprite = OB_SECTION_GFX\r\n"
+              "advGraphOptBackSprite = OB_SECTION_AGFX\r\ngameOptBackSprite = OB_SECTION_GAME\r\n";
+    files.emplace_back("OB_SECTION_CAM.BMP", Panel(290, 30, Darker(window), "CAMERAS"));
+    files.emplace_back("OB_SECTION_OPT.BMP", Panel(290, 56, Darker(window)));
+    files.emplace_back("OB_SECTION_ADV.BMP", Panel(290, 30, Darker(window)));
+    files.emplace_back("OB_SECTION_SOUND.BMP", Panel(290, 110, Darker(window)));
+    files.emplace_back("OB_SECTION_GFX.BMP", Panel(290, 56, Darker(window)));
+    files.emplace_back("OB_SECTION_AGFX.BMP", Panel(290, 80, Darker(window)));
+    files.emplace_back("OB_SECTION_GAME.BMP", Panel(290, 56, Darker(window)));
+    files.emplace_back("RC_SO_SLIDER.BMP", Panel(8, 14, { 220, 220, 220 }));
+    struct SectionButton { const char* name; const char* word; int x; int y; int width; };
+    const SectionButton sectionButtons[] = {
+        { "optSave", "SAVE", 8, 30, 56 }, { "optRestore", "LOAD", 72, 30, 56 }, { "optAdvanced", "MORE", 136, 30, 56 },
+        { "optQuit", "QUIT", 226, 30, 56 }, { "advOptSound", "SOUND", 8, 4, 64 }, { "advOptGraphics", "VIDEO", 80, 4, 64 },
+        { "advOptGame", "GAME", 152, 4, 64 }, { "graphOptAdvanced", "MORE", 226, 4, 56 }, { "gameOptControls", "KEYS", 226, 4, 56 },
+    };
+    for(const SectionButton& button : sectionButtons)
+    {
+        const std::string n = button.name;
+        layout += n + "Pos = {" + std::to_string(button.x) + ", " + std::to_string(button.y) + "}\r\n" + n + "SpriteUp = OB_" + n +
+                  "_U\r\n" + n + "SpriteDown = OB_" + n + "_D\r\n" + n + "SpriteHov = OB_" + n + "_H\r\n" + n + "SpriteDis = OB_" +
+                  n + "_X\r\n";
+        AddButton(files, n, "OB_" + n + "_U.BMP", "OB_" + n + "_D.BMP", "OB_" + n + "_H.BMP", "OB_" + n + "_X.BMP",
+                  static_cast<uint32_t>(button.width), 20, { 80, 120, 160 }, button.word);
+    }
+    struct Toggle { const char* name; const char* word; int x; int y; };
+    const Toggle toggles[] = {
+        { "soundOptGlobal", "ALL", 226, 4 }, { "soundOptSfx", "FX", 226, 26 }, { "soundOptDialogue", "VO", 226, 48 },
+        { "soundOptMusic", "MU", 226, 70 }, { "graphOptIncremental", "", 120, 30 }, { "advGraphOptMipMap", "", 120, 4 },
+        { "advGraphOptInterpolation", "", 120, 28 }, { "advGraphOptFiltering", "", 120, 52 }, { "gameOptGlide", "GLIDE", 8, 30 },
+        { "gameOptCaptions", "CAPTIONS", 80, 30 },
+    };
+    for(const Toggle& toggle : toggles)
+    {
+        const std::string n = toggle.name;
+        const uint32_t width = std::string(toggle.word).size() > 3 ? 64 : 40;
+        layout += n + "Pos = {" + std::to_string(toggle.x) + ", " + std::to_string(toggle.y) + "}\r\n" + n + "SpriteUp = OB_" + n +
+                  "_OFF\r\n" + n + "SpriteDown = OB_" + n + "_ON\r\n" + n + "SpriteDis = OB_" + n + "_X\r\n";
+        files.emplace_back("OB_" + n + "_OFF.BMP", Panel(width, 18, { 90, 60, 60 }, toggle.word));
+        files.emplace_back("OB_" + n + "_ON.BMP", Panel(width, 18, { 60, 150, 70 }, toggle.word));
+        files.emplace_back("OB_" + n + "_X.BMP", Panel(width, 18, { 90, 90, 90 }, toggle.word));
+    }
+    struct Label { const char* name; const char* word; int x; int y; };
+    const Label labels[] = {
+        { "graphOptIncremental", "INCREMENTAL", 8, 30 }, { "advGraphOptMipMap", "MIPMAPS", 8, 4 },
+        { "advGraphOptInterpolation", "SMOOTH", 8, 28 }, { "advGraphOptFiltering", "FILTER", 8, 52 }, { "advGraphOptLOD", "DETAIL", 180, 4 },
+    };
+    for(const Label& label : labels)
+    {
+        const std::string n = label.name;
+        layout += n + "TextPos = {" + std::to_string(label.x) + ", " + std::to_string(label.y) + "}\r\n" + n + "Enabled = OB_" + n +
+                  "_TXT\r\n" + n + "Disabled = OB_" + n + "_TXT\r\n";
+        files.emplace_back("OB_" + n + "_TXT.BMP", Panel(100, 18, Darker(window), label.word));
+    }
+    struct Slider { const char* name; int y; };
+    const Slider sliders[] = {
+        { "optSlider", 8 }, { "optSoundGlobalSlider", 6 }, { "optSoundSfxSlider", 28 }, { "optSoundDialogueSlider", 50 },
+        { "optSoundMusicSlider", 72 }, { "optSoundNumSlider", 92 },
+    };
+    for(const Slider& slider : sliders)
+    {
+        const std::string n = slider.name;
+        layout += n + "Min = {10, " + std::to_string(slider.y) + "}\r\n" + n + "Max = {200, " + std::to_string(slider.y) + "}\r\n";
+    }
+    layout += "graphOptResolutionBoxSize = {100, 15}\r\ngraphOptResolutionBoxPos = {8, 24}\r\n";
+    files.emplace_back("RC_LAYOUT.TXT", Text(layout));
+    files.emplace_back("I_OPERATE_STD.BMP", Panel(24, 24, { 90, 90, 90 }, "D"));
+    files.emplace_back("I_OPERATE_HOV.BMP", Panel(24, 24, { 130, 130, 130 }, "D"));
+    files.emplace_back("I_OPERATE_DWN.BMP", Panel(24, 24, { 60, 60, 60 }, "D"));
+    return files;
+}

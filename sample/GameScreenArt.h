@@ -1,0 +1,19 @@
+#pragma once
+#include "SampleArt.h"
+
+// The sample game's screens of saving and loading, help, captions, the status line, the
+// option bar and the inventory, made by code: a small capital-letter bitmap font under the
+// names the screens ask for, the caption fonts by speaker, the option bar's layout with its
+// window, buttons, sections, toggles and sliders, the save and load screen's pictures, the
+// help pages, the inventory's frame and scrollbar and the key's close-up.
+namespace GameScreenArt
+{
+    // Colours the sample game's tests look for.
+    // The option bar's window and the save and load screen's page.
+    constexpr uint8_t kOptionWindow[3] = { 60, 90, 70 };
+    constexpr uint8_t kSavePage[3] = { 40, 50, 90 };
+    // The key's close-up.
+    constexpr uint8_t kKeyCloseUp[3] = { 200, 160, 50 };
+
+    SampleFiles MakeAll();
+}
