@@ -153,6 +153,9 @@ namespace
         float extentA;
         float extentB;
         Vec3 normal;
+        // Units of the surface one repeat of its texture covers; a picture is stretched
+        // over its whole surface instead (0).
+        float tile = 64.0f;
     };
 
     Vec3 At(const RectSurface& s, float a, float b)
@@ -166,8 +169,10 @@ namespace
     void AddRectPart(BspFile& bsp, uint16_t surface, const RectSurface& s, float a0, float b0, float a1, float b1)
     {
         std::vector<Vec3> corners { At(s, a0, b0), At(s, a0, b1), At(s, a1, b1), At(s, a1, b0) };
-        std::vector<std::array<float, 2>> uvs { { a0 / 64.0f, b0 / 64.0f }, { a0 / 64.0f, b1 / 64.0f },
-                                                { a1 / 64.0f, b1 / 64.0f }, { a1 / 64.0f, b0 / 64.0f } };
+        const float tileA = s.tile > 0.0f ? s.tile : s.extentA;
+        const float tileB = s.tile > 0.0f ? s.tile : s.extentB;
+        std::vector<std::array<float, 2>> uvs { { a0 / tileA, b0 / tileB }, { a0 / tileA, b1 / tileB },
+                                                { a1 / tileA, b1 / tileB }, { a1 / tileA, b0 / tileB } };
         bsp.AddPolygon(surface, corners, uvs);
     }
 
@@ -216,7 +221,7 @@ namespace
             { "wall_left", "CSEWALL", { -h, 0, -h }, { 0, 0, 1 }, { 0, 1, 0 }, 2 * h, top, { 1, 0, 0 } },
             { "wall_right", "CSEWALL", { h, 0, h }, { 0, 0, -1 }, { 0, 1, 0 }, 2 * h, top, { -1, 0, 0 } },
             // The painting hangs just off the left wall.
-            { "painting", "CSEPAINT", { -h + 3.0f, 70, 95 }, { 0, 0, 1 }, { 0, 1, 0 }, 70, 70, { 1, 0, 0 } },
+            { "painting", "CSEPAINT", { -h + 3.0f, 70, 95 }, { 0, 0, 1 }, { 0, 1, 0 }, 70, 70, { 1, 0, 0 }, 0.0f },
             // The crate's top and its four sides.
             { "crate", "CSECRATE", { kCrateX0, kCrateHeight, kCrateZ0 }, { 1, 0, 0 }, { 0, 0, 1 },
               kCrateX1 - kCrateX0, kCrateZ1 - kCrateZ0, { 0, 1, 0 } },
@@ -503,6 +508,60 @@ namespace
         return writer.Write();
     }
 
+    // A box of one-sided faces for the camera to collide with: the camera meets a face only
+    // moving against its normal, so the room's faces look inward, an obstacle's outward.
+    ModelWriter::Group BoundsBox(const Vec3& min, const Vec3& max, bool inward)
+    {
+        std::vector<Vec3> corners;
+        for(int i = 0; i < 8; ++i)
+        {
+            corners.push_back({ (i & 1) ? max[0] : min[0], (i & 2) ? max[1] : min[1], (i & 4) ? max[2] : min[2] });
+        }
+        const Vec3 centre { (min[0] + max[0]) * 0.5f, (min[1] + max[1]) * 0.5f, (min[2] + max[2]) * 0.5f };
+        const std::vector<std::array<uint16_t, 4>> quads { { 0, 1, 3, 2 }, { 4, 6, 7, 5 }, { 0, 4, 5, 1 },
+                                                           { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 5, 7, 3 } };
+        std::vector<std::array<uint16_t, 3>> faces;
+        for(const auto& q : quads)
+        {
+            for(std::array<uint16_t, 3> face : { std::array<uint16_t, 3> { q[0], q[1], q[2] }, std::array<uint16_t, 3> { q[2], q[3], q[0] } })
+            {
+                const Vec3& a = corners[face[0]];
+                const Vec3& b = corners[face[1]];
+                const Vec3& c = corners[face[2]];
+                const Vec3 u { b[0] - a[0], b[1] - a[1], b[2] - a[2] };
+                const Vec3 v { c[0] - a[0], c[1] - a[1], c[2] - a[2] };
+                const Vec3 normal { u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0] };
+                const Vec3 out { a[0] - centre[0], a[1] - centre[1], a[2] - centre[2] };
+                const bool facesOut = normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2] > 0.0f;
+                if(facesOut == inward)
+                {
+                    std::swap(face[1], face[2]);
+                }
+                faces.push_back(face);
+            }
+        }
+        return ModelWriter::MakeGroup(corners, faces);
+    }
+
+    // The camera's bounds, never drawn: the room (floor, walls and ceiling), the crate and
+    // Edda, who stands still. Rowan walks, so no bound keeps his place.
+    std::vector<uint8_t> CameraBounds()
+    {
+        using namespace SampleArt;
+        ModelWriter writer;
+        ModelWriter::Mesh mesh = MeshOf(BoundsBox({ -kRoomHalf, 0, -kRoomHalf }, { kRoomHalf, kRoomHeight, kRoomHalf }, true));
+        // A second shell a little outside the first: a camera pressed flat against a face can
+        // slip past it by a rounding error, and is then caught by the next.
+        const float shell = 12.0f;
+        mesh.groups.push_back(BoundsBox({ -kRoomHalf - shell, -shell, -kRoomHalf - shell },
+                                        { kRoomHalf + shell, kRoomHeight + shell, kRoomHalf + shell }, true));
+        mesh.groups.push_back(BoundsBox({ kCrateX0, 0, kCrateZ0 }, { kCrateX1, kCrateHeight, kCrateZ1 }, false));
+        mesh.groups.push_back(BoundsBox({ kEddaX - 15, 0, kEddaZ - 15 }, { kEddaX + 15, 80, kEddaZ + 15 }, false));
+        ModelWriter::FitBox(mesh);
+        writer.meshes.push_back(mesh);
+        return writer.Build();
+    }
+
     // A brass key lying on the floor; a prop's mesh is placed in the room's own coordinates.
     std::vector<uint8_t> Key()
     {
@@ -670,7 +729,7 @@ namespace
     }
 }
 
-SampleFiles SampleArt::MakeAll()
+SampleFiles SampleArt::MakeAll(float talkSeconds)
 {
     SampleFiles files;
     AddRoom(files);
@@ -682,8 +741,10 @@ SampleFiles SampleArt::MakeAll()
     files.emplace_back("ROW_WALK.ACT", WalkAnimation("ROW", WalkLoop()));
     files.emplace_back("ROW_WALKSTOP.ACT", WalkAnimation("ROW", WalkStop()));
     files.emplace_back("EDD_NOD.ACT", HeadAnimation("EDD", 8, 4));
-    files.emplace_back("EDD_TALK.ACT", HeadAnimation("EDD", 56, 2));
+    // At 15 frames a second, for as long as she speaks.
+    files.emplace_back("EDD_TALK.ACT", HeadAnimation("EDD", std::max(2, static_cast<int>(std::ceil(talkSeconds * 15.0f)) + 1), 2));
     files.emplace_back("KEY.MOD", Key());
+    files.emplace_back("CSEBOUNDS.MOD", CameraBounds());
     // The key's pictures in the inventory: its icon and its list picture.
     const auto keyPicture = [](uint32_t column, uint32_t row) {
         const int x = static_cast<int>(column);

@@ -27,9 +27,13 @@ namespace SampleArt
     constexpr float kCrateZ0 = 20.0f;
     constexpr float kCrateZ1 = 100.0f;
     constexpr float kCrateHeight = 50.0f;
+    // Where Edda stands (the position "edda" of the scene).
+    constexpr float kEddaX = -60.0f;
+    constexpr float kEddaZ = 110.0f;
     // Where the key lies.
     constexpr float kKeyX = 60.0f;
     constexpr float kKeyZ = -60.0f;
 
-    SampleFiles MakeAll();
+    // talkSeconds: how long Edda's talking head moves, her longest voice line.
+    SampleFiles MakeAll(float talkSeconds);
 }

@@ -78,6 +78,7 @@ public:
     // The walk an autoscript asks for: no interrupt.
     void WalkToZel(const Vector3& position, const Heading& heading, const std::function<void()>& done);
     Vector3 GetWalkDestination() const;
+    Walker* GetWalker() const { return mWalker; }
 
     // Fidgets.
     void StartFidget(FidgetType type);

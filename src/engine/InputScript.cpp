@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "GameCamera.h"
 #include "GameProgress.h"
 #include "InputManager.h"
 #include "InventoryManager.h"
@@ -23,6 +24,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "TextInput.h"
+#include "Walker.h"
 
 namespace
 {
@@ -115,6 +117,25 @@ bool InputScript::Parse(const std::string& text, std::string& error)
         {
             continue;
         }
+        // A key's name may hold spaces ("Left Shift"): the words up to a last one that is a
+        // number (the frames) are one name.
+        if(parts.size() > 3 && parts[1] == "key")
+        {
+            long frames = 0;
+            const bool counted = ParseNumber(parts.back(), frames);
+            const size_t nameEnd = counted ? parts.size() - 1 : parts.size();
+            std::string name = parts[2];
+            for(size_t i = 3; i < nameEnd; ++i)
+            {
+                name += " " + parts[i];
+            }
+            std::vector<std::string> joined = { parts[0], parts[1], name };
+            if(counted)
+            {
+                joined.push_back(parts.back());
+            }
+            parts = joined;
+        }
         const std::string where = "input script line " + std::to_string(lineNumber) + ": ";
         long frame = 0;
         const bool beforeScene = parts[0].size() > 1 && parts[0][0] == 't';
@@ -157,7 +178,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
                              (command.arguments[0] == "flag" ? command.arguments.size() == 2
                                                              : command.arguments.size() == 1 &&
                                                                (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
-                                                                command.arguments[0] == "inventory" || command.arguments[0] == "ego"));
+                                                                command.arguments[0] == "inventory" || command.arguments[0] == "ego" ||
+                                                                command.arguments[0] == "camera"));
         if(!numbersOk || !keyOk || !printOk || !speedOk)
         {
             error = where + "bad arguments";
@@ -222,7 +244,7 @@ void InputScript::OnFrame(Kelvane& engine)
     }
     // Frames count only while a scene is up and nothing loads, so that a slow machine
     // meets the same story at the same count.
-    if(gSceneManager.GetScene() == nullptr || loading)
+    if(!IsSceneFrame())
     {
         return;
     }
@@ -237,7 +259,10 @@ void InputScript::OnFrame(Kelvane& engine)
     }
     if(mHoldWhileActing)
     {
-        if(gActionManager.IsActionPlaying())
+        // An action's approach walk comes before the action itself plays.
+        const RQActor* ego = gSceneManager.GetScene()->GetEgo();
+        const bool walking = ego != nullptr && ego->GetWalker() != nullptr && ego->GetWalker()->IsWalking();
+        if(gActionManager.IsActionPlaying() || walking)
         {
             return;
         }
@@ -249,6 +274,16 @@ void InputScript::OnFrame(Kelvane& engine)
     {
         Run(mCommands[mNext++], engine);
     }
+}
+
+bool InputScript::IsSceneFrame()
+{
+    return gSceneManager.GetScene() != nullptr && IsShownFrame();
+}
+
+bool InputScript::IsShownFrame()
+{
+    return !gSceneManager.IsLoading() && Loader::sLoadingCount <= 0;
 }
 
 void InputScript::Run(const Command& command, Kelvane& engine)
@@ -317,6 +352,20 @@ void InputScript::Run(const Command& command, Kelvane& engine)
             else
             {
                 std::printf("script: ego none\n");
+            }
+        }
+        else if(args[0] == "camera")
+        {
+            const Scene* scene = gSceneManager.GetScene();
+            const GameCamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
+            if(camera != nullptr)
+            {
+                const Vector3 position = camera->GetTransform()->GetWorldPosition();
+                std::printf("script: camera %.1f %.1f %.1f\n", position.x, position.y, position.z);
+            }
+            else
+            {
+                std::printf("script: camera none\n");
             }
         }
         else if(args[0] == "location")

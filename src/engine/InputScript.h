@@ -12,7 +12,8 @@ class Kelvane;
 // before any scene is up (the title screen and the time-block card); those commands run
 // before every other, and any left when the first scene comes up are dropped, with every
 // key and button they held let go. Commands:
-//   key NAME [FRAMES]   hold a key (an SDL scancode name such as "F5") for that many frames (1)
+//   key NAME [FRAMES]   hold a key (an SDL scancode name such as "F5" or "Left Shift") for
+//                       that many frames (1)
 //   mouse X Y           move the pointer (window pixels from the top-left)
 //   click X Y [FRAMES]  press the left button there, held for that many frames (1)
 //   rclick X Y [FRAMES] the same with the right button
@@ -25,8 +26,11 @@ class Kelvane;
 //   print inventory     print "script: inventory EGO: ITEM ITEM..."
 //   print ego           print "script: ego X Z", the ego's floor position (one decimal),
 //                       or "script: ego none" without an ego
-//   idle                hold the frame count while an action plays: later commands
-//                       wait for the action, however long it runs on this machine
+//   print camera        print "script: camera X Y Z", the player camera's position (one
+//                       decimal), or "script: camera none"
+//   idle                hold the frame count while an action plays or the ego walks
+//                       (an action's approach): later commands wait for them, however
+//                       long they take on this machine
 //   close               ask to close the window, as its close button does
 //   speed N             run the game world N times as fast (1 to 100), until the first
 //                       scene comes up: a script passes the title and the card quickly
@@ -51,6 +55,10 @@ public:
 
     // Puts the script's keyboard and mouse under the input manager.
     void Install();
+    // True for a frame that counts: a scene is up and nothing loads.
+    static bool IsSceneFrame();
+    // True for a frame drawn after every load so far finished (title, card or room).
+    static bool IsShownFrame();
     // After every frame: runs the commands due by the engine's frame number.
     void OnFrame(Kelvane& engine);
 

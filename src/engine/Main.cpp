@@ -23,14 +23,15 @@ int main(int, char**)
 
     Kelvane kelvane;
 
-    // Test hook: after this many frames, write a screenshot and quit.
+    // Test hook: after this many frames that show something (nothing loading, so the first
+    // already shows the title or the room, not the black of a load), write a screenshot and quit.
     if(const char* frames = std::getenv("KELVANE_TEST_FRAMES"))
     {
         const long frameCount = std::strtol(frames, nullptr, 10);
         if(frameCount > 0)
         {
-            kelvane.SetFrameCallback([frameCount](Kelvane& engine) {
-                if(engine.GetFrameNumber() >= static_cast<unsigned long>(frameCount))
+            kelvane.SetFrameCallback([frameCount, counted = 0L](Kelvane& engine) mutable {
+                if(InputScript::IsShownFrame() && ++counted >= frameCount)
                 {
                     gRenderer.TakeScreenshotToFile();
                     engine.Quit();

@@ -463,7 +463,9 @@ void GameCamera::SceneUpdateMovement(float deltaTime)
     const Vector3 move = target - position;
     const Vector3 newPosition = ResolveCollisions(position, move);
     transform->SetPosition(newPosition);
-    mHeight = target.y - GetFloorY(newPosition);
+    // The height the bounds let the camera reach: from the target's, a ceiling or a floor
+    // that stopped the camera would be undone by the floor following that comes next.
+    mHeight = newPosition.y - GetFloorY(newPosition);
 
     mYaw += yawRate * deltaTime;
     mPitch = std::clamp(mPitch - pitchRate * deltaTime, -kMaxPitch, kMaxPitch);

@@ -265,7 +265,7 @@ TEST_F(AudioManagerTest, FaderStartsFromThePresentVolumeOrAClampedOne)
 
 TEST_F(AudioManagerTest, StopTable)
 {
-    enum class How { HandleAtOnce, ByAudio, All, OnOrAfterFrame };
+    enum class How { HandleAtOnce, ByAudio, All, OnOrAfterFrame, OnTheStartFrame };
     struct Case
     {
         const char* what;
@@ -281,6 +281,8 @@ TEST_F(AudioManagerTest, StopTable)
         // Started at frames 5, 9, 9, 9 (SFX first): frame 6 leaves the SFX and every ambient
         // and music sound.
         { "on or after a frame", How::OnOrAfterFrame, { false, true, false, false }, { false, true, false, false } },
+        // Frame 9 itself: a sound started on exactly that frame is stopped too.
+        { "on the frame a sound started", How::OnTheStartFrame, { false, true, false, false }, { false, true, false, false } },
     };
     for(const Case& c : cases)
     {
@@ -313,6 +315,7 @@ TEST_F(AudioManagerTest, StopTable)
         case How::ByAudio: gAudioManager.Stop(shared); break;
         case How::All: gAudioManager.StopAll(); break;
         case How::OnOrAfterFrame: gAudioManager.StopOnOrAfterFrame(6); break;
+        case How::OnTheStartFrame: gAudioManager.StopOnOrAfterFrame(9); break;
         }
         // Callbacks wait for the next update.
         EXPECT_EQ(callbacks, std::vector<int>(4, 0)) << c.what;
@@ -324,7 +327,7 @@ TEST_F(AudioManagerTest, StopTable)
             EXPECT_EQ(alive, !c.stopped[static_cast<size_t>(i)]) << c.what << " sound " << i;
             EXPECT_EQ(callbacks[static_cast<size_t>(i)], c.calledBack[static_cast<size_t>(i)] ? 1 : 0) << c.what << " " << i;
         }
-        const bool secondStopped = c.how == How::All || c.how == How::OnOrAfterFrame;
+        const bool secondStopped = c.how == How::All || c.how == How::OnOrAfterFrame || c.how == How::OnTheStartFrame;
         EXPECT_EQ(second.IsPlaying(), !secondStopped) << c.what;
         gAudioManager.StopAll();
         gAudioManager.Update(0.01f);

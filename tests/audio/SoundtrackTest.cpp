@@ -224,6 +224,8 @@ TEST(Soundtrack, WaitNodeTable)
         { 3000, 3000, 100, 3000, 3000 },
         { 4000, 1000, 100, 4000, 4000 },
         { 2000, 5000, 0, 0, 0 },
+        // A narrow range: every wait in it comes up, the largest (MaxWaitMs - 1) too.
+        { 100, 104, 100, 100, 103 },
     };
     SoundtrackRandom random(99);
     for(const Case& c : cases)
@@ -252,6 +254,11 @@ TEST(Soundtrack, WaitNodeTable)
         if(c.high - c.low > 100)
         {
             EXPECT_GT(waits.size(), 100u);
+        }
+        else if(c.high > c.low)
+        {
+            EXPECT_EQ(waits.size(), static_cast<size_t>(c.high - c.low + 1)) << c.minWait << " " << c.maxWait;
+            EXPECT_EQ(*waits.rbegin(), c.high) << c.minWait << " " << c.maxWait;
         }
     }
 }

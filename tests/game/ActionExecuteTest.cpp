@@ -4,6 +4,7 @@
 #include "Camera.h"
 #include "DialogueManager.h"
 #include "GameCamera.h"
+#include "GameTimers.h"
 #include "Kelvane.h"
 #include "ReportManager.h"
 #include "SheepManager.h"
@@ -413,4 +414,29 @@ TEST_F(ActionExecuteTest, TheFieldOfViewChangesOnlyForTheAction)
     EXPECT_FALSE(gActionManager.IsActionPlaying());
     EXPECT_FLOAT_EQ(camera->GetCameraFovRadians(), before);
     gSceneManager.Shutdown();
+}
+
+TEST_F(ActionExecuteTest, GameTimersRunTheirActionsWhenDueAndNotBefore)
+{
+    AddSet("X_ALL.NVC", NvcWriter().Scripted("A", "V", "ALL", "ActionTestRecord(\"a\");")
+                                   .Scripted("B", "V", "ALL", "ActionTestRecord(\"b\");")
+                                   .Scripted("C", "V", "ALL", "ActionTestRecord(\"c\");"));
+    GameTimers::Clear();
+    StdoutCapture quiet;
+    GameTimers::Set("A", "V", 5.0f);
+    GameTimers::Set("B", "V", 1.0f);
+    GameTimers::Set("C", "V", 3.0f);
+    GameTimers::Update(2.0f);
+    EXPECT_EQ(gRecorded, std::vector<std::string> { "b" });
+    // A due timer waits while an action plays, then runs its action.
+    gActionManager.StartManualAction();
+    GameTimers::Update(2.0f);
+    EXPECT_EQ(gRecorded, std::vector<std::string> { "b" });
+    gActionManager.FinishManualAction();
+    GameTimers::Update(0.0f);
+    EXPECT_EQ(gRecorded, (std::vector<std::string> { "b", "c" }));
+    GameTimers::Update(1.0f);
+    EXPECT_EQ(gRecorded, (std::vector<std::string> { "b", "c", "a" }));
+    EXPECT_TRUE(GameTimers::GetTimers().empty());
+    quiet.Stop();
 }

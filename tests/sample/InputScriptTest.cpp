@@ -82,6 +82,7 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         { "3 action LOOK\n", "line 1: unknown command or wrong number of arguments" },
         { "3 key NoSuchKey\n", "line 1: bad arguments" },
         { "3 key F5 many\n", "line 1: bad arguments" },
+        { "3 key Left Nothing 2\n", "line 1: bad arguments" },
         { "3 click 10 -4\n", "line 1: bad arguments" },
         { "3 click 10 4 long\n", "line 1: bad arguments" },
         { "3 click 10 4 2 1\n", "line 1: unknown command or wrong number of arguments" },
@@ -107,4 +108,19 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         EXPECT_FALSE(script.Parse(c.text, error)) << c.text;
         EXPECT_EQ(error, std::string("input script ") + c.error) << c.text;
     }
+}
+
+TEST(InputScript, KeyNamesMayHoldSpaces)
+{
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("1 key Left Shift 12\n"
+                             "2 key Left Ctrl\n"
+                             "3 key Right   Alt 4\n",
+                             error)) << error;
+    const auto& commands = script.GetCommands();
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].arguments, (std::vector<std::string> { "Left Shift", "12" }));
+    EXPECT_EQ(commands[1].arguments, (std::vector<std::string> { "Left Ctrl" }));
+    EXPECT_EQ(commands[2].arguments, (std::vector<std::string> { "Right Alt", "4" }));
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -137,6 +139,16 @@ namespace
                               " </dev/null 2>&1");
         }
 
+        // Runs the program with the frame hook alone: a screenshot after that many frames of the scene.
+        CommandResult RunFrames(int frames)
+        {
+            return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
+                              "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " + KeepGLDriverLoadedEnvironment() +
+                              " KELVANE_TEST_FRAMES=" + std::to_string(frames) + " XDG_DATA_HOME=" +
+                              ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) +
+                              " </dev/null 2>&1");
+        }
+
         Shot LoadShot(int number) const
         {
             char name[32];
@@ -266,6 +278,11 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
     EXPECT_GT(shot.Count(200, 210, 280, 280, IsRedDress), 300);
     EXPECT_GT(shot.Count(120, 260, 210, 360, IsBlueCoat), 1000);
     EXPECT_GT(BrassNearKey(shot), 20);
+    // The painting on the left wall shows its picture once, inside its frame: the grass at
+    // the picture's bottom, none wrapped round to its top edge.
+    auto isGrass = [](int r, int g, int b) { return g > 70 && g > r + 30 && g > b + 30; };
+    EXPECT_GT(shot.Count(15, 160, 95, 215, isGrass), 200);
+    EXPECT_EQ(shot.Count(15, 95, 95, 140, isGrass), 0);
     // No sky outside the window: the walls and the ceiling close the room.
     EXPECT_EQ(shot.Count(0, 0, 640, 60, IsSky), 0);
     EXPECT_EQ(shot.Count(0, 260, 640, 480, IsSky), 0);
@@ -282,6 +299,20 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
         brightest = std::max(brightest, brightness(x, 290));
     }
     EXPECT_GT(brightest - darkest, 60);
+}
+
+TEST_F(SampleGameGLTest, TheFrameHookCountsFromTheFirstFrameShown)
+{
+    // One frame: already the title screen, not the black of the start-up load before it.
+    const CommandResult result = RunFrames(1);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const Shot shot = LoadShot(0);
+    ASSERT_EQ(shot.width, 640u);
+    const uint8_t (&gold)[3] = ScreenArt::kTitleGold;
+    EXPECT_GT(shot.Count(0, 152, 640, 168, [&gold](int r, int g, int b) {
+                  return std::abs(r - gold[0]) <= 12 && std::abs(g - gold[1]) <= 12 && std::abs(b - gold[2]) <= 12;
+              }),
+              640 * 16 * 9 / 10);
 }
 
 // The run opens on the title screen; its play key shows the time block's card, then the
@@ -386,6 +417,76 @@ TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
     EXPECT_LT(SkyShift(), -30.0);
 }
 
+TEST_F(SampleGameGLTest, LongPressesOfEveryCameraKeyKeepTheCameraInsideTheRoom)
+{
+    // Each press lasts long enough to cross the room several times over; Alt makes it faster.
+    struct Press
+    {
+        const char* what;
+        std::vector<const char*> keys;
+    };
+    const std::vector<Press> presses = {
+        { "back", { "S" } },
+        { "forward", { "W" } },
+        { "turn right", { "D" } },
+        { "back, fast", { "S", "Left Alt" } },
+        { "turn left", { "A" } },
+        { "up", { "Left Ctrl", "W" } },
+        { "down", { "Left Ctrl", "S" } },
+        { "strafe right", { "Left Ctrl", "D" } },
+        { "strafe left", { "Left Ctrl", "A" } },
+        { "look up and down", { "Left Shift", "W" } },
+        { "forward, fast", { "W", "Up", "Left Alt" } },
+        { "back with Down", { "Down" } },
+    };
+    std::string script = "5 print camera\n";
+    int frame = 6;
+    for(const Press& press : presses)
+    {
+        for(const char* key : press.keys)
+        {
+            script += std::to_string(frame) + " key " + key + " 90\n";
+        }
+        frame += 92;
+        script += std::to_string(frame) + " print camera\n";
+        frame += 2;
+    }
+    // Space lets the camera through: backwards out of the room.
+    script += std::to_string(frame) + " key Space 90\n" + std::to_string(frame) + " key S 90\n";
+    frame += 92;
+    script += std::to_string(frame) + " print camera\n" + std::to_string(frame + 1) + " key F4\n";
+
+    const CommandResult result = Run(script);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    std::vector<std::array<double, 3>> positions;
+    std::istringstream lines(result.output);
+    for(std::string line; std::getline(lines, line);)
+    {
+        std::array<double, 3> p {};
+        if(std::sscanf(line.c_str(), "script: camera %lf %lf %lf", &p[0], &p[1], &p[2]) == 3)
+        {
+            positions.push_back(p);
+        }
+    }
+    ASSERT_EQ(positions.size(), presses.size() + 2) << result.output;
+    const double half = SampleArt::kRoomHalf;
+    for(size_t i = 0; i + 1 < positions.size(); ++i)
+    {
+        const std::array<double, 3>& p = positions[i];
+        SCOPED_TRACE(i == 0 ? "start" : presses[i - 1].what);
+        EXPECT_GT(p[0], -half);
+        EXPECT_LT(p[0], half);
+        EXPECT_GT(p[1], 0.0);
+        EXPECT_LT(p[1], SampleArt::kRoomHeight);
+        EXPECT_GT(p[2], -half);
+        EXPECT_LT(p[2], half);
+    }
+    // The presses did move it: against the near wall after the first, the far one after the second.
+    EXPECT_LT(positions[1][2], -half + 40.0);
+    EXPECT_GT(positions[2][2], half - 40.0);
+    EXPECT_LT(positions.back()[2], -half) << "Space did not let the camera through the wall";
+}
+
 TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
 {
     // Held down and dragged to the left: the camera turns left, so the window slides right.
@@ -415,6 +516,7 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
                                "10 mouse 497 462\n"
                                "11 click 497 462\n"
                                "15 click 517 462\n"
+                               "16 idle\n"
                                "20 print inventory\n"
                                "20 shot\n"
                                "21 key F5\n"
@@ -531,13 +633,16 @@ TEST_F(SampleGameGLTest, PauseStopsTheRoomsHumUntilPressedAgain)
 TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
 {
     CommandResult result;
+    // Each topic's action lasts as long as Edda's line: the second starts only after the first.
     const std::vector<double> levels = RunRecording("3 action EDDA T_SEA\n"
                                                     "5 print flag CSE_TalkedSea\n"
                                                     "5 print captions\n"
-                                                    "70 action EDDA T_KEY\n"
-                                                    "72 print flag CSE_TalkedKey\n"
-                                                    "72 print captions\n"
-                                                    "130 key F4\n",
+                                                    "6 idle\n"
+                                                    "10 action EDDA T_KEY\n"
+                                                    "12 print flag CSE_TalkedKey\n"
+                                                    "12 print captions\n"
+                                                    "13 idle\n"
+                                                    "20 key F4\n",
                                                     result);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: flag CSE_TalkedSea = 1\n"), std::string::npos) << result.output;
@@ -549,6 +654,19 @@ TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
     EXPECT_LT(sea, key);
     // The voice lines the build spoke are far louder than the hum, for well over a second.
     EXPECT_GT(CountAbove(levels, 0.06), 25) << "Edda's voice is not heard";
+    // One line after the other, never on top of each other: from the first word of the
+    // first line to the last of the second, nearly both lines' lengths (5.1 s and 5.4 s) pass.
+    int first = -1;
+    int last = -1;
+    for(size_t i = 0; i < levels.size(); ++i)
+    {
+        if(levels[i] > 0.06)
+        {
+            first = first < 0 ? static_cast<int>(i) : first;
+            last = static_cast<int>(i);
+        }
+    }
+    EXPECT_GT((last - first) * 0.05, 9.0) << "the lines overlapped";
 }
 
 TEST_F(SampleGameGLTest, ClickingTheFloorBeyondTheCrateWalksRowanRoundIt)
@@ -629,7 +747,11 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
                                      "20 shot\n"
                                      "30 click 497 462\n"
                                      "36 click 517 462\n"
+                                     "37 print flag CSE_KeyTaken\n"
+                                     "37 print ego\n"
+                                     "37 idle\n"
                                      "44 print flag CSE_KeyTaken\n"
+                                     "44 print ego\n"
                                      "44 print inventory\n"
                                      "44 shot\n"
                                      "45 key F4\n");
@@ -656,11 +778,43 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
     EXPECT_EQ(looked.Count(417, 440, 577, 480, IsVerbTile), 0);
     EXPECT_GT(BrassNearKey(looked), 20);
 
-    // PICKUP took it into Rowan's inventory and off the floor.
-    EXPECT_NE(result.output.find("script: flag CSE_KeyTaken = 1\n"), std::string::npos) << result.output;
+    // PICKUP first walked Rowan from where he stood to the key, and only then took it into
+    // his inventory and off the floor.
+    const size_t notYet = result.output.find("script: flag CSE_KeyTaken = 0\n");
+    const size_t tookIt = result.output.find("script: flag CSE_KeyTaken = 1\n");
+    ASSERT_NE(notYet, std::string::npos) << result.output;
+    ASSERT_NE(tookIt, std::string::npos) << result.output;
+    EXPECT_LT(notYet, tookIt);
+    const std::vector<FloorPoint> rowan = EgoPositions(result.output);
+    ASSERT_EQ(rowan.size(), 2u) << result.output;
+    EXPECT_GT(std::hypot(rowan[0].x - SampleArt::kKeyX, rowan[0].z - SampleArt::kKeyZ), 100.0);
+    EXPECT_LT(std::hypot(rowan[1].x - SampleArt::kKeyX, rowan[1].z - SampleArt::kKeyZ), 35.0);
     const Shot taken = LoadShot(3);
     EXPECT_EQ(taken.Count(417, 440, 577, 480, IsVerbTile), 0);
     EXPECT_EQ(BrassNearKey(taken), 0);
+}
+
+TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
+{
+    // The key picked up (its bar's PICKUP right of the pointer), then Edda clicked: her bar,
+    // centred on her, holds INSPECT, TALK, the key and CANCEL; the key is right of the pointer.
+    const CommandResult result = Run("5 mouse 497 462\n"
+                                     "6 click 497 462\n"
+                                     "10 click 517 462\n"
+                                     "11 idle\n"
+                                     "20 mouse 240 245\n"
+                                     "21 click 240 245\n"
+                                     "27 shot\n"
+                                     "29 click 260 245\n"
+                                     "31 print captions\n"
+                                     "31 idle\n"
+                                     "33 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const Shot bar = LoadShot(0);
+    ExpectIconButtons(bar, 160, 225, 4);
+    // Pressing the key's button has Edda answer.
+    EXPECT_NE(result.output.find("script: caption EDDA: That key? It opens the old chest upstairs. Keep it, if you like.\n"),
+              std::string::npos) << result.output;
 }
 
 TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAreUsed)
@@ -668,6 +822,7 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
     // Edda stands under (240, 245). Her verb bar, centred there, holds INSPECT, TALK and
     // CANCEL: TALK is under the pointer. The topic bar takes the same place: T_KEY, T_SEA
     // and CANCEL, then T_KEY and CANCEL once the sea was talked about.
+    // While she speaks the bar stays away; it comes back once her line has ended.
     const CommandResult result = Run("5 mouse 240 245\n"
                                      "6 click 240 245\n"
                                      "12 shot\n"
@@ -675,15 +830,16 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
                                      "16 idle\n"
                                      "20 shot\n"
                                      "22 click 240 245\n"
+                                     "24 print flag CSE_TalkedSea\n"
+                                     "24 print flag CSE_TalkedKey\n"
+                                     "24 print captions\n"
+                                     "24 shot\n"
                                      "24 idle\n"
-                                     "26 print flag CSE_TalkedSea\n"
-                                     "26 print flag CSE_TalkedKey\n"
-                                     "26 print captions\n"
                                      "26 shot\n"
                                      "28 click 220 245\n"
+                                     "30 print flag CSE_TalkedKey\n"
+                                     "30 print captions\n"
                                      "30 idle\n"
-                                     "34 print flag CSE_TalkedKey\n"
-                                     "34 print captions\n"
                                      "34 shot\n"
                                      "35 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -708,13 +864,15 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
     }
     EXPECT_GT(differing, 50);
 
+    // No bar while Edda tells of the sea.
+    EXPECT_EQ(LoadShot(2).Count(0, 0, 640, 480, IsVerbTile), 0);
     // One topic left after the sea: two buttons, centred where the bar was.
-    const Shot oneLeft = LoadShot(2);
+    const Shot oneLeft = LoadShot(3);
     ExpectIconButtons(oneLeft, 200, 225, 2);
     EXPECT_LT(oneLeft.Count(180, 225, 200, 265, IsVerbTile), 40);
     EXPECT_LT(oneLeft.Count(280, 225, 300, 265, IsVerbTile), 40);
     // With both topics used the conversation ended: no bar at all, once.
-    EXPECT_EQ(LoadShot(3).Count(0, 0, 640, 480, IsVerbTile), 0);
+    EXPECT_EQ(LoadShot(4).Count(0, 0, 640, 480, IsVerbTile), 0);
 
     const size_t seaFlag = result.output.find("script: flag CSE_TalkedSea = 1\n");
     const size_t keyUnset = result.output.find("script: flag CSE_TalkedKey = 0\n");
@@ -735,6 +893,44 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
     const size_t end = result.output.find(ended);
     ASSERT_NE(end, std::string::npos) << result.output;
     EXPECT_EQ(result.output.find(ended, end + 1), std::string::npos) << result.output;
+}
+
+TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtOnce)
+{
+    for(const char* signal : { "TERM", "INT" })
+    {
+        SCOPED_TRACE(signal);
+        // Started in the background on the room; once a frame of the room has printed a line
+        // the frame loop runs, then the signal goes in and the time to the exit is measured
+        // (a game that ignores it, or asks through a pop-up, is killed after 10 s). Standard
+        // output is a file: the lines must be there while it runs.
+        const std::string log = (mDir.Path() / ("log" + std::string(signal) + ".txt")).string();
+        const fs::path input = mDir.Write("input" + std::string(signal) + ".txt", "t1 speed 20\nt5 key P\n10 print location\n");
+        const std::string script =
+            "cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
+            "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " + KeepGLDriverLoadedEnvironment() +
+            " KELVANE_TEST_SCRIPT=" + ShellQuote(input.string()) + " XDG_DATA_HOME=" +
+            ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null >" +
+            ShellQuote(log) + " 2>&1 & pid=$!\n"
+            "seen=0; for i in $(seq 600); do grep -q 'script: location' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
+            "sleep 0.3\n"
+            "start=$(date +%s%N)\n"
+            "kill -" + signal + " $pid\n"
+            "for i in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
+            "end=$(date +%s%N)\n"
+            "kill -KILL $pid 2>/dev/null\n"
+            "wait $pid; echo \"status $? ms $(( (end - start) / 1000000 )) seen $seen\"\n";
+        const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
+        const std::string output = ReadFileBytes(log);
+        int status = -1;
+        int ms = -1;
+        int seen = 0;
+        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d ms %d seen %d", &status, &ms, &seen), 3) << result.output << output;
+        // The frame's line reached the file while the game ran, not only at its exit.
+        EXPECT_EQ(seen, 1) << output;
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_LT(ms, 1000) << output;
+    }
 }
 
 namespace

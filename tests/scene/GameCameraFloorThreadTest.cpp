@@ -10,6 +10,8 @@
 #include "BspWriter.h"
 #include "GameCamera.h"
 #include "InputManager.h"
+#include "Model.h"
+#include "ModelWriter.h"
 #include "Renderer.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -112,4 +114,41 @@ TEST_F(GameCameraFloorThreadTest, IgnoringTheFloorTakesItAsZero)
     Frame(0.1f);
     EXPECT_NEAR(camera->GetTransform()->GetLocalPosition().y, 60.0f, 0.01f);
     EXPECT_NEAR(camera->GetHeight(), 60.0f, 0.01f);
+}
+
+TEST_F(GameCameraFloorThreadTest, ACeilingBoundStopsTheCameraRisingAndTheFloorFollowingKeepsIt)
+{
+    // A square ceiling at y = 150 facing down.
+    const float h = 500.0f;
+    ModelWriter writer;
+    ModelWriter::Mesh mesh;
+    mesh.groups.push_back(ModelWriter::MakeGroup({ { -h, 150, -h }, { h, 150, h }, { -h, 150, h }, { h, 150, -h } },
+                                                 { { 0, 1, 2 }, { 0, 3, 1 } }));
+    ModelWriter::FitBox(mesh);
+    writer.meshes.push_back(mesh);
+    std::vector<uint8_t> bytes = writer.Build();
+    Model ceiling("CEILING.MOD", AssetScope::Global);
+    ceiling.Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    camera->AddBounds(&ceiling);
+
+    camera->GetTransform()->SetPosition(Vector3(0.0f, 60.0f, 0.0f));
+    camera->SetAngle(0.0f, 0.0f);
+    Frame(0.1f);
+    // Ctrl+W would rise 250 units in this frame: the ceiling stops the camera one radius
+    // below it, and the height it keeps above the floor is the one it reached.
+    sFloorKeys[SDL_SCANCODE_LCTRL] = 1;
+    sFloorKeys[SDL_SCANCODE_W] = 1;
+    Frame(0.5f);
+    EXPECT_NEAR(camera->GetTransform()->GetLocalPosition().y, 134.0f, 0.5f);
+    EXPECT_NEAR(camera->GetHeight(), 134.0f, 0.5f);
+    sFloorKeys[SDL_SCANCODE_W] = 0;
+    Frame(0.1f);
+    EXPECT_NEAR(camera->GetTransform()->GetLocalPosition().y, 134.0f, 0.5f);
+    // Coming down starts from there at once.
+    sFloorKeys[SDL_SCANCODE_S] = 1;
+    Frame(0.1f);
+    sFloorKeys[SDL_SCANCODE_S] = 0;
+    sFloorKeys[SDL_SCANCODE_LCTRL] = 0;
+    EXPECT_NEAR(camera->GetTransform()->GetLocalPosition().y, 84.0f, 0.5f);
+    camera->RemoveBounds(&ceiling);
 }

@@ -334,7 +334,18 @@ TEST_F(SceneInteractionThreadTest, ApproachTableEdges)
         StdoutCapture capture;
         scene->ExecuteAction(action);
         const std::string output = capture.Stop();
-        EXPECT_NE(output.find(c.output), std::string::npos) << c.verb << ": " << output;
+        if(c.output[0] != '\0')
+        {
+            EXPECT_NE(output.find(c.output), std::string::npos) << c.verb << ": " << output;
+        }
+        // No approach says anything but its own line (the action's own log lines aside).
+        for(const char* message : { "Executed NEAR approach type!\n", "Could not find WalkToSee target" })
+        {
+            if(std::string(c.output).find(message) == std::string::npos)
+            {
+                EXPECT_EQ(output.find(message), std::string::npos) << c.verb << ": " << output;
+            }
+        }
         EXPECT_EQ(ego->mWalker->IsWalking(), c.walks) << c.verb;
         if(c.walks)
         {
@@ -392,6 +403,36 @@ TEST_F(SceneInteractionThreadTest, EgoStopsInsideActiveWalkTriggers)
     scene->Interact(Down(150.0f, 150.0f), nullptr);
     EXPECT_NEAR(WalkEnd().x, 150.0f, 25.0f);
     EXPECT_NEAR(WalkEnd().z, 150.0f, 25.0f);
+}
+
+TEST_F(SceneInteractionThreadTest, TheSceneRunsAWalkTriggerWhereTheEgoStandsOnTheFloor)
+{
+    // The GATE band covers x -50..50 and z -200..200 of the floor. Only the ego's floor
+    // coordinates (x and z) count: not its height, and not the two the other way round.
+    struct Case
+    {
+        const char* where;
+        Vector3 position;
+        bool runs;
+    };
+    const Case cases[] = {
+        { "inside the band", Vector3(0.0f, 0.0f, -100.0f), true },
+        { "beyond its far end", Vector3(0.0f, 0.0f, 260.0f), false },
+        { "beside it, where z and x swapped would fall inside", Vector3(150.0f, 0.0f, 0.0f), false },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        gActionManager.ResetPlayState();
+        PlaceEgo(c.position);
+        StdoutCapture quiet;
+        scene->Update(0.0f);
+        quiet.Stop();
+        const Action* last = gActionManager.GetLastAction();
+        const bool ran = last != nullptr && last->noun == "GATE" && last->verb == "WALK";
+        EXPECT_EQ(ran, c.runs);
+    }
+    gActionManager.ResetPlayState();
 }
 
 TEST_F(SceneInteractionThreadTest, WalkToSeeLooksPastTheEgoAndIsBlockedByObjectsInTheWay)

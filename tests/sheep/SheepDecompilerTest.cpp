@@ -410,12 +410,16 @@ TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
 
     for(const Case& c : cases)
     {
+        // Only the compilations are captured, so a failed check's own message still shows.
         CompilerStreamsToStdout streams;
-        StdoutCapture capture;
+        StdoutCapture firstCapture;
         std::unique_ptr<SheepScript> first = Compile("FIRST", c.source);
-        ASSERT_NE(first, nullptr) << capture.Stop() << c.source;
+        const std::string firstPrinted = firstCapture.Stop();
+        ASSERT_NE(first, nullptr) << firstPrinted << c.source;
+        EXPECT_EQ(firstPrinted, "") << c.source;
         std::ostringstream decompiled;
         SheepDecompiler(*first).Decompile(decompiled);
+        StdoutCapture capture;
         std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
         const std::string printed = capture.Stop();
         ASSERT_NE(second, nullptr) << printed << decompiled.str();
