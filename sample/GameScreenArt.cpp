@@ -339,3 +339,8 @@ SampleFiles GameScreenArt::MakeAll()
     files.emplace_back("I_OPERATE_DWN.BMP", Panel(24, 24, { 60, 60, 60 }, "D"));
     return files;
 }
+
+const std::array<const char*, 7>* GameScreenArt::Glyph(char c)
+{
+    return GlyphFor(c);
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "SampleArt.h"
 
 // The sample game's screens of saving and loading, help, captions, the status line, the
@@ -16,4 +18,8 @@ namespace GameScreenArt
     constexpr uint8_t kKeyCloseUp[3] = { 200, 160, 50 };
 
     SampleFiles MakeAll();
+
+    // The 5 x 7 glyph of a character (small letters as capitals), '#' for ink; null for one
+    // the sample's font does not draw.
+    const std::array<const char*, 7>* Glyph(char c);
 }

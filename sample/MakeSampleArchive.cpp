@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "BarnWriter.h"
+#include "ComputerArt.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
 #include "GameScreenArt.h"
@@ -141,7 +142,7 @@ int main(int argc, char** argv)
         writer.Add(name, bytes.str());
     }
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
-                                     GameScreenArt::MakeAll() })
+                                     GameScreenArt::MakeAll(), ComputerArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {
