@@ -293,8 +293,8 @@ namespace
         {
             main.Fill(x, 80, x + 1, 440, Scale(desk, 1.25f));
         }
-        main.CenteredText(200, "HALVERN ON-LINE", 4, { 200, 220, 235 });
-        main.CenteredText(250, "HARBOUR TERMINAL", 2, { 150, 180, 200 });
+        main.CenteredText(110, "HALVERN ON-LINE", 4, { 200, 220, 235 });
+        main.CenteredText(155, "HARBOUR TERMINAL", 2, { 150, 180, 200 });
         main.Fill(0, 440, 640, 480, Scale(desk, 0.6f));
         files.emplace_back("S_MAIN_SCN.BMP", main.Bmp());
 
@@ -420,7 +420,7 @@ namespace
     // ------------------------------------------------------------------ the key's photograph
 
     // The brass key on red velvet, as the scanner takes it; on its bow, too small to read
-    // here, the maker's mark that the enlargement shows.
+    // here, the maker's mark that the analysis reads.
     std::vector<uint8_t> KeyPhotograph()
     {
         const Rgb velvet = FromArray(ComputerArt::kPhotoVelvet);
@@ -458,15 +458,6 @@ namespace
         photo.Fill(52, 68, 88, 70, shade);
         photo.Frame(0, 0, 300, 200, { 230, 230, 230 }, { 230, 230, 230 });
         return photo.Bmp();
-    }
-
-    // The mark on the bow, enlarged and sharpened.
-    std::vector<uint8_t> KeyMarkEnlarged()
-    {
-        Canvas zoom(200, 80, { 150, 115, 40 });
-        zoom.CenteredText(14, "HALVERN", 3, { 60, 40, 10 });
-        zoom.CenteredText(46, "LIGHT 1887", 2, { 60, 40, 10 });
-        return zoom.Bmp();
     }
 
     // ------------------------------------------------------------------ the laptop
@@ -593,9 +584,8 @@ SampleFiles ComputerArt::MakeAll()
     AddFonts(files);
     AddDesk(files);
     AddScreenParts(files);
-    // The file the scanner makes of the brass key: its photograph and the enlarged mark.
+    // The file the scanner makes of the brass key: its photograph.
     files.emplace_back("VELDRIN.BMP", KeyPhotograph());
-    files.emplace_back("VELDRIN_ZOOM.BMP", KeyMarkEnlarged());
     files.emplace_back("LAPTOP.MOD", Laptop());
     AddSounds(files);
     return files;

@@ -6,7 +6,7 @@
 // The art and sound of the sample game's computer, made by code: its bitmap fonts (the
 // desk's, the menu bar's and the web pages'), the desk with its eight main buttons, the
 // screens' background, the frame pieces of its windows and menu bar, the close and scroll
-// arrows, the photograph of the brass key the scanner takes and its enlargement, the
+// arrows, the photograph of the brass key the scanner takes, the
 // laptop on the crate in the cellar, and the computer's clicks, beeps and hums.
 namespace ComputerArt
 {
