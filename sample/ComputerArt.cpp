@@ -19,6 +19,13 @@ namespace
 
     constexpr int kSampleRate = 22050;
 
+    // The laptop on the crate: its corners on the crate's top (x, z), and its lit screen.
+    constexpr float kLaptopX0 = 50.0f;
+    constexpr float kLaptopX1 = 90.0f;
+    constexpr float kLaptopZ0 = 30.0f;
+    constexpr float kLaptopZ1 = 58.0f;
+    constexpr uint8_t kLaptopScreen[3] = { 70, 200, 90 };
+
     Rgb FromArray(const uint8_t (&c)[3]) { return { c[0], c[1], c[2] }; }
 
     Rgb Scale(const Rgb& rgb, float factor)
@@ -493,7 +500,6 @@ namespace
             }
             return group;
         };
-        using namespace ComputerArt;
         const float top = SampleArt::kCrateHeight;
         const uint32_t body = 0xFF3A3632;
         const uint32_t lit = 0xFF000000u | (static_cast<uint32_t>(kLaptopScreen[2]) << 16) |

@@ -19,14 +19,6 @@ namespace ComputerArt
     constexpr uint8_t kScreen[3] = { 12, 26, 38 };
     // The velvet the key lies on in its photograph.
     constexpr uint8_t kPhotoVelvet[3] = { 120, 28, 40 };
-    // The laptop's lit screen in the cellar.
-    constexpr uint8_t kLaptopScreen[3] = { 70, 200, 90 };
-
-    // The laptop on the crate: its corners in the room (x, y, z).
-    constexpr float kLaptopX0 = 50.0f;
-    constexpr float kLaptopX1 = 90.0f;
-    constexpr float kLaptopZ0 = 30.0f;
-    constexpr float kLaptopZ1 = 58.0f;
 
     SampleFiles MakeAll();
 }
