@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "BarnWriter.h"
+#include "DeathArt.h"
 #include "FaceArt.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
@@ -148,7 +149,7 @@ int main(int argc, char** argv)
         writer.Add(name, bytes.str());
     }
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
-                                     GameScreenArt::MakeAll(), FaceArt::MakeAll() })
+                                     GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {
