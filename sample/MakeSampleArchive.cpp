@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "BarnWriter.h"
+#include "ConsoleArt.h"
 #include "DeathArt.h"
 #include "FaceArt.h"
 #include "SampleArt.h"
@@ -149,7 +150,8 @@ int main(int argc, char** argv)
         writer.Add(name, bytes.str());
     }
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
-                                     GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll() })
+                                     GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
+                                     ConsoleArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {
