@@ -344,3 +344,9 @@ const std::array<const char*, 7>* GameScreenArt::Glyph(char c)
 {
     return GlyphFor(c);
 }
+
+std::vector<uint8_t> GameScreenArt::WordPanel(uint32_t width, uint32_t height, const std::array<uint8_t, 3>& fill, const std::string& word,
+                                          const std::array<uint8_t, 3>& ink)
+{
+    return ::Panel(width, height, fill, word, ink);
+}
