@@ -33,9 +33,9 @@ namespace
     constexpr int kFlashFrames = 40;
 }
 
-SampleComputerLeg SampleComputerLeg::UseTheComputer(int frame, int firstShot)
+SampleScriptLeg SampleComputerLeg::UseTheComputer(int frame, int firstShot)
 {
-    SampleComputerLeg leg;
+    SampleScriptLeg leg;
     int at = frame;
     int shot = firstShot;
     auto line = [&leg, &at](int after, const std::string& command) {

@@ -1,16 +1,11 @@
 #pragma once
-#include <string>
-#include <vector>
+#include "SampleScriptLegs.h"
 
 // The stretch of an input script in which a player uses the sample game's computer, to run
-// alone or joined into a longer route: its lines, the first frame free after it and the
-// numbers of the screenshots it takes, in order.
-struct SampleComputerLeg
+// alone or joined with the other legs into a longer route.
+class SampleComputerLeg
 {
-    std::string text;
-    int nextFrame = 0;
-    std::vector<int> shots;
-
+public:
     // From the cellar with the door camera, Rowan carrying the brass key: the laptop on the
     // crate clicked and its PICKUP button pressed, Edda takes the terminal. She reads the
     // first letter, searches the web for the lighthouse, scans the brass key with Add Data,
@@ -18,7 +13,7 @@ struct SampleComputerLeg
     // is waited for), then leaves through Desk and Off: the cellar comes back with Rowan.
     // Prints the two flags the page and the analysis set (after each) and the location at
     // the end. Screenshots: the desk, the letter, the web page, the analysis, the cellar.
-    static SampleComputerLeg UseTheComputer(int frame, int firstShot);
+    static SampleScriptLeg UseTheComputer(int frame, int firstShot);
 
     // The flags it prints, set once the page has shown and the photograph been analysed.
     static constexpr const char* kPageFlag = "CVL_ReadLighthousePage";
