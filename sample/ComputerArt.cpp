@@ -261,7 +261,7 @@ namespace
             { "F_TIMES", 1, 6, 12, 3, white },
             { "F_TIMES_2", 2, 12, 20, 3, white },
             { "F_TIMES_B", 1, 7, 12, 3, { 255, 240, 200 }, true },
-            { "F_TIMES_B_2", 2, 13, 20, 3, { 255, 240, 200 }, true },
+            { "F_TIMES_B_2", 2, 12, 20, 3, { 255, 240, 200 }, true },
             { "F_TIMES_I", 1, 7, 12, 3, { 200, 210, 220 }, false, true },
             { "F_TIMES_L", 1, 6, 12, 2, { 120, 190, 255 }, false, false, true },
         };
