@@ -21,6 +21,7 @@
 
 #include "ActionManager.h"
 #include "Config.h"
+#include "ConfirmPopup.h"
 #include "CorvelFiles.h"
 #include "FakeInputPlatform.h"
 #include "FileSystem.h"
@@ -42,6 +43,7 @@
 #include "ThreadUtil.h"
 #include "TimeblockScreen.h"
 #include "UIButton.h"
+#include "UILabel.h"
 
 namespace fs = std::filesystem;
 
@@ -253,6 +255,11 @@ namespace
 
         void TearDown() override
         {
+            // The message box's layer must not stay on the stack once its actor is gone.
+            if(ConfirmPopup* popup = gRQ3UI.GetConfirmPopup(); popup != nullptr && popup->IsActive())
+            {
+                popup->Hide();
+            }
             // A scene still loading is finished first; deleting it under the loading thread is not safe.
             FinishSceneLoad();
             gSceneManager.UnloadScene(nullptr);
@@ -300,6 +307,28 @@ namespace
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             return capture.Stop();
+        }
+
+        // The text of the message box while it is up and on top; empty otherwise.
+        static std::string MessageOnScreen()
+        {
+            ConfirmPopup* popup = gRQ3UI.GetConfirmPopup();
+            if(popup == nullptr || !popup->IsActive() || !gLayerManager.IsTopLayer("ModalMessageLayer"))
+            {
+                return std::string();
+            }
+            return popup->GetMessageLabel()->GetText();
+        }
+
+        // The player answers the message box; false when none was up.
+        static bool DismissMessage()
+        {
+            if(MessageOnScreen().empty())
+            {
+                return false;
+            }
+            gRQ3UI.GetConfirmPopup()->OnNoButtonPressed();
+            return MessageOnScreen().empty();
         }
 
         static std::string SaveNow(SaveManager& manager, const std::string& description, int32_t index = -1, bool quick = false)
@@ -1129,4 +1158,66 @@ TEST_F(SaveManagerTest, SavesAndLoadsWaitWhileASceneLoads)
     FinishLoad(manager);
     EXPECT_FALSE(manager.HasPendingSave());
     EXPECT_TRUE(manager.GetPendingLoadPath().empty());
+}
+
+TEST_F(SaveManagerTest, PlayerReadsOnScreenWhyASaveFailedOrALoadWasRefused)
+{
+    SaveManager manager;
+    SaveNow(manager, "Good");
+    EXPECT_EQ(MessageOnScreen(), "") << "a save that succeeds tells nothing";
+    const std::string good = ReadFileBytes(SavePath("save0001.rq3"));
+    ASSERT_FALSE(good.empty());
+
+    // A folder where the temporary file of the next save would go.
+    fs::create_directories(SavePath("save0002.rq3.tmp"));
+    SaveNow(manager, "Blocked");
+    EXPECT_EQ(MessageOnScreen(), std::string("The game could not be saved: ") + std::strerror(EISDIR) + ". Your saved games are as they were.");
+    EXPECT_TRUE(DismissMessage());
+    fs::remove_all(SavePath("save0002.rq3.tmp"));
+
+    std::string otherLayout = good;
+    const int32_t layout = 3;
+    std::memcpy(&otherLayout[20], &layout, 4);
+    struct Case { const char* name; const char* file; std::string bytes; const char* reason; };
+    const Case cases[] = {
+        { "missing", "none.rq3", std::string(), "the file does not exist" },
+        { "foreign", "foreign.rq3", std::string(400, 'x'), "it is not a saved game of this game" },
+        { "cut in header", "header.rq3", good.substr(0, 100), "the file is damaged" },
+        { "cut in body", "body.rq3", good.substr(0, good.size() - 3), "the file is damaged" },
+        { "other layout", "layout.rq3", otherLayout, "it was saved by another version of the game" },
+    };
+    gLocationManager.SetLocation("LIVE");
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if(!c.bytes.empty())
+        {
+            WriteBytes(SavePath(c.file), c.bytes);
+        }
+        manager.Load(c.file);
+        const std::string output = RunPending(manager);
+        // Told on screen and in the log alike.
+        EXPECT_NE(output.find("Can't load " + SavePath(c.file)), std::string::npos) << output;
+        EXPECT_EQ(MessageOnScreen(), std::string("The saved game could not be loaded: ") + c.reason + ". The game goes on as it was.");
+        EXPECT_FALSE(manager.IsLoading());
+        EXPECT_EQ(gLocationManager.GetLocation(), "LIVE");
+        EXPECT_TRUE(DismissMessage());
+    }
+
+    // The "Save Games" folder cannot be made.
+    Clean();
+    WriteBytes(SaveFolder(), "a file in the way");
+    SaveNow(manager, "Nowhere");
+    EXPECT_EQ(MessageOnScreen(), "The game could not be saved: the \"Save Games\" folder could not be created. Your saved games are as they were.");
+    EXPECT_TRUE(DismissMessage());
+    std::error_code error;
+    fs::remove(SaveFolder(), error);
+
+    // A good save loads without a word.
+    SaveNow(manager, "Again");
+    manager.Load("Again");
+    RunPending(manager);
+    const std::string output = FinishLoad(manager);
+    EXPECT_NE(output.find("Loaded save file"), std::string::npos) << output;
+    EXPECT_EQ(MessageOnScreen(), "");
 }
