@@ -17,6 +17,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ActionManager.h"
@@ -1220,4 +1221,83 @@ TEST_F(SaveManagerTest, PlayerReadsOnScreenWhyASaveFailedOrALoadWasRefused)
     const std::string output = FinishLoad(manager);
     EXPECT_NE(output.find("Loaded save file"), std::string::npos) << output;
     EXPECT_EQ(MessageOnScreen(), "");
+}
+
+TEST_F(SaveManagerTest, AProcessKilledMidWriteLeavesThePreviousSaveAndPreferencesWhole)
+{
+    SaveManager manager;
+    SaveNow(manager, "First");
+    const std::string path = SavePath("save0001.rq3");
+    const std::string first = ReadFileBytes(path);
+    const std::string prefsPath = Paths::GetUserDataPath("Prefs.ini");
+    const std::string prefs = ReadFileBytes(prefsPath);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(prefs.empty());
+
+    // The save that the killed processes were writing, taken once whole to learn its size.
+    const std::string description(20000, 'k');
+    SaveNow(manager, description);
+    const uint64_t saveSize = File::Size(SavePath("save0002.rq3"));
+    ASSERT_GT(saveSize, description.size());
+    fs::remove(SavePath("save0002.rq3"));
+    manager.RescanSaveDirectory();
+    ASSERT_EQ(manager.GetSaves().size(), 1u);
+
+    // A process dies where its file would pass the size limit: the kernel ends it with
+    // SIGXFSZ in the middle of the write, and nothing of the engine runs after that.
+    struct Point { const char* name; rlim_t bytes; std::string leftover; };
+    const Point points[] = {
+        { "writing the preferences", 0, prefsPath + ".tmp" },
+        { "in the save's header", prefs.size() + 100, path + ".tmp" },
+        { "in the middle of the save", saveSize / 2, path + ".tmp" },
+        { "at the save's last byte", saveSize - 1, path + ".tmp" },
+    };
+    for(const Point& point : points)
+    {
+        SCOPED_TRACE(point.name);
+        std::fflush(stdout);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0) << std::strerror(errno);
+        if(child == 0)
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit noCore { 0, 0 };
+            setrlimit(RLIMIT_CORE, &noCore);
+            const rlimit limit { point.bytes, point.bytes };
+            if(setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            {
+                _exit(2);
+            }
+            // Over the listed save, as the save screen does.
+            manager.Save(description, 0);
+            manager.HandlePendingSavesAndLoads();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the process was not killed; exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+        // Cut short where it died, beside the untouched files.
+        ASSERT_TRUE(fs::exists(point.leftover));
+        EXPECT_EQ(File::Size(point.leftover), point.bytes);
+        EXPECT_EQ(ReadFileBytes(path), first);
+        EXPECT_EQ(ReadFileBytes(prefsPath), prefs);
+
+        // The next start reads the previous save and preferences and clears what was left behind.
+        {
+            SaveManager next;
+            EXPECT_EQ(next.GetRunCount(), 2);
+            ASSERT_EQ(next.GetSaves().size(), 1u);
+            EXPECT_EQ(next.GetSaves()[0].persistHeader.userDescription, "First");
+            EXPECT_FALSE(fs::exists(point.leftover));
+        }
+        // That start counted itself; the next point starts from the preferences as they were.
+        WriteBytes(prefsPath, prefs);
+    }
+
+    // With no limit the same save goes through.
+    const std::string output = SaveNow(manager, description, 0);
+    EXPECT_NE(output.find("Saved to file " + path + ".\n"), std::string::npos) << output;
+    EXPECT_EQ(File::Size(path), saveSize);
 }
