@@ -222,6 +222,12 @@ void SaveManager::TellPlayerSaveFailed(const std::string& why)
 
 void SaveManager::TellPlayerLoadRefused(const std::string& why)
 {
+    // Refused with no scene behind it, the load came from the title screen, which the load
+    // had already put away: it comes back under the message, or the window would stay empty.
+    if(gSceneManager.GetScene() == nullptr && !gSceneManager.IsLoading())
+    {
+        gRQ3UI.ShowTitleScreen();
+    }
     gRQ3UI.ShowConfirmPopup("The saved game could not be loaded: " + why + ". The game goes on as it was.", nullptr);
 }
 

@@ -43,6 +43,7 @@
 #include "Texture.h"
 #include "ThreadUtil.h"
 #include "TimeblockScreen.h"
+#include "TitleScreen.h"
 #include "UIButton.h"
 #include "UILabel.h"
 
@@ -261,6 +262,7 @@ namespace
             {
                 popup->Hide();
             }
+            gRQ3UI.HideTitleScreen();
             // A scene still loading is finished first; deleting it under the loading thread is not safe.
             FinishSceneLoad();
             gSceneManager.UnloadScene(nullptr);
@@ -1203,6 +1205,10 @@ TEST_F(SaveManagerTest, PlayerReadsOnScreenWhyASaveFailedOrALoadWasRefused)
         EXPECT_FALSE(manager.IsLoading());
         EXPECT_EQ(gLocationManager.GetLocation(), "LIVE");
         EXPECT_TRUE(DismissMessage());
+        // No scene was current: the load came from the title screen, which is back.
+        ASSERT_NE(gRQ3UI.GetTitleScreen(), nullptr);
+        EXPECT_TRUE(gRQ3UI.GetTitleScreen()->IsActive());
+        gRQ3UI.HideTitleScreen();
     }
 
     // The "Save Games" folder cannot be made.
