@@ -324,14 +324,16 @@ namespace
             files.emplace_back(base + "_X.BMP", MainButton(button.word, { 70, 74, 78 }, { 120, 124, 128 }));
         }
 
-        // The wood around the desk on a window larger than it, and the lamp in its corner.
+        // The wood around the desk on a window larger than it, and the power lamp that then
+        // lies on the bottom strip's left end.
         const Rgb wood { 70, 46, 30 };
         files.emplace_back("S_CVL_BKGD1024_TOP_A.BMP", Solid(1024, 144, wood));
         files.emplace_back("S_CVL_BKGD1024_BOTTOM_A.BMP", Solid(1024, 144, wood));
         files.emplace_back("S_CVL_BKGD1024_LEFT_A.BMP", Solid(192, 480, wood));
         files.emplace_back("S_CVL_BKGD1024_RIGHT_A.BMP", Solid(192, 480, wood));
-        Canvas lamp(80, 60, wood);
-        lamp.Fill(30, 10, 50, 50, { 200, 170, 90 });
+        Canvas lamp(80, 40, Scale(desk, 0.6f));
+        lamp.Fill(12, 16, 20, 24, { 90, 235, 110 });
+        lamp.Text(26, 17, "POWER", 1, { 120, 140, 150 });
         files.emplace_back("S_CVL_BKGD800_LAMA_A.BMP", lamp.Bmp());
     }
 
