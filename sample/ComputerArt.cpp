@@ -504,18 +504,33 @@ namespace
         };
         const float top = SampleArt::kCrateHeight;
         const uint32_t body = 0xFF3A3632;
-        const uint32_t lit = 0xFF000000u | (static_cast<uint32_t>(kLaptopScreen[2]) << 16) |
-                             (static_cast<uint32_t>(kLaptopScreen[1]) << 8) | kLaptopScreen[0];
         ModelWriter::Mesh mesh;
         // The keyboard half lying on the crate, the lid standing at its far edge with its lit
         // screen facing the door.
         mesh.groups.push_back(box({ kLaptopX0, top, kLaptopZ0 }, { kLaptopX1, top + 3.0f, kLaptopZ1 - 4.0f }, body));
         mesh.groups.push_back(box({ kLaptopX0, top, kLaptopZ1 - 4.0f }, { kLaptopX1, top + 30.0f, kLaptopZ1 }, body));
-        mesh.groups.push_back(box({ kLaptopX0 + 3.0f, top + 4.0f, kLaptopZ1 - 4.5f }, { kLaptopX1 - 3.0f, top + 27.0f, kLaptopZ1 - 4.0f }, lit));
+        // The screen: a picture on the lid's front, corners clockwise from the top left as
+        // the camera sees them.
+        ModelWriter::Group screen = ModelWriter::MakeQuadGroup(1.0f, kLaptopZ1 - 4.2f, "LAPTOPSCREEN");
+        screen.positions = { { kLaptopX0 + 3.0f, top + 27.0f, kLaptopZ1 - 4.2f }, { kLaptopX1 - 3.0f, top + 27.0f, kLaptopZ1 - 4.2f },
+                             { kLaptopX1 - 3.0f, top + 4.0f, kLaptopZ1 - 4.2f }, { kLaptopX0 + 3.0f, top + 4.0f, kLaptopZ1 - 4.2f } };
+        mesh.groups.push_back(screen);
         ModelWriter::FitBox(mesh);
         ModelWriter writer;
         writer.meshes.push_back(mesh);
         return writer.Build();
+    }
+
+    // What the laptop's screen shows: the desk's name, dark on the lit green.
+    std::vector<uint8_t> LaptopScreen()
+    {
+        const Rgb lit = FromArray(kLaptopScreen);
+        Canvas screen(64, 48, Scale(lit, 0.6f));
+        screen.Fill(2, 2, 62, 46, lit);
+        screen.CenteredText(12, "HALVERN", 1, Scale(lit, 0.3f));
+        screen.CenteredText(24, "ON-LINE", 1, Scale(lit, 0.3f));
+        screen.Fill(8, 36, 56, 37, Scale(lit, 0.6f));
+        return screen.Bmp();
     }
 
     // ------------------------------------------------------------------ sounds
@@ -595,6 +610,7 @@ SampleFiles ComputerArt::MakeAll()
     // The file the scanner makes of the brass key: its photograph.
     files.emplace_back("VELDRIN.BMP", KeyPhotograph());
     files.emplace_back("LAPTOP.MOD", Laptop());
+    files.emplace_back("LAPTOPSCREEN.BMP", LaptopScreen());
     AddSounds(files);
     return files;
 }
