@@ -278,6 +278,25 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
     EXPECT_GT(shot.Count(200, 210, 280, 280, IsRedDress), 300);
     EXPECT_GT(shot.Count(120, 260, 210, 360, IsBlueCoat), 1000);
     EXPECT_GT(BrassNearKey(shot), 20);
+    // Rowan's shadow shades the planks just before his shoes, while the corners of the
+    // square it is drawn on (about x 117 to 222, y 368 to 408) show plain wood, not grey.
+    for(const auto& [x, y] : { std::pair { 120, 400 }, std::pair { 140, 370 }, std::pair { 205, 370 }, std::pair { 200, 400 } })
+    {
+        EXPECT_GE(shot.Count(x, y, x + 6, y + 6, IsWood), 28) << "shadow corner at " << x << ", " << y;
+    }
+    auto stripLevel = [&shot](int x0) {
+        int sum = 0;
+        for(int y = 395; y < 399; ++y)
+        {
+            for(int x = x0; x < x0 + 55; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * shot.width + static_cast<size_t>(x)) * 4;
+                sum += shot.rgba[at] + shot.rgba[at + 1] + shot.rgba[at + 2];
+            }
+        }
+        return sum / (4 * 55);
+    };
+    EXPECT_LT(stripLevel(150), stripLevel(230) * 4 / 5);
     // The painting on the left wall shows its picture once, inside its frame: the grass at
     // the picture's bottom, none wrapped round to its top edge.
     auto isGrass = [](int r, int g, int b) { return g > 70 && g > r + 30 && g > b + 30; };

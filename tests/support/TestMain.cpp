@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "CapturedFailureListener.h"
 #include "TestIsolation.h"
 #include "TestSupport.h"
 #include "ThreadUtil.h"
@@ -67,5 +68,7 @@ int main(int argc, char** argv)
     ThreadUtil::Init();
     // Tests hold in any order in one process: what one leaves behind is put back.
     testing::UnitTest::GetInstance()->listeners().Append(new TestIsolationListener());
+    // A failure inside a StdoutCapture still shows.
+    testing::UnitTest::GetInstance()->listeners().Append(new CapturedFailureListener());
     return RUN_ALL_TESTS();
 }

@@ -68,6 +68,7 @@ StdoutCapture::StdoutCapture()
     mFile = std::tmpfile();
     mSavedFd = dup(STDOUT_FILENO);
     dup2(fileno(mFile), STDOUT_FILENO);
+    ++sActive;
 }
 
 StdoutCapture::~StdoutCapture()
@@ -85,6 +86,7 @@ std::string StdoutCapture::Stop()
     std::fflush(stdout);
     dup2(mSavedFd, STDOUT_FILENO);
     close(mSavedFd);
+    --sActive;
 
     std::rewind(mFile);
     char buffer[4096];

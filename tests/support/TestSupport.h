@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -53,7 +54,11 @@ public:
     // Restores standard output and returns everything captured.
     std::string Stop();
 
+    // True while some capture has standard output (GoogleTest's own lines included).
+    static bool IsActive() { return sActive.load() > 0; }
+
 private:
+    static inline std::atomic<int> sActive { 0 };
     int mSavedFd = -1;
     std::FILE* mFile = nullptr;
     std::string mText;
