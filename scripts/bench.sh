@@ -30,8 +30,9 @@ BUILD="$ROOT/build/release"
 if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANE_BENCH=ON >/dev/null
 fi
-# The start-up benchmark runs the engine's executable as well.
-cmake --build "$BUILD" -j "$JOBS" --target kelvane
+# The start-up benchmarks run the engine's executable on the sample game as well, beside
+# the minimal OpenGL program they measure it against.
+cmake --build "$BUILD" -j "$JOBS" --target kelvane sample_game minimal_frame
 benches=()
 for target in $(cmake --build "$BUILD" --target help | sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | sort); do
     if [ -z "$ONLY" ] || [[ "$target" =~ $ONLY ]]; then
