@@ -165,20 +165,24 @@ CommandResult RunCommand(const std::string& commandLine)
     return result;
 }
 
-std::string KeepGLDriverLoadedEnvironment()
+bool BuiltWithAddressSanitizer()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr bool leakChecked = true;
+    return true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    constexpr bool leakChecked = true;
+    return true;
 #else
-    constexpr bool leakChecked = false;
+    return false;
 #endif
 #else
-    constexpr bool leakChecked = false;
+    return false;
 #endif
-    if(!leakChecked)
+}
+
+std::string KeepGLDriverLoadedEnvironment()
+{
+    if(!BuiltWithAddressSanitizer())
     {
         return std::string();
     }

@@ -117,6 +117,9 @@ std::string ShellQuote(const std::string& text);
 // Preloading the driver keeps it mapped until the check has run.
 std::string KeepGLDriverLoadedEnvironment();
 
+// Whether this build runs under AddressSanitizer (and so checks for leaks at exit).
+bool BuiltWithAddressSanitizer();
+
 // Runs frames until the condition holds; false when it still does not after a generous
 // bound of 30 s (a guard against hanging, not a timing).
 bool FramesUntil(const std::function<bool()>& condition, const std::function<void()>& frame);
