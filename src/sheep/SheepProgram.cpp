@@ -1,5 +1,8 @@
 #include "SheepProgram.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include "SheepInstruction.h"
 #include "SheepScript.h"
 
@@ -110,6 +113,23 @@ namespace
     }
 }
 
+namespace
+{
+    // Programs alive now, whose imports a registration binds again. Scripts may load
+    // on the loader thread, so the list and the binding are guarded.
+    struct LivePrograms
+    {
+        std::mutex mutex;
+        std::vector<SheepProgram*> programs;
+    };
+    LivePrograms& GetLivePrograms()
+    {
+        // Never destroyed: scripts in caches that outlive it may go away at exit.
+        static LivePrograms* const live = new LivePrograms();
+        return *live;
+    }
+}
+
 const char* GetSheepOpName(SheepOpCode op)
 {
     const size_t index = static_cast<size_t>(op);
@@ -118,14 +138,14 @@ const char* GetSheepOpName(SheepOpCode op)
 
 const SheepProgram& SheepProgram::Empty()
 {
-    static const SheepProgram empty = [] {
-        SheepProgram program;
-        program.mOps.resize(1);
-        program.mOps[0].op = program.mOps[0].plain = O::End;
-        program.mIndexAtOffset.assign(1, 0);
+    static const std::unique_ptr<SheepProgram> empty = [] {
+        std::unique_ptr<SheepProgram> program(new SheepProgram());
+        program->mOps.resize(1);
+        program->mOps[0].op = program->mOps[0].plain = O::End;
+        program->mIndexAtOffset.assign(1, 0);
         return program;
     }();
-    return empty;
+    return *empty;
 }
 
 std::unique_ptr<SheepProgram> SheepProgram::Build(const SheepScript& script, std::string& why)
@@ -189,10 +209,16 @@ std::unique_ptr<SheepProgram> SheepProgram::Build(const SheepScript& script, std
 
     const size_t importCount = script.GetSysImports().size();
     program->mImports.resize(importCount);
-    for(size_t i = 0; i < importCount; ++i)
     {
-        program->mImports[i].import = &script.GetSysImports()[i];
-        program->mImports[i].generation = 0;
+        LivePrograms& live = GetLivePrograms();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        for(size_t i = 0; i < importCount; ++i)
+        {
+            program->mImports[i].import = &script.GetSysImports()[i];
+            Resolve(program->mImports[i]);
+        }
+        live.programs.push_back(program.get());
+        program->mListed = true;
     }
 
     program->mOps.resize(decoded.size() + 1);
@@ -291,6 +317,29 @@ void SheepProgram::Fuse(const SheepScript& script)
     }
 }
 
+SheepProgram::~SheepProgram()
+{
+    if(mListed)
+    {
+        LivePrograms& live = GetLivePrograms();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.programs.erase(std::remove(live.programs.begin(), live.programs.end(), this), live.programs.end());
+    }
+}
+
+void SheepProgram::RebindAllImports()
+{
+    LivePrograms& live = GetLivePrograms();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for(SheepProgram* program : live.programs)
+    {
+        for(ImportSlot& slot : program->mImports)
+        {
+            Resolve(slot);
+        }
+    }
+}
+
 void SheepProgram::Resolve(ImportSlot& slot)
 {
     slot.declaration = GetSysFunc(slot.import);
@@ -299,5 +348,4 @@ void SheepProgram::Resolve(ImportSlot& slot)
     {
         slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
     }
-    slot.generation = GetSysFuncs().generation;
 }

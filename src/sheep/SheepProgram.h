@@ -103,29 +103,37 @@ public:
     // Text of the string constants that PushConstString pushes (b indexes this; -1: no constant).
     const char* GetConstText(int index) const { return mConstTexts[index]; }
 
-    // A script import bound to its registered function; looked up again when the registry changes.
+    ~SheepProgram();
+    SheepProgram(const SheepProgram&) = delete;
+    SheepProgram& operator=(const SheepProgram&) = delete;
+
+    // A script import bound to its registered function. Bound when the program is
+    // built and bound again by every registration made while it lives, so a call
+    // reads the slot as it is.
     struct ImportSlot
     {
         const SysFuncImport* import = nullptr;
         SysFunc* declaration = nullptr;
         SysFuncNative native;
-        uint64_t generation = 0;
     };
-    ImportSlot& GetImport(int index) const
-    {
-        ImportSlot& slot = mImports[index];
-        if(slot.generation != GetSysFuncs().generation) { Resolve(slot); }
-        return slot;
-    }
+    const ImportSlot& GetImport(int index) const { return mImports[index]; }
+
+    // Binds the imports of every program alive again; the registry calls it after each registration.
+    static void RebindAllImports();
+
+    // Binds one import to the function registered now.
+    static void Resolve(ImportSlot& slot);
 
 private:
-    static void Resolve(ImportSlot& slot);
+    SheepProgram() = default;
     void Fuse(const SheepScript& script);
 
     std::vector<SheepOp> mOps;
     std::vector<int32_t> mIndexAtOffset;
     std::vector<const char*> mConstTexts;
-    mutable std::vector<ImportSlot> mImports;
+    std::vector<ImportSlot> mImports;
+    // Whether the program is in the list of live programs that registrations rebind.
+    bool mListed = false;
     int mCodeSize = 0;
     size_t mVariableCount = 0;
 };
