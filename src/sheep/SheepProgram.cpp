@@ -306,8 +306,8 @@ void SheepProgram::Fuse(const SheepScript& script)
             op.b = -1;
             if(const std::string* text = script.GetStringConst(op.a))
             {
-                op.b = static_cast<int32_t>(mConstTexts.size());
-                mConstTexts.push_back(text->c_str());
+                op.b = static_cast<int32_t>(mConstStrings.size());
+                mConstStrings.push_back(text);
             }
         }
         else if(plain(i, O::PushI) && plain(i + 1, O::Call))

@@ -101,7 +101,7 @@ public:
     size_t GetVariableCount() const { return mVariableCount; }
 
     // Text of the string constants that PushConstString pushes (b indexes this; -1: no constant).
-    const char* GetConstText(int index) const { return mConstTexts[index]; }
+    const std::string* GetConstString(int index) const { return mConstStrings[index]; }
 
     ~SheepProgram();
     SheepProgram(const SheepProgram&) = delete;
@@ -130,7 +130,7 @@ private:
 
     std::vector<SheepOp> mOps;
     std::vector<int32_t> mIndexAtOffset;
-    std::vector<const char*> mConstTexts;
+    std::vector<const std::string*> mConstStrings;
     std::vector<ImportSlot> mImports;
     // Whether the program is in the list of live programs that registrations rebind.
     bool mListed = false;

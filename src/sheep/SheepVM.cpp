@@ -523,16 +523,8 @@ opStoreF:
 opStoreS:
     {
         SHEEP_NEED(1);
-        const SheepValue& x = base[--sp];
         // Only a string entry has text; anything else leaves the variable without text.
-        if(x.type == SheepString)
-        {
-            vars[ip->a].SetString(x.text, x.textOwner);
-        }
-        else
-        {
-            vars[ip->a].SetString(nullptr);
-        }
+        vars[ip->a].SetTextFrom(base[--sp]);
     }
     SHEEP_NEXT();
 
@@ -549,15 +541,7 @@ opLoadF:
 opLoadS:
     {
         SHEEP_ROOM();
-        const SheepValue& variable = vars[ip->a];
-        if(variable.type == SheepString)
-        {
-            base[sp++].SetString(variable.text, variable.textOwner);
-        }
-        else
-        {
-            base[sp++].SetString(nullptr);
-        }
+        base[sp++].SetTextFrom(vars[ip->a]);
     }
     SHEEP_NEXT();
 
@@ -677,7 +661,7 @@ opGetString:
         const int32_t offset = base[--sp].GetInt();
         if(const std::string* text = script->GetStringConst(offset))
         {
-            base[sp++].SetString(text->c_str());
+            base[sp++].SetConstString(text);
         }
     }
     SHEEP_NEXT();
@@ -720,7 +704,7 @@ opPushConstString:
     if(sp > kMax - 1) { SHEEP_PLAIN(); }
     if(ip->b >= 0)
     {
-        base[sp++].SetString(program->GetConstText(ip->b));
+        base[sp++].SetConstString(program->GetConstString(ip->b));
     }
     ip += 1;
     SHEEP_NEXT();
@@ -779,41 +763,39 @@ faulted:
 #undef SHEEP_AFTER_CALL
 }
 
-bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count,
-                           int kind, bool discard, int callOffset, int afterOffset)
+Value SheepVM::Invoke(const SysFuncNative& native, const std::string& name, int count, const Value* args)
 {
-    thread->mCodeOffset = callOffset;
-    Value result = CallImport(thread, slot, countOnStack, count);
-    if(!thread->mRunning)
+    if(count > 6)
     {
-        thread->mCodeOffset = afterOffset;
-        return true;
+        std::printf("SheepVM: Unimplemented arg count: %d\n", count);
+        return Value(0);
     }
-    if(!discard)
+    if(native.arity != count)
     {
-        SheepStack& stack = thread->mStack;
-        if(!stack.CanPush())
-        {
-            return false;
-        }
-        PushResult(stack.mStack[stack.mStackSize++], result, kind);
+        return SysFuncNotFound(count, name);
     }
-    return true;
+    // Calls made by the function (a script it runs) lend their text from the next set of buffers.
+    struct Depth
+    {
+        size_t& depth;
+        explicit Depth(size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(mCallDepth);
+    switch(count)
+    {
+    case 0:
+    case 1: return native.f1(args[0]);
+    case 2: return native.f2(args[0], args[1]);
+    case 3: return native.f3(args[0], args[1], args[2]);
+    case 4: return native.f4(args[0], args[1], args[2], args[3]);
+    case 5: return native.f5(args[0], args[1], args[2], args[3], args[4]);
+    default: return native.f6(args[0], args[1], args[2], args[3], args[4], args[5]);
+    }
 }
 
-Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
-{
-    SheepProgram::ImportSlot slot;
-    slot.import = import;
-    slot.declaration = GetSysFunc(import);
-    if(slot.declaration != nullptr)
-    {
-        slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
-    }
-    return CallImport(thread, slot, true, 0);
-}
-
-Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count)
+// Inlined into the call instructions' path; CallSysFunc shares it.
+[[gnu::always_inline]] inline Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot,
+                                                        bool countOnStack, int count)
 {
     const SysFunc* sysFunc = slot.declaration;
     if(sysFunc == nullptr)
@@ -850,32 +832,47 @@ Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& s
     Value* const args = reinterpret_cast<Value*>(storage);
     int built = 0;
     const int first = stack.GetSize() - count;
-    // String text passed as string is copied into buffers kept per call depth (a
-    // function may run a script that calls again), which keep their capacity, and
-    // lent to the function: no allocation per call whatever the text's length.
-    const size_t depth = mCallDepth;
-    if(depth >= mArgumentText.size())
-    {
-        mArgumentText.emplace_back();
-    }
-    std::array<std::string, kMaxArgs>& texts = mArgumentText[depth];
+    const char* const types = sysFunc->argumentTypes.data();
     for(int i = 0; i < count; ++i)
     {
         const SheepValue& entry = stack.At(first + i);
-        if(i < kMaxArgs && sysFunc->argumentTypes[i] == SheepString && entry.type == SheepString)
-        {
-            texts[i].assign(entry.GetTextOrEmpty());
-            new(&args[built++]) Value(Value::Borrowed(texts[i]));
-        }
-        else if(i < kMaxArgs)
-        {
-            new(&args[built++]) Value(ConvertArgument(entry, sysFunc->argumentTypes[i]));
-        }
-        else
+        if(i >= kMaxArgs)
         {
             // Converted for its messages only.
-            ConvertArgument(stack.At(first + i), sysFunc->argumentTypes[i]);
+            ConvertArgument(entry, types[i]);
+            continue;
         }
+        if(entry.type == types[i])
+        {
+            // The common case: the entry already has the declared type.
+            switch(types[i])
+            {
+            case SheepInt: new(&args[built++]) Value(entry.GetInt()); continue;
+            case SheepFloat: new(&args[built++]) Value(entry.GetFloat()); continue;
+            case SheepString:
+                // Text is lent, not copied: no allocation per call whatever its length.
+                // Text known only by its characters goes through a buffer kept per
+                // call depth (a function may run a script that calls again).
+                if(entry.textString != nullptr)
+                {
+                    new(&args[built++]) Value(Value::Borrowed(*entry.textString));
+                }
+                else
+                {
+                    const size_t depth = mCallDepth;
+                    if(depth >= mArgumentText.size())
+                    {
+                        mArgumentText.emplace_back();
+                    }
+                    std::string& text = mArgumentText[depth][i];
+                    text.assign(entry.GetTextOrEmpty());
+                    new(&args[built++]) Value(Value::Borrowed(text));
+                }
+                continue;
+            default: break;
+            }
+        }
+        new(&args[built++]) Value(ConvertArgument(entry, types[i]));
     }
     if(count == 0)
     {
@@ -883,31 +880,7 @@ Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& s
     }
     stack.Pop(count);
 
-    const SysFuncNative& native = slot.native;
-    auto call = [&]() -> Value {
-        if(count > kMaxArgs)
-        {
-            std::printf("SheepVM: Unimplemented arg count: %d\n", count);
-            return Value(0);
-        }
-        if(native.arity != count)
-        {
-            return SysFuncNotFound(count, sysFunc->name);
-        }
-        switch(count)
-        {
-        case 0:
-        case 1: return native.f1(args[0]);
-        case 2: return native.f2(args[0], args[1]);
-        case 3: return native.f3(args[0], args[1], args[2]);
-        case 4: return native.f4(args[0], args[1], args[2], args[3]);
-        case 5: return native.f5(args[0], args[1], args[2], args[3], args[4]);
-        default: return native.f6(args[0], args[1], args[2], args[3], args[4], args[5]);
-        }
-    };
-    ++mCallDepth;
-    Value result = call();
-    --mCallDepth;
+    Value result = Invoke(slot.native, sysFunc->name, count, args);
     for(int i = 0; i < built; ++i)
     {
         args[i].~Value();
@@ -919,6 +892,40 @@ Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& s
         mExecError = false;
     }
     return result;
+}
+
+bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count,
+                           int kind, bool discard, int callOffset, int afterOffset)
+{
+    thread->mCodeOffset = callOffset;
+    Value result = CallImport(thread, slot, countOnStack, count);
+    if(!thread->mRunning)
+    {
+        thread->mCodeOffset = afterOffset;
+        return true;
+    }
+    if(!discard)
+    {
+        SheepStack& stack = thread->mStack;
+        if(!stack.CanPush())
+        {
+            return false;
+        }
+        PushResult(stack.mStack[stack.mStackSize++], result, kind);
+    }
+    return true;
+}
+
+Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
+{
+    SheepProgram::ImportSlot slot;
+    slot.import = import;
+    slot.declaration = GetSysFunc(import);
+    if(slot.declaration != nullptr)
+    {
+        slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
+    }
+    return CallImport(thread, slot, true, 0);
 }
 
 void SheepVM::PushResult(SheepValue& entry, const Value& result, int kind)

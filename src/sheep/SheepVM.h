@@ -100,6 +100,9 @@ private:
     // stack or, when the code pushes a constant count, from the code.
     Value CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count);
 
+    // Calls the native function with the converted arguments (the placeholder for arity 0).
+    Value Invoke(const SysFuncNative& native, const std::string& name, int count, const Value* args);
+
     // A call instruction of a pass, with the stack synced: calls and, unless told
     // to discard it, pushes the result read as `kind`. False when the result found
     // no room on the stack; a call that ended the thread leaves it ended.
