@@ -97,6 +97,39 @@ namespace
         return O::Unknown;
     }
 
+    // The fused test of an int comparison on the stack and a constant (TestConst*)
+    // or on the stack alone (Test*); Nop when it is no comparison.
+    O StackTestFor(O comparison, bool constant)
+    {
+        switch(comparison)
+        {
+        case O::IsEqualI: return constant ? O::TestConstEqual : O::TestEqual;
+        case O::IsNotEqualI: return constant ? O::TestConstNotEqual : O::TestNotEqual;
+        case O::IsGreaterI: return constant ? O::TestConstGreater : O::TestGreater;
+        case O::IsLessI: return constant ? O::TestConstLess : O::TestLess;
+        case O::IsGreaterEqualI: return constant ? O::TestConstGreaterEqual : O::TestGreaterEqual;
+        case O::IsLessEqualI: return constant ? O::TestConstLessEqual : O::TestLessEqual;
+        default: return O::Nop;
+        }
+    }
+
+    // The fused form of an instruction with a constant right operand; Nop when it has none.
+    O ConstFor(O instruction, bool floatConstant)
+    {
+        switch(instruction)
+        {
+#define SHEEP_CONST_CASE(name) \
+        case O::name: return floatConstant ? O::Nop : O::Const##name;
+            SHEEP_CONST_INT_OPS(SHEEP_CONST_CASE)
+#undef SHEEP_CONST_CASE
+#define SHEEP_CONST_CASE(name) \
+        case O::name: return floatConstant ? O::Const##name : O::Nop;
+            SHEEP_CONST_FLOAT_OPS(SHEEP_CONST_CASE)
+#undef SHEEP_CONST_CASE
+        default: return O::Nop;
+        }
+    }
+
     // The fused test of an int comparison instruction; Nop when it is none.
     O TestFor(O comparison, bool loop)
     {
@@ -313,6 +346,32 @@ void SheepProgram::Fuse(const SheepScript& script)
         else if(plain(i, O::PushI) && plain(i + 1, O::Call))
         {
             op.op = plain(i + 2, O::Pop) ? O::CallCountPop : O::CallCount;
+        }
+        else if(plain(i, O::PushI) && i + 1 < count && StackTestFor(mOps[i + 1].plain, true) != O::Nop &&
+                plain(i + 2, O::BranchIfZero))
+        {
+            op.op = StackTestFor(mOps[i + 1].plain, true);
+            op.c = mOps[i + 2].a;
+        }
+        else if((plain(i, O::PushI) || plain(i, O::PushF)) && i + 1 < count)
+        {
+            const O form = ConstFor(mOps[i + 1].plain, op.plain == O::PushF);
+            // Division by 0 and by -1 keep their own handling.
+            const bool special = (form == O::ConstDivideI || form == O::ConstModulo) && (op.a == 0 || op.a == -1);
+            if(form != O::Nop && !special)
+            {
+                op.op = form;
+            }
+        }
+        else if(StackTestFor(op.plain, false) != O::Nop && plain(i + 1, O::BranchIfZero))
+        {
+            op.op = StackTestFor(op.plain, false);
+            op.c = mOps[i + 1].a;
+        }
+        else if(plain(i, O::And) && plain(i + 1, O::BranchIfZero))
+        {
+            op.op = O::TestAnd;
+            op.c = mOps[i + 1].a;
         }
     }
 }

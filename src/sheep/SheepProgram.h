@@ -30,6 +30,14 @@ class SheepScript;
 // instructions keep their plain forms, so jumps into the middle of a sequence
 // still land on the right code, and a fused form whose preconditions fail (no
 // room on the stack, an import that does not resolve) runs the plain form instead.
+// Int instructions that have a fused form taking their right operand from a PushI
+// just before them (ConstAddI and so on).
+#define SHEEP_CONST_INT_OPS(X) \
+    X(AddI) X(SubtractI) X(MultiplyI) X(DivideI) X(Modulo) \
+    X(IsEqualI) X(IsNotEqualI) X(IsGreaterI) X(IsLessI) X(IsGreaterEqualI) X(IsLessEqualI)
+// The same for float instructions and a PushF.
+#define SHEEP_CONST_FLOAT_OPS(X) X(AddF) X(SubtractF) X(MultiplyF)
+
 #define SHEEP_FUSED_OPS(X) \
     X(AddVarConst)      /* LoadI v, PushI c, AddI or SubtractI, StoreI w */ \
     X(SetVarConst)      /* PushI or PushF c, StoreI or StoreF w */ \
@@ -38,9 +46,21 @@ class SheepScript;
     X(CallCount)        /* PushI count, CallSysFunc */ \
     X(CallCountPop)     /* PushI count, CallSysFunc, Pop */ \
     X(TestVarEqual) X(TestVarNotEqual) X(TestVarGreater) X(TestVarLess) X(TestVarGreaterEqual) X(TestVarLessEqual) \
-    X(LoopVarEqual) X(LoopVarNotEqual) X(LoopVarGreater) X(LoopVarLess) X(LoopVarGreaterEqual) X(LoopVarLessEqual)
+    X(LoopVarEqual) X(LoopVarNotEqual) X(LoopVarGreater) X(LoopVarLess) X(LoopVarGreaterEqual) X(LoopVarLessEqual) \
+    X(TestConstEqual) X(TestConstNotEqual) X(TestConstGreater) X(TestConstLess) X(TestConstGreaterEqual) \
+    X(TestConstLessEqual) \
+    X(TestEqual) X(TestNotEqual) X(TestGreater) X(TestLess) X(TestGreaterEqual) X(TestLessEqual) \
+    X(TestAnd) \
+    X(ConstAddI) X(ConstSubtractI) X(ConstMultiplyI) X(ConstDivideI) X(ConstModulo) \
+    X(ConstIsEqualI) X(ConstIsNotEqualI) X(ConstIsGreaterI) X(ConstIsLessI) X(ConstIsGreaterEqualI) \
+    X(ConstIsLessEqualI) \
+    X(ConstAddF) X(ConstSubtractF) X(ConstMultiplyF)
 // TestVar*: LoadI v, PushI c, IsXxxI, BranchIfZero forward.
 // LoopVar*: the same followed by a Branch or BranchGoto backward.
+// TestConst*: PushI c, IsXxxI, BranchIfZero forward (the left operand on the stack).
+// Test*: IsXxxI, BranchIfZero forward. TestAnd: And, BranchIfZero forward.
+// Const*: PushI c (PushF c for the float ones), then the named instruction;
+// ConstDivideI and ConstModulo only for a constant other than 0 and -1.
 
 #define SHEEP_ALL_OPS(X) SHEEP_PLAIN_OPS(X) SHEEP_FUSED_OPS(X)
 

@@ -742,6 +742,73 @@ opLoopVar##name: \
     SHEEP_INT_COMPARISONS(SHEEP_TEST_HANDLER)
 #undef SHEEP_TEST_HANDLER
 
+#define SHEEP_TEST_HANDLER(name, op) \
+opTestConst##name: \
+    if(sp < 1 || sp >= kMax) { SHEEP_PLAIN(); } \
+    --sp; \
+    if(!(base[sp].GetInt() op ip->a)) \
+    { \
+        SHEEP_GOTO(ip->c); \
+    } \
+    ip += 2; \
+    SHEEP_NEXT(); \
+opTest##name: \
+    if(sp < 2) { SHEEP_PLAIN(); } \
+    sp -= 2; \
+    if(!(base[sp].GetInt() op base[sp + 1].GetInt())) \
+    { \
+        SHEEP_GOTO(ip->c); \
+    } \
+    ip += 1; \
+    SHEEP_NEXT();
+    SHEEP_INT_COMPARISONS(SHEEP_TEST_HANDLER)
+#undef SHEEP_TEST_HANDLER
+
+opTestAnd:
+    if(sp < 2) { SHEEP_PLAIN(); }
+    sp -= 2;
+    if(base[sp].GetInt() == 0 || base[sp + 1].GetInt() == 0)
+    {
+        SHEEP_GOTO(ip->c);
+    }
+    ip += 1;
+    SHEEP_NEXT();
+
+// The constant is the PushI's (or PushF's) operand; the left operand is the top entry.
+#define SHEEP_CONST_INT_HANDLER(name, expression) \
+opConst##name: \
+    if(sp < 1 || sp >= kMax) { SHEEP_PLAIN(); } \
+    a = base[sp - 1].GetInt(); \
+    b = ip->a; \
+    base[sp - 1].SetBits(SheepInt, static_cast<uint32_t>(expression)); \
+    ip += 1; \
+    SHEEP_NEXT();
+    SHEEP_CONST_INT_HANDLER(AddI, static_cast<uint32_t>(a) + static_cast<uint32_t>(b))
+    SHEEP_CONST_INT_HANDLER(SubtractI, static_cast<uint32_t>(a) - static_cast<uint32_t>(b))
+    SHEEP_CONST_INT_HANDLER(MultiplyI, static_cast<uint32_t>(a) * static_cast<uint32_t>(b))
+    SHEEP_CONST_INT_HANDLER(DivideI, a / b)
+    SHEEP_CONST_INT_HANDLER(Modulo, a % b)
+    SHEEP_CONST_INT_HANDLER(IsEqualI, a == b)
+    SHEEP_CONST_INT_HANDLER(IsNotEqualI, a != b)
+    SHEEP_CONST_INT_HANDLER(IsGreaterI, a > b)
+    SHEEP_CONST_INT_HANDLER(IsLessI, a < b)
+    SHEEP_CONST_INT_HANDLER(IsGreaterEqualI, a >= b)
+    SHEEP_CONST_INT_HANDLER(IsLessEqualI, a <= b)
+#undef SHEEP_CONST_INT_HANDLER
+
+#define SHEEP_CONST_FLOAT_HANDLER(name, expression) \
+opConst##name: \
+    if(sp < 1 || sp >= kMax) { SHEEP_PLAIN(); } \
+    fa = base[sp - 1].GetFloat(); \
+    std::memcpy(&fb, &ip->a, sizeof(fb)); \
+    base[sp - 1].SetBits(SheepFloat, FloatBits(expression)); \
+    ip += 1; \
+    SHEEP_NEXT();
+    SHEEP_CONST_FLOAT_HANDLER(AddF, fa + fb)
+    SHEEP_CONST_FLOAT_HANDLER(SubtractF, fa - fb)
+    SHEEP_CONST_FLOAT_HANDLER(MultiplyF, fa * fb)
+#undef SHEEP_CONST_FLOAT_HANDLER
+
 faulted:
     SHEEP_SYNC();
     thread->mCodeOffset = ip[1].offset;
