@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <charconv>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -830,6 +831,16 @@ faulted:
 #undef SHEEP_AFTER_CALL
 }
 
+std::string& SheepVM::ArgumentText(int index)
+{
+    const size_t depth = mCallDepth;
+    if(depth >= mArgumentText.size())
+    {
+        mArgumentText.emplace_back();
+    }
+    return mArgumentText[depth][static_cast<size_t>(index)];
+}
+
 Value SheepVM::Invoke(const SysFuncNative& native, const std::string& name, int count, const Value* args)
 {
     if(count > 6)
@@ -926,18 +937,23 @@ Value SheepVM::Invoke(const SysFuncNative& native, const std::string& name, int 
                 }
                 else
                 {
-                    const size_t depth = mCallDepth;
-                    if(depth >= mArgumentText.size())
-                    {
-                        mArgumentText.emplace_back();
-                    }
-                    std::string& text = mArgumentText[depth][i];
+                    std::string& text = ArgumentText(i);
                     text.assign(entry.GetTextOrEmpty());
                     new(&args[built++]) Value(Value::Borrowed(text));
                 }
                 continue;
             default: break;
             }
+        }
+        if(types[i] == SheepString && entry.type == SheepInt)
+        {
+            // The decimal text, written into a kept buffer rather than a new string.
+            char digits[16];
+            const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), entry.GetInt());
+            std::string& text = ArgumentText(i);
+            text.assign(digits, written.ptr);
+            new(&args[built++]) Value(Value::Borrowed(text));
+            continue;
         }
         new(&args[built++]) Value(ConvertArgument(entry, types[i]));
     }

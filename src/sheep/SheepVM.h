@@ -93,6 +93,9 @@ private:
     std::deque<std::array<std::string, 6>> mArgumentText;
     size_t mCallDepth = 0;
 
+    // The text buffer of one argument at the current call depth.
+    std::string& ArgumentText(int index);
+
     // Runs instructions of the thread until it ends, blocks or yields.
     void RunInstructions(SheepThread* thread);
 
