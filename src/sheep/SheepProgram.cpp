@@ -403,8 +403,14 @@ void SheepProgram::Resolve(ImportSlot& slot)
 {
     slot.declaration = GetSysFunc(slot.import);
     slot.native = SysFuncNative();
+    slot.direct = false;
+    slot.arity = -1;
     if(slot.declaration != nullptr)
     {
-        slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
+        const std::vector<char>& types = slot.declaration->argumentTypes;
+        slot.arity = static_cast<int>(types.size());
+        slot.native = FindSysFuncNative(slot.declaration->name, slot.arity);
+        slot.direct = slot.native.arity == slot.arity && slot.arity <= 6;
+        std::copy(types.begin(), types.begin() + std::min<size_t>(types.size(), 6), slot.types);
     }
 }

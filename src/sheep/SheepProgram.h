@@ -135,6 +135,11 @@ public:
         const SysFuncImport* import = nullptr;
         SysFunc* declaration = nullptr;
         SysFuncNative native;
+        // Set when the declaration has a native function of its arity, at most 6:
+        // calls may then take the machine's direct path.
+        bool direct = false;
+        int arity = -1;
+        char types[6] = {};
     };
     const ImportSlot& GetImport(int index) const { return mImports[index]; }
 

@@ -981,6 +981,66 @@ bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& 
                            int kind, bool discard, int callOffset, int afterOffset)
 {
     thread->mCodeOffset = callOffset;
+    SheepStack& stack = thread->mStack;
+    // The common call: a function with a native of its arity, a count from the code,
+    // and each argument already of its declared type. Anything else takes the
+    // general path below, which converts and reports.
+    if(!countOnStack && slot.direct && count == slot.arity && stack.mStackSize >= count)
+    {
+        const SheepValue* const entries = stack.mStack + (stack.mStackSize - count);
+        int matching = 0;
+        while(matching < count && entries[matching].type == slot.types[matching] &&
+              (entries[matching].type != SheepString || entries[matching].textString != nullptr ||
+               entries[matching].text == nullptr))
+        {
+            ++matching;
+        }
+        if(matching == count)
+        {
+            static const std::string kNoText;
+            alignas(Value) unsigned char storage[6 * sizeof(Value)];
+            Value* const args = reinterpret_cast<Value*>(storage);
+            for(int i = 0; i < count; ++i)
+            {
+                const SheepValue& entry = entries[i];
+                switch(entry.type)
+                {
+                case SheepInt: new(&args[i]) Value(entry.GetInt()); break;
+                case SheepFloat: new(&args[i]) Value(entry.GetFloat()); break;
+                default:
+                    new(&args[i]) Value(Value::Borrowed(entry.textString != nullptr ? *entry.textString : kNoText));
+                    break;
+                }
+            }
+            if(count == 0)
+            {
+                new(&args[0]) Value(0);
+            }
+            stack.mStackSize -= count;
+            Value result = Invoke(slot.native, slot.declaration->name, count, args);
+            // Numbers and lent text hold nothing, so the arguments need no destruction.
+            if(mExecError)
+            {
+                gReportManager.Log("Error", "An error occurred while executing " + thread->GetName());
+                mExecError = false;
+            }
+            if(!thread->mRunning)
+            {
+                thread->mCodeOffset = afterOffset;
+                return true;
+            }
+            if(!discard)
+            {
+                if(!stack.CanPush())
+                {
+                    return false;
+                }
+                PushResult(stack.mStack[stack.mStackSize++], result, kind);
+            }
+            return true;
+        }
+    }
+
     Value result = CallImport(thread, slot, countOnStack, count);
     if(!thread->mRunning)
     {
@@ -989,7 +1049,6 @@ bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& 
     }
     if(!discard)
     {
-        SheepStack& stack = thread->mStack;
         if(!stack.CanPush())
         {
             return false;
