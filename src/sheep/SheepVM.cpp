@@ -977,6 +977,31 @@ Value SheepVM::Invoke(const SysFuncNative& native, const std::string& name, int 
     return result;
 }
 
+// Inlined into the call paths, which run it for every call that keeps its result.
+[[gnu::always_inline]] inline void SheepVM::PushResult(SheepValue& entry, const Value& result, int kind)
+{
+    switch(kind)
+    {
+    case SheepFloat:
+        entry.SetBits(SheepFloat, FloatBits(result.GetFloat()));
+        break;
+    case SheepString:
+        if(const std::string* text = result.As<std::string>())
+        {
+            entry.SetOwnedString(*text);
+        }
+        else
+        {
+            entry.SetString("");
+        }
+        break;
+    default:
+        // Void and int calls push the int the result holds.
+        entry.SetBits(SheepInt, IntBits(result.GetInt()));
+        break;
+    }
+}
+
 bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count,
                            int kind, bool discard, int callOffset, int afterOffset)
 {
@@ -1068,30 +1093,6 @@ Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
         slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
     }
     return CallImport(thread, slot, true, 0);
-}
-
-void SheepVM::PushResult(SheepValue& entry, const Value& result, int kind)
-{
-    switch(kind)
-    {
-    case SheepFloat:
-        entry.SetBits(SheepFloat, FloatBits(result.GetFloat()));
-        break;
-    case SheepString:
-        if(const std::string* text = result.As<std::string>())
-        {
-            entry.SetOwnedString(*text);
-        }
-        else
-        {
-            entry.SetString("");
-        }
-        break;
-    default:
-        // Void and int calls push the int the result holds.
-        entry.SetBits(SheepInt, IntBits(result.GetInt()));
-        break;
-    }
 }
 
 void SheepVM::StopExecution(const std::string& tag)
