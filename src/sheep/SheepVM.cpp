@@ -836,14 +836,15 @@ std::string& SheepVM::ArgumentText(int index)
     const size_t depth = mCallDepth;
     if(depth >= mArgumentText.size())
     {
-        mArgumentText.emplace_back();
+        mArgumentText.push_back(std::make_unique<std::array<std::string, Arguments::kMax>>());
     }
-    return mArgumentText[depth][static_cast<size_t>(index)];
+    return (*mArgumentText[depth])[static_cast<size_t>(index)];
 }
 
-Value SheepVM::Invoke(const SysFuncNative& native, const std::string& name, int count, const Value* args)
+Value SheepVM::Invoke(SheepThread* thread, const SysFuncNative& native, const std::string& name, int count,
+                      const Value* args)
 {
-    if(count > 6)
+    if(count > Arguments::kMax)
     {
         std::printf("SheepVM: Unimplemented arg count: %d\n", count);
         return Value(0);
@@ -852,13 +853,24 @@ Value SheepVM::Invoke(const SysFuncNative& native, const std::string& name, int 
     {
         return SysFuncNotFound(count, name);
     }
-    // Calls made by the function (a script it runs) lend their text from the next set of buffers.
-    struct Depth
+    // Calls made by the function (a script it runs) lend their text from the next
+    // set of buffers; once the function returns (its result built), an error it
+    // reported is logged.
+    struct Call
     {
-        size_t& depth;
-        explicit Depth(size_t& d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-    } depth(mCallDepth);
+        SheepVM& vm;
+        SheepThread* thread;
+        Call(SheepVM& machine, SheepThread* caller) : vm(machine), thread(caller) { ++vm.mCallDepth; }
+        ~Call()
+        {
+            --vm.mCallDepth;
+            if(vm.mExecError)
+            {
+                gReportManager.Log("Error", "An error occurred while executing " + thread->GetName());
+                vm.mExecError = false;
+            }
+        }
+    } call(*this, thread);
     switch(count)
     {
     case 0:
@@ -869,6 +881,63 @@ Value SheepVM::Invoke(const SysFuncNative& native, const std::string& name, int 
     case 5: return native.f5(args[0], args[1], args[2], args[3], args[4]);
     default: return native.f6(args[0], args[1], args[2], args[3], args[4], args[5]);
     }
+}
+
+[[gnu::always_inline]] inline void SheepVM::BuildArgument(Value* out, const SheepValue& entry, char type, int index)
+{
+    if(entry.type == type)
+    {
+        // The common case: the entry already has the declared type.
+        switch(type)
+        {
+        case SheepInt: new(out) Value(entry.GetInt()); return;
+        case SheepFloat: new(out) Value(entry.GetFloat()); return;
+        case SheepString:
+            // Text is lent, not copied: no allocation per call whatever its length.
+            // Text known only by its characters goes through a buffer kept per
+            // call depth (a function may run a script that calls again).
+            if(entry.textString != nullptr)
+            {
+                new(out) Value(Value::Borrowed(*entry.textString));
+            }
+            else
+            {
+                std::string& text = ArgumentText(index);
+                text.assign(entry.GetTextOrEmpty());
+                new(out) Value(Value::Borrowed(text));
+            }
+            return;
+        default: break;
+        }
+    }
+    if(type == SheepString && entry.type == SheepInt)
+    {
+        // The decimal text, written into a kept buffer rather than a new string.
+        char digits[16];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), entry.GetInt());
+        std::string& text = ArgumentText(index);
+        text.assign(digits, written.ptr);
+        new(out) Value(Value::Borrowed(text));
+        return;
+    }
+    new(out) Value(ConvertArgument(entry, type));
+}
+
+Value SheepVM::CallDirect(SheepThread* thread, const SheepProgram::ImportSlot& slot, int count)
+{
+    SheepStack& stack = thread->mStack;
+    const SheepValue* const entries = stack.mStack + (stack.mStackSize - count);
+    Arguments args;
+    for(int i = 0; i < count; ++i)
+    {
+        BuildArgument(args.Next(), entries[i], slot.types[i], i);
+    }
+    if(count == 0)
+    {
+        new(args.Next()) Value(0);
+    }
+    stack.mStackSize -= count;
+    return Invoke(thread, slot.native, slot.declaration->name, count, args.Data());
 }
 
 // Inlined into the call instructions' path; CallSysFunc shares it.
@@ -905,76 +974,25 @@ Value SheepVM::Invoke(const SysFuncNative& native, const std::string& name, int 
 
     // The arguments, converted in call order and built in place; an arity-0
     // function gets the int 0 placeholder.
-    constexpr int kMaxArgs = 6;
-    alignas(Value) unsigned char storage[kMaxArgs * sizeof(Value)];
-    Value* const args = reinterpret_cast<Value*>(storage);
-    int built = 0;
+    Arguments args;
     const int first = stack.GetSize() - count;
     const char* const types = sysFunc->argumentTypes.data();
     for(int i = 0; i < count; ++i)
     {
-        const SheepValue& entry = stack.At(first + i);
-        if(i >= kMaxArgs)
+        if(i >= Arguments::kMax)
         {
             // Converted for its messages only.
-            ConvertArgument(entry, types[i]);
+            ConvertArgument(stack.At(first + i), types[i]);
             continue;
         }
-        if(entry.type == types[i])
-        {
-            // The common case: the entry already has the declared type.
-            switch(types[i])
-            {
-            case SheepInt: new(&args[built++]) Value(entry.GetInt()); continue;
-            case SheepFloat: new(&args[built++]) Value(entry.GetFloat()); continue;
-            case SheepString:
-                // Text is lent, not copied: no allocation per call whatever its length.
-                // Text known only by its characters goes through a buffer kept per
-                // call depth (a function may run a script that calls again).
-                if(entry.textString != nullptr)
-                {
-                    new(&args[built++]) Value(Value::Borrowed(*entry.textString));
-                }
-                else
-                {
-                    std::string& text = ArgumentText(i);
-                    text.assign(entry.GetTextOrEmpty());
-                    new(&args[built++]) Value(Value::Borrowed(text));
-                }
-                continue;
-            default: break;
-            }
-        }
-        if(types[i] == SheepString && entry.type == SheepInt)
-        {
-            // The decimal text, written into a kept buffer rather than a new string.
-            char digits[16];
-            const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), entry.GetInt());
-            std::string& text = ArgumentText(i);
-            text.assign(digits, written.ptr);
-            new(&args[built++]) Value(Value::Borrowed(text));
-            continue;
-        }
-        new(&args[built++]) Value(ConvertArgument(entry, types[i]));
+        BuildArgument(args.Next(), stack.At(first + i), types[i], i);
     }
     if(count == 0)
     {
-        new(&args[built++]) Value(0);
+        new(args.Next()) Value(0);
     }
     stack.Pop(count);
-
-    Value result = Invoke(slot.native, sysFunc->name, count, args);
-    for(int i = 0; i < built; ++i)
-    {
-        args[i].~Value();
-    }
-
-    if(mExecError)
-    {
-        gReportManager.Log("Error", "An error occurred while executing " + thread->GetName());
-        mExecError = false;
-    }
-    return result;
+    return Invoke(thread, slot.native, sysFunc->name, count, args.Data());
 }
 
 // Inlined into the call paths, which run it for every call that keeps its result.
@@ -1007,66 +1025,11 @@ bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& 
 {
     thread->mCodeOffset = callOffset;
     SheepStack& stack = thread->mStack;
-    // The common call: a function with a native of its arity, a count from the code,
-    // and each argument already of its declared type. Anything else takes the
-    // general path below, which converts and reports.
-    if(!countOnStack && slot.direct && count == slot.arity && stack.mStackSize >= count)
-    {
-        const SheepValue* const entries = stack.mStack + (stack.mStackSize - count);
-        int matching = 0;
-        while(matching < count && entries[matching].type == slot.types[matching] &&
-              (entries[matching].type != SheepString || entries[matching].textString != nullptr ||
-               entries[matching].text == nullptr))
-        {
-            ++matching;
-        }
-        if(matching == count)
-        {
-            static const std::string kNoText;
-            alignas(Value) unsigned char storage[6 * sizeof(Value)];
-            Value* const args = reinterpret_cast<Value*>(storage);
-            for(int i = 0; i < count; ++i)
-            {
-                const SheepValue& entry = entries[i];
-                switch(entry.type)
-                {
-                case SheepInt: new(&args[i]) Value(entry.GetInt()); break;
-                case SheepFloat: new(&args[i]) Value(entry.GetFloat()); break;
-                default:
-                    new(&args[i]) Value(Value::Borrowed(entry.textString != nullptr ? *entry.textString : kNoText));
-                    break;
-                }
-            }
-            if(count == 0)
-            {
-                new(&args[0]) Value(0);
-            }
-            stack.mStackSize -= count;
-            Value result = Invoke(slot.native, slot.declaration->name, count, args);
-            // Numbers and lent text hold nothing, so the arguments need no destruction.
-            if(mExecError)
-            {
-                gReportManager.Log("Error", "An error occurred while executing " + thread->GetName());
-                mExecError = false;
-            }
-            if(!thread->mRunning)
-            {
-                thread->mCodeOffset = afterOffset;
-                return true;
-            }
-            if(!discard)
-            {
-                if(!stack.CanPush())
-                {
-                    return false;
-                }
-                PushResult(stack.mStack[stack.mStackSize++], result, kind);
-            }
-            return true;
-        }
-    }
-
-    Value result = CallImport(thread, slot, countOnStack, count);
+    // The common call: a function with a native of its arity and a count from the
+    // code skips the general path's checks, which it already meets.
+    Value result = !countOnStack && slot.direct && count == slot.arity && stack.mStackSize >= count
+                       ? CallDirect(thread, slot, count)
+                       : CallImport(thread, slot, countOnStack, count);
     if(!thread->mRunning)
     {
         thread->mCodeOffset = afterOffset;
