@@ -93,8 +93,12 @@ TEST_F(SheepCallTest, ArgumentConversions)
         { "string without text to string", [](SheepAssembler& a) { a.Op(I::PushS, 0); }, "TestRecordString",
           SheepString, "", "" },
     };
+    // Each case once with the count pushed just before the call, which the machine
+    // runs as one step, and once with an instruction between them, the plain form.
+    for(bool spaced : { false, true })
     for(const Case& c : cases)
     {
+        SCOPED_TRACE(spaced ? "count apart from the call" : "count just before the call");
         gSheepTestCalls.Reset();
         SheepAssembler a;
         a.AddString("unused");
@@ -102,7 +106,9 @@ TEST_F(SheepCallTest, ArgumentConversions)
         int import = a.AddImport(c.function, SheepVoid, { c.declared });
         a.Function("X$");
         c.push(a);
-        a.Call(import).Op(I::Pop).Op(I::ReturnV);
+        a.PushI(1);
+        if(spaced) { a.Op(I::SitnSpin); }
+        a.Op(I::CallSysFuncV, import).Op(I::Pop).Op(I::ReturnV);
         std::string output;
         Run(a, &output);
         EXPECT_EQ(WithoutLifecycle(output), c.output) << c.name;
