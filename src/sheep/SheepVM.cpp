@@ -853,24 +853,7 @@ Value SheepVM::Invoke(SheepThread* thread, const SysFuncNative& native, const st
     {
         return SysFuncNotFound(count, name);
     }
-    // Calls made by the function (a script it runs) lend their text from the next
-    // set of buffers; once the function returns (its result built), an error it
-    // reported is logged.
-    struct Call
-    {
-        SheepVM& vm;
-        SheepThread* thread;
-        Call(SheepVM& machine, SheepThread* caller) : vm(machine), thread(caller) { ++vm.mCallDepth; }
-        ~Call()
-        {
-            --vm.mCallDepth;
-            if(vm.mExecError)
-            {
-                gReportManager.Log("Error", "An error occurred while executing " + thread->GetName());
-                vm.mExecError = false;
-            }
-        }
-    } call(*this, thread);
+    CallScope call(*this, thread);
     switch(count)
     {
     case 0:
@@ -883,30 +866,43 @@ Value SheepVM::Invoke(SheepThread* thread, const SysFuncNative& native, const st
     }
 }
 
-[[gnu::always_inline]] inline void SheepVM::BuildArgument(Value* out, const SheepValue& entry, char type, int index)
+SheepVM::CallScope::CallScope(SheepVM& vm, SheepThread* thread) : mVM(vm), mThread(thread)
+{
+    ++mVM.mCallDepth;
+}
+
+SheepVM::CallScope::~CallScope()
+{
+    --mVM.mCallDepth;
+    if(mVM.mExecError)
+    {
+        gReportManager.Log("Error", "An error occurred while executing " + mThread->GetName());
+        mVM.mExecError = false;
+    }
+}
+
+[[gnu::always_inline]] inline Value SheepVM::MakeArgument(const SheepValue& entry, char type, int index)
 {
     if(entry.type == type)
     {
         // The common case: the entry already has the declared type.
         switch(type)
         {
-        case SheepInt: new(out) Value(entry.GetInt()); return;
-        case SheepFloat: new(out) Value(entry.GetFloat()); return;
+        case SheepInt: return Value(entry.GetInt());
+        case SheepFloat: return Value(entry.GetFloat());
         case SheepString:
+        {
             // Text is lent, not copied: no allocation per call whatever its length.
             // Text known only by its characters goes through a buffer kept per
             // call depth (a function may run a script that calls again).
             if(entry.textString != nullptr)
             {
-                new(out) Value(Value::Borrowed(*entry.textString));
+                return Value::Borrowed(*entry.textString);
             }
-            else
-            {
-                std::string& text = ArgumentText(index);
-                text.assign(entry.GetTextOrEmpty());
-                new(out) Value(Value::Borrowed(text));
-            }
-            return;
+            std::string& text = ArgumentText(index);
+            text.assign(entry.GetTextOrEmpty());
+            return Value::Borrowed(text);
+        }
         default: break;
         }
     }
@@ -917,27 +913,58 @@ Value SheepVM::Invoke(SheepThread* thread, const SysFuncNative& native, const st
         const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), entry.GetInt());
         std::string& text = ArgumentText(index);
         text.assign(digits, written.ptr);
-        new(out) Value(Value::Borrowed(text));
-        return;
+        return Value::Borrowed(text);
     }
-    new(out) Value(ConvertArgument(entry, type));
+    return ConvertArgument(entry, type);
+}
+
+[[gnu::always_inline]] inline void SheepVM::BuildArgument(Value* out, const SheepValue& entry, char type, int index)
+{
+    new(out) Value(MakeArgument(entry, type, index));
 }
 
 Value SheepVM::CallDirect(SheepThread* thread, const SheepProgram::ImportSlot& slot, int count)
 {
+    // One case per arity, so the arguments are plain locals. They are built before
+    // the entries leave the stack, and destroyed after the function returned.
     SheepStack& stack = thread->mStack;
-    const SheepValue* const entries = stack.mStack + (stack.mStackSize - count);
-    Arguments args;
-    for(int i = 0; i < count; ++i)
+    const SheepValue* const e = stack.mStack + (stack.mStackSize - count);
+    const char* const t = slot.types;
+    const SysFuncNative& native = slot.native;
+    switch(count)
     {
-        BuildArgument(args.Next(), entries[i], slot.types[i], i);
-    }
-    if(count == 0)
+    case 0:
     {
-        new(args.Next()) Value(0);
+        const Value placeholder(0);
+        CallScope call(*this, thread);
+        return native.f1(placeholder);
     }
-    stack.mStackSize -= count;
-    return Invoke(thread, slot.native, slot.declaration->name, count, args.Data());
+    case 1:
+    {
+        const Value a0 = MakeArgument(e[0], t[0], 0);
+        stack.mStackSize -= 1;
+        CallScope call(*this, thread);
+        return native.f1(a0);
+    }
+    case 2:
+    {
+        const Value a0 = MakeArgument(e[0], t[0], 0);
+        const Value a1 = MakeArgument(e[1], t[1], 1);
+        stack.mStackSize -= 2;
+        CallScope call(*this, thread);
+        return native.f2(a0, a1);
+    }
+    default:
+    {
+        Arguments args;
+        for(int i = 0; i < count; ++i)
+        {
+            BuildArgument(args.Next(), e[i], t[i], i);
+        }
+        stack.mStackSize -= count;
+        return Invoke(thread, native, slot.declaration->name, count, args.Data());
+    }
+    }
 }
 
 // Inlined into the call instructions' path; CallSysFunc shares it.

@@ -134,6 +134,23 @@ private:
 
     // Builds one argument of the declared type from a stack entry, in place.
     void BuildArgument(Value* out, const SheepValue& entry, char type, int index);
+    Value MakeArgument(const SheepValue& entry, char type, int index);
+
+    // Held while a native function runs: calls it makes (a script it runs) lend
+    // their text from the next set of buffers, and once it has returned an error
+    // it reported is logged.
+    class CallScope
+    {
+    public:
+        CallScope(SheepVM& vm, SheepThread* thread);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        SheepVM& mVM;
+        SheepThread* mThread;
+    };
 
     // A call instruction of a pass, with the stack synced: calls and, unless told
     // to discard it, pushes the result read as `kind`. False when the result found
