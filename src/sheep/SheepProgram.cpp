@@ -312,6 +312,12 @@ void SheepProgram::Fuse(const SheepScript& script)
                 const uint32_t value = static_cast<uint32_t>(mOps[i + 1].a);
                 op.b = static_cast<int32_t>(mOps[i + 2].plain == O::AddI ? value : 0u - value);
                 op.c = mOps[i + 3].a;
+                // A statement at the end of an if's block, followed by the jump past the else.
+                if(plain(i + 4, O::Branch))
+                {
+                    op.op = O::AddVarConstJump;
+                    op.d = mOps[i + 4].a;
+                }
             }
             else if(plain(i + 1, O::PushI) && plain(i + 3, O::BranchIfZero) && TestFor(mOps[i + 2].plain, false) != O::Nop)
             {

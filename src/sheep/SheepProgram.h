@@ -54,7 +54,8 @@ class SheepScript;
     X(ConstAddI) X(ConstSubtractI) X(ConstMultiplyI) X(ConstDivideI) X(ConstModulo) \
     X(ConstIsEqualI) X(ConstIsNotEqualI) X(ConstIsGreaterI) X(ConstIsLessI) X(ConstIsGreaterEqualI) \
     X(ConstIsLessEqualI) \
-    X(ConstAddF) X(ConstSubtractF) X(ConstMultiplyF)
+    X(ConstAddF) X(ConstSubtractF) X(ConstMultiplyF) \
+    X(AddVarConstJump)  /* AddVarConst's sequence, then a Branch or BranchGoto forward */
 // TestVar*: LoadI v, PushI c, IsXxxI, BranchIfZero forward.
 // LoopVar*: the same followed by a Branch or BranchGoto backward.
 // TestConst*: PushI c, IsXxxI, BranchIfZero forward (the left operand on the stack).

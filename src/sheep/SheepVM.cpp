@@ -686,6 +686,11 @@ opAddVarConst:
     ip += 3;
     SHEEP_NEXT();
 
+opAddVarConstJump:
+    if(sp > kMax - 2) { SHEEP_PLAIN(); }
+    vars[ip->c].SetBits(SheepInt, vars[ip->a].bits + static_cast<uint32_t>(ip->b));
+    SHEEP_GOTO(ip->d);
+
 opSetVarConst:
     if(sp > kMax - 1) { SHEEP_PLAIN(); }
     vars[ip->b].SetBits(ip->c, static_cast<uint32_t>(ip->a));
@@ -923,7 +928,9 @@ SheepVM::CallScope::~CallScope()
     new(out) Value(MakeArgument(entry, type, index));
 }
 
-Value SheepVM::CallDirect(SheepThread* thread, const SheepProgram::ImportSlot& slot, int count)
+// Inlined into the call instructions' path, which is kept apart from the general one.
+[[gnu::always_inline]] inline Value SheepVM::CallDirect(SheepThread* thread, const SheepProgram::ImportSlot& slot,
+                                                        int count)
 {
     // One case per arity, so the arguments are plain locals. They are built before
     // the entries leave the stack, and destroyed after the function returned.
@@ -967,9 +974,7 @@ Value SheepVM::CallDirect(SheepThread* thread, const SheepProgram::ImportSlot& s
     }
 }
 
-// Inlined into the call instructions' path; CallSysFunc shares it.
-[[gnu::always_inline]] inline Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot,
-                                                        bool countOnStack, int count)
+Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count)
 {
     const SysFunc* sysFunc = slot.declaration;
     if(sysFunc == nullptr)

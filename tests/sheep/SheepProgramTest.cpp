@@ -311,6 +311,8 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
                 case 0:
                     opWith(I::LoadI, choose(4)); opWith(I::PushI, constant());
                     op(choose(2) == 0 ? I::AddI : I::SubtractI); opWith(I::StoreI, choose(4));
+                    // Sometimes as the end of an if's block, jumping past its else.
+                    if(choose(2) == 0) { jump(I::Branch, skip); opWith(I::PushI, block); a.Label(skip); }
                     break;
                 case 1:
                     opWith(I::PushI, constant()); opWith(I::StoreI, choose(4));
