@@ -347,6 +347,12 @@ void SheepProgram::Fuse(const SheepScript& script)
             {
                 op.b = static_cast<int32_t>(mConstStrings.size());
                 mConstStrings.push_back(text);
+                // The constant as the one argument of a call.
+                if(plain(i + 2, O::PushI) && mOps[i + 2].a == 1 && plain(i + 3, O::Call))
+                {
+                    op.op = O::CallConstString;
+                    op.d = plain(i + 4, O::Pop) ? 1 : 0;
+                }
             }
         }
         else if(plain(i, O::PushI) && plain(i + 1, O::Call))

@@ -55,7 +55,8 @@ class SheepScript;
     X(ConstIsEqualI) X(ConstIsNotEqualI) X(ConstIsGreaterI) X(ConstIsLessI) X(ConstIsGreaterEqualI) \
     X(ConstIsLessEqualI) \
     X(ConstAddF) X(ConstSubtractF) X(ConstMultiplyF) \
-    X(AddVarConstJump)  /* AddVarConst's sequence, then a Branch or BranchGoto forward */
+    X(AddVarConstJump)  /* AddVarConst's sequence, then a Branch or BranchGoto forward */ \
+    X(CallConstString)  /* PushS offset, GetString, PushI 1, CallSysFunc, and a Pop when d is 1 */
 // TestVar*: LoadI v, PushI c, IsXxxI, BranchIfZero forward.
 // LoopVar*: the same followed by a Branch or BranchGoto backward.
 // TestConst*: PushI c, IsXxxI, BranchIfZero forward (the left operand on the stack).

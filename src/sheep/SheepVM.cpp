@@ -715,6 +715,19 @@ opPushConstString:
     ip += 1;
     SHEEP_NEXT();
 
+opCallConstString:
+    {
+        // The plain forms push the string and the count: the same room is needed.
+        if(sp > kMax - 2) { SHEEP_PLAIN(); }
+        const SheepProgram::ImportSlot& slot = program->GetImport(ip[3].a);
+        if(!slot.direct || slot.arity != 1 || slot.types[0] != SheepString) { SHEEP_PLAIN(); }
+        SHEEP_SYNC();
+        CallWithText(thread, slot, *program->GetConstString(ip->b), ip[3].b, ip->d != 0, ip[3].offset, ip[4].offset);
+        SHEEP_AFTER_CALL();
+        ip += ip->d != 0 ? 4 : 3;
+    }
+    SHEEP_NEXT();
+
 opCallCount:
 opCallCountPop:
     if(sp > kMax - 1) { SHEEP_PLAIN(); }
@@ -1062,6 +1075,12 @@ bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& 
     Value result = !countOnStack && slot.direct && count == slot.arity && stack.mStackSize >= count
                        ? CallDirect(thread, slot, count)
                        : CallImport(thread, slot, countOnStack, count);
+    return FinishCall(thread, result, kind, discard, afterOffset);
+}
+
+[[gnu::always_inline]] inline bool SheepVM::FinishCall(SheepThread* thread, const Value& result, int kind, bool discard,
+                                                       int afterOffset)
+{
     if(!thread->mRunning)
     {
         thread->mCodeOffset = afterOffset;
@@ -1069,6 +1088,7 @@ bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& 
     }
     if(!discard)
     {
+        SheepStack& stack = thread->mStack;
         if(!stack.CanPush())
         {
             return false;
@@ -1076,6 +1096,19 @@ bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& 
         PushResult(stack.mStack[stack.mStackSize++], result, kind);
     }
     return true;
+}
+
+bool SheepVM::CallWithText(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text, int kind,
+                           bool discard, int callOffset, int afterOffset)
+{
+    thread->mCodeOffset = callOffset;
+    auto call = [&]() {
+        const Value argument = Value::Borrowed(text);
+        CallScope scope(*this, thread);
+        return slot.native.f1(argument);
+    };
+    const Value result = call();
+    return FinishCall(thread, result, kind, discard, afterOffset);
 }
 
 Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)

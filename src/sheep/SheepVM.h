@@ -158,6 +158,15 @@ private:
     bool CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count, int kind,
                       bool discard, int callOffset, int afterOffset);
 
+    // The end of a call from code: unless the call ended the thread or the result is
+    // to be discarded, pushes it read as `kind`; false when it found no room.
+    bool FinishCall(SheepThread* thread, const Value& result, int kind, bool discard, int afterOffset);
+
+    // A call from code of a direct one-string function with text of the script's own
+    // (a constant), lent without passing through the stack; as CallFromCode otherwise.
+    bool CallWithText(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text, int kind,
+                      bool discard, int callOffset, int afterOffset);
+
     // Pushes a call's result read as the call's kind (its return type code).
     static void PushResult(SheepValue& entry, const Value& result, int kind);
 

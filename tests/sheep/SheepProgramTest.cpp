@@ -296,6 +296,7 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
             a.AddFloatVariable("f$", 1.5f);
             a.AddString("text");
             const int record = a.AddImport("TestRecordInt", SheepVoid, { SheepInt });
+            const int recordText = a.AddImport("TestRecordString", SheepVoid, { SheepString });
             const int add = a.AddImport("TestAddInts", SheepInt, { SheepInt, SheepInt });
             a.Function("X$");
             auto op = [&](I instruction) { a.Op(instruction); if(spaced) { a.Op(I::SitnSpin); } };
@@ -329,7 +330,17 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
                     if(choose(2) == 0) { opWith(I::StoreS, 4); }
                     break;
                 case 5:
-                    opWith(I::LoadI, choose(4)); opWith(I::PushI, 1); opWith(I::CallSysFuncV, record); op(I::Pop);
+                    if(choose(2) == 0)
+                    {
+                        opWith(I::LoadI, choose(4)); opWith(I::PushI, 1); opWith(I::CallSysFuncV, record); op(I::Pop);
+                    }
+                    else
+                    {
+                        // A string constant as the one argument, its result kept or not.
+                        opWith(I::PushS, choose(2) == 0 ? 0 : 2); op(I::GetString); opWith(I::PushI, 1);
+                        opWith(I::CallSysFuncV, recordText);
+                        if(choose(2) == 0) { op(I::Pop); }
+                    }
                     break;
                 case 6:
                     // Small operands: the native add does not wrap.
@@ -432,6 +443,7 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
         if(!fusedArgs.empty())
         {
             ASSERT_EQ(fusedArgs[0].GetInt(), gSheepTestCalls.lastArgs[0].GetInt()) << "program " << program;
+            ASSERT_EQ(fusedArgs[0].GetString(), gSheepTestCalls.lastArgs[0].GetString()) << "program " << program;
         }
     }
     gSheepTestCalls.Reset();
