@@ -130,6 +130,20 @@ namespace
         }
     }
 
+    // The fused form of a variable and a constant operand; Nop when there is none.
+    O VarConstFor(O constForm)
+    {
+        switch(constForm)
+        {
+#define SHEEP_VAR_CONST_CASE(name) \
+        case O::Const##name: return O::VarConst##name;
+            SHEEP_CONST_INT_OPS(SHEEP_VAR_CONST_CASE)
+            SHEEP_CONST_FLOAT_OPS(SHEEP_VAR_CONST_CASE)
+#undef SHEEP_VAR_CONST_CASE
+        default: return O::Nop;
+        }
+    }
+
     // The fused test of an int comparison instruction; Nop when it is none.
     O TestFor(O comparison, bool loop)
     {
@@ -295,6 +309,18 @@ std::unique_ptr<SheepProgram> SheepProgram::Build(const SheepScript& script, std
     return program;
 }
 
+void SheepProgram::FuseVarConst(SheepOp& load, const SheepOp& push, const SheepOp& next, bool floats)
+{
+    const O form = VarConstFor(ConstFor(next.plain, floats));
+    // Division by 0 and by -1 keep their own handling.
+    const bool special = (form == O::VarConstDivideI || form == O::VarConstModulo) && (push.a == 0 || push.a == -1);
+    if(form != O::Nop && !special)
+    {
+        load.op = form;
+        load.b = push.a;
+    }
+}
+
 void SheepProgram::Fuse(const SheepScript& script)
 {
     // The last entry is End, never part of a sequence.
@@ -332,6 +358,14 @@ void SheepProgram::Fuse(const SheepScript& script)
                 op.op = O::JumpIfVarZero;
                 op.c = mOps[i + 1].a;
             }
+            else if(plain(i + 1, O::PushI) && i + 2 < count)
+            {
+                FuseVarConst(op, mOps[i + 1], mOps[i + 2], false);
+            }
+        }
+        else if(plain(i, O::LoadF) && plain(i + 1, O::PushF) && i + 2 < count)
+        {
+            FuseVarConst(op, mOps[i + 1], mOps[i + 2], true);
         }
         else if((plain(i, O::PushI) && plain(i + 1, O::StoreI)) || (plain(i, O::PushF) && plain(i + 1, O::StoreF)))
         {

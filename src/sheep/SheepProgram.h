@@ -56,7 +56,13 @@ class SheepScript;
     X(ConstIsLessEqualI) \
     X(ConstAddF) X(ConstSubtractF) X(ConstMultiplyF) \
     X(AddVarConstJump)  /* AddVarConst's sequence, then a Branch or BranchGoto forward */ \
-    X(CallConstString)  /* PushS offset, GetString, PushI 1, CallSysFunc, and a Pop when d is 1 */
+    X(CallConstString)  /* PushS offset, GetString, PushI 1, CallSysFunc, and a Pop when d is 1 */ \
+    X(VarConstAddI) X(VarConstSubtractI) X(VarConstMultiplyI) X(VarConstDivideI) X(VarConstModulo) \
+    X(VarConstIsEqualI) X(VarConstIsNotEqualI) X(VarConstIsGreaterI) X(VarConstIsLessI) X(VarConstIsGreaterEqualI) \
+    X(VarConstIsLessEqualI) \
+    X(VarConstAddF) X(VarConstSubtractF) X(VarConstMultiplyF)
+// VarConst*: LoadI v, PushI c and the named instruction (LoadF and PushF for the float
+// ones), pushing the result; the same constants as the Const* forms.
 // TestVar*: LoadI v, PushI c, IsXxxI, BranchIfZero forward.
 // LoopVar*: the same followed by a Branch or BranchGoto backward.
 // TestConst*: PushI c, IsXxxI, BranchIfZero forward (the left operand on the stack).
@@ -154,6 +160,8 @@ public:
 private:
     SheepProgram() = default;
     void Fuse(const SheepScript& script);
+    // Makes `load` a VarConst form of the instruction after its PushI or PushF, when it has one.
+    static void FuseVarConst(SheepOp& load, const SheepOp& push, const SheepOp& next, bool floats);
 
     std::vector<SheepOp> mOps;
     std::vector<int32_t> mIndexAtOffset;

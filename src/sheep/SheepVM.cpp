@@ -815,6 +815,42 @@ opConst##name: \
     SHEEP_CONST_INT_HANDLER(IsLessEqualI, a <= b)
 #undef SHEEP_CONST_INT_HANDLER
 
+// The variable's value is the left operand and the PushI's constant (in b) the right;
+// the result is pushed. The plain forms push two entries: the same room is needed.
+#define SHEEP_VAR_CONST_INT_HANDLER(name, expression) \
+opVarConst##name: \
+    if(sp > kMax - 2) { SHEEP_PLAIN(); } \
+    a = vars[ip->a].GetInt(); \
+    b = ip->b; \
+    base[sp++].SetBits(SheepInt, static_cast<uint32_t>(expression)); \
+    ip += 2; \
+    SHEEP_NEXT();
+    SHEEP_VAR_CONST_INT_HANDLER(AddI, static_cast<uint32_t>(a) + static_cast<uint32_t>(b))
+    SHEEP_VAR_CONST_INT_HANDLER(SubtractI, static_cast<uint32_t>(a) - static_cast<uint32_t>(b))
+    SHEEP_VAR_CONST_INT_HANDLER(MultiplyI, static_cast<uint32_t>(a) * static_cast<uint32_t>(b))
+    SHEEP_VAR_CONST_INT_HANDLER(DivideI, a / b)
+    SHEEP_VAR_CONST_INT_HANDLER(Modulo, a % b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsEqualI, a == b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsNotEqualI, a != b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsGreaterI, a > b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsLessI, a < b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsGreaterEqualI, a >= b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsLessEqualI, a <= b)
+#undef SHEEP_VAR_CONST_INT_HANDLER
+
+#define SHEEP_VAR_CONST_FLOAT_HANDLER(name, expression) \
+opVarConst##name: \
+    if(sp > kMax - 2) { SHEEP_PLAIN(); } \
+    fa = vars[ip->a].GetFloat(); \
+    std::memcpy(&fb, &ip->b, sizeof(fb)); \
+    base[sp++].SetBits(SheepFloat, FloatBits(expression)); \
+    ip += 2; \
+    SHEEP_NEXT();
+    SHEEP_VAR_CONST_FLOAT_HANDLER(AddF, fa + fb)
+    SHEEP_VAR_CONST_FLOAT_HANDLER(SubtractF, fa - fb)
+    SHEEP_VAR_CONST_FLOAT_HANDLER(MultiplyF, fa * fb)
+#undef SHEEP_VAR_CONST_FLOAT_HANDLER
+
 #define SHEEP_CONST_FLOAT_HANDLER(name, expression) \
 opConst##name: \
     if(sp < 1 || sp >= kMax) { SHEEP_PLAIN(); } \
