@@ -26,10 +26,6 @@ class SheepScript;
 #define SHEEP_INT_COMPARISONS(X) \
     X(Equal, ==) X(NotEqual, !=) X(Greater, >) X(Less, <) X(GreaterEqual, >=) X(LessEqual, <=)
 
-// Fused forms. Each replaces the first instruction of its sequence; the other
-// instructions keep their plain forms, so jumps into the middle of a sequence
-// still land on the right code, and a fused form whose preconditions fail (no
-// room on the stack, an import that does not resolve) runs the plain form instead.
 // Int instructions that have a fused form taking their right operand from a PushI
 // just before them (ConstAddI and so on).
 #define SHEEP_CONST_INT_OPS(X) \
@@ -38,6 +34,10 @@ class SheepScript;
 // The same for float instructions and a PushF.
 #define SHEEP_CONST_FLOAT_OPS(X) X(AddF) X(SubtractF) X(MultiplyF)
 
+// Fused forms. Each replaces the first instruction of its sequence; the other
+// instructions keep their plain forms, so jumps into the middle of a sequence
+// still land on the right code, and a fused form whose preconditions fail (no
+// room on the stack, an import that does not resolve) runs the plain form instead.
 #define SHEEP_FUSED_OPS(X) \
     X(AddVarConst)      /* LoadI v, PushI c, AddI or SubtractI, StoreI w */ \
     X(SetVarConst)      /* PushI or PushF c, StoreI or StoreF w */ \
