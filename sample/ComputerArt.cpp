@@ -473,42 +473,13 @@ namespace
 
     std::vector<uint8_t> Laptop()
     {
-        using Vec3 = std::array<float, 3>;
-        auto box = [](const Vec3& min, const Vec3& max, uint32_t color) {
-            std::vector<Vec3> corners;
-            for(int i = 0; i < 8; ++i)
-            {
-                corners.push_back({ (i & 1) ? max[0] : min[0], (i & 2) ? max[1] : min[1], (i & 4) ? max[2] : min[2] });
-            }
-            const std::vector<std::array<uint16_t, 4>> quads { { 0, 1, 3, 2 }, { 4, 6, 7, 5 }, { 0, 4, 5, 1 },
-                                                               { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 5, 7, 3 } };
-            // Both windings, so that it shows from any side.
-            std::vector<std::array<uint16_t, 3>> faces;
-            for(const auto& q : quads)
-            {
-                faces.push_back({ q[0], q[1], q[2] });
-                faces.push_back({ q[2], q[3], q[0] });
-                faces.push_back({ q[2], q[1], q[0] });
-                faces.push_back({ q[0], q[3], q[2] });
-            }
-            ModelWriter::Group group = ModelWriter::MakeGroup(corners, faces);
-            group.color = color;
-            const Vec3 center { (min[0] + max[0]) * 0.5f, (min[1] + max[1]) * 0.5f, (min[2] + max[2]) * 0.5f };
-            for(size_t i = 0; i < corners.size(); ++i)
-            {
-                Vec3 n { corners[i][0] - center[0], corners[i][1] - center[1], corners[i][2] - center[2] };
-                const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-                group.normals[i] = { n[0] / length, n[1] / length, n[2] / length };
-            }
-            return group;
-        };
         const float top = SampleArt::kCrateHeight;
         const uint32_t body = 0xFF3A3632;
         ModelWriter::Mesh mesh;
         // The keyboard half lying on the crate, the lid standing at its far edge with its lit
         // screen facing the door.
-        mesh.groups.push_back(box({ kLaptopX0, top, kLaptopZ0 }, { kLaptopX1, top + 3.0f, kLaptopZ1 - 4.0f }, body));
-        mesh.groups.push_back(box({ kLaptopX0, top, kLaptopZ1 - 4.0f }, { kLaptopX1, top + 30.0f, kLaptopZ1 }, body));
+        mesh.groups.push_back(SampleArt::Box({ kLaptopX0, top, kLaptopZ0 }, { kLaptopX1, top + 3.0f, kLaptopZ1 - 4.0f }, body));
+        mesh.groups.push_back(SampleArt::Box({ kLaptopX0, top, kLaptopZ1 - 4.0f }, { kLaptopX1, top + 30.0f, kLaptopZ1 }, body));
         // The screen: a picture on the lid's front, corners clockwise from the top left as
         // the camera sees them.
         ModelWriter::Group screen = ModelWriter::MakeQuadGroup(1.0f, kLaptopZ1 - 4.2f, "LAPTOPSCREEN");

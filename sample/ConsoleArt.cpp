@@ -71,14 +71,6 @@ namespace
     constexpr int kGlyphWidth = 6;
     constexpr int kGlyphHeight = 9;
 
-    void Put(BmpImage& image, uint32_t x, uint32_t y, const Rgb& rgb)
-    {
-        const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
-        image.pixels[at] = rgb[2];
-        image.pixels[at + 1] = rgb[1];
-        image.pixels[at + 2] = rgb[0];
-    }
-
     // One row of glyphs 6 wide and 9 high (a blank column at the right, a blank row above
     // and below), in the given ink on black.
     std::vector<uint8_t> FontBitmapBytes(const Rgb& ink)
@@ -95,11 +87,11 @@ namespace
                 for(int x = 0; x < kGlyphWidth; ++x)
                 {
                     const bool on = rows != nullptr && y >= 1 && y <= 7 && x < 5 && (*rows)[y - 1][x] == '#';
-                    Put(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y), on ? ink : Rgb { 0, 0, 0 });
+                    PutPixel(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y), on ? ink : Rgb { 0, 0, 0 });
                 }
             }
         }
-        Put(image, 0, 1, ink);
+        PutPixel(image, 0, 1, ink);
         return WriteBmp(image);
     }
 

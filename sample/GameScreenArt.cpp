@@ -84,14 +84,6 @@ namespace
     constexpr int kGlyphWidth = 6;
     constexpr int kGlyphHeight = 9;
 
-    void Put(BmpImage& image, uint32_t x, uint32_t y, const Rgb& rgb)
-    {
-        const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
-        image.pixels[at] = rgb[2];
-        image.pixels[at + 1] = rgb[1];
-        image.pixels[at + 2] = rgb[0];
-    }
-
     // The font's bitmap: one row of glyphs 6 wide and 9 high (a blank column at the right,
     // a blank row above and below), white ink on black.
     std::vector<uint8_t> FontBitmapBytes()
@@ -109,13 +101,13 @@ namespace
                 {
                     const bool ink = rows != nullptr && y >= 1 && y <= 7 && x < 5 && (*rows)[y - 1][x] == '#';
                     // Row 0 of the image holds the markers; the glyph's rows lie below it.
-                    Put(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y),
+                    PutPixel(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y),
                         ink ? Rgb{ 255, 255, 255 } : Rgb{ 0, 0, 0 });
                 }
             }
         }
         // Where colour-replacement fonts look for the colour to replace.
-        Put(image, 0, 1, { 255, 255, 255 });
+        PutPixel(image, 0, 1, { 255, 255, 255 });
         return WriteBmp(image);
     }
 
@@ -137,7 +129,7 @@ namespace
             for(uint32_t x = 0; x < width; ++x)
             {
                 const bool edge = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
-                Put(image, x, y, edge ? border : fill);
+                PutPixel(image, x, y, edge ? border : fill);
             }
         }
         const int wordWidth = static_cast<int>(word.size()) * kGlyphWidth - 1;
@@ -155,7 +147,7 @@ namespace
                         const int py = top + y;
                         if((*rows)[y][x] == '#' && px >= 0 && py >= 0 && px < static_cast<int>(width) && py < static_cast<int>(height))
                         {
-                            Put(image, static_cast<uint32_t>(px), static_cast<uint32_t>(py), ink);
+                            PutPixel(image, static_cast<uint32_t>(px), static_cast<uint32_t>(py), ink);
                         }
                     }
                 }

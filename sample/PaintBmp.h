@@ -27,3 +27,12 @@ std::vector<uint8_t> PaintBmp(uint32_t width, uint32_t height, F pixel)
     }
     return WriteBmp(image);
 }
+
+// One pixel of a 24-bit image sized beforehand, row 0 on top.
+inline void PutPixel(BmpImage& image, uint32_t x, uint32_t y, const Rgb& rgb)
+{
+    const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+    image.pixels[at] = rgb[2];
+    image.pixels[at + 1] = rgb[1];
+    image.pixels[at + 2] = rgb[0];
+}

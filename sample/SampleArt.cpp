@@ -290,39 +290,6 @@ namespace
         files.emplace_back("CSEWALK.BMP", WriteIndexedBmp(kCells, kCells, mask));
     }
 
-    // A box of one colour, both windings so that it shows from any side.
-    ModelWriter::Group Box(const Vec3& min, const Vec3& max, uint32_t color)
-    {
-        std::vector<Vec3> corners;
-        for(int i = 0; i < 8; ++i)
-        {
-            corners.push_back({ (i & 1) ? max[0] : min[0], (i & 2) ? max[1] : min[1], (i & 4) ? max[2] : min[2] });
-        }
-        const std::vector<std::array<uint16_t, 4>> quads { { 0, 1, 3, 2 }, { 4, 6, 7, 5 }, { 0, 4, 5, 1 },
-                                                           { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 5, 7, 3 } };
-        std::vector<std::array<uint16_t, 3>> faces;
-        for(const auto& q : quads)
-        {
-            faces.push_back({ q[0], q[1], q[2] });
-            faces.push_back({ q[2], q[3], q[0] });
-            faces.push_back({ q[2], q[1], q[0] });
-            faces.push_back({ q[0], q[3], q[2] });
-        }
-        ModelWriter::Group group = ModelWriter::MakeGroup(corners, faces);
-        group.color = color;
-        for(size_t i = 0; i < corners.size(); ++i)
-        {
-            const Vec3& c = corners[i];
-            const float cx = (min[0] + max[0]) * 0.5f;
-            const float cy = (min[1] + max[1]) * 0.5f;
-            const float cz = (min[2] + max[2]) * 0.5f;
-            Vec3 n { c[0] - cx, c[1] - cy, c[2] - cz };
-            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            group.normals[i] = { n[0] / length, n[1] / length, n[2] / length };
-        }
-        return group;
-    }
-
     ModelWriter::Mesh MeshOf(ModelWriter::Group group)
     {
         ModelWriter::Mesh mesh;
@@ -351,7 +318,7 @@ namespace
         {
             const float x0 = leg == 0 ? -9.0f : 1.0f;
             // The box from (x0, 0, -5) to (x0 + 8, 28, 5) of the figure.
-            ModelWriter::Group box = Box({ x0, -5, 0 }, { x0 + 8, 5, 28 }, color);
+            ModelWriter::Group box = SampleArt::Box({ x0, -5, 0 }, { x0 + 8, 5, 28 }, color);
             const uint16_t base = static_cast<uint16_t>(group.positions.size());
             for(size_t i = 0; i < box.positions.size(); ++i)
             {
@@ -391,13 +358,13 @@ namespace
         legMesh.yAxis = kLegsY;
         legMesh.zAxis = kLegsZ;
         writer.meshes.push_back(legMesh);
-        writer.meshes.push_back(MeshOf(Box({ -6, 56, -6 }, { 6, 70, 6 }, skin)));
+        writer.meshes.push_back(MeshOf(SampleArt::Box({ -6, 56, -6 }, { 6, 70, 6 }, skin)));
         if(withFace)
         {
             writer.meshes.back().groups.push_back(FaceArt::FaceGroup());
             ModelWriter::FitBox(writer.meshes.back());
         }
-        writer.meshes.push_back(MeshOf(Box({ -11, 28, -6 }, { 11, 56, 6 }, clothes)));
+        writer.meshes.push_back(MeshOf(SampleArt::Box({ -11, 28, -6 }, { 11, 56, 6 }, clothes)));
         return writer.Build();
     }
 
@@ -554,8 +521,8 @@ namespace
         const float x = SampleArt::kKeyX;
         const float z = SampleArt::kKeyZ;
         ModelWriter writer;
-        ModelWriter::Mesh mesh = MeshOf(Box({ x - 6, 0, z - 2 }, { x + 6, 2, z + 2 }, 0xFF30C8F0));
-        mesh.groups.push_back(Box({ x + 6, 0, z - 4 }, { x + 12, 2, z + 4 }, 0xFF30C8F0));
+        ModelWriter::Mesh mesh = MeshOf(SampleArt::Box({ x - 6, 0, z - 2 }, { x + 6, 2, z + 2 }, 0xFF30C8F0));
+        mesh.groups.push_back(SampleArt::Box({ x + 6, 0, z - 4 }, { x + 12, 2, z + 4 }, 0xFF30C8F0));
         ModelWriter::FitBox(mesh);
         writer.meshes.push_back(mesh);
         return writer.Build();
@@ -757,4 +724,36 @@ SampleFiles SampleArt::MakeAll(float talkSeconds)
     files.emplace_back("CSEHUM.WAV", WritePcm16Wav(Chord({ 110.0f, 165.0f, 220.0f }, 0.25f, 4.0f, 0.4f), 1, kSampleRate));
     files.emplace_back("CSECHIME.WAV", WritePcm16Wav(Chime(880.0f, 1.0f), 1, kSampleRate));
     return files;
+}
+
+ModelWriter::Group SampleArt::Box(const std::array<float, 3>& min, const std::array<float, 3>& max, uint32_t color)
+{
+    std::vector<Vec3> corners;
+    for(int i = 0; i < 8; ++i)
+    {
+        corners.push_back({ (i & 1) ? max[0] : min[0], (i & 2) ? max[1] : min[1], (i & 4) ? max[2] : min[2] });
+    }
+    const std::vector<std::array<uint16_t, 4>> quads { { 0, 1, 3, 2 }, { 4, 6, 7, 5 }, { 0, 4, 5, 1 },
+                                                       { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 5, 7, 3 } };
+    std::vector<std::array<uint16_t, 3>> faces;
+    for(const auto& q : quads)
+    {
+        faces.push_back({ q[0], q[1], q[2] });
+        faces.push_back({ q[2], q[3], q[0] });
+        faces.push_back({ q[2], q[1], q[0] });
+        faces.push_back({ q[0], q[3], q[2] });
+    }
+    ModelWriter::Group group = ModelWriter::MakeGroup(corners, faces);
+    group.color = color;
+    for(size_t i = 0; i < corners.size(); ++i)
+    {
+        const Vec3& c = corners[i];
+        const float cx = (min[0] + max[0]) * 0.5f;
+        const float cy = (min[1] + max[1]) * 0.5f;
+        const float cz = (min[2] + max[2]) * 0.5f;
+        Vec3 n { c[0] - cx, c[1] - cy, c[2] - cz };
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        group.normals[i] = { n[0] / length, n[1] / length, n[2] / length };
+    }
+    return group;
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ModelWriter.h"
 
 // The sample game's art and sound, made by code: textures, the room's geometry and
 // lightmaps, the sky box, the walk mask, the character models and their vertex
@@ -36,4 +39,7 @@ namespace SampleArt
 
     // talkSeconds: how long Edda's talking head moves, her longest voice line.
     SampleFiles MakeAll(float talkSeconds);
+
+    // A box of one colour, both windings so that it shows from any side.
+    ModelWriter::Group Box(const std::array<float, 3>& min, const std::array<float, 3>& max, uint32_t color);
 }
