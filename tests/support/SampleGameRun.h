@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+// A screenshot the sample game wrote, as RGBA rows top first.
+struct SampleShot
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+
+    // Pixels of the rectangle for which the test holds (clipped to the picture).
+    int Count(int x0, int y0, int x1, int y1, const std::function<bool(int r, int g, int b)>& test) const;
+};
+
+// The real executable on the sample game the build generated, in a temporary game folder
+// with its own per-user folder, driven by an input script (see InputScript.h).
+class SampleGameRun
+{
+public:
+    // The archive the build made.
+    static std::filesystem::path BuiltArchive();
+
+    // Lays out the game folder; false (with a message) when the build's archive is missing.
+    bool Prepare(std::string& error);
+
+    // Runs the program from the title screen: the script's first lines press its play key
+    // and let the new game's card go by twenty times as fast. Standard output and errors
+    // together. The program draws with Mesa's software driver; screenshots come from the
+    // back buffer.
+    CommandResult Run(const std::string& script);
+    CommandResult RunFromTheTitle(const std::string& script);
+
+    std::filesystem::path UserFolder() const;
+    // Screenshot number n of the runs so far; empty (with a test failure) when there is none.
+    SampleShot LoadShot(int number) const;
+
+private:
+    TempDir mDir;
+    int mRuns = 0;
+};
