@@ -339,3 +339,14 @@ SampleFiles GameScreenArt::MakeAll()
     files.emplace_back("I_OPERATE_DWN.BMP", Panel(24, 24, { 60, 60, 60 }, "D"));
     return files;
 }
+
+const std::array<const char*, 7>* GameScreenArt::Glyph(char c)
+{
+    return GlyphFor(c);
+}
+
+std::vector<uint8_t> GameScreenArt::WordPanel(uint32_t width, uint32_t height, const std::array<uint8_t, 3>& fill, const std::string& word,
+                                          const std::array<uint8_t, 3>& ink)
+{
+    return ::Panel(width, height, fill, word, ink);
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+
 #include "SampleArt.h"
 
 // The sample game's screens of saving and loading, help, captions, the status line, the
@@ -16,4 +18,11 @@ namespace GameScreenArt
     constexpr uint8_t kKeyCloseUp[3] = { 200, 160, 50 };
 
     SampleFiles MakeAll();
+
+    // The font's 5 x 7 picture of a character, rows top first, '#' for ink; small letters as
+    // capitals; null for a character it lacks. For other screens that draw words.
+    const std::array<const char*, 7>* Glyph(char c);
+    // A 24-bit picture of one colour with a lighter border and a word centred on it.
+    std::vector<uint8_t> WordPanel(uint32_t width, uint32_t height, const std::array<uint8_t, 3>& fill, const std::string& word,
+                               const std::array<uint8_t, 3>& ink = { 255, 255, 255 });
 }

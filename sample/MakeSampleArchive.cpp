@@ -2,7 +2,8 @@
 // under its own file name, Sheep source (".SHP") compiled first, then the art and sound the
 // generator makes by code. A dialogue animation (".YAK") lasts as long as its voice line:
 // VOICE_FRAMES in it becomes the line's length in frames (15 a second) and VOICE_LAST_FRAME
-// the last of them, measured from the ".WAV" its SOUNDS section names among the inputs.
+// the last of them, measured from the ".WAV" its SOUNDS section names among the inputs, and
+// the speaker's lip sync is added from the same voice line.
 // Usage: kelvane_sample_archive OUTPUT.brn INPUT...
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,9 @@
 #include <sstream>
 
 #include "BarnWriter.h"
+#include "ConsoleArt.h"
+#include "DeathArt.h"
+#include "FaceArt.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
 #include "GameScreenArt.h"
@@ -84,6 +88,7 @@ int main(int argc, char** argv)
     }
     // The voice lines' lengths first: the dialogue animations are sized by them.
     std::unordered_map<std::string, double, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> voiceSeconds;
+    std::unordered_map<std::string, DecodedWav, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> voices;
     double longestVoice = 0.0;
     for(int i = 2; i < argc; ++i)
     {
@@ -95,6 +100,8 @@ int main(int argc, char** argv)
             bytes << in.rdbuf();
             const double seconds = WavSeconds(bytes.str());
             voiceSeconds[path.stem().string()] = seconds;
+            const std::string wav = bytes.str();
+            voices[path.stem().string()] = ReadPcm16Wav(std::vector<uint8_t>(wav.begin(), wav.end()));
             longestVoice = std::max(longestVoice, seconds);
         }
     }
@@ -124,6 +131,8 @@ int main(int argc, char** argv)
             const int frames = static_cast<int>(std::ceil(found->second * kFramesPerSecond)) + 1;
             ReplaceAll(yak, "VOICE_FRAMES", std::to_string(frames));
             ReplaceAll(yak, "VOICE_LAST_FRAME", std::to_string(frames - 1));
+            // The speaker's mouth follows the voice.
+            yak += FaceArt::LipSyncSection(FaceArt::SpeakerOf(yak), voices[voice], frames);
             writer.Add(name, yak);
             continue;
         }
@@ -141,7 +150,8 @@ int main(int argc, char** argv)
         writer.Add(name, bytes.str());
     }
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
-                                     GameScreenArt::MakeAll() })
+                                     GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
+                                     ConsoleArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

@@ -6,6 +6,7 @@
 
 #include "ActWriter.h"
 #include "BspWriter.h"
+#include "FaceArt.h"
 #include "ImageWriters.h"
 #include "ModelWriter.h"
 #include "WavWriter.h"
@@ -401,7 +402,7 @@ namespace
 
     // A standing figure: legs, body and head (the head its own mesh, so that talking can
     // move it), about 70 units tall, facing +z.
-    std::vector<uint8_t> Figure(uint32_t clothes, uint32_t legs)
+    std::vector<uint8_t> Figure(uint32_t clothes, uint32_t legs, bool withFace = false)
     {
         const uint32_t skin = 0xFF7AA6E0; // red 0xE0, green 0xA6, blue 0x7A
         ModelWriter writer;
@@ -411,6 +412,11 @@ namespace
         legMesh.zAxis = kLegsZ;
         writer.meshes.push_back(legMesh);
         writer.meshes.push_back(MeshOf(Box({ -6, 56, -6 }, { 6, 70, 6 }, skin)));
+        if(withFace)
+        {
+            writer.meshes.back().groups.push_back(FaceArt::FaceGroup());
+            ModelWriter::FitBox(writer.meshes.back());
+        }
         writer.meshes.push_back(MeshOf(Box({ -11, 28, -6 }, { 11, 56, 6 }, clothes)));
         return writer.Build();
     }
@@ -736,7 +742,7 @@ SampleFiles SampleArt::MakeAll(float talkSeconds)
     AddWalkMask(files);
     AddVerbIcons(files);
     files.emplace_back("ROW.MOD", Figure(0xFF804020, 0xFF302818));
-    files.emplace_back("EDD.MOD", Figure(0xFF3030C0, 0xFF202020));
+    files.emplace_back("EDD.MOD", Figure(0xFF3030C0, 0xFF202020, true));
     files.emplace_back("ROW_WALKSTART.ACT", WalkAnimation("ROW", WalkStart()));
     files.emplace_back("ROW_WALK.ACT", WalkAnimation("ROW", WalkLoop()));
     files.emplace_back("ROW_WALKSTOP.ACT", WalkAnimation("ROW", WalkStop()));

@@ -488,12 +488,14 @@ namespace
         // Tiny movies from FFmpeg's own encoders: a real codec and raw pictures, with sound and
         // without, in a compact container (an AVI's header alone is larger than the fuzz runs'
         // input limit). Every run thus opens a container and decodes in milliseconds.
-        struct Movie { const char* container; const char* codec; int channels; bool video; int frames; };
+        struct Movie { const char* container; const char* codec; int channels; bool video; int frames; int bFrames; };
         const Movie movies[] = {
-            { "nut", "mpeg4", 1, true, 4 },
-            { "nut", "mpeg4", 0, true, 4 },
-            { "nut", "rawvideo", 0, true, 2 },
-            { "nut", "rawvideo", 1, false, 2 },
+            { "nut", "mpeg4", 1, true, 4, 0 },
+            { "nut", "mpeg4", 0, true, 4, 0 },
+            // Pictures held back in the codec until the end of the stream drains it.
+            { "nut", "mpeg4", 0, true, 6, 2 },
+            { "nut", "rawvideo", 0, true, 2, 0 },
+            { "nut", "rawvideo", 1, false, 2, 0 },
         };
         int n = 0;
         for(const Movie& movie : movies)
@@ -505,7 +507,7 @@ namespace
             options.width = 16;
             options.height = 16;
             options.frameCount = movie.frames;
-            // Played in real time: a high rate ends each run soon.
+            options.maxBFrames = movie.bFrames;
             options.frameRate = 100;
             options.channels = movie.channels;
             options.sampleRate = 8000;

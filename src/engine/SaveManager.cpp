@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -183,13 +184,20 @@ std::string SaveManager::GetSaveFolder()
     return Paths::GetUserDataPath("Save Games");
 }
 
-bool SaveManager::ReadHeaders(PersistState& ps, const std::string& path, uint64_t fileSize, SaveFileHeader& header, PersistHeader& persistHeader)
+bool SaveManager::ReadHeaders(PersistState& ps, const std::string& path, uint64_t fileSize, SaveFileHeader& header, PersistHeader& persistHeader,
+                              std::string* why)
 {
     header.OnPersist(ps);
     BinaryReader* reader = ps.GetBinaryReader();
     if(reader == nullptr || !reader->OK() || !header.IsValid())
     {
         std::printf("Not a save game of this engine: %s\n", path.c_str());
+        if(why != nullptr)
+        {
+            // A file that begins as a save and then fails is a save cut short or damaged.
+            const bool ours = std::memcmp(header.productId, "RQ3!", 4) == 0 && std::memcmp(header.saveId, "SAVE", 4) == 0;
+            *why = ours ? "the file is damaged" : "it is not a saved game of this game";
+        }
         return false;
     }
     ps.SetSaveVersion(header.saveVersion);
@@ -197,9 +205,30 @@ bool SaveManager::ReadHeaders(PersistState& ps, const std::string& path, uint64_
     if(!reader->OK() || reader->GetPosition() > fileSize)
     {
         std::printf("Save file is damaged: %s\n", path.c_str());
+        if(why != nullptr)
+        {
+            *why = "the file is damaged";
+        }
         return false;
     }
     return true;
+}
+
+void SaveManager::TellPlayerSaveFailed(const std::string& why)
+{
+    // The game's one message box asks yes or no; either answer only closes it.
+    gRQ3UI.ShowConfirmPopup("The game could not be saved: " + why + ". Your saved games are as they were.", nullptr);
+}
+
+void SaveManager::TellPlayerLoadRefused(const std::string& why)
+{
+    // Refused with no scene behind it, the load came from the title screen, which the load
+    // had already put away: it comes back under the message, or the window would stay empty.
+    if(gSceneManager.GetScene() == nullptr && !gSceneManager.IsLoading())
+    {
+        gRQ3UI.ShowTitleScreen();
+    }
+    gRQ3UI.ShowConfirmPopup("The saved game could not be loaded: " + why + ". The game goes on as it was.", nullptr);
 }
 
 void SaveManager::RescanSaveDirectory()
@@ -323,6 +352,7 @@ void SaveManager::HandlePendingSavesAndLoads()
         else if(!File::Exists(path))
         {
             std::printf("Can't load %s: the file does not exist.\n", path.c_str());
+            TellPlayerLoadRefused("the file does not exist");
         }
         else
         {
@@ -373,6 +403,7 @@ bool SaveManager::SaveInternal(const std::string& description)
     if(folder.empty() || !Directory::CreateAll(folder))
     {
         std::printf("Failed to save; could not create \"Save Games\" folder!\n");
+        TellPlayerSaveFailed("the \"Save Games\" folder could not be created");
         return false;
     }
 
@@ -429,6 +460,7 @@ bool SaveManager::SaveInternal(const std::string& description)
     if(!written)
     {
         std::printf("Failed to save to file %s: %s.\n", path.c_str(), reason.c_str());
+        TellPlayerSaveFailed(reason);
         return false;
     }
     std::printf("Saved to file %s.\n", path.c_str());
@@ -470,6 +502,7 @@ void SaveManager::LoadInternal(const std::string& path)
     if(buffer == nullptr)
     {
         std::printf("Can't load %s: the file could not be read.\n", path.c_str());
+        TellPlayerLoadRefused("the file could not be read");
         return;
     }
     // The buffer ends in a NUL byte of its own.
@@ -479,15 +512,18 @@ void SaveManager::LoadInternal(const std::string& path)
     auto state = std::make_unique<PersistState>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     SaveFileHeader header;
     PersistHeader persistHeader;
-    if(!ReadHeaders(*state, path, bytes.size(), header, persistHeader))
+    std::string why;
+    if(!ReadHeaders(*state, path, bytes.size(), header, persistHeader, &why))
     {
         std::printf("Can't load %s.\n", path.c_str());
+        TellPlayerLoadRefused(why);
         return;
     }
     if(!header.HasReadableLayout())
     {
         std::printf("Can't load %s: it was saved by another build of the game, with save layout %d; this build reads layout %d.\n",
                     path.c_str(), static_cast<int>(header.executableBuild), static_cast<int>(SaveFileHeader::kSaveLayout));
+        TellPlayerLoadRefused("it was saved by another version of the game");
         return;
     }
 
@@ -500,6 +536,7 @@ void SaveManager::LoadInternal(const std::string& path)
     if(!keep.GetBinaryWriter()->OK())
     {
         std::printf("Can't load %s: could not keep the current state.\n", path.c_str());
+        TellPlayerLoadRefused("the current game could not be kept to return to");
         return;
     }
     std::string rollbackBytes = keep.GetSavedBytes();
@@ -518,6 +555,7 @@ void SaveManager::LoadInternal(const std::string& path)
     if(!bodyReadable)
     {
         std::printf("Can't load %s: the file is damaged.\n", path.c_str());
+        TellPlayerLoadRefused("the file is damaged");
         return;
     }
     reader->Seek(bodyPosition);
@@ -597,6 +635,8 @@ void SaveManager::RollBack(const std::string& why)
     mLoadState.reset();
     mLoadBytes.clear();
     mLoadPath.clear();
+    // Every roll-back is of a damaged file; where the damage lay means nothing to the player.
+    mRollbackReason = "the file is damaged";
     mRollbackState = std::make_unique<PersistState>(reinterpret_cast<const unsigned char*>(mRollbackBytes.data()), mRollbackBytes.size());
     mRollbackState->SetSaveVersion(SaveManager::kSaveVersion);
     gSceneManager.UnloadScene([this]() { OnRollbackSceneUnloaded(); });
@@ -633,4 +673,8 @@ void SaveManager::FinishRollBack()
     mRollbackState.reset();
     mRollbackBytes.clear();
     mRollbackSceneLocation.clear();
+    // Told only now: the scene unload and load of the roll-back would have hidden it.
+    const std::string why = std::move(mRollbackReason);
+    mRollbackReason.clear();
+    TellPlayerLoadRefused(why);
 }

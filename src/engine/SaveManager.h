@@ -92,6 +92,8 @@ private:
     std::string mRollbackBytes;
     std::string mRollbackSceneLocation;
     std::unique_ptr<PersistState> mRollbackState;
+    // Why the load that is being rolled back was refused, told to the player once the game is back.
+    std::string mRollbackReason;
     bool mInitialized = false;
 
     bool SaveInternal(const std::string& description);
@@ -108,9 +110,15 @@ private:
     void OnRollbackSceneLoaded();
     void FinishRollBack();
 
-    // Reads both header blocks; false (with a message) for a file that is not a save of ours.
-    // fileSize is the size of the data the pass reads.
-    static bool ReadHeaders(PersistState& ps, const std::string& path, uint64_t fileSize, SaveFileHeader& header, PersistHeader& persistHeader);
+    // A save that failed or a load that was refused: besides the log line, the player reads
+    // why in the game's message box.
+    static void TellPlayerSaveFailed(const std::string& why);
+    static void TellPlayerLoadRefused(const std::string& why);
+
+    // Reads both header blocks; false (with a message, and the reason in why) for a file that
+    // is not a save of ours. fileSize is the size of the data the pass reads.
+    static bool ReadHeaders(PersistState& ps, const std::string& path, uint64_t fileSize, SaveFileHeader& header, PersistHeader& persistHeader,
+                            std::string* why = nullptr);
 };
 
 extern SaveManager gSaveManager;

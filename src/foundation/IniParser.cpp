@@ -520,3 +520,34 @@ Rect IniKeyValue::GetValueAsRect() const
     }
     return Rect(Vector2(numbers[0], numbers[1]), Vector2(numbers[2], numbers[3]));
 }
+
+unsigned int IniParser::LengthBeforeFirstHeader(const unsigned char* data, unsigned int size)
+{
+    unsigned int start = 0;
+    while(start < size)
+    {
+        unsigned int end = start;
+        while(end < size && data[end] != '\n')
+        {
+            ++end;
+        }
+        std::string line(reinterpret_cast<const char*>(data + start), end - start);
+        const size_t comment = line.find("//");
+        if(comment != std::string::npos)
+        {
+            line.erase(comment);
+        }
+        while(!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        StringUtil::Trim(line, ' ');
+        StringUtil::Trim(line, '\t');
+        if(line.size() >= 3 && line.front() == '[' && line.back() == ']')
+        {
+            return start;
+        }
+        start = end + 1;
+    }
+    return size;
+}

@@ -62,6 +62,10 @@ public:
     IniParser(const IniParser&) = delete;
     IniParser& operator=(const IniParser&) = delete;
 
+    // The length of the text before its first section header line, for files that are one
+    // list of pairs and whose sections hold something else.
+    static unsigned int LengthBeforeFirstHeader(const unsigned char* data, unsigned int size);
+
     bool ReadLine();
     bool ReadKeyValuePair();
 

@@ -32,39 +32,6 @@ namespace
         Vector2 textOffset;
     };
 
-    // The length of the text before its first section header line: the layout is one list
-    // of pairs, and whatever follows a header is not part of it.
-    unsigned int LengthBeforeFirstHeader(const uint8_t* data, unsigned int size)
-    {
-        unsigned int start = 0;
-        while(start < size)
-        {
-            unsigned int end = start;
-            while(end < size && data[end] != '\n')
-            {
-                ++end;
-            }
-            std::string line(reinterpret_cast<const char*>(data + start), end - start);
-            const size_t comment = line.find("//");
-            if(comment != std::string::npos)
-            {
-                line.erase(comment);
-            }
-            while(!line.empty() && line.back() == '\r')
-            {
-                line.pop_back();
-            }
-            StringUtil::Trim(line, ' ');
-            StringUtil::Trim(line, '\t');
-            if(line.size() >= 3 && line.front() == '[' && line.back() == ']')
-            {
-                return start;
-            }
-            start = end + 1;
-        }
-        return size;
-    }
-
     // Key = value pairs up to the first section header; the last of a key wins.
     BoxLook ReadLook()
     {
@@ -76,7 +43,7 @@ namespace
             return look;
         }
         std::map<std::string, IniKeyValue> pairs;
-        IniParser parser(text->GetText(), LengthBeforeFirstHeader(text->GetText(), text->GetTextLength()));
+        IniParser parser(text->GetText(), IniParser::LengthBeforeFirstHeader(text->GetText(), text->GetTextLength()));
         while(parser.ReadLine())
         {
             while(parser.ReadKeyValuePair())

@@ -12,6 +12,7 @@
 #include "RectTransform.h"
 #include "StringUtil.h"
 #include "Texture.h"
+#include "ScreenAssets.h"
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UIScrollbar.h"
@@ -41,25 +42,7 @@ InventoryScreen::InventoryScreen() : Actor("InventoryScreen", TransformType::Rec
     mExitButton->GetRectTransform()->SetAnchoredPosition(10.0f, 10.0f);
     mExitButton->SetPressCallback([this](UIButton*) { Hide(); });
 
-    UIScrollbarParams params;
-    params.decreaseValueUpTexture = LoadTexture("INV_SCROLLUP_STD.BMP");
-    params.decreaseValueDownTexture = LoadTexture("INV_SCROLLUP_DWN.BMP");
-    params.increaseValueUpTexture = LoadTexture("INV_SCROLLDN_STD.BMP");
-    params.increaseValueDownTexture = LoadTexture("INV_SCROLLDN_DWN.BMP");
-    params.backingTexture = LoadTexture("INV_SCROLLBACK.BMP");
-    params.backingColor = Color32::White;
-    const Color32 light(181, 125, 0);
-    const Color32 dark(90, 28, 33);
-    params.handleParams.centerColor = Color32(123, 77, 8);
-    params.handleParams.topLeftColor = light;
-    params.handleParams.leftColor = light;
-    params.handleParams.topColor = light;
-    params.handleParams.topRightColor = dark;
-    params.handleParams.bottomRightColor = dark;
-    params.handleParams.bottomLeftColor = dark;
-    params.handleParams.rightColor = dark;
-    params.handleParams.bottomColor = dark;
-    params.handleParams.borderSize = 2;
+    UIScrollbarParams params = ScreenAssets::GoldScrollbar("INV");
     Actor* scrollActor = new Actor("Scrollbar", TransformType::RectTransform);
     scrollActor->GetTransform()->SetParent(GetTransform());
     mScrollbar = scrollActor->AddComponent<UIScrollbar>(params);

@@ -123,25 +123,7 @@ SaveLoadScreen::SaveLoadScreen() :
     RectOf(mThumbnail)->SetAnchoredPosition(-14.0f, -120.0f);
     RectOf(mThumbnail)->SetSizeDelta(160.0f, 120.0f);
 
-    UIScrollbarParams params;
-    params.decreaseValueUpTexture = LoadTexture("SAVELOAD_SCROLLUP_STD.BMP");
-    params.decreaseValueDownTexture = LoadTexture("SAVELOAD_SCROLLUP_DWN.BMP");
-    params.increaseValueUpTexture = LoadTexture("SAVELOAD_SCROLLDN_STD.BMP");
-    params.increaseValueDownTexture = LoadTexture("SAVELOAD_SCROLLDN_DWN.BMP");
-    params.backingTexture = LoadTexture("SAVELOAD_SCROLLBACK.BMP");
-    params.backingColor = Color32::White;
-    const Color32 light(181, 125, 0);
-    const Color32 dark(90, 28, 33);
-    params.handleParams.centerColor = Color32(123, 77, 8);
-    params.handleParams.topLeftColor = light;
-    params.handleParams.leftColor = light;
-    params.handleParams.topColor = light;
-    params.handleParams.topRightColor = dark;
-    params.handleParams.bottomRightColor = dark;
-    params.handleParams.bottomLeftColor = dark;
-    params.handleParams.rightColor = dark;
-    params.handleParams.bottomColor = dark;
-    params.handleParams.borderSize = 2;
+    UIScrollbarParams params = ScreenAssets::GoldScrollbar("SAVELOAD");
     Actor* scrollActor = new Actor("Scrollbar", TransformType::RectTransform);
     scrollActor->GetTransform()->SetParent(back->GetTransform());
     mScrollbar = scrollActor->AddComponent<UIScrollbar>(params);

@@ -34,6 +34,30 @@ Texture* ScreenAssets::LoadTexture(const std::string& name)
     return Report(gAssetManager.LoadTexture(name, AssetScope::Global), name);
 }
 
+UIScrollbarParams ScreenAssets::GoldScrollbar(const std::string& prefix)
+{
+    UIScrollbarParams params;
+    params.decreaseValueUpTexture = gAssetManager.LoadTexture(prefix + "_SCROLLUP_STD.BMP", AssetScope::Global);
+    params.decreaseValueDownTexture = gAssetManager.LoadTexture(prefix + "_SCROLLUP_DWN.BMP", AssetScope::Global);
+    params.increaseValueUpTexture = gAssetManager.LoadTexture(prefix + "_SCROLLDN_STD.BMP", AssetScope::Global);
+    params.increaseValueDownTexture = gAssetManager.LoadTexture(prefix + "_SCROLLDN_DWN.BMP", AssetScope::Global);
+    params.backingTexture = gAssetManager.LoadTexture(prefix + "_SCROLLBACK.BMP", AssetScope::Global);
+    params.backingColor = Color32::White;
+    const Color32 light(181, 125, 0);
+    const Color32 dark(90, 28, 33);
+    params.handleParams.centerColor = Color32(123, 77, 8);
+    params.handleParams.topLeftColor = light;
+    params.handleParams.leftColor = light;
+    params.handleParams.topColor = light;
+    params.handleParams.topRightColor = dark;
+    params.handleParams.bottomRightColor = dark;
+    params.handleParams.bottomLeftColor = dark;
+    params.handleParams.rightColor = dark;
+    params.handleParams.bottomColor = dark;
+    params.handleParams.borderSize = 2;
+    return params;
+}
+
 Font* ScreenAssets::LoadFont(const std::string& name)
 {
     return Report(gAssetManager.LoadFont(name, AssetScope::Global), name);

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "UIScrollbar.h"
+
 class Audio;
 class Font;
 class Texture;
@@ -20,6 +22,9 @@ public:
     // (rather than a white square) until a picture is set again.
     static void SetPicture(UIImage* image, const std::string& name);
     static void SetPicture(UIImage* image, Texture* texture);
+    // The screens' scrollbar: arrows and track from "<prefix>_SCROLLUP_STD.BMP",
+    // "_SCROLLUP_DWN", "_SCROLLDN_STD", "_SCROLLDN_DWN" and "_SCROLLBACK", and the gold handle.
+    static UIScrollbarParams GoldScrollbar(const std::string& prefix);
 
     // Whether the name was already said missing (tests).
     static bool WasReportedMissing(const std::string& name);

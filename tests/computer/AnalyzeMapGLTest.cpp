@@ -7,11 +7,9 @@
 #include "Corvel.h"
 #include "CorvelAnalyze.h"
 #include "CorvelFiles.h"
-#include "CorvelTestSupport.h"
+#include "CorvelGLTest.h"
 #include "GameProgress.h"
-#include "ImageWriters.h"
 #include "MapTestSupport.h"
-#include "RendererWindowTest.h"
 #include "Texture.h"
 #include "UICanvas.h"
 #include "UIImage.h"
@@ -29,62 +27,23 @@ namespace
     const Color32 kBackground(20, 20, 60);
     const Color32 kMap(200, 180, 140);
 
-    // The analyze screen's map drawn by the engine's renderer on a 640 x 480 window under Xvfb.
-    class AnalyzeMapGLTest : public RendererWindowTest
+    // The analyze screen's map on the computer's 640 x 480 window.
+    class AnalyzeMapGLTest : public CorvelGLTest
     {
     protected:
         void SetUp() override
         {
-            RendererWindowTest::SetUp();
-            gSaveManager.GetPrefs()->Set("Engine", "Screen Width", 640);
-            gSaveManager.GetPrefs()->Set("Engine", "Screen Height", 480);
-            for(const CorvelTestFont& font : CorvelTestFonts())
-            {
-                FontBitmap bitmap = MakeMonoFontBitmap(static_cast<int>(kCorvelFontCharacters.size()), font.glyphWidth,
-                                                       font.glyphHeight);
-                bitmap.ink = font.ink;
-                const std::vector<uint8_t> bmp = WriteFontBitmap(bitmap);
-                mFolder.Dir().Write(std::string("Assets/") + font.name + ".BMP", bmp.data(), bmp.size());
-                mFolder.Write(std::string("Assets/") + font.name + ".FON", WriteFontText({ { "font", kCorvelFontCharacters } }));
-            }
-            for(const char* piece : { "S_BOX_CORNER_TL", "S_BOX_CORNER_TR", "S_BOX_CORNER_BR", "S_BOX_CORNER_BL",
-                                      "S_BOX_SIDE", "S_BOX_TOP" })
-            {
-                const std::vector<uint8_t> bmp = SolidBmp(2, 2, kCorvelGray);
-                mFolder.Dir().Write(std::string("Assets/") + piece + ".BMP", bmp.data(), bmp.size());
-            }
-            mFolder.Write("Assets/ECORVEL.TXT", CorvelTextFixture());
+            CorvelGLTest::SetUp();
             WriteSolidBmp(mFolder, "S_BKGND.BMP", 640, 480, kBackground.GetR(), kBackground.GetG(), kBackground.GetB());
             WriteMapPictures(mFolder);
-            mFolder.InitAssets();
-            CorvelUtil::ForgetSharedAssets();
             gGameProgress = GameProgress();
-            ASSERT_TRUE(StartRenderer());
+            ASSERT_TRUE(Start());
         }
 
         void TearDown() override
         {
-            gSceneManager.Shutdown();
-            CorvelUtil::ForgetSharedAssets();
+            CorvelGLTest::TearDown();
             gGameProgress = GameProgress();
-            RendererWindowTest::TearDown();
-        }
-
-        // A frame read back, top row first; also written as a PNG where KELVANE_SCREENSHOT_DIR
-        // names a folder, for a person to look at.
-        std::unique_ptr<Texture> Frame(const std::string& name)
-        {
-            for(int i = 0; i < 2; ++i)
-            {
-                gSceneManager.Update(0.016f);
-                DrawFrame();
-            }
-            std::unique_ptr<Texture> frame = DrawFrame();
-            if(const char* dir = std::getenv("KELVANE_SCREENSHOT_DIR"))
-            {
-                frame->WriteToFile(std::string(dir) + "/" + name + ".png");
-            }
-            return frame;
         }
 
         // x from the left, y from the bottom of the window.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Corvel.h"
+#include "CorvelSaveTest.h"
 #include "CorvelAnalyze.h"
 #include "GameProgress.h"
 #include "InventoryManager.h"
@@ -22,57 +23,14 @@
 
 namespace
 {
-    // The map puzzle's state through the save manager's own save and load of a whole game.
-    class AnalyzeSaveTest : public testing::Test
+    // The map puzzle's state through a whole saved game.
+    class AnalyzeSaveTest : public CorvelSaveTest
     {
     protected:
-        void SetUp() override
-        {
-            ThreadUtil::Init();
-            Clean();
-            ResetStory();
-            mFolder.InitAssets();
-            gLocationManager.SetLocation("R25");
-        }
-
-        void TearDown() override
-        {
-            gSceneManager.UnloadScene(nullptr);
-            gSceneManager.UpdateLoading();
-            // The computer survives scene loads; it goes with every other actor here.
-            gSceneManager.Shutdown();
-            ResetStory();
-            Clean();
-        }
-
-        static void ResetStory()
-        {
-            gGameProgress = GameProgress();
-            gLocationManager = LocationManager();
-            gInventoryManager = InventoryManager();
-            SceneTestAccess::SetEgoName("");
-        }
-
-        static void Clean()
-        {
-            std::error_code error;
-            std::filesystem::remove_all(Paths::GetUserDataPath("Save Games"), error);
-        }
-
-        static std::string RunPending(SaveManager& manager)
-        {
-            StdoutCapture capture;
-            manager.HandlePendingSavesAndLoads();
-            return capture.Stop();
-        }
-
         static CorvelAnalyze& Analyze()
         {
             return gRQ3UI.GetCorvel()->GetAnalyze();
         }
-
-        TestGameFolder mFolder;
-        Kelvane mEngine;
     };
 
     TEST_F(AnalyzeSaveTest, MapAndScreenComeBackFromASaveFile)

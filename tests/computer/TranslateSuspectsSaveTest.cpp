@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Corvel.h"
+#include "CorvelSaveTest.h"
 #include "CorvelSuspects.h"
 #include "CorvelTranslate.h"
 #include "UILabel.h"
@@ -24,53 +25,8 @@
 
 namespace
 {
-    // The translator and the suspects database through the save manager's own save and
-    // load of a whole game.
-    class TranslateSuspectsSaveTest : public testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            ThreadUtil::Init();
-            Clean();
-            ResetStory();
-            mFolder.InitAssets();
-            gLocationManager.SetLocation("R25");
-        }
-
-        void TearDown() override
-        {
-            gSceneManager.UnloadScene(nullptr);
-            gSceneManager.UpdateLoading();
-            gSceneManager.Shutdown();
-            ResetStory();
-            Clean();
-        }
-
-        static void ResetStory()
-        {
-            gGameProgress = GameProgress();
-            gLocationManager = LocationManager();
-            gInventoryManager = InventoryManager();
-            SceneTestAccess::SetEgoName("");
-        }
-
-        static void Clean()
-        {
-            std::error_code error;
-            std::filesystem::remove_all(Paths::GetUserDataPath("Save Games"), error);
-        }
-
-        static std::string RunPending(SaveManager& manager)
-        {
-            StdoutCapture capture;
-            manager.HandlePendingSavesAndLoads();
-            return capture.Stop();
-        }
-
-        TestGameFolder mFolder;
-        Kelvane mEngine;
-    };
+    // The translator and the suspects database through a whole saved game.
+    using TranslateSuspectsSaveTest = CorvelSaveTest;
 
     TEST_F(TranslateSuspectsSaveTest, LinksNotesAndTranslationComeBackFromASaveFile)
     {

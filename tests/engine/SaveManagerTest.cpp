@@ -17,10 +17,12 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ActionManager.h"
 #include "Config.h"
+#include "ConfirmPopup.h"
 #include "CorvelFiles.h"
 #include "FakeInputPlatform.h"
 #include "FileSystem.h"
@@ -41,7 +43,9 @@
 #include "Texture.h"
 #include "ThreadUtil.h"
 #include "TimeblockScreen.h"
+#include "TitleScreen.h"
 #include "UIButton.h"
+#include "UILabel.h"
 
 namespace fs = std::filesystem;
 
@@ -253,6 +257,12 @@ namespace
 
         void TearDown() override
         {
+            // The message box's layer must not stay on the stack once its actor is gone.
+            if(ConfirmPopup* popup = gRQ3UI.GetConfirmPopup(); popup != nullptr && popup->IsActive())
+            {
+                popup->Hide();
+            }
+            gRQ3UI.HideTitleScreen();
             // A scene still loading is finished first; deleting it under the loading thread is not safe.
             FinishSceneLoad();
             gSceneManager.UnloadScene(nullptr);
@@ -300,6 +310,28 @@ namespace
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             return capture.Stop();
+        }
+
+        // The text of the message box while it is up and on top; empty otherwise.
+        static std::string MessageOnScreen()
+        {
+            ConfirmPopup* popup = gRQ3UI.GetConfirmPopup();
+            if(popup == nullptr || !popup->IsActive() || !gLayerManager.IsTopLayer("ModalMessageLayer"))
+            {
+                return std::string();
+            }
+            return popup->GetMessageLabel()->GetText();
+        }
+
+        // The player answers the message box; false when none was up.
+        static bool DismissMessage()
+        {
+            if(MessageOnScreen().empty())
+            {
+                return false;
+            }
+            gRQ3UI.GetConfirmPopup()->OnNoButtonPressed();
+            return MessageOnScreen().empty();
         }
 
         static std::string SaveNow(SaveManager& manager, const std::string& description, int32_t index = -1, bool quick = false)
@@ -1129,4 +1161,149 @@ TEST_F(SaveManagerTest, SavesAndLoadsWaitWhileASceneLoads)
     FinishLoad(manager);
     EXPECT_FALSE(manager.HasPendingSave());
     EXPECT_TRUE(manager.GetPendingLoadPath().empty());
+}
+
+TEST_F(SaveManagerTest, PlayerReadsOnScreenWhyASaveFailedOrALoadWasRefused)
+{
+    SaveManager manager;
+    SaveNow(manager, "Good");
+    EXPECT_EQ(MessageOnScreen(), "") << "a save that succeeds tells nothing";
+    const std::string good = ReadFileBytes(SavePath("save0001.rq3"));
+    ASSERT_FALSE(good.empty());
+
+    // A folder where the temporary file of the next save would go.
+    fs::create_directories(SavePath("save0002.rq3.tmp"));
+    SaveNow(manager, "Blocked");
+    EXPECT_EQ(MessageOnScreen(), std::string("The game could not be saved: ") + std::strerror(EISDIR) + ". Your saved games are as they were.");
+    EXPECT_TRUE(DismissMessage());
+    fs::remove_all(SavePath("save0002.rq3.tmp"));
+
+    std::string otherLayout = good;
+    const int32_t layout = 3;
+    std::memcpy(&otherLayout[20], &layout, 4);
+    struct Case { const char* name; const char* file; std::string bytes; const char* reason; };
+    const Case cases[] = {
+        { "missing", "none.rq3", std::string(), "the file does not exist" },
+        { "foreign", "foreign.rq3", std::string(400, 'x'), "it is not a saved game of this game" },
+        { "cut in header", "header.rq3", good.substr(0, 100), "the file is damaged" },
+        { "cut in body", "body.rq3", good.substr(0, good.size() - 3), "the file is damaged" },
+        { "other layout", "layout.rq3", otherLayout, "it was saved by another version of the game" },
+    };
+    gLocationManager.SetLocation("LIVE");
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if(!c.bytes.empty())
+        {
+            WriteBytes(SavePath(c.file), c.bytes);
+        }
+        manager.Load(c.file);
+        const std::string output = RunPending(manager);
+        // Told on screen and in the log alike.
+        EXPECT_NE(output.find("Can't load " + SavePath(c.file)), std::string::npos) << output;
+        EXPECT_EQ(MessageOnScreen(), std::string("The saved game could not be loaded: ") + c.reason + ". The game goes on as it was.");
+        EXPECT_FALSE(manager.IsLoading());
+        EXPECT_EQ(gLocationManager.GetLocation(), "LIVE");
+        EXPECT_TRUE(DismissMessage());
+        // No scene was current: the load came from the title screen, which is back.
+        ASSERT_NE(gRQ3UI.GetTitleScreen(), nullptr);
+        EXPECT_TRUE(gRQ3UI.GetTitleScreen()->IsActive());
+        gRQ3UI.HideTitleScreen();
+    }
+
+    // The "Save Games" folder cannot be made.
+    Clean();
+    WriteBytes(SaveFolder(), "a file in the way");
+    SaveNow(manager, "Nowhere");
+    EXPECT_EQ(MessageOnScreen(), "The game could not be saved: the \"Save Games\" folder could not be created. Your saved games are as they were.");
+    EXPECT_TRUE(DismissMessage());
+    std::error_code error;
+    fs::remove(SaveFolder(), error);
+
+    // A good save loads without a word.
+    SaveNow(manager, "Again");
+    manager.Load("Again");
+    RunPending(manager);
+    const std::string output = FinishLoad(manager);
+    EXPECT_NE(output.find("Loaded save file"), std::string::npos) << output;
+    EXPECT_EQ(MessageOnScreen(), "");
+}
+
+TEST_F(SaveManagerTest, AProcessKilledMidWriteLeavesThePreviousSaveAndPreferencesWhole)
+{
+    SaveManager manager;
+    SaveNow(manager, "First");
+    const std::string path = SavePath("save0001.rq3");
+    const std::string first = ReadFileBytes(path);
+    const std::string prefsPath = Paths::GetUserDataPath("Prefs.ini");
+    const std::string prefs = ReadFileBytes(prefsPath);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(prefs.empty());
+
+    // The save that the killed processes were writing, taken once whole to learn its size.
+    const std::string description(20000, 'k');
+    SaveNow(manager, description);
+    const uint64_t saveSize = File::Size(SavePath("save0002.rq3"));
+    ASSERT_GT(saveSize, description.size());
+    fs::remove(SavePath("save0002.rq3"));
+    manager.RescanSaveDirectory();
+    ASSERT_EQ(manager.GetSaves().size(), 1u);
+
+    // A process dies where its file would pass the size limit: the kernel ends it with
+    // SIGXFSZ in the middle of the write, and nothing of the engine runs after that.
+    struct Point { const char* name; rlim_t bytes; std::string leftover; };
+    const Point points[] = {
+        { "writing the preferences", 0, prefsPath + ".tmp" },
+        { "in the save's header", prefs.size() + 100, path + ".tmp" },
+        { "in the middle of the save", saveSize / 2, path + ".tmp" },
+        { "at the save's last byte", saveSize - 1, path + ".tmp" },
+    };
+    for(const Point& point : points)
+    {
+        SCOPED_TRACE(point.name);
+        std::fflush(stdout);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0) << std::strerror(errno);
+        if(child == 0)
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit noCore { 0, 0 };
+            setrlimit(RLIMIT_CORE, &noCore);
+            const rlimit limit { point.bytes, point.bytes };
+            if(setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            {
+                _exit(2);
+            }
+            // Over the listed save, as the save screen does.
+            manager.Save(description, 0);
+            manager.HandlePendingSavesAndLoads();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the process was not killed; exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+        // Cut short where it died, beside the untouched files.
+        ASSERT_TRUE(fs::exists(point.leftover));
+        EXPECT_EQ(File::Size(point.leftover), point.bytes);
+        EXPECT_EQ(ReadFileBytes(path), first);
+        EXPECT_EQ(ReadFileBytes(prefsPath), prefs);
+
+        // The next start reads the previous save and preferences and clears what was left behind.
+        {
+            SaveManager next;
+            EXPECT_EQ(next.GetRunCount(), 2);
+            ASSERT_EQ(next.GetSaves().size(), 1u);
+            EXPECT_EQ(next.GetSaves()[0].persistHeader.userDescription, "First");
+            EXPECT_FALSE(fs::exists(point.leftover));
+        }
+        // That start counted itself; the next point starts from the preferences as they were.
+        WriteBytes(prefsPath, prefs);
+    }
+
+    // With no limit the same save goes through.
+    const std::string output = SaveNow(manager, description, 0);
+    EXPECT_NE(output.find("Saved to file " + path + ".\n"), std::string::npos) << output;
+    EXPECT_EQ(File::Size(path), saveSize);
 }

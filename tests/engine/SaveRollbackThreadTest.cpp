@@ -7,18 +7,22 @@
 #include <string>
 #include <thread>
 
+#include "ConfirmPopup.h"
 #include "FixtureLocationTest.h"
 #include "GameProgress.h"
 #include "InventoryManager.h"
 #include "Kelvane.h"
+#include "LayerManager.h"
 #include "LocationManager.h"
 #include "Paths.h"
+#include "RQ3UI.h"
 #include "RQObject.h"
 #include "SaveManager.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "TestSupport.h"
 #include "ThreadUtil.h"
+#include "UILabel.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +50,10 @@ namespace
 
         void TearDown() override
         {
+            if(ConfirmPopup* popup = gRQ3UI.GetConfirmPopup(); popup != nullptr && popup->IsActive())
+            {
+                popup->Hide();
+            }
             gInventoryManager.RemoveInventoryItem("GABRIEL", "KEY");
             Clean();
             FixtureLocationTest::TearDown();
@@ -144,6 +152,14 @@ TEST_F(SaveRollbackThreadTest, DamageAfterTheGameStateRollsTheWholeLoadBack)
         ASSERT_NE(gSceneManager.GetScene(), nullptr);
         EXPECT_EQ(gSceneManager.GetScene()->GetLocation(), FixtureLocation::kLocation);
         EXPECT_FALSE(TableShown());
+        // Once the game is back, the player reads why in the message box on top.
+        ConfirmPopup* popup = gRQ3UI.GetConfirmPopup();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->IsActive());
+        EXPECT_TRUE(gLayerManager.IsTopLayer("ModalMessageLayer"));
+        EXPECT_EQ(popup->GetMessageLabel()->GetText(), "The saved game could not be loaded: the file is damaged. The game goes on as it was.");
+        popup->OnYesButtonPressed();
+        EXPECT_FALSE(popup->IsActive());
     }
 
     // The whole save loads: the key is back on the floor.

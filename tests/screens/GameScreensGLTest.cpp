@@ -1,9 +1,12 @@
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ConfirmPopup.h"
 #include "GameProgress.h"
 #include "HelpScreen.h"
 #include "InventoryManager.h"
@@ -17,6 +20,8 @@
 #include "StatusOverlay.h"
 #include "TestSupport.h"
 #include "TextAsset.h"
+#include "UICanvas.h"
+#include "UILabel.h"
 #include "UIUtil.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +107,75 @@ TEST_F(GameScreensGLTest, TheLoadScreenShowsTheSaveAndItsThumbnail)
     // The row's name in white glyphs.
     ExpectAt(*frame, 58, 383, Color32::White);
     gRQ3UI.GetSaveLoadScreen()->Hide();
+}
+
+// A save that cannot be written: the message box over the darkened game says why, and
+// Return takes it away.
+TEST_F(GameScreensGLTest, AFailedSaveTellsWhyInTheMessageBox)
+{
+    const Color32 panel(70, 70, 110);
+    mFolder.Write("Assets/MSGBOX.TXT", "Font = F_MSG\nyesSpriteUp = YES_U\nnoSpriteUp = NO_U\nbackgroundColor = {70, 70, 110}\n"
+                                       "minSize = {300, 60}\ntextOffset = {10, 12}\n");
+    ScreenFiles::WriteMonoFont(mFolder, "F_MSG", ScreenFiles::Printable(), 6, 10);
+    Image("YES_U.BMP", 50, 20, Color32(0, 160, 0));
+    Image("NO_U.BMP", 50, 20, Color32(160, 0, 0));
+    ASSERT_TRUE(Start());
+    ShowGame();
+    std::error_code error;
+    fs::remove_all(SaveManager::GetSaveFolder(), error);
+    // A folder where the save's temporary file would go.
+    fs::create_directories(SaveManager::GetSaveFolder() + "/save0001.rq3.tmp");
+    {
+        StdoutCapture quiet;
+        gSaveManager.RescanSaveDirectory();
+        gSaveManager.Save("Blocked");
+        gSaveManager.HandlePendingSavesAndLoads();
+        gRQ3UI.HideProgressBar();
+    }
+    EXPECT_TRUE(gSaveManager.GetSaves().empty());
+    ConfirmPopup* popup = gRQ3UI.GetConfirmPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsActive());
+    EXPECT_NE(popup->GetMessageLabel()->GetText().find(std::strerror(EISDIR)), std::string::npos) << popup->GetMessageLabel()->GetText();
+
+    std::unique_ptr<Texture> frame = DrawFrame();
+    ASSERT_NE(frame, nullptr);
+    Keep(*frame, "save_failed_message");
+    // The box centred, 300 wide, the message in white glyphs on its centre colour.
+    const Rect box = popup->GetBoxRect()->GetWorldRect(false);
+    EXPECT_NEAR(box.width, 300.0f, 0.5f);
+    ExpectAt(*frame, static_cast<int>(box.x) + 43 + 25, static_cast<int>(box.y) + 15 + 10, Color32(0, 160, 0));
+    ExpectAt(*frame, static_cast<int>(box.x) + 109 + 25, static_cast<int>(box.y) + 15 + 10, Color32(160, 0, 0));
+    ExpectAt(*frame, 320, static_cast<int>(box.y) + 5, panel);
+    int white = 0;
+    for(int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
+    {
+        for(int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x)
+        {
+            white += Near(At(*frame, x, y), Color32::White) ? 1 : 0;
+        }
+    }
+    // Two lines and more of 6 by 10 glyphs, most of each glyph lit.
+    EXPECT_GT(white, 40 * 6 * 10);
+    ExpectAt(*frame, 10, 10, Color32(0, 0, 100));
+
+    // Return answers the box a quarter second later; the game shows again.
+    StartFakeInput(gInputManager);
+    const auto step = [](float seconds) {
+        gInputManager.Update();
+        UICanvas::UpdateMouseInput();
+        gSceneManager.Update(seconds);
+    };
+    step(0.05f);
+    gFakeInput.nextKeys[SDL_SCANCODE_RETURN] = 1;
+    step(0.05f);
+    gFakeInput.nextKeys[SDL_SCANCODE_RETURN] = 0;
+    step(0.3f);
+    step(0.05f);
+    EXPECT_FALSE(popup->IsActive());
+    frame = DrawFrame();
+    ExpectAt(*frame, 10, 10, kGame);
+    ExpectAt(*frame, 320, static_cast<int>(box.y) + 5, kGame);
 }
 
 // The help box in its centre colour over the darkened game.

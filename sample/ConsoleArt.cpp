@@ -1,0 +1,173 @@
+#include "ConsoleArt.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+
+#include "FontWriter.h"
+#include "GameScreenArt.h"
+#include "ImageWriters.h"
+
+namespace
+{
+    using Rgb = std::array<uint8_t, 3>;
+    using Rows = std::array<const char*, 7>;
+
+    // What the screens' font lacks and console commands need.
+    const std::map<char, Rows>& ExtraGlyphs()
+    {
+        static const std::map<char, Rows> glyphs = {
+            { '(', { "   # ", "  #  ", " #   ", " #   ", " #   ", "  #  ", "   # " } },
+            { ')', { " #   ", "  #  ", "   # ", "   # ", "   # ", "  #  ", " #   " } },
+            { '"', { " # # ", " # # ", "     ", "     ", "     ", "     ", "     " } },
+            { ';', { "     ", " ##  ", " ##  ", "     ", " ##  ", "  #  ", " #   " } },
+            { ',', { "     ", "     ", "     ", "     ", " ##  ", "  #  ", " #   " } },
+            { '_', { "     ", "     ", "     ", "     ", "     ", "     ", "#####" } },
+            { '$', { "  #  ", " ####", "# #  ", " ### ", "  # #", "#### ", "  #  " } },
+            { '=', { "     ", "     ", "#####", "     ", "#####", "     ", "     " } },
+            { '+', { "     ", "  #  ", "  #  ", "#####", "  #  ", "  #  ", "     " } },
+            { '*', { "     ", "# # #", " ### ", "#####", " ### ", "# # #", "     " } },
+            { '<', { "   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # " } },
+            { '>', { " #   ", "  #  ", "   # ", "    #", "   # ", "  #  ", " #   " } },
+            { '{', { "  ## ", " #   ", " #   ", "#    ", " #   ", " #   ", "  ## " } },
+            { '}', { " ##  ", "   # ", "   # ", "    #", "   # ", "   # ", " ##  " } },
+            { '#', { " # # ", " # # ", "#####", " # # ", "#####", " # # ", " # # " } },
+            { '&', { " ##  ", "#  # ", " ##  ", " #   ", "# # #", "#  # ", " ## #" } },
+            { '|', { "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  " } },
+            { '%', { "##  #", "##  #", "   # ", "  #  ", " #   ", "#  ##", "#  ##" } },
+            { '@', { " ### ", "#   #", "# ###", "# # #", "# ###", "#    ", " ### " } },
+            { '`', { " #   ", "  #  ", "     ", "     ", "     ", "     ", "     " } },
+            { '~', { "     ", "     ", " #   ", "# # #", "   # ", "     ", "     " } },
+            { '^', { "  #  ", " # # ", "#   #", "     ", "     ", "     ", "     " } },
+            { '\\', { "#    ", "#    ", " #   ", "  #  ", "   # ", "    #", "    #" } },
+        };
+        return glyphs;
+    }
+
+    const Rows* ConsoleGlyph(char c)
+    {
+        auto extra = ExtraGlyphs().find(c);
+        return extra != ExtraGlyphs().end() ? &extra->second : GameScreenArt::Glyph(c);
+    }
+
+    // Every printable character in bitmap order. The font file's reader splits its value at
+    // a comma outside braces and trims spaces from its ends, so the list opens with '{' and
+    // closes with '}', and the space lies inside.
+    std::string Characters()
+    {
+        std::string characters = "{";
+        for(char c = ' '; c <= '~'; ++c)
+        {
+            if(c != '{' && c != '}')
+            {
+                characters += c;
+            }
+        }
+        std::rotate(characters.begin() + 1, characters.begin() + 2, characters.end());
+        return characters + "}";
+    }
+
+    constexpr int kGlyphWidth = 6;
+    constexpr int kGlyphHeight = 9;
+
+    void Put(BmpImage& image, uint32_t x, uint32_t y, const Rgb& rgb)
+    {
+        const size_t at = (static_cast<size_t>(y) * image.width + x) * 3;
+        image.pixels[at] = rgb[2];
+        image.pixels[at + 1] = rgb[1];
+        image.pixels[at + 2] = rgb[0];
+    }
+
+    // One row of glyphs 6 wide and 9 high (a blank column at the right, a blank row above
+    // and below), in the given ink on black.
+    std::vector<uint8_t> FontBitmapBytes(const Rgb& ink)
+    {
+        const std::string characters = Characters();
+        FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), kGlyphWidth, kGlyphHeight);
+        BmpImage image = MakeFontBitmap(font);
+        for(size_t g = 0; g < characters.size(); ++g)
+        {
+            const Rows* rows = ConsoleGlyph(characters[g]);
+            const uint32_t left = 1 + static_cast<uint32_t>(g) * kGlyphWidth;
+            for(int y = 0; y < kGlyphHeight; ++y)
+            {
+                for(int x = 0; x < kGlyphWidth; ++x)
+                {
+                    const bool on = rows != nullptr && y >= 1 && y <= 7 && x < 5 && (*rows)[y - 1][x] == '#';
+                    Put(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y), on ? ink : Rgb { 0, 0, 0 });
+                }
+            }
+        }
+        Put(image, 0, 1, ink);
+        return WriteBmp(image);
+    }
+
+    template<typename F>
+    std::vector<uint8_t> PaintBmp(uint32_t width, uint32_t height, F pixel)
+    {
+        BmpImage image;
+        image.width = width;
+        image.height = height;
+        image.pixels.resize(static_cast<size_t>(width) * height * 3);
+        for(uint32_t y = 0; y < height; ++y)
+        {
+            for(uint32_t x = 0; x < width; ++x)
+            {
+                Put(image, x, y, pixel(x, y));
+            }
+        }
+        return WriteBmp(image);
+    }
+
+    // A dark green tile with a faint diagonal weave, so the tiling shows.
+    Rgb Background(uint32_t x, uint32_t y)
+    {
+        const uint8_t (&c)[3] = ConsoleArt::kBackground;
+        const bool weave = (x + y) % 8 == 0 || (x + 15 - (y % 16)) % 8 == 0;
+        return weave ? Rgb { static_cast<uint8_t>(c[0] + 8), static_cast<uint8_t>(c[1] + 14), static_cast<uint8_t>(c[2] + 10) }
+                     : Rgb { c[0], c[1], c[2] };
+    }
+
+    // The little figure: a round face with a grin; the alpha keeps only the disc.
+    bool InDisc(uint32_t x, uint32_t y)
+    {
+        const int dx = static_cast<int>(x) - 16;
+        const int dy = static_cast<int>(y) - 16;
+        return dx * dx + dy * dy <= 15 * 15;
+    }
+
+    Rgb Tobin(uint32_t x, uint32_t y)
+    {
+        const int dx = static_cast<int>(x) - 16;
+        const int dy = static_cast<int>(y) - 16;
+        const bool eye = (dy >= -6 && dy <= -3) && ((dx >= -7 && dx <= -4) || (dx >= 4 && dx <= 7));
+        const int r2 = dx * dx + dy * dy;
+        const bool grin = dy > 2 && r2 >= 8 * 8 && r2 <= 10 * 10;
+        return (eye || grin) ? Rgb { 40, 30, 20 } : Rgb { 240, 200, 80 };
+    }
+}
+
+SampleFiles ConsoleArt::MakeAll()
+{
+    SampleFiles files;
+    const std::string characters = Characters();
+    // Each font with an alpha channel of its ink alone, so its letters stand on the
+    // background with nothing round them.
+    const std::vector<uint8_t> alpha = FontBitmapBytes({ 255, 255, 255 });
+    for(const auto& [name, ink] : { std::pair<std::string, Rgb> { "F_CONSOLE_DISPLAY", { 190, 230, 200 } },
+                                    std::pair<std::string, Rgb> { "F_CONSOLE_COMMAND", { kCommandInk[0], kCommandInk[1], kCommandInk[2] } } })
+    {
+        const std::string info = WriteFontText({ { "font", characters }, { "alpha channel", name + "_ALPHA" } });
+        files.emplace_back(name + ".FON", std::vector<uint8_t>(info.begin(), info.end()));
+        files.emplace_back(name + ".BMP", FontBitmapBytes(ink));
+        files.emplace_back(name + "_ALPHA.BMP", alpha);
+    }
+    files.emplace_back("SNAKY.BMP", PaintBmp(16, 16, Background));
+    files.emplace_back("MINISNAKY.BMP", PaintBmp(8, 8, Background));
+    files.emplace_back("TOBIN.BMP", PaintBmp(32, 32, Tobin));
+    files.emplace_back("TOBIN_ALPHA.BMP", PaintBmp(32, 32, [](uint32_t x, uint32_t y) {
+                           return InDisc(x, y) ? Rgb { 255, 255, 255 } : Rgb { 0, 0, 0 };
+                       }));
+    return files;
+}
