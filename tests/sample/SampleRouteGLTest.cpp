@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "../../sample/ConsoleArt.h"
+#include "../../sample/DeathArt.h"
 #include "../../sample/GameScreenArt.h"
 #include "../../sample/ScreenArt.h"
 #include "../../sample/TravelArt.h"
@@ -265,14 +268,15 @@ namespace
         EXPECT_LT(back.Count(10, 446, 70, 470, IsExitButton), 60 * 24 / 10) << "the inventory stayed";
     }
 
-    // LOOK on the crate (its bar's second button) opens the travel map; the harbour's
-    // button rides there.
+    // LOOK on the crate opens the travel map; the harbour's button rides there. The crate's
+    // bar, centred on the pointer, holds INSPECT, LOOK, PICKUP, the carried key and CANCEL,
+    // 40 pixels each: LOOK is the second.
     SampleScriptLeg TravelToTheHarbour(int frame, int firstShot)
     {
         Leg b(frame, firstShot);
         b.At(0, "mouse 445 300");
         b.At(1, "click 445 300");
-        b.At(7, "click 425 300");
+        b.At(7, "click 405 300");
         b.At(40, "print location");
         b.At(40, "shot");
         b.At(45, "click 467 101");
@@ -533,10 +537,69 @@ namespace
         EXPECT_LT(off.Count(0, 0, 640, 18, isMenu), 640 * 18 / 4) << "construction mode did not switch off";
     }
 
-    // The console's key opens it; a typed statement runs on Return.
-    void CheckConsole(const Sitting& sitting, const std::vector<int>&)
+    // The console's key opens it over the top of the window; a typed statement runs on
+    // Return and prints; its key closes it.
+    void CheckConsole(const Sitting& sitting, const std::vector<int>& shots)
     {
-        EXPECT_NE(sitting.result.output.find(SampleScriptLegs::kConsolePrinted), std::string::npos) << sitting.result.output;
+        EXPECT_TRUE(sitting.Has(SampleScriptLegs::kConsolePrinted)) << sitting.result.output;
+        const auto isBackground = [](int r, int g, int b) { return Near(r, g, b, ConsoleArt::kBackground, 4); };
+        // A few of the harbour's dark pixels come near its colour.
+        EXPECT_LT(sitting.run.LoadShot(shots[0]).Count(0, 0, 640, 240, isBackground), 100);
+        // Its background behind the lines of output the route has printed so far.
+        EXPECT_GT(sitting.run.LoadShot(shots[1]).Count(0, 0, 640, 60, isBackground), 640 * 60 / 4) << "no console";
+        EXPECT_LT(sitting.run.LoadShot(shots[3]).Count(0, 0, 640, 240, isBackground), 100) << "the console stayed";
+    }
+
+    // Lifting the crate brings it down on Rowan: the death screen; Retry puts him back at
+    // the door of the cellar.
+    void CheckDeathAndRetry(const Sitting& sitting, const std::vector<int>& shots)
+    {
+        const size_t atCrate = sitting.Find("script: ego 70.0 -5.0");
+        const size_t atDoor = sitting.Find("script: ego -70.0 -10.0");
+        ASSERT_NE(atCrate, std::string::npos) << sitting.result.output;
+        ASSERT_NE(atDoor, std::string::npos) << sitting.result.output;
+        EXPECT_LT(atCrate, atDoor);
+        const auto isBackground = [](int r, int g, int b) { return Near(r, g, b, DeathArt::kBackground, 6); };
+        EXPECT_GT(sitting.run.LoadShot(shots[1]).Count(0, 0, 640, 80, isBackground), 640 * 80 * 9 / 10) << "no death screen";
+        const SampleShot room = sitting.run.LoadShot(shots[2]);
+        EXPECT_EQ(room.Count(0, 0, 640, 80, isBackground), 0);
+        EXPECT_GT(room.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
+    }
+
+    // Her topic told without talking to her first, Edda's other topic waits on the topic bar;
+    // Escape ends the conversation.
+    SampleScriptLeg EndTheConversation(int frame, int firstShot)
+    {
+        Leg b(frame, firstShot);
+        b.At(0, "shot");
+        b.At(1, "key ESCAPE");
+        b.At(5, "shot");
+        return b.leg;
+    }
+    void CheckEndTheConversation(const Sitting& sitting, const std::vector<int>& shots)
+    {
+        EXPECT_GT(sitting.run.LoadShot(shots[0]).Count(0, 0, 640, 480, IsVerbTile), 40 * 40) << "no topic bar";
+        EXPECT_EQ(sitting.run.LoadShot(shots[1]).Count(0, 0, 640, 480, IsVerbTile), 0) << "the topic bar stayed";
+    }
+
+    // Edda's mouth shut before she speaks and after, open at times while she speaks.
+    void CheckEddaSpeaks(const Sitting& sitting, const std::vector<int>& shots)
+    {
+        ASSERT_GE(shots.size(), 3u);
+        // The dark inside of her open mouth, around her face by the window.
+        const auto openMouth = [&sitting](int shot) {
+            return sitting.run.LoadShot(shot).Count(200, 185, 280, 235, [](int r, int g, int b) {
+                return r > 20 && r < 110 && g * 3 < r && b * 2 < r;
+            });
+        };
+        EXPECT_EQ(openMouth(shots.front()), 0);
+        EXPECT_EQ(openMouth(shots.back()), 0);
+        int widest = 0;
+        for(size_t i = 1; i + 1 < shots.size(); ++i)
+        {
+            widest = std::max(widest, openMouth(shots[i]));
+        }
+        EXPECT_GT(widest, 15) << "her mouth never opened";
     }
 
     class SampleRouteGLTest : public ::testing::Test
@@ -580,6 +643,9 @@ TEST_F(SampleRouteGLTest, TheWholeRouteSavedQuitAndLoadedAgain)
     SittingScript second(first.NextShot());
     second.Join("the title again", QuickTitle);
     second.Join("a new story", NewStory, CheckNewStory);
+    second.Join("the crate's death and retry", SampleScriptLegs::CrateDeathAndRetry, CheckDeathAndRetry);
+    second.Join("Edda's moving mouth", SampleScriptLegs::EddaSpeaks, CheckEddaSpeaks);
+    second.Join("the conversation ended", EndTheConversation, CheckEndTheConversation);
     second.Join("loading through the load screen", LoadThroughTheLoadScreen, CheckLoadThroughTheLoadScreen);
     second.Join("the console", SampleScriptLegs::ConsoleTyping, CheckConsole);
     second.Join("construction mode", ConstructionMode, CheckConstructionMode);
