@@ -122,6 +122,8 @@ namespace
         return std::abs(r - want[0]) <= tolerance && std::abs(g - want[1]) <= tolerance && std::abs(b - want[2]) <= tolerance;
     }
     bool IsSky(int r, int g, int b) { return b > 150 && b > r + 60 && g > r; }
+    // Rowan's coat in the harbour's dim evening light.
+    bool IsDimBlueCoat(int r, int g, int b) { return b > 40 && b > r + 25 && b > g + 15; }
     bool IsBrass(int r, int g, int b) { return r > 100 && g * 4 > r * 3 && b * 5 < r * 2; }
     bool IsBlack(int r, int g, int b) { return r < 8 && g < 8 && b < 8; }
     bool IsWhite(int r, int g, int b) { return r > 240 && g > 240 && b > 240; }
@@ -298,6 +300,8 @@ namespace
                   80 * 100 * 9 / 10);
         const SampleShot there = sitting.run.LoadShot(shots[1]);
         EXPECT_GT(there.Count(260, 110, 380, 180, IsEveningSky), 120 * 70 / 2) << "not the harbour's evening";
+        // Rowan stands in its light by the door: his blue coat, not a black shape.
+        EXPECT_GT(there.Count(110, 230, 230, 420, IsDimBlueCoat), 1000) << "Rowan is not lit at the harbour";
     }
 
     // At the harbour the hand mirror's LOOK opens the fingerprint kit: the brush, the dust,
