@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "BarnWriter.h"
+#include "ComputerArt.h"
 #include "ConsoleArt.h"
 #include "DeathArt.h"
 #include "FaceArt.h"
@@ -151,7 +152,7 @@ int main(int argc, char** argv)
     }
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
-                                     ConsoleArt::MakeAll() })
+                                     ConsoleArt::MakeAll(), ComputerArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

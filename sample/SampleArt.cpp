@@ -778,8 +778,16 @@ SampleFiles SampleArt::MakeAll(float talkSeconds)
     };
     files.emplace_back("BRASSKEY3.BMP", PaintBmp(32, 32, keyPicture));
     files.emplace_back("BRASSKEY9.BMP", PaintBmp(32, 32, keyPicture));
-    // The patch of shade under a character.
-    files.emplace_back("SHADOW.BMP", PaintBmp(4, 4, [](uint32_t, uint32_t) { return Rgb { 40, 34, 30 }; }));
+    // The patch of shade under a character, multiplied into the floor at twice its level
+    // and a bit: grey 123 leaves the floor as it is, the darker middle halves it, and the
+    // shade fades out well inside the square.
+    files.emplace_back("SHADOW.BMP", PaintBmp(32, 32, [](uint32_t column, uint32_t row) {
+        const float dx = (static_cast<float>(column) + 0.5f - 16.0f) / 16.0f;
+        const float dy = (static_cast<float>(row) + 0.5f - 16.0f) / 16.0f;
+        const float t = std::clamp((std::sqrt(dx * dx + dy * dy) - 0.35f) / 0.6f, 0.0f, 1.0f);
+        const uint8_t level = static_cast<uint8_t>(std::lround(45.0f + 78.0f * t * t * (3.0f - 2.0f * t)));
+        return Rgb { level, level, level };
+    }));
     // The room's hum (A, E and A an octave up), four seconds that loop.
     files.emplace_back("CSEHUM.WAV", WritePcm16Wav(Chord({ 110.0f, 165.0f, 220.0f }, 0.25f, 4.0f, 0.4f), 1, kSampleRate));
     files.emplace_back("CSECHIME.WAV", WritePcm16Wav(Chime(880.0f, 1.0f), 1, kSampleRate));

@@ -2,10 +2,13 @@
 # Runs every built libFuzzer target for a few seconds, starting from its seed corpus (written
 # at build time by the test writers into fuzz/corpus/<Target>/) with the dictionary of its
 # keywords (fuzz/dict/<Target>.dict) where it has one, and prints each target's coverage at
-# the end of its run, so that a target stuck at its header shows as a small figure.
+# the end of its run, so that a target stuck at its header shows as a small figure. Targets
+# run side by side, half as many at once as there are cores.
 set -euo pipefail
 BUILD=${1:-build/sanitize}
 SECONDS_EACH=${FUZZ_SECONDS:-5}
+JOBS=${JOBS:-$(nproc)}
+PARALLEL=$(((JOBS + 1) / 2))
 DICTS=$(cd "$(dirname "$0")/.." && pwd)/fuzz/dict
 shopt -s nullglob
 targets=("$BUILD"/fuzz/fuzz_*)
@@ -13,16 +16,19 @@ targets=("$BUILD"/fuzz/fuzz_*)
 # path: some targets work in a game folder of their own).
 artifacts="$(cd "$BUILD" && pwd)/fuzz-artifacts"
 mkdir -p "$artifacts"
-seeded=0
-dictionaries=0
-summary=()
-for target in "${targets[@]}"; do
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One target's run; its report goes to $work/<name>.summary, its log to $work/<name>.log.
+fuzz_one() {
+    local target=$1 name corpus seeds max_len size dict last cov ft corp runs rate
     name=$(basename "$target")
-    corpus=$(mktemp -d)
+    corpus="$work/$name.corpus"
+    mkdir -p "$corpus"
     seeds="$BUILD/fuzz/corpus/${name#fuzz_}"
     if [[ -d $seeds ]] && compgen -G "$seeds/*" >/dev/null; then
         cp "$seeds"/* "$corpus"/
-        seeded=$((seeded + 1))
+        touch "$work/$name.seeded"
     fi
     # Inputs up to 4 KiB, or as large as the largest seed (a save taken in a scene), so that
     # no seed is cut short.
@@ -31,27 +37,57 @@ for target in "${targets[@]}"; do
         size=$(stat -c %s "$seed")
         ((size > max_len)) && max_len=$size
     done
-    options=(-max_total_time="$SECONDS_EACH" -max_len="$max_len" -artifact_prefix="$artifacts/")
+    local options=(-max_total_time="$SECONDS_EACH" -max_len="$max_len" -artifact_prefix="$artifacts/")
     dict="$DICTS/${name#fuzz_}.dict"
     if [[ -f $dict ]]; then
         options+=(-dict="$dict")
-        dictionaries=$((dictionaries + 1))
+        touch "$work/$name.dict"
     fi
     echo "fuzz: $name for ${SECONDS_EACH}s from $(ls "$corpus" | wc -l) seeds$([[ -f $dict ]] && echo ", with its dictionary")"
-    ASAN_OPTIONS=detect_leaks=1 "$target" "${options[@]}" "$corpus" >"$corpus.log" 2>&1 \
-        || { tail -n 60 "$corpus.log"; rm -rf "$corpus" "$corpus.log"; exit 1; }
+    # A per-user folder of its own: targets that save or keep preferences never meet.
+    mkdir -p "$work/$name.home"
+    if ! XDG_DATA_HOME="$work/$name.home" ASAN_OPTIONS=detect_leaks=1 "$target" "${options[@]}" "$corpus" >"$work/$name.log" 2>&1; then
+        touch "$work/$name.failed"
+        return 1
+    fi
     # libFuzzer's last status line: "#runs DONE cov: N ft: N corp: N/Nb ... exec/s: N".
-    last=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$corpus.log" | tail -n 1 || true)
+    last=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$work/$name.log" | tail -n 1 || true)
     cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
     ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
     corp=$(sed -nE 's/.* corp: ([0-9]+)\/.*/\1/p' <<<"$last")
     runs=$(sed -nE 's/^#([0-9]+)[[:space:]].*/\1/p' <<<"$last")
     rate=$(sed -nE 's/.* exec\/s: ([0-9]+).*/\1/p' <<<"$last")
-    summary+=("$(printf '%-32s cov %6s  ft %6s  corpus %5s  runs %8s  exec/s %6s' "$name" "${cov:-?}" "${ft:-?}" "${corp:-?}" "${runs:-?}" "${rate:-?}")")
-    rm -rf "$corpus" "$corpus.log"
+    printf '%-32s cov %6s  ft %6s  corpus %5s  runs %8s  exec/s %6s\n' "$name" "${cov:-?}" "${ft:-?}" \
+        "${corp:-?}" "${runs:-?}" "${rate:-?}" >"$work/$name.summary"
+    rm -rf "$corpus"
+}
+
+running=0
+for target in "${targets[@]}"; do
+    if ((running >= PARALLEL)); then
+        wait -n || true
+        running=$((running - 1))
+    fi
+    fuzz_one "$target" &
+    running=$((running + 1))
 done
+wait || true
+
+failed=0
+for target in "${targets[@]}"; do
+    name=$(basename "$target")
+    if [[ -f $work/$name.failed || ! -f $work/$name.summary ]]; then
+        echo "fuzz: $name FAILED"
+        tail -n 60 "$work/$name.log" 2>/dev/null || true
+        failed=1
+    fi
+done
+((failed)) && exit 1
+
 echo "fuzz: coverage after each target's run (edges; features; corpus entries; runs)"
-for line in "${summary[@]}"; do
-    echo "fuzz:   $line"
+for target in "${targets[@]}"; do
+    echo "fuzz:   $(cat "$work/$(basename "$target").summary")"
 done
+seeded=$(compgen -G "$work/*.seeded" | wc -l || true)
+dictionaries=$(compgen -G "$work/*.dict" | wc -l || true)
 echo "fuzz: ${#targets[@]} targets ran clean, $seeded from seeds, $dictionaries with a dictionary"

@@ -114,6 +114,10 @@ RQActor::RQActor(const SceneActor* entry) : RQObject()
     shadowMaterial.SetTexture("uLightmap", gAssetManager.LoadSceneTexture("SHADOW.BMP", AssetScope::Global));
     shadowMaterial.SetVector4("uLightmapScaleOffset", Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     shadowMaterial.SetFloat("uLightmapMultiplier", 2.1f);
+    // Multiplied into the floor in the translucent pass rather than painted over it: where
+    // the shadow art is mid-grey (one once multiplied) the floor shows unchanged, so a
+    // round, fading patch of shade darkens it and the quad's corners leave no mark.
+    shadowMaterial.SetTranslucent(true);
     shadowRenderer->SetMaterial(0, shadowMaterial);
 }
 

@@ -60,6 +60,12 @@ public:
     bool IsLoading() const { return mLoadState != nullptr || mRollbackState != nullptr; }
     bool HasPendingSave() const { return !mPendingSaveDescription.empty(); }
     const std::string& GetPendingLoadPath() const { return mPendingLoadPath; }
+    // Forgets a save or load asked for but not yet handled (tests).
+    void DropPendingRequests()
+    {
+        mPendingSaveDescription.clear();
+        mPendingLoadPath.clear();
+    }
     int32_t GetNextSaveNumber() const { return mNextSaveNumber; }
 
     // "Save Games" of the per-user folder; empty without a per-user folder.

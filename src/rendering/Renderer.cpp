@@ -89,13 +89,17 @@ namespace
 
     // One static submesh over constant tables, which the mesh never frees.
     Mesh* MakeBuiltInMesh(unsigned int vertexCount, float* positions, const VertexAttribute& second, float* secondData,
-                          unsigned short* indices, unsigned int indexCount, RenderMode mode)
+                          unsigned short* indices, unsigned int indexCount, RenderMode mode, float* uv2Data = nullptr)
     {
         MeshDefinition definition(MeshUsage::Static, vertexCount);
         definition.vertexDefinition.layout = VertexDefinition::Layout::Packed;
         definition.ownsData = false;
         definition.AddVertexData(VertexAttribute::Position, positions);
         definition.AddVertexData(second, secondData);
+        if(uv2Data != nullptr)
+        {
+            definition.AddVertexData(VertexAttribute::UV2, uv2Data);
+        }
         if(indices != nullptr)
         {
             definition.SetIndexData(indexCount, indices);
@@ -215,7 +219,10 @@ void Renderer::CreateBuiltInMeshes()
 {
     line = MakeBuiltInMesh(2, line_vertices, VertexAttribute::Color, line_colors, nullptr, 0, RenderMode::Lines);
     axes = MakeBuiltInMesh(6, axis_vertices, VertexAttribute::Color, axis_colors, nullptr, 0, RenderMode::Lines);
-    quad = MakeBuiltInMesh(4, quad_vertices, VertexAttribute::UV1, quad_uvs, quad_indices, 6, RenderMode::Triangles);
+    // The quad's second coordinates repeat its first: a lightmapped material on it (a
+    // character's shadow) spreads its lightmap over the whole quad instead of reading one
+    // texel everywhere.
+    quad = MakeBuiltInMesh(4, quad_vertices, VertexAttribute::UV1, quad_uvs, quad_indices, 6, RenderMode::Triangles, quad_uvs);
     uiQuad = MakeBuiltInMesh(4, ui_quad_vertices, VertexAttribute::UV1, ui_quad_uvs, quad_indices, 6, RenderMode::Triangles);
 }
 

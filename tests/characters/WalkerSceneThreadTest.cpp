@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ActWriter.h"
 #include "Actor.h"
 #include "Animation.h"
 #include "AnimationWriter.h"
 #include "Animator.h"
+#include "AssetManager.h"
+#include "FixtureLocationTest.h"
+#include "RQActor.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SceneTestAccess.h"
@@ -16,6 +20,8 @@
 #include "Walker.h"
 #include "WalkerBoundary.h"
 #include "WalkMaskTestSupport.h"
+#include "ZEL.h"
+#include "ZelPlayer.h"
 
 namespace
 {
@@ -160,4 +166,73 @@ TEST_F(WalkerSceneThreadTest, StopWalkStopsTheAnimationsWithoutCallbacks)
     EXPECT_EQ(done, 0);
     EXPECT_FALSE(mWalker->IsWalking());
     EXPECT_TRUE(Playing(mLoop.get()).empty());
+}
+
+namespace
+{
+// Gabriel of the fixture location with an idle fidget and walk animations that move his
+// model (so that, as in the game, starting to walk stops the fidget).
+class WalkerFidgetThreadTest : public FixtureLocationTest
+{
+protected:
+    void SetUp() override
+    {
+        FixtureLocationTest::SetUp();
+        mFolder.Write("Assets/IDLE.ZEL", "WAIT 100\n");
+        ActWriter act;
+        act.modelName = "GAB";
+        for(int frame = 0; frame < 6; ++frame)
+        {
+            ActWriter::MeshRecord record;
+            record.blocks.push_back(ActWriter::Transform({ 0.0f, 0.0f, 0.0f }));
+            act.frames.push_back({ record });
+        }
+        const std::vector<uint8_t> actBytes = act.Write();
+        mFolder.Dir().Write("Assets/GAB_WALK.ACT", actBytes.data(), actBytes.size());
+        AnimationWriter walk;
+        walk.frameCount = 6;
+        walk.Add("ACTIONS", { "0, GAB_WALK" });
+        mFolder.Write("Assets/GABSTART.ANM", walk.Write());
+        mFolder.Write("Assets/GABLOOP.ANM", walk.Write());
+        mFolder.InitAssets();
+    }
+};
+}
+
+TEST_F(WalkerFidgetThreadTest, TheIdleFidgetStartsAgainWhenTheWalkEnds)
+{
+    Scene* scene = nullptr;
+    {
+        StdoutCapture quiet;
+        scene = FixtureLocation::Load(FixtureLocation::kLocation, true);
+    }
+    ASSERT_NE(scene, nullptr);
+    RQActor* gabriel = scene->GetActorByNoun("gabriel");
+    ASSERT_NE(gabriel, nullptr);
+    Animation* start = gAssetManager.LoadAnimation("GABSTART", AssetScope::Scene);
+    Animation* loop = gAssetManager.LoadAnimation("GABLOOP", AssetScope::Scene);
+    ZEL* idle = gAssetManager.LoadZEL("IDLE", AssetScope::Scene);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(loop, nullptr);
+    ASSERT_NE(idle, nullptr);
+    gabriel->GetWalker()->SetWalkAnims(start, loop, nullptr, nullptr);
+    gabriel->SetIdleFidget(idle);
+    gabriel->StartFidget(RQActor::Idle);
+    ASSERT_EQ(gabriel->mActiveFidget, RQActor::Idle);
+    ASSERT_EQ(gabriel->GetZelPlayer()->GetZel(), idle);
+
+    int done = 0;
+    bool fidgetStopped = false;
+    gabriel->WalkToExact(Vector3(100.0f, 0.0f, -100.0f), Heading::None, [&done] { ++done; });
+    for(int frame = 0; frame < 600 && done == 0; ++frame)
+    {
+        fidgetStopped = fidgetStopped || gabriel->mActiveFidget == RQActor::None;
+        MoveBodyAlongPath(*gabriel->GetWalker(), 5.0f);
+        gSceneManager.Update(1.0f / 30.0f);
+    }
+    ASSERT_EQ(done, 1);
+    // The walk animation took the body from the fidget, and the walk's end gave it back.
+    EXPECT_TRUE(fidgetStopped);
+    EXPECT_EQ(gabriel->mActiveFidget, RQActor::Idle);
+    EXPECT_EQ(gabriel->GetZelPlayer()->GetZel(), idle);
 }

@@ -278,6 +278,25 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
     EXPECT_GT(shot.Count(200, 210, 280, 280, IsRedDress), 300);
     EXPECT_GT(shot.Count(120, 260, 210, 360, IsBlueCoat), 1000);
     EXPECT_GT(BrassNearKey(shot), 20);
+    // Rowan's shadow shades the planks just before his shoes, while the corners of the
+    // square it is drawn on (about x 117 to 222, y 368 to 408) show plain wood, not grey.
+    for(const auto& [x, y] : { std::pair { 120, 400 }, std::pair { 140, 370 }, std::pair { 205, 370 }, std::pair { 200, 400 } })
+    {
+        EXPECT_GE(shot.Count(x, y, x + 6, y + 6, IsWood), 28) << "shadow corner at " << x << ", " << y;
+    }
+    auto stripLevel = [&shot](int x0) {
+        int sum = 0;
+        for(int y = 395; y < 399; ++y)
+        {
+            for(int x = x0; x < x0 + 55; ++x)
+            {
+                const size_t at = (static_cast<size_t>(y) * shot.width + static_cast<size_t>(x)) * 4;
+                sum += shot.rgba[at] + shot.rgba[at + 1] + shot.rgba[at + 2];
+            }
+        }
+        return sum / (4 * 55);
+    };
+    EXPECT_LT(stripLevel(150), stripLevel(230) * 4 / 5);
     // The painting on the left wall shows its picture once, inside its frame: the grass at
     // the picture's bottom, none wrapped round to its top edge.
     auto isGrass = [](int r, int g, int b) { return g > 70 && g > r + 30 && g > b + 30; };
@@ -903,13 +922,13 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
         // Started in the background on the room; once a frame of the room has printed a line
         // the frame loop runs, then the signal goes in and the time to the exit is measured
         // (a game that ignores it, or asks through a pop-up, is killed after 10 s). Standard
-        // output is a file: the lines must be there while it runs.
+        // output is a file: the lines must be there while it runs. The leak check at exit of
+        // a sanitizer build takes seconds of its own; other runs check for leaks.
         const std::string log = (mDir.Path() / ("log" + std::string(signal) + ".txt")).string();
         const fs::path input = mDir.Write("input" + std::string(signal) + ".txt", "t1 speed 20\nt5 key P\n10 print location\n");
         const std::string script =
             "cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
-            "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " + KeepGLDriverLoadedEnvironment() +
-            " KELVANE_TEST_SCRIPT=" + ShellQuote(input.string()) + " XDG_DATA_HOME=" +
+            "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 KELVANE_TEST_SCRIPT=" + ShellQuote(input.string()) + " XDG_DATA_HOME=" +
             ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null >" +
             ShellQuote(log) + " 2>&1 & pid=$!\n"
             "seen=0; for i in $(seq 600); do grep -q 'script: location' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
@@ -929,7 +948,8 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
         // The frame's line reached the file while the game ran, not only at its exit.
         EXPECT_EQ(seen, 1) << output;
         EXPECT_EQ(status, 0) << output;
-        EXPECT_LT(ms, 1000) << output;
+        // Every check of a sanitizer build slows the shutdown too.
+        EXPECT_LT(ms, BuiltWithAddressSanitizer() ? 3000 : 1000) << output;
     }
 }
 

@@ -336,7 +336,6 @@ TEST_F(SaveLoadScreenTest, LoadModeSelectsTheNewestAndLoadsTheSelectedFile)
     EXPECT_FALSE(screen->IsActive());
     EXPECT_FALSE(gLayerManager.IsLayerInStack("LoadLayer"));
     EXPECT_EQ(gSaveManager.GetPendingLoadPath(), path);
-    gSaveManager.Load("");
 }
 
 TEST_F(SaveLoadScreenTest, AnEmptyListAndADamagedFile)

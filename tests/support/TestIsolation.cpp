@@ -18,6 +18,7 @@
 #include "InventoryManager.h"
 #include "LocationManager.h"
 #include "RQ3UI.h"
+#include "SaveManager.h"
 #include "SceneManager.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
@@ -48,6 +49,8 @@ void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
         gSceneManager.Shutdown();
         gRQ3UI.ForgetActors();
     }
+    // A save or load asked for and never handled would run in the next test's frame.
+    gSaveManager.DropPendingRequests();
     // The story state and the action system are global; the next test starts a new story.
     gActionManager.ClearActionSets();
     gActionManager.ResetPlayState();

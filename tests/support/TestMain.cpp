@@ -1,7 +1,10 @@
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "CapturedFailureListener.h"
 #include "TestIsolation.h"
 #include "TestSupport.h"
 #include "ThreadUtil.h"
@@ -28,10 +31,28 @@ namespace
         TempDir dir;
     };
     __attribute__((init_priority(101))) TestUserFolder sUserFolder;
+
+    // Under ctest with a pool of X servers, the test is handed one server of the pool as
+    // "id:<display number>,slots:1".
+    void UseDisplayFromPool()
+    {
+        const char* group = getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+        if(group == nullptr || strncmp(group, "id:", 3) != 0)
+        {
+            return;
+        }
+        std::string id(group + 3);
+        id = id.substr(0, id.find(','));
+        if(!id.empty() && id.find_first_not_of("0123456789") == std::string::npos)
+        {
+            setenv("DISPLAY", (":" + id).c_str(), 1);
+        }
+    }
 }
 
 int main(int argc, char** argv)
 {
+    UseDisplayFromPool();
     // No sound card in tests.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Game sound mixes on OpenAL Soft's null output unless a test's child process picks another.
@@ -47,5 +68,7 @@ int main(int argc, char** argv)
     ThreadUtil::Init();
     // Tests hold in any order in one process: what one leaves behind is put back.
     testing::UnitTest::GetInstance()->listeners().Append(new TestIsolationListener());
+    // A failure inside a StdoutCapture still shows.
+    testing::UnitTest::GetInstance()->listeners().Append(new CapturedFailureListener());
     return RUN_ALL_TESTS();
 }

@@ -68,6 +68,7 @@ StdoutCapture::StdoutCapture()
     mFile = std::tmpfile();
     mSavedFd = dup(STDOUT_FILENO);
     dup2(fileno(mFile), STDOUT_FILENO);
+    ++sActive;
 }
 
 StdoutCapture::~StdoutCapture()
@@ -85,6 +86,7 @@ std::string StdoutCapture::Stop()
     std::fflush(stdout);
     dup2(mSavedFd, STDOUT_FILENO);
     close(mSavedFd);
+    --sActive;
 
     std::rewind(mFile);
     char buffer[4096];
@@ -165,20 +167,24 @@ CommandResult RunCommand(const std::string& commandLine)
     return result;
 }
 
-std::string KeepGLDriverLoadedEnvironment()
+bool BuiltWithAddressSanitizer()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    constexpr bool leakChecked = true;
+    return true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    constexpr bool leakChecked = true;
+    return true;
 #else
-    constexpr bool leakChecked = false;
+    return false;
 #endif
 #else
-    constexpr bool leakChecked = false;
+    return false;
 #endif
-    if(!leakChecked)
+}
+
+std::string KeepGLDriverLoadedEnvironment()
+{
+    if(!BuiltWithAddressSanitizer())
     {
         return std::string();
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -53,7 +54,11 @@ public:
     // Restores standard output and returns everything captured.
     std::string Stop();
 
+    // True while some capture has standard output (GoogleTest's own lines included).
+    static bool IsActive() { return sActive.load() > 0; }
+
 private:
+    static inline std::atomic<int> sActive { 0 };
     int mSavedFd = -1;
     std::FILE* mFile = nullptr;
     std::string mText;
@@ -116,6 +121,9 @@ std::string ShellQuote(const std::string& text);
 // leak checker can no longer name (and so excuse) the driver's own allocations.
 // Preloading the driver keeps it mapped until the check has run.
 std::string KeepGLDriverLoadedEnvironment();
+
+// Whether this build runs under AddressSanitizer (and so checks for leaks at exit).
+bool BuiltWithAddressSanitizer();
 
 // Runs frames until the condition holds; false when it still does not after a generous
 // bound of 30 s (a guard against hanging, not a timing).

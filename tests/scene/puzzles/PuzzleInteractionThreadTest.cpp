@@ -517,6 +517,64 @@ TEST_F(BridgeInteractionThreadTest, ClickingTheFarEndFromTheLastTileSolves)
 
 namespace
 {
+// The bridge with the ego's jump animations too, so that a jump takes its time: half a
+// second in the air, half a second standing up on the tile.
+class BridgeJumpThreadTest : public BridgeInteractionThreadTest
+{
+protected:
+    void WriteAssets() override
+    {
+        BridgeInteractionThreadTest::WriteAssets();
+        WriteAnimation("RWNTE5JUMP01SQ.ANM", 8);
+        WriteAnimation("RWNTE5STAND.ANM", 8);
+    }
+
+    // Frames of the whole scene (the bridge and the animator) for that long.
+    void Run(float seconds, const std::function<void()>& eachFrame = nullptr)
+    {
+        const float step = 1.0f / 30.0f;
+        for(float t = 0.0f; t < seconds; t += step)
+        {
+            gSceneManager.Update(step);
+            if(eachFrame)
+            {
+                eachFrame();
+            }
+        }
+    }
+};
+}
+
+// Landing on the first tile starts the pattern of the others, which wake while the ego
+// still stands there.
+TEST_F(BridgeJumpThreadTest, TheOtherTilesWakeWhileTheEgoStandsOnTheFirstTile)
+{
+    StartPuzzle();
+    {
+        StdoutCapture quiet;
+        bridge->JumpToTile(0);
+    }
+    EXPECT_TRUE(bridge->IsJumping());
+    EXPECT_EQ(bridge->GetRowieTileIndex(), -1);
+
+    // Tile 7 sleeps a hundredth of a second once the pattern starts: it wakes at once,
+    // while the ego stands up on tile 0.
+    bool seventhWokeUnderfoot = false;
+    Run(1.5f, [&] {
+        seventhWokeUnderfoot = seventhWokeUnderfoot || (bridge->GetRowieTileIndex() == 0 && bridge->GetTileState(7) == Bridge::Glint);
+    });
+    EXPECT_FALSE(bridge->IsJumping());
+    ASSERT_EQ(bridge->GetRowieTileIndex(), 0);
+    EXPECT_TRUE(seventhWokeUnderfoot);
+    // Tile 8 (0.8 s) has woken too, tile 1 (5 s) still sleeps, and tile 0 still glows
+    // (two seconds) under the ego.
+    EXPECT_EQ(bridge->GetTileState(8), Bridge::Glint);
+    EXPECT_EQ(bridge->GetTileState(1), Bridge::Sleep);
+    EXPECT_EQ(bridge->GetTileState(0), Bridge::Glow);
+}
+
+namespace
+{
 class ChessboardInteractionThreadTest : public PuzzleSceneTest
 {
 protected:
