@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "../../sample/ComputerArt.h"
 #include "../../sample/ConsoleArt.h"
 #include "../../sample/DeathArt.h"
 #include "../../sample/GameScreenArt.h"
 #include "../../sample/ScreenArt.h"
 #include "../../sample/TravelArt.h"
+#include "SampleComputerLeg.h"
 #include "SampleGameRun.h"
 #include "SampleScriptLegs.h"
 #include "TestSupport.h"
@@ -270,6 +272,20 @@ namespace
         EXPECT_LT(back.Count(10, 446, 70, 470, IsExitButton), 60 * 24 / 10) << "the inventory stayed";
     }
 
+    // The laptop on the crate: Edda works the computer (a letter, a web page, the key's
+    // photograph analysed), and Off brings the cellar back.
+    void CheckComputer(const Sitting& sitting, const std::vector<int>& shots)
+    {
+        EXPECT_TRUE(sitting.Has("script: flag " + std::string(SampleComputerLeg::kPageFlag) + " = 1")) << sitting.result.output;
+        EXPECT_TRUE(sitting.Has("script: flag " + std::string(SampleComputerLeg::kAnalysisFlag) + " = 1")) << sitting.result.output;
+        const auto isDesk = [](int r, int g, int b) { return Near(r, g, b, ComputerArt::kDesk, 10); };
+        EXPECT_GT(sitting.run.LoadShot(shots.front()).Count(0, 200, 640, 430, isDesk), 640 * 230 * 3 / 4) << "no desk";
+        const SampleShot cellar = sitting.run.LoadShot(shots.back());
+        EXPECT_EQ(cellar.Count(0, 60, 640, 440, [](int r, int g, int b) { return Near(r, g, b, ComputerArt::kDesk, 3); }), 0)
+            << "the computer stayed";
+        EXPECT_GT(cellar.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
+    }
+
     // LOOK on the crate opens the travel map; the harbour's button rides there. The crate's
     // bar, centred on the pointer, holds INSPECT, LOOK, PICKUP, the carried key and CANCEL,
     // 40 pixels each: LOOK is the second.
@@ -409,6 +425,7 @@ namespace
         b.At(58, "shot");
         b.At(59, "key RETURN");
         b.At(110, "shot");
+        b.At(110, "print score");
         return b.leg;
     }
     void CheckSaveThroughTheSaveScreen(const Sitting& sitting, const std::vector<int>& shots)
@@ -494,7 +511,15 @@ namespace
         b.At(60, "shot");
         return b.leg;
     }
-    void CheckLoadThroughTheLoadScreen(const Sitting& sitting, const std::vector<int>& shots)
+    // The score printed last in a sitting's output ("script: score N of M"); empty without.
+    std::string LastScore(const std::string& output)
+    {
+        const size_t at = output.rfind("script: score ");
+        return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+    }
+
+    // Given the score line the first sitting printed when it saved.
+    void CheckLoadThroughTheLoadScreen(const Sitting& sitting, const std::vector<int>& shots, const std::string& savedScore)
     {
         const SampleShot load = sitting.run.LoadShot(shots[0]);
         EXPECT_GT(load.Count(20, 20, 620, 460, [](int r, int g, int b) { return Near(r, g, b, GameScreenArt::kSavePage, 6); }),
@@ -513,7 +538,10 @@ namespace
         EXPECT_NE(sitting.result.output.find("script: flag CSE_TalkedSea = 1\n"), std::string::npos) << sitting.result.output;
         EXPECT_NE(sitting.result.output.find("script: flag CSE_TalkedKey = 1\n"), std::string::npos) << sitting.result.output;
         EXPECT_NE(after.find("script: inventory ROWAN: ASHCOMBES_FINGERPRINT BRASS_KEY "), std::string::npos) << after;
-        EXPECT_NE(after.find("script: score 5 of 965\n"), std::string::npos) << after;
+        // The score it was saved with, which the key and the computer raised.
+        ASSERT_FALSE(savedScore.empty());
+        EXPECT_NE(savedScore, "script: score 0 of 965");
+        EXPECT_NE(after.find(savedScore + "\n"), std::string::npos) << savedScore << "\n" << after;
         // The harbour's evening through the window.
         EXPECT_GT(sitting.run.LoadShot(shots[1]).Count(260, 110, 380, 180, IsEveningSky), 120 * 70 / 2);
     }
@@ -634,6 +662,7 @@ TEST_F(SampleRouteGLTest, TheWholeRouteSavedQuitAndLoadedAgain)
     first.Join("talking to Edda", TalkToEdda, CheckTalkToEdda);
     first.Join("picking up the key", PickUpTheKey, CheckPickUpTheKey);
     first.Join("inventory and close-up", InventoryAndCloseUp, CheckInventoryAndCloseUp);
+    first.Join("the computer", SampleComputerLeg::UseTheComputer, CheckComputer);
     first.Join("the travel map to the harbour", TravelToTheHarbour, CheckTravelToTheHarbour);
     first.Join("the fingerprint kit", LiftThePrint, CheckLiftThePrint);
     first.Join("the status line", StatusLine, CheckStatusLine);
@@ -643,6 +672,7 @@ TEST_F(SampleRouteGLTest, TheWholeRouteSavedQuitAndLoadedAgain)
     const CommandResult firstResult = mRun.RunFromTheTitle(first.Text());
     ASSERT_EQ(firstResult.exitCode, 0) << firstResult.output;
     first.Check({ mRun, firstResult });
+    const std::string savedScore = LastScore(firstResult.output);
 
     SittingScript second(first.NextShot());
     second.Join("the title again", QuickTitle);
@@ -650,7 +680,10 @@ TEST_F(SampleRouteGLTest, TheWholeRouteSavedQuitAndLoadedAgain)
     second.Join("the crate's death and retry", SampleScriptLegs::CrateDeathAndRetry, CheckDeathAndRetry);
     second.Join("Edda's moving mouth", SampleScriptLegs::EddaSpeaks, CheckEddaSpeaks);
     second.Join("the conversation ended", EndTheConversation, CheckEndTheConversation);
-    second.Join("loading through the load screen", LoadThroughTheLoadScreen, CheckLoadThroughTheLoadScreen);
+    second.Join("loading through the load screen", LoadThroughTheLoadScreen,
+                [&savedScore](const Sitting& sitting, const std::vector<int>& shots) {
+                    CheckLoadThroughTheLoadScreen(sitting, shots, savedScore);
+                });
     second.Join("the console", SampleScriptLegs::ConsoleTyping, CheckConsole);
     second.Join("construction mode", ConstructionMode, CheckConstructionMode);
     second.Join("quitting through the pop-up", QuitThroughThePopup, CheckQuitThroughThePopup);
