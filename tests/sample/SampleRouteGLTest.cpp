@@ -325,6 +325,7 @@ namespace
     SampleScriptLeg LiftThePrint(int frame, int firstShot)
     {
         Leg b(frame, firstShot);
+        b.At(0, "print score");
         b.At(0, "mouse 497 460");
         b.At(1, "click 497 460");
         b.At(5, "click 477 460");
@@ -341,11 +342,31 @@ namespace
         b.At(76, "click 568 324");
         b.At(80, "click 70 306");
         b.At(90, "print inventory");
+        b.At(90, "print score");
         b.At(90, "shot");
         return b.leg;
     }
+    // The N of each "script: score N of M" line, in the order printed.
+    std::vector<int> Scores(const std::string& output)
+    {
+        std::vector<int> scores;
+        for(size_t at = output.find("script: score "); at != std::string::npos; at = output.find("script: score ", at + 1))
+        {
+            scores.push_back(std::atoi(output.c_str() + at + 14));
+        }
+        return scores;
+    }
+
     void CheckLiftThePrint(const Sitting& sitting, const std::vector<int>& shots)
     {
+        // The lifted print scores five points: the two scores the leg printed, before and after.
+        const size_t opened = sitting.result.output.find("HAND_MIRROR:LOOK");
+        ASSERT_NE(opened, std::string::npos) << sitting.result.output;
+        const std::vector<int> scoresBefore = Scores(sitting.result.output.substr(0, opened));
+        const std::vector<int> scoresAfter = Scores(sitting.result.output.substr(opened));
+        ASSERT_FALSE(scoresBefore.empty());
+        ASSERT_FALSE(scoresAfter.empty());
+        EXPECT_EQ(scoresAfter.front(), scoresBefore.back() + 5);
         EXPECT_NE(sitting.result.output.find("script: inventory ROWAN: ASHCOMBES_FINGERPRINT BRASS_KEY "), std::string::npos)
             << sitting.result.output;
         const SampleShot kit = sitting.run.LoadShot(shots[0]);
