@@ -13,8 +13,10 @@
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include "Audio.h"
+#include "BenchPair.h"
 #include "AudioManager.h"
 #include "WavWriter.h"
 
@@ -105,41 +107,64 @@ namespace
         ALuint sources[kSounds] = { };
     };
 
-    double ReferenceMixCost(int slices)
+    // What the engine does for its 32 looping 3D channels in each 60 Hz frame (its
+    // listener update, then its channel update), done by hand on OpenAL: the context made
+    // current, the listener's position, velocity and orientation, and for each source its
+    // gain and a look at its state.
+    void ReferenceFrame(Reference& reference)
     {
-        Reference reference;
-        for(int i = 0; i < kSounds; ++i)
+        alcMakeContextCurrent(reference.context);
+        const ALfloat zero[3] = { 0.0f, 0.0f, 0.0f };
+        const ALfloat orientation[6] = { 0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f };
+        alListenerfv(AL_POSITION, zero);
+        alListenerfv(AL_VELOCITY, zero);
+        alListenerfv(AL_ORIENTATION, orientation);
+        alcMakeContextCurrent(reference.context);
+        for(ALuint source : reference.sources)
         {
-            const Vector3 p = Around(i);
-            alSourcei(reference.sources[i], AL_BUFFER, static_cast<ALint>(reference.buffer));
-            alSourcei(reference.sources[i], AL_LOOPING, AL_TRUE);
-            alSource3f(reference.sources[i], AL_POSITION, p.x, p.y, -p.z);
-            alSourcePlay(reference.sources[i]);
+            alSourcef(source, AL_GAIN, 1.0f);
+            ALint state = AL_STOPPED;
+            alGetSourcei(source, AL_SOURCE_STATE, &state);
+            benchmark::DoNotOptimize(state);
         }
-        const double start = ProcessCpuSeconds();
-        for(int s = 0; s < slices; ++s)
-        {
-            RunSlice([] { });
-        }
-        return (ProcessCpuSeconds() - start) / (slices * kSliceSeconds);
     }
 
-    double ReferencePlayNanoseconds(int count)
+    // One effect set up on a free source, started, and stopped and freed again, as the
+    // engine's channel does for a 2D effect: reset, source state, gain, the sound's buffer
+    // queued once, play; then stop and unqueue.
+    void ReferencePlayAndStop(Reference& reference, bool spatialize, bool directChannels)
     {
-        Reference reference;
-        alSourcei(reference.sources[0], AL_BUFFER, static_cast<ALint>(reference.buffer));
-        const auto start = std::chrono::steady_clock::now();
-        for(int i = 0; i < count; ++i)
+        alcMakeContextCurrent(reference.context);
+        const ALuint source = reference.sources[0];
+        const ALfloat zero[3] = { 0.0f, 0.0f, 0.0f };
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alSourcei(source, AL_LOOPING, AL_FALSE);
+        alSourcef(source, AL_PITCH, 1.0f);
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        if(spatialize)
         {
-            alSourcePlay(reference.sources[0]);
-            alSourceStop(reference.sources[0]);
+            alSourcei(source, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
         }
-        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
+        if(directChannels)
+        {
+            alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+        }
+        alSourcefv(source, AL_POSITION, zero);
+        alSourcefv(source, AL_VELOCITY, zero);
+        alSourcef(source, AL_GAIN, 1.0f);
+        alSourceQueueBuffers(source, 1, &reference.buffer);
+        alSourcePlay(source);
+        alcMakeContextCurrent(reference.context);
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
     }
 }
 
 // CPU time per second of audio while 32 looping 3D sounds play: the whole process (mixer
-// thread, stream feeder, the 60 Hz updates), the engine first, then OpenAL Soft by hand.
+// thread, stream feeder, the 60 Hz updates), the engine beside OpenAL Soft driven by hand
+// doing the same per-frame work, in alternate slices of real time (the other's device is
+// paused meanwhile). "engine" and "reference" are CPU seconds per second of audio.
 static void BM_Mix32ThreeDimensionalSounds(benchmark::State& state)
 {
     gAudioManager.Initialize();
@@ -153,32 +178,57 @@ static void BM_Mix32ThreeDimensionalSounds(benchmark::State& state)
         params.position = Around(i);
         gAudioManager.Play(params);
     }
+    std::unique_ptr<Reference> reference = std::make_unique<Reference>();
+    if(reference->context == nullptr || alcIsExtensionPresent(reference->device, "ALC_SOFT_pause_device") != ALC_TRUE)
+    {
+        state.SkipWithError("no OpenAL device to pause for the reference");
+        return;
+    }
+    alcMakeContextCurrent(reference->context);
+    for(int i = 0; i < kSounds; ++i)
+    {
+        const Vector3 p = Around(i);
+        alSourcei(reference->sources[i], AL_BUFFER, static_cast<ALint>(reference->buffer));
+        alSourcei(reference->sources[i], AL_LOOPING, AL_TRUE);
+        alSource3f(reference->sources[i], AL_POSITION, p.x, p.y, -p.z);
+        alSourcePlay(reference->sources[i]);
+    }
+    alcDevicePauseSOFT(reference->device);
+
     int slices = 0;
-    double cpu = 0.0;
+    double engineCpu = 0.0;
+    double referenceCpu = 0.0;
     for(auto _ : state)
     {
-        const double start = ProcessCpuSeconds();
+        gAudioManager.Resume();
+        double start = ProcessCpuSeconds();
         RunSlice([] {
             gAudioManager.UpdateListener(Vector3::Zero, Vector3::Zero, Vector3::UnitZ, Vector3::UnitY);
             gAudioManager.Update(1.0f / 60.0f);
         });
-        cpu += ProcessCpuSeconds() - start;
+        engineCpu += ProcessCpuSeconds() - start;
+        gAudioManager.Pause();
+
+        alcDeviceResumeSOFT(reference->device);
+        start = ProcessCpuSeconds();
+        RunSlice([&reference] { ReferenceFrame(*reference); });
+        referenceCpu += ProcessCpuSeconds() - start;
+        alcDevicePauseSOFT(reference->device);
         ++slices;
     }
+    reference.reset();
+    gAudioManager.Resume();
     gAudioManager.StopAll();
     audio.reset();
     gAudioManager.Shutdown();
-
-    const double engine = cpu / (slices * kSliceSeconds);
-    const double reference = ReferenceMixCost(slices);
-    state.counters["engine_cpu_ms_per_audio_s"] = engine * 1000.0;
-    state.counters["openal_cpu_ms_per_audio_s"] = reference * 1000.0;
-    state.counters["ratio"] = reference > 0.0 ? engine / reference : 0.0;
+    const double seconds = slices * kSliceSeconds;
+    ReportBesideReference(state, engineCpu / seconds, referenceCpu / seconds);
 }
 BENCHMARK(BM_Mix32ThreeDimensionalSounds)->Iterations(8)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// One effect started (its sound already made) and stopped again, against starting and
-// stopping a prepared OpenAL source.
+// One 2D effect started (its sound already made), stopped and its channel freed by the
+// frame's update, beside the same source set-up, start and stop done by hand on OpenAL;
+// batches alternate. Seconds per play.
 static void BM_PlayLatency(benchmark::State& state)
 {
     gAudioManager.Initialize();
@@ -188,24 +238,25 @@ static void BM_PlayLatency(benchmark::State& state)
     first.Stop(0.0f);
     gAudioManager.Update(0.0f);
 
-    int64_t count = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for(auto _ : state)
+    Reference reference;
+    if(reference.context == nullptr)
     {
-        PlayingSoundHandle handle = gAudioManager.PlaySFX(audio.get(), nullptr);
-        handle.Stop(0.0f);
-        gAudioManager.Update(0.0f);
-        ++count;
+        state.SkipWithError("no OpenAL device for the reference");
+        return;
     }
-    const double engine = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-                          static_cast<double>(std::max<int64_t>(count, 1));
+    alcMakeContextCurrent(reference.context);
+    const bool spatialize = alIsExtensionPresent("AL_SOFT_source_spatialize") == AL_TRUE;
+    const bool directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
+    RunBesideReference(
+        state, 200,
+        [&audio] {
+            PlayingSoundHandle handle = gAudioManager.PlaySFX(audio.get(), nullptr);
+            handle.Stop(0.0f);
+            gAudioManager.Update(0.0f);
+        },
+        [&reference, spatialize, directChannels] { ReferencePlayAndStop(reference, spatialize, directChannels); });
     gAudioManager.StopAll();
     audio.reset();
     gAudioManager.Shutdown();
-
-    const double reference = ReferencePlayNanoseconds(static_cast<int>(std::clamp<int64_t>(count, 1000, 100000)));
-    state.counters["engine_ns"] = engine;
-    state.counters["openal_ns"] = reference;
-    state.counters["ratio"] = reference > 0.0 ? engine / reference : 0.0;
 }
-BENCHMARK(BM_PlayLatency)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayLatency)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(50);

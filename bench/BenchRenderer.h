@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchPair.h"
+#include "FrameReplay.h"
 
 #include "AssetManager.h"
 #include "Config.h"
@@ -77,9 +78,10 @@ inline bool DrawFrameShowingSomething()
     return drawn > pixels.size() / 4 / 100;
 }
 
-// Times whole frames (clear, every pass, present) of whatever the renderer holds and
-// reports them against the frame budget of 60 frames a second: "engine" seconds per
-// frame, "reference" 1/60 s, "ratio" engine / reference (1 or less fits the budget).
+// Times whole frames (clear, every pass, present) of whatever the renderer holds beside
+// a minimal OpenGL program drawing the same geometry (see FrameReplay.h), frames of each
+// alternating: "engine" and "reference" seconds per frame and "ratio" engine / reference;
+// "budget_ratio" is engine over the 60-frames-a-second budget of 1/60 s (1 or less fits).
 inline void TimeFramesAgainstBudget(benchmark::State& state)
 {
     // The first frame uploads what the scene needs; it is not timed.
@@ -93,14 +95,41 @@ inline void TimeFramesAgainstBudget(benchmark::State& state)
     {
         state.SetLabel(reinterpret_cast<const char*>(renderer));
     }
-    double seconds = 0.0;
-    for(auto _ : state)
+
+    // One frame recorded draw by draw for the reference.
+    GAPI* engineGapi = GAPI::sCurrent;
+    FrameReplay replay;
     {
-        const auto start = std::chrono::steady_clock::now();
+        DrawRecordingGAPI recording(engineGapi);
+        GAPI::sCurrent = &recording;
         gRenderer.Clear();
         gRenderer.Render();
         gRenderer.Present();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        GAPI::sCurrent = engineGapi;
+        if(!replay.Build(recording))
+        {
+            state.SkipWithError("the frame's draws could not be recorded for the reference");
+            return;
+        }
     }
-    ReportBesideReference(state, seconds / static_cast<double>(state.iterations()), 1.0 / 60.0);
+    state.counters["draws"] = static_cast<double>(replay.GetDrawCount());
+
+    using Clock = std::chrono::steady_clock;
+    double engineSeconds = 0.0;
+    double referenceSeconds = 0.0;
+    for(auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        gRenderer.Clear();
+        gRenderer.Render();
+        gRenderer.Present();
+        const Clock::time_point middle = Clock::now();
+        replay.DrawFrame();
+        const Clock::time_point end = Clock::now();
+        engineSeconds += std::chrono::duration<double>(middle - start).count();
+        referenceSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    ReportBesideReference(state, engineSeconds / frames, referenceSeconds / frames);
+    state.counters["budget_ratio"] = engineSeconds / frames / (1.0 / 60.0);
 }

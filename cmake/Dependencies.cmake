@@ -15,4 +15,10 @@ add_library(kelvane_deps INTERFACE)
 target_include_directories(kelvane_deps INTERFACE /usr/include/stb)
 target_link_libraries(kelvane_deps INTERFACE
     PkgConfig::SDL2 PkgConfig::GLEW OpenGL::OpenGL PkgConfig::LZO2 PNG::PNG ZLIB::ZLIB
-    PkgConfig::FFMPEG PkgConfig::OPENAL PkgConfig::SNDFILE Threads::Threads ${CMAKE_DL_LIBS})
+    PkgConfig::OPENAL PkgConfig::SNDFILE Threads::Threads ${CMAKE_DL_LIBS})
+# The engine opens FFmpeg itself when the first movie plays (see FFmpeg.h): only its
+# headers are part of the engine's build. Code that calls FFmpeg directly (the test and
+# benchmark writers of movie files) links it through this target.
+target_include_directories(kelvane_deps INTERFACE ${FFMPEG_INCLUDE_DIRS})
+add_library(kelvane_ffmpeg INTERFACE)
+target_link_libraries(kelvane_ffmpeg INTERFACE PkgConfig::FFMPEG)

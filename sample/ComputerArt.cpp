@@ -10,11 +10,11 @@
 #include "GameScreenArt.h"
 #include "ImageWriters.h"
 #include "ModelWriter.h"
+#include "PaintBmp.h"
 #include "WavWriter.h"
 
 namespace
 {
-    using Rgb = std::array<uint8_t, 3>;
     using Glyph = std::array<const char*, 7>;
 
     constexpr int kSampleRate = 22050;

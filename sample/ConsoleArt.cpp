@@ -8,10 +8,10 @@
 #include "FontWriter.h"
 #include "GameScreenArt.h"
 #include "ImageWriters.h"
+#include "PaintBmp.h"
 
 namespace
 {
-    using Rgb = std::array<uint8_t, 3>;
     using Rows = std::array<const char*, 7>;
 
     // What the screens' font lacks and console commands need.
@@ -103,22 +103,6 @@ namespace
         return WriteBmp(image);
     }
 
-    template<typename F>
-    std::vector<uint8_t> PaintBmp(uint32_t width, uint32_t height, F pixel)
-    {
-        BmpImage image;
-        image.width = width;
-        image.height = height;
-        image.pixels.resize(static_cast<size_t>(width) * height * 3);
-        for(uint32_t y = 0; y < height; ++y)
-        {
-            for(uint32_t x = 0; x < width; ++x)
-            {
-                Put(image, x, y, pixel(x, y));
-            }
-        }
-        return WriteBmp(image);
-    }
 
     // A dark green tile with a faint diagonal weave, so the tiling shows.
     Rgb Background(uint32_t x, uint32_t y)

@@ -6,12 +6,11 @@
 
 #include "GameScreenArt.h"
 #include "ImageWriters.h"
+#include "PaintBmp.h"
 #include "WavWriter.h"
 
 namespace
 {
-    using Rgb = std::array<uint8_t, 3>;
-
     Rgb FromArray(const uint8_t (&c)[3]) { return { c[0], c[1], c[2] }; }
 
     struct Picture

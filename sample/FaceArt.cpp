@@ -6,12 +6,11 @@
 #include <sstream>
 
 #include "ImageWriters.h"
+#include "PaintBmp.h"
 #include "StringUtil.h"
 
 namespace
 {
-    using Rgb = std::array<uint8_t, 3>;
-
     constexpr int kFramesPerSecond = 15;
 
     // The skin of the figure's head box.
@@ -31,25 +30,6 @@ namespace
 
     Rgb FromArray(const uint8_t (&c)[3]) { return { c[0], c[1], c[2] }; }
 
-    template<typename F>
-    std::vector<uint8_t> PaintBmp(uint32_t width, uint32_t height, F pixel)
-    {
-        BmpImage image;
-        image.width = width;
-        image.height = height;
-        image.pixels.reserve(static_cast<size_t>(width) * height * 3);
-        for(uint32_t row = 0; row < height; ++row)
-        {
-            for(uint32_t column = 0; column < width; ++column)
-            {
-                const Rgb rgb = pixel(column, row);
-                image.pixels.push_back(rgb[2]);
-                image.pixels.push_back(rgb[1]);
-                image.pixels.push_back(rgb[0]);
-            }
-        }
-        return WriteBmp(image);
-    }
 
     // Mouth shape s: how many rows of it stand open, between a lip above and one below.
     // Drawn large, so that it reads on a face a few dozen pixels high.

@@ -6,11 +6,10 @@
 
 #include "FontWriter.h"
 #include "ImageWriters.h"
+#include "PaintBmp.h"
 
 namespace
 {
-    using Rgb = std::array<uint8_t, 3>;
-
     Rgb FromArray(const uint8_t (&c)[3]) { return { c[0], c[1], c[2] }; }
 
     // Capital letters, digits and a little punctuation, 5 x 7, '#' for ink. Small letters

@@ -6,12 +6,11 @@
 #include <cstdlib>
 
 #include "ImageWriters.h"
+#include "PaintBmp.h"
 #include "WavWriter.h"
 
 namespace
 {
-    using Rgb = std::array<uint8_t, 3>;
-
     constexpr int kSampleRate = 22050;
 
     Rgb FromArray(const uint8_t (&c)[3]) { return { c[0], c[1], c[2] }; }
@@ -28,26 +27,6 @@ namespace
 
     Rgb Scale(const Rgb& rgb, float factor) { return Mix({ 0, 0, 0 }, rgb, factor); }
 
-    // A 24-bit image whose pixels come from a function of (column, row), row 0 on top.
-    template<typename F>
-    std::vector<uint8_t> PaintBmp(uint32_t width, uint32_t height, F pixel)
-    {
-        BmpImage image;
-        image.width = width;
-        image.height = height;
-        image.pixels.reserve(static_cast<size_t>(width) * height * 3);
-        for(uint32_t row = 0; row < height; ++row)
-        {
-            for(uint32_t column = 0; column < width; ++column)
-            {
-                const Rgb rgb = pixel(static_cast<int>(column), static_cast<int>(row));
-                image.pixels.push_back(rgb[2]);
-                image.pixels.push_back(rgb[1]);
-                image.pixels.push_back(rgb[0]);
-            }
-        }
-        return WriteBmp(image);
-    }
 
     // The symbols drawn on buttons, in a box of the button's height centred on (cx, cy).
     enum class Symbol { Triangle, Cross, Ring, Bars, Check, Disk, Arrow };

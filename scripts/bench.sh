@@ -2,7 +2,8 @@
 # Builds the optimised engine and its benchmarks, runs every benchmark (under a
 # virtual X display when there is no display) and prints one table of the paired
 # ones: hot path, engine, reference, ratio (engine over reference; 1 is parity,
-# lower is better). Works from any folder.
+# lower is better) and, for whole frames, the ratio to the 1/60 s frame budget.
+# Works from any folder.
 #
 #   scripts/bench.sh [-r RUNS] [-f FILTER] [-b BENCH_REGEX]
 #     -r RUNS    run everything RUNS times; the table then shows each figure's range
@@ -30,8 +31,9 @@ BUILD="$ROOT/build/release"
 if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVANE_BENCH=ON >/dev/null
 fi
-# The start-up benchmark runs the engine's executable as well.
-cmake --build "$BUILD" -j "$JOBS" --target kelvane
+# The start-up benchmarks run the engine's executable on the sample game as well, beside
+# the minimal OpenGL program they measure it against.
+cmake --build "$BUILD" -j "$JOBS" --target kelvane sample_game minimal_frame
 benches=()
 for target in $(cmake --build "$BUILD" --target help | sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | sort); do
     if [ -z "$ONLY" ] || [[ "$target" =~ $ONLY ]]; then
@@ -76,9 +78,9 @@ awk '
         if (name != "" && error != "") { errors[name] = error }
         else if (name != "" && ratio != "") {
             if (!(name in seen)) { order[++count] = name; seen[name] = 1 }
-            add(name, "e", engine); add(name, "r", reference); add(name, "q", ratio)
+            add(name, "e", engine); add(name, "r", reference); add(name, "q", ratio); add(name, "b", budget)
         }
-        name = ""; engine = ""; reference = ""; ratio = ""; error = ""
+        name = ""; engine = ""; reference = ""; ratio = ""; budget = ""; error = ""
     }
     function add(key, what, value) {
         if (value == "") return
@@ -103,13 +105,14 @@ awk '
     /^ *"engine":/          { engine = value($0) }
     /^ *"reference":/       { reference = value($0) }
     /^ *"ratio":/           { ratio = value($0) }
+    /^ *"budget_ratio":/    { budget = value($0) }
     /^ *"error_message":/   { error = value($0) }
     END {
         flush()
-        printf "\n%-52s %-24s %-24s %s\n", "hot path", "engine", "reference", "ratio"
+        printf "\n%-52s %-24s %-24s %-16s %s\n", "hot path", "engine", "reference", "ratio", "of 1/60 s"
         for (i = 1; i <= count; ++i) {
             k = order[i]
-            printf "%-52s %-24s %-24s %s\n", k, show(k, "e", 1), show(k, "r", 1), show(k, "q", 0)
+            printf "%-52s %-24s %-24s %-16s %s\n", k, show(k, "e", 1), show(k, "r", 1), show(k, "q", 0), show(k, "b", 0)
         }
         for (k in errors) { printf "skipped: %s: %s\n", k, errors[k] }
     }

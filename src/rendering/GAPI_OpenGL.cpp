@@ -1,7 +1,9 @@
 #include "GAPI_OpenGL.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -13,6 +15,7 @@
 #include "Color32.h"
 #include "GLState.h"
 #include "Matrix4.h"
+#include "MipmapChain.h"
 #include "Rect.h"
 #include "Vector3.h"
 #include "Vector4.h"
@@ -397,7 +400,42 @@ void GAPI_OpenGL::SetTexturePixels(void* texture, unsigned int width, unsigned i
 void GAPI_OpenGL::GenerateMipmaps(void* texture)
 {
     GLState::BindTexture(HandleToName(texture));
-    glGenerateMipmap(GL_TEXTURE_2D);
+    GLint width = 0;
+    GLint height = 0;
+    GLint internalFormat = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internalFormat);
+    const bool rgb = internalFormat == GL_RGB || internalFormat == GL_RGB8;
+    const bool rgba = internalFormat == GL_RGBA || internalFormat == GL_RGBA8;
+    if(width <= 0 || height <= 0 || (!rgb && !rgba))
+    {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+
+    // Built on the CPU: a software driver compiles shaders for its first mip-map blit,
+    // which costs more than the whole chain of this game's small textures.
+    const GLenum format = rgb ? GL_RGB : GL_RGBA;
+    const uint32_t bytesPerPixel = rgb ? 3 : 4;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * bytesPerPixel);
+    GLint packAlignment = 4;
+    GLint unpackAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<MipmapChain::Level> levels =
+        MipmapChain::Build(pixels.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), bytesPerPixel);
+    for(size_t i = 0; i < levels.size(); ++i)
+    {
+        const MipmapChain::Level& level = levels[i];
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), internalFormat, static_cast<GLsizei>(level.width),
+                     static_cast<GLsizei>(level.height), 0, format, GL_UNSIGNED_BYTE, level.pixels.data());
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
 }
 
 void GAPI_OpenGL::SetTextureWrapMode(void* texture, Texture::WrapMode wrapMode)

@@ -6,16 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "FFmpeg.h"
 #include "PtsClock.h"
 #include "VideoState.h"
 
-extern "C"
-{
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-}
 
 namespace
 {
@@ -33,7 +27,7 @@ namespace
 
     bool FillChannelLayout(AVChannelLayout& layout, int64_t mask)
     {
-        return mask != 0 && av_channel_layout_from_mask(&layout, static_cast<uint64_t>(mask)) == 0;
+        return mask != 0 && FFmpeg::av_channel_layout_from_mask(&layout, static_cast<uint64_t>(mask)) == 0;
     }
 }
 
@@ -42,7 +36,7 @@ AudioPlaybackSDL::AudioPlaybackSDL()
     mSubsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if(!mSubsystemStarted)
     {
-        av_log(nullptr, AV_LOG_ERROR, "SDL_InitSubSystem(SDL_INIT_AUDIO): %s\n", SDL_GetError());
+        FFmpeg::av_log(nullptr, AV_LOG_ERROR, "SDL_InitSubSystem(SDL_INIT_AUDIO): %s\n", SDL_GetError());
     }
 }
 
@@ -119,9 +113,9 @@ int64_t AudioPlaybackSDL::GetDefaultChannelLayout(int channels)
         return 0;
     }
     AVChannelLayout layout;
-    av_channel_layout_default(&layout, channels);
+    FFmpeg::av_channel_layout_default(&layout, channels);
     const int64_t mask = layout.order == AV_CHANNEL_ORDER_NATIVE ? static_cast<int64_t>(layout.u.mask) : 0;
-    av_channel_layout_uninit(&layout);
+    FFmpeg::av_channel_layout_uninit(&layout);
     return mask & ~static_cast<int64_t>(AV_CH_LAYOUT_STEREO_DOWNMIX);
 }
 
@@ -159,7 +153,7 @@ int AudioPlaybackSDL::Open(VideoState* state, int64_t wantedChannelLayout, int w
         }
         else
         {
-            av_log(nullptr, AV_LOG_WARNING, "SDL_AUDIO_CHANNELS must be a channel count from 1 to %d; ignored\n", kMaxChannelCount);
+            FFmpeg::av_log(nullptr, AV_LOG_WARNING, "SDL_AUDIO_CHANNELS must be a channel count from 1 to %d; ignored\n", kMaxChannelCount);
         }
     }
     if(wantedChannelLayout == 0 || std::popcount(static_cast<uint64_t>(wantedChannelLayout)) != wantedChannels)
@@ -169,7 +163,7 @@ int AudioPlaybackSDL::Open(VideoState* state, int64_t wantedChannelLayout, int w
     wantedChannels = std::popcount(static_cast<uint64_t>(wantedChannelLayout));
     if(wantedSampleRate <= 0 || wantedChannels <= 0)
     {
-        av_log(nullptr, AV_LOG_ERROR, "Invalid sample rate or channel count!\n");
+        FFmpeg::av_log(nullptr, AV_LOG_ERROR, "Invalid sample rate or channel count!\n");
         return -1;
     }
 
@@ -183,7 +177,7 @@ int AudioPlaybackSDL::Open(VideoState* state, int64_t wantedChannelLayout, int w
     wanted.format = AUDIO_S16SYS;
     wanted.channels = static_cast<Uint8>(wantedChannels);
     wanted.silence = 0;
-    wanted.samples = static_cast<Uint16>(std::max(512, 2 << av_log2(static_cast<unsigned>(wanted.freq / 30))));
+    wanted.samples = static_cast<Uint16>(std::max(512, 2 << FFmpeg::av_log2(static_cast<unsigned>(wanted.freq / 30))));
     wanted.callback = AudioCallback;
     wanted.userdata = state;
     int sampleRateIndex = FirstFallbackIndex(wantedSampleRate);
@@ -196,12 +190,12 @@ int AudioPlaybackSDL::Open(VideoState* state, int64_t wantedChannelLayout, int w
         {
             break;
         }
-        av_log(nullptr, AV_LOG_WARNING, "SDL_OpenAudio (%d channels, %d Hz): %s\n", wanted.channels, wanted.freq, SDL_GetError());
+        FFmpeg::av_log(nullptr, AV_LOG_WARNING, "SDL_OpenAudio (%d channels, %d Hz): %s\n", wanted.channels, wanted.freq, SDL_GetError());
         int channels = wanted.channels;
         int rate = wanted.freq;
         if(!NextFallback(channels, rate, wantedChannels, sampleRateIndex))
         {
-            av_log(nullptr, AV_LOG_ERROR, "No more combinations to try, audio open failed\n");
+            FFmpeg::av_log(nullptr, AV_LOG_ERROR, "No more combinations to try, audio open failed\n");
             return -1;
         }
         wanted.channels = static_cast<Uint8>(channels);
@@ -210,7 +204,7 @@ int AudioPlaybackSDL::Open(VideoState* state, int64_t wantedChannelLayout, int w
     }
     if(obtained.format != AUDIO_S16SYS)
     {
-        av_log(nullptr, AV_LOG_ERROR, "SDL advised audio format %d is not supported!\n", obtained.format);
+        FFmpeg::av_log(nullptr, AV_LOG_ERROR, "SDL advised audio format %d is not supported!\n", obtained.format);
         Close();
         return -1;
     }
@@ -219,7 +213,7 @@ int AudioPlaybackSDL::Open(VideoState* state, int64_t wantedChannelLayout, int w
         wantedChannelLayout = GetDefaultChannelLayout(obtained.channels);
         if(wantedChannelLayout == 0)
         {
-            av_log(nullptr, AV_LOG_ERROR, "SDL advised channel count %d is not supported!\n", obtained.channels);
+            FFmpeg::av_log(nullptr, AV_LOG_ERROR, "SDL advised channel count %d is not supported!\n", obtained.channels);
             Close();
             return -1;
         }
@@ -229,11 +223,11 @@ int AudioPlaybackSDL::Open(VideoState* state, int64_t wantedChannelLayout, int w
     mTargetParams.frequency = obtained.freq;
     mTargetParams.channelLayout = wantedChannelLayout;
     mTargetParams.channels = obtained.channels;
-    mTargetParams.frameSize = av_samples_get_buffer_size(nullptr, mTargetParams.channels, 1, mTargetParams.format, 1);
-    mTargetParams.bytesPerSecond = av_samples_get_buffer_size(nullptr, mTargetParams.channels, mTargetParams.frequency, mTargetParams.format, 1);
+    mTargetParams.frameSize = FFmpeg::av_samples_get_buffer_size(nullptr, mTargetParams.channels, 1, mTargetParams.format, 1);
+    mTargetParams.bytesPerSecond = FFmpeg::av_samples_get_buffer_size(nullptr, mTargetParams.channels, mTargetParams.frequency, mTargetParams.format, 1);
     if(mTargetParams.frameSize <= 0 || mTargetParams.bytesPerSecond <= 0)
     {
-        av_log(nullptr, AV_LOG_ERROR, "av_samples_get_buffer_size failed\n");
+        FFmpeg::av_log(nullptr, AV_LOG_ERROR, "av_samples_get_buffer_size failed\n");
         Close();
         return -1;
     }
@@ -257,8 +251,11 @@ void AudioPlaybackSDL::Close()
         SDL_CloseAudioDevice(mDevice);
         mDevice = 0;
     }
-    swr_free(&mResampler);
-    av_freep(&mConversionBuffer);
+    if(FFmpeg::IsLoaded())
+    {
+        FFmpeg::swr_free(&mResampler);
+        FFmpeg::av_freep(&mConversionBuffer);
+    }
     mConversionBufferCapacity = 0;
     mBuffer = nullptr;
     mBufferSize = 0;
@@ -336,7 +333,7 @@ int AudioPlaybackSDL::DecodeFrame(VideoState* state)
         return -1;
     }
     const AVSampleFormat format = static_cast<AVSampleFormat>(frame->format);
-    const int dataSize = av_samples_get_buffer_size(nullptr, channels, sampleCount, format, 1);
+    const int dataSize = FFmpeg::av_samples_get_buffer_size(nullptr, channels, sampleCount, format, 1);
     if(dataSize < 0)
     {
         return -1;
@@ -356,20 +353,20 @@ int AudioPlaybackSDL::DecodeFrame(VideoState* state)
     if(format != mSourceParams.format || layout != mSourceParams.channelLayout || sampleRate != mSourceParams.frequency ||
        (wanted != sampleCount && mResampler == nullptr))
     {
-        swr_free(&mResampler);
+        FFmpeg::swr_free(&mResampler);
         AVChannelLayout inLayout;
         AVChannelLayout outLayout;
         bool made = FillChannelLayout(inLayout, layout) && FillChannelLayout(outLayout, mTargetParams.channelLayout) &&
-                    swr_alloc_set_opts2(&mResampler, &outLayout, mTargetParams.format, mTargetParams.frequency,
+                    FFmpeg::swr_alloc_set_opts2(&mResampler, &outLayout, mTargetParams.format, mTargetParams.frequency,
                                         &inLayout, format, sampleRate, 0, nullptr) >= 0 &&
-                    swr_init(mResampler) >= 0;
+                    FFmpeg::swr_init(mResampler) >= 0;
         if(!made)
         {
-            av_log(nullptr, AV_LOG_ERROR,
+            FFmpeg::av_log(nullptr, AV_LOG_ERROR,
                    "Cannot create sample rate converter for conversion of %d Hz %s %d channels to %d Hz %s %d channels!\n",
-                   sampleRate, av_get_sample_fmt_name(format), channels, mTargetParams.frequency,
-                   av_get_sample_fmt_name(mTargetParams.format), mTargetParams.channels);
-            swr_free(&mResampler);
+                   sampleRate, FFmpeg::av_get_sample_fmt_name(format), channels, mTargetParams.frequency,
+                   FFmpeg::av_get_sample_fmt_name(mTargetParams.format), mTargetParams.channels);
+            FFmpeg::swr_free(&mResampler);
             return -1;
         }
         mSourceParams.channelLayout = layout;
@@ -387,10 +384,10 @@ int AudioPlaybackSDL::DecodeFrame(VideoState* state)
         {
             return -1;
         }
-        const int outSize = av_samples_get_buffer_size(nullptr, mTargetParams.channels, static_cast<int>(outCount), mTargetParams.format, 0);
+        const int outSize = FFmpeg::av_samples_get_buffer_size(nullptr, mTargetParams.channels, static_cast<int>(outCount), mTargetParams.format, 0);
         if(outSize < 0)
         {
-            av_log(nullptr, AV_LOG_ERROR, "av_samples_get_buffer_size() failed\n");
+            FFmpeg::av_log(nullptr, AV_LOG_ERROR, "av_samples_get_buffer_size() failed\n");
             return -1;
         }
         if(wanted != sampleCount)
@@ -398,34 +395,34 @@ int AudioPlaybackSDL::DecodeFrame(VideoState* state)
             const int64_t delta = (static_cast<int64_t>(wanted) - sampleCount) * mTargetParams.frequency / sampleRate;
             const int64_t distance = static_cast<int64_t>(wanted) * mTargetParams.frequency / sampleRate;
             if(delta < INT_MIN || delta > INT_MAX || distance > INT_MAX ||
-               swr_set_compensation(mResampler, static_cast<int>(delta), static_cast<int>(distance)) < 0)
+               FFmpeg::swr_set_compensation(mResampler, static_cast<int>(delta), static_cast<int>(distance)) < 0)
             {
-                av_log(nullptr, AV_LOG_ERROR, "swr_set_compensation() failed\n");
+                FFmpeg::av_log(nullptr, AV_LOG_ERROR, "swr_set_compensation() failed\n");
                 return -1;
             }
         }
-        av_fast_malloc(&mConversionBuffer, &mConversionBufferCapacity, static_cast<size_t>(outSize));
+        FFmpeg::av_fast_malloc(&mConversionBuffer, &mConversionBufferCapacity, static_cast<size_t>(outSize));
         if(mConversionBuffer == nullptr)
         {
             return AVERROR(ENOMEM);
         }
-        const int converted = swr_convert(mResampler, &mConversionBuffer, static_cast<int>(outCount),
+        const int converted = FFmpeg::swr_convert(mResampler, &mConversionBuffer, static_cast<int>(outCount),
                                           const_cast<const uint8_t**>(frame->extended_data), sampleCount);
         if(converted < 0)
         {
-            av_log(nullptr, AV_LOG_ERROR, "swr_convert() failed\n");
+            FFmpeg::av_log(nullptr, AV_LOG_ERROR, "swr_convert() failed\n");
             return -1;
         }
         if(converted == outCount)
         {
-            av_log(nullptr, AV_LOG_WARNING, "audio buffer is probably too small\n");
-            if(swr_init(mResampler) < 0)
+            FFmpeg::av_log(nullptr, AV_LOG_WARNING, "audio buffer is probably too small\n");
+            if(FFmpeg::swr_init(mResampler) < 0)
             {
-                swr_free(&mResampler);
+                FFmpeg::swr_free(&mResampler);
             }
         }
         mBuffer = mConversionBuffer;
-        size = converted * mTargetParams.channels * av_get_bytes_per_sample(mTargetParams.format);
+        size = converted * mTargetParams.channels * FFmpeg::av_get_bytes_per_sample(mTargetParams.format);
     }
     else
     {
@@ -467,7 +464,7 @@ int AudioPlaybackSDL::SyncAudio(VideoState* state, int sampleCount)
         const int64_t corrected = count + static_cast<int64_t>(diff * mSourceParams.frequency);
         wanted = static_cast<int>(std::clamp(corrected, minimum, maximum));
     }
-    av_log(nullptr, AV_LOG_TRACE, "diff=%f adiff=%f sample_diff=%d apts=%0.3f %f\n",
+    FFmpeg::av_log(nullptr, AV_LOG_TRACE, "diff=%f adiff=%f sample_diff=%d apts=%0.3f %f\n",
            diff, average, wanted - sampleCount, mAudioClock, mDifferenceThreshold);
     return wanted;
 }

@@ -4,16 +4,12 @@
 
 #include <SDL.h>
 
+#include "FFmpeg.h"
 #include "FrameQueue.h"
 #include "PacketQueue.h"
 #include "PtsClock.h"
 #include "VideoState.h"
 
-extern "C"
-{
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-}
 
 namespace
 {
@@ -31,7 +27,7 @@ void Decoder::Init(AVCodecContext* codecContext, PacketQueue* queue, SDL_cond* e
     Destroy();
     mCodecContext = codecContext;
     mQueue = queue;
-    mPacket = av_packet_alloc();
+    mPacket = FFmpeg::av_packet_alloc();
     mPacketPending = false;
     mEmptyQueueCondition = emptyQueueCondition;
     mStartPts = AV_NOPTS_VALUE;
@@ -77,7 +73,7 @@ int Decoder::Start(VideoState* state)
     mThread = SDL_CreateThread(function, name, state);
     if(mThread == nullptr)
     {
-        av_log(nullptr, AV_LOG_ERROR, "SDL_CreateThread(): %s\n", SDL_GetError());
+        FFmpeg::av_log(nullptr, AV_LOG_ERROR, "SDL_CreateThread(): %s\n", SDL_GetError());
         return AVERROR(ENOMEM);
     }
     return 0;
@@ -106,8 +102,12 @@ void Decoder::Abort(FrameQueue* frameQueue)
 
 void Decoder::Destroy()
 {
-    av_packet_free(&mPacket);
-    avcodec_free_context(&mCodecContext);
+    if(!FFmpeg::IsLoaded())
+    {
+        return;
+    }
+    FFmpeg::av_packet_free(&mPacket);
+    FFmpeg::avcodec_free_context(&mCodecContext);
     mPacketPending = false;
 }
 
@@ -134,7 +134,7 @@ int Decoder::DecodeFrame(AVFrame* frame, AVSubtitle* subtitle)
                 {
                     return -1;
                 }
-                result = avcodec_receive_frame(mCodecContext, frame);
+                result = FFmpeg::avcodec_receive_frame(mCodecContext, frame);
                 if(result >= 0)
                 {
                     if(type == AVMEDIA_TYPE_VIDEO)
@@ -145,17 +145,17 @@ int Decoder::DecodeFrame(AVFrame* frame, AVSubtitle* subtitle)
                     // A sound block without a rate has no place in time.
                     if(frame->sample_rate <= 0)
                     {
-                        av_frame_unref(frame);
+                        FFmpeg::av_frame_unref(frame);
                         continue;
                     }
                     const AVRational sampleTimeBase = { 1, frame->sample_rate };
                     if(frame->pts != AV_NOPTS_VALUE)
                     {
-                        frame->pts = av_rescale_q(frame->pts, mCodecContext->pkt_timebase, sampleTimeBase);
+                        frame->pts = FFmpeg::av_rescale_q(frame->pts, mCodecContext->pkt_timebase, sampleTimeBase);
                     }
                     else if(mNextPts != AV_NOPTS_VALUE && mNextPtsTimeBase.num > 0 && mNextPtsTimeBase.den > 0)
                     {
-                        frame->pts = av_rescale_q(mNextPts, mNextPtsTimeBase, sampleTimeBase);
+                        frame->pts = FFmpeg::av_rescale_q(mNextPts, mNextPtsTimeBase, sampleTimeBase);
                     }
                     if(frame->pts != AV_NOPTS_VALUE)
                     {
@@ -167,7 +167,7 @@ int Decoder::DecodeFrame(AVFrame* frame, AVSubtitle* subtitle)
                 if(result == AVERROR_EOF)
                 {
                     mFinished = mPacketSerial.load();
-                    avcodec_flush_buffers(mCodecContext);
+                    FFmpeg::avcodec_flush_buffers(mCodecContext);
                     return 0;
                 }
             }
@@ -198,16 +198,16 @@ int Decoder::DecodeFrame(AVFrame* frame, AVSubtitle* subtitle)
             {
                 break;
             }
-            av_packet_unref(mPacket);
+            FFmpeg::av_packet_unref(mPacket);
         }
 
         if(PacketQueue::IsFlushPacket(mPacket))
         {
-            avcodec_flush_buffers(mCodecContext);
+            FFmpeg::avcodec_flush_buffers(mCodecContext);
             mFinished = 0;
             mNextPts = mStartPts;
             mNextPtsTimeBase = mStartPtsTimeBase;
-            av_packet_unref(mPacket);
+            FFmpeg::av_packet_unref(mPacket);
             continue;
         }
 
@@ -216,12 +216,12 @@ int Decoder::DecodeFrame(AVFrame* frame, AVSubtitle* subtitle)
             if(PacketQueue::IsEofPacket(mPacket) || subtitle == nullptr)
             {
                 mFinished = mPacketSerial.load();
-                av_packet_unref(mPacket);
+                FFmpeg::av_packet_unref(mPacket);
                 return 0;
             }
             int gotSubtitle = 0;
-            const int result = avcodec_decode_subtitle2(mCodecContext, subtitle, &gotSubtitle, mPacket);
-            av_packet_unref(mPacket);
+            const int result = FFmpeg::avcodec_decode_subtitle2(mCodecContext, subtitle, &gotSubtitle, mPacket);
+            FFmpeg::av_packet_unref(mPacket);
             if(result >= 0 && gotSubtitle != 0)
             {
                 return 1;
@@ -231,14 +231,14 @@ int Decoder::DecodeFrame(AVFrame* frame, AVSubtitle* subtitle)
 
         // The end-of-stream packet is empty: sending it drains the codec, so the frames it
         // still holds come out before it answers AVERROR_EOF.
-        if(avcodec_send_packet(mCodecContext, mPacket) == AVERROR(EAGAIN))
+        if(FFmpeg::avcodec_send_packet(mCodecContext, mPacket) == AVERROR(EAGAIN))
         {
-            av_log(mCodecContext, AV_LOG_ERROR, "Receive_frame and send_packet both returned EAGAIN, which is an API violation.\n");
+            FFmpeg::av_log(mCodecContext, AV_LOG_ERROR, "Receive_frame and send_packet both returned EAGAIN, which is an API violation.\n");
             mPacketPending = true;
         }
         else
         {
-            av_packet_unref(mPacket);
+            FFmpeg::av_packet_unref(mPacket);
         }
     }
 }
@@ -250,7 +250,7 @@ namespace
     template<typename Keep, typename Fill>
     int RunFrameLoop(Decoder& decoder, FrameQueue& queue, Keep keep, Fill fill)
     {
-        AVFrame* frame = av_frame_alloc();
+        AVFrame* frame = FFmpeg::av_frame_alloc();
         if(frame == nullptr)
         {
             return AVERROR(ENOMEM);
@@ -268,7 +268,7 @@ namespace
             }
             if(!keep(frame))
             {
-                av_frame_unref(frame);
+                FFmpeg::av_frame_unref(frame);
                 continue;
             }
             Frame* slot = queue.PeekWritable();
@@ -279,10 +279,10 @@ namespace
             slot->serial = decoder.GetPacketSerial();
             slot->position = frame->pkt_pos;
             fill(slot, frame);
-            av_frame_move_ref(slot->frame, frame);
+            FFmpeg::av_frame_move_ref(slot->frame, frame);
             queue.Enqueue();
         }
-        av_frame_free(&frame);
+        FFmpeg::av_frame_free(&frame);
         return 0;
     }
 }
@@ -297,7 +297,7 @@ int Decoder::DecodeVideoThread(void* argument)
         return AVERROR(EINVAL);
     }
     const AVRational timeBase = stream->time_base;
-    const AVRational frameRate = av_guess_frame_rate(state->GetFormatContext(), stream, nullptr);
+    const AVRational frameRate = FFmpeg::av_guess_frame_rate(state->GetFormatContext(), stream, nullptr);
     const double frameDuration = frameRate.num != 0 && frameRate.den != 0 ? av_q2d(AVRational { frameRate.den, frameRate.num }) : 0.0;
     const auto seconds = [timeBase](const AVFrame* frame) {
         return frame->pts == AV_NOPTS_VALUE ? NAN : static_cast<double>(frame->pts) * av_q2d(timeBase);
@@ -315,7 +315,7 @@ int Decoder::DecodeVideoThread(void* argument)
                  state->GetVideoPacketQueue().GetPacketCount() > 0);
     };
     const auto fill = [&](Frame* slot, AVFrame* frame) {
-        frame->sample_aspect_ratio = av_guess_sample_aspect_ratio(state->GetFormatContext(), stream, frame);
+        frame->sample_aspect_ratio = FFmpeg::av_guess_sample_aspect_ratio(state->GetFormatContext(), stream, frame);
         slot->pts = seconds(frame);
         slot->duration = frameDuration;
         slot->width = frame->width;
@@ -363,7 +363,7 @@ int Decoder::DecodeSubtitlesThread(void* argument)
         // Only bitmap subtitles are timed.
         if(slot->subtitle.format != 0)
         {
-            avsubtitle_free(&slot->subtitle);
+            FFmpeg::avsubtitle_free(&slot->subtitle);
             continue;
         }
         slot->serial = decoder.GetPacketSerial();

@@ -5,36 +5,45 @@
 
 #include <SDL.h>
 
+#include "FFmpeg.h"
 #include "PacketQueue.h"
 
-extern "C"
-{
-#include <libavutil/log.h>
-}
 
 Frame::Frame() :
     pts(NAN)
 {
-    frame = av_frame_alloc();
+    if(!FFmpeg::Load())
+    {
+        return;
+    }
+    frame = FFmpeg::av_frame_alloc();
     if(frame == nullptr)
     {
-        av_log(nullptr, AV_LOG_FATAL, "Could not allocate AVFrame!");
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "Could not allocate AVFrame!");
     }
 }
 
 Frame::~Frame()
 {
+    if(!FFmpeg::IsLoaded())
+    {
+        return;
+    }
     Unref();
-    av_frame_free(&frame);
+    FFmpeg::av_frame_free(&frame);
 }
 
 void Frame::Unref()
 {
+    if(!FFmpeg::IsLoaded())
+    {
+        return;
+    }
     if(frame != nullptr)
     {
-        av_frame_unref(frame);
+        FFmpeg::av_frame_unref(frame);
     }
-    avsubtitle_free(&subtitle);
+    FFmpeg::avsubtitle_free(&subtitle);
 }
 
 FrameQueue::~FrameQueue()
@@ -44,6 +53,10 @@ FrameQueue::~FrameQueue()
 
 int FrameQueue::Init(PacketQueue* packetQueue, int maxSize, bool keepLast)
 {
+    if(!FFmpeg::Load())
+    {
+        return AVERROR(ENOSYS);
+    }
     Destroy();
     const int result = PacketQueue::CreateMutexAndCondition(mMutex, mCondition);
     if(result < 0)

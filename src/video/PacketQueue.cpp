@@ -2,11 +2,7 @@
 
 #include <SDL.h>
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavutil/log.h>
-}
+#include "FFmpeg.h"
 
 PacketQueue::~PacketQueue()
 {
@@ -18,13 +14,13 @@ int PacketQueue::CreateMutexAndCondition(SDL_mutex*& mutex, SDL_cond*& condition
     mutex = SDL_CreateMutex();
     if(mutex == nullptr)
     {
-        av_log(nullptr, AV_LOG_FATAL, "SDL_CreateMutex(): %s\n", SDL_GetError());
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "SDL_CreateMutex(): %s\n", SDL_GetError());
         return AVERROR(ENOMEM);
     }
     condition = SDL_CreateCond();
     if(condition == nullptr)
     {
-        av_log(nullptr, AV_LOG_FATAL, "SDL_CreateCond(): %s\n", SDL_GetError());
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "SDL_CreateCond(): %s\n", SDL_GetError());
         return AVERROR(ENOMEM);
     }
     return 0;
@@ -32,6 +28,10 @@ int PacketQueue::CreateMutexAndCondition(SDL_mutex*& mutex, SDL_cond*& condition
 
 int PacketQueue::Init()
 {
+    if(!FFmpeg::Load())
+    {
+        return AVERROR(ENOSYS);
+    }
     Destroy();
     mAbort = true;
     return CreateMutexAndCondition(mMutex, mCondition);
@@ -60,12 +60,12 @@ void PacketQueue::Start()
     }
     SDL_LockMutex(mMutex);
     mAbort = false;
-    AVPacket* flush = av_packet_alloc();
+    AVPacket* flush = FFmpeg::av_packet_alloc();
     if(flush != nullptr)
     {
         flush->stream_index = -1;
         PutInternal(flush);
-        av_packet_free(&flush);
+        FFmpeg::av_packet_free(&flush);
     }
     SDL_UnlockMutex(mMutex);
 }
@@ -97,22 +97,22 @@ int PacketQueue::PutInternal(AVPacket* packet)
 {
     if(mAbort)
     {
-        av_packet_unref(packet);
+        FFmpeg::av_packet_unref(packet);
         return -1;
     }
     Node* node = new Node();
-    node->packet = av_packet_alloc();
+    node->packet = FFmpeg::av_packet_alloc();
     if(node->packet == nullptr)
     {
         delete node;
-        av_packet_unref(packet);
+        FFmpeg::av_packet_unref(packet);
         return -1;
     }
     if(IsFlushPacket(packet))
     {
         ++mSerial;
     }
-    av_packet_move_ref(node->packet, packet);
+    FFmpeg::av_packet_move_ref(node->packet, packet);
     node->serial = mSerial;
     if(mLast == nullptr)
     {
@@ -134,7 +134,7 @@ int PacketQueue::Enqueue(AVPacket* packet)
 {
     if(mMutex == nullptr)
     {
-        av_packet_unref(packet);
+        FFmpeg::av_packet_unref(packet);
         return -1;
     }
     SDL_LockMutex(mMutex);
@@ -145,14 +145,14 @@ int PacketQueue::Enqueue(AVPacket* packet)
 
 int PacketQueue::PutEmpty(int streamIndex)
 {
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = FFmpeg::av_packet_alloc();
     if(packet == nullptr)
     {
         return AVERROR(ENOMEM);
     }
     packet->stream_index = streamIndex;
     const int result = Enqueue(packet);
-    av_packet_free(&packet);
+    FFmpeg::av_packet_free(&packet);
     return result;
 }
 
@@ -192,12 +192,12 @@ int PacketQueue::Dequeue(bool block, AVPacket* packet, int* serial)
             --mPacketCount;
             mSize -= node->packet->size + kNodeOverhead;
             mDuration -= node->packet->duration;
-            av_packet_move_ref(packet, node->packet);
+            FFmpeg::av_packet_move_ref(packet, node->packet);
             if(serial != nullptr)
             {
                 *serial = node->serial;
             }
-            av_packet_free(&node->packet);
+            FFmpeg::av_packet_free(&node->packet);
             delete node;
             result = 1;
             break;
@@ -223,7 +223,7 @@ void PacketQueue::Clear()
     for(Node* node = mFirst; node != nullptr;)
     {
         Node* next = node->next;
-        av_packet_free(&node->packet);
+        FFmpeg::av_packet_free(&node->packet);
         delete node;
         node = next;
     }

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-extern "C"
-{
-#include <libavutil/time.h>
-}
+#include "FFmpeg.h"
 
 namespace
 {
@@ -21,7 +18,11 @@ PtsClock::PtsClock(const std::atomic<int>* queueSerial) :
 
 double PtsClock::GetCurrentTimeSeconds()
 {
-    return static_cast<double>(av_gettime_relative()) / 1000000.0;
+    if(!FFmpeg::Load())
+    {
+        return NAN;
+    }
+    return static_cast<double>(FFmpeg::av_gettime_relative()) / 1000000.0;
 }
 
 double PtsClock::GetTimeLocked(double now) const

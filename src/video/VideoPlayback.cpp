@@ -5,21 +5,16 @@
 
 #include <SDL.h>
 
+#include "FFmpeg.h"
 #include "FrameQueue.h"
 #include "PtsClock.h"
 #include "Texture.h"
 #include "VideoState.h"
 
-extern "C"
-{
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
 
 VideoPlayback::~VideoPlayback()
 {
-    sws_freeContext(mConverter);
+    FFmpeg::sws_freeContext(mConverter);
     mConverter = nullptr;
     if(mOwnsTexture)
     {
@@ -174,16 +169,16 @@ bool VideoPlayback::UpdateVideoTexture(Frame* frame)
         return false;
     }
 
-    mConverter = sws_getCachedContext(mConverter, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+    mConverter = FFmpeg::sws_getCachedContext(mConverter, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                       frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if(mConverter == nullptr)
     {
-        av_log(nullptr, AV_LOG_FATAL, "Cannot initialize the conversion context\n");
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "Cannot initialize the conversion context\n");
         return false;
     }
     uint8_t* const pixels[4] = { mTexture->GetPixelData(), nullptr, nullptr, nullptr };
     const int strides[4] = { frame->width * 4, 0, 0, 0 };
-    sws_scale(mConverter, frame->frame->data, frame->frame->linesize, 0, frame->height, pixels, strides);
+    FFmpeg::sws_scale(mConverter, frame->frame->data, frame->frame->linesize, 0, frame->height, pixels, strides);
     if(mUseColorKey)
     {
         mTexture->SetTransparentColor(mColorKey);

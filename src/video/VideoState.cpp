@@ -6,16 +6,11 @@
 
 #include <SDL.h>
 
+#include "FFmpeg.h"
 #include "AudioPlaybackSDL.h"
 #include "Texture.h"
 #include "VideoPlayback.h"
 
-extern "C"
-{
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/log.h>
-}
 
 namespace
 {
@@ -32,10 +27,14 @@ VideoState::VideoState(const char* path) :
     mAudioClock(mAudioPacketQueue.GetSerialPointer()),
     mExternalClock(nullptr)
 {
+    if(!FFmpeg::Load())
+    {
+        return;
+    }
     // Names from data reach FFmpeg only as local files: no other protocol is allowed, and
     // the prefix keeps a name that looks like a URL a file name.
     const std::string url = std::string("file:") + (path != nullptr ? path : "");
-    mFileName = av_strdup(path != nullptr ? path : "");
+    mFileName = FFmpeg::av_strdup(path != nullptr ? path : "");
     Open(url.c_str(), nullptr);
 }
 
@@ -44,10 +43,14 @@ VideoState::VideoState(const char* name, AVIOContext* input) :
     mAudioClock(mAudioPacketQueue.GetSerialPointer()),
     mExternalClock(nullptr)
 {
-    mFileName = av_strdup(name != nullptr ? name : "");
+    if(!FFmpeg::Load())
+    {
+        return;
+    }
+    mFileName = FFmpeg::av_strdup(name != nullptr ? name : "");
     if(input == nullptr)
     {
-        av_log(nullptr, AV_LOG_FATAL, "Could not open video file.\n");
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "Could not open video file.\n");
         return;
     }
     Open(mFileName != nullptr ? mFileName : "", input);
@@ -68,14 +71,14 @@ void VideoState::Open(const char* url, AVIOContext* input)
     mContinueReadCondition = SDL_CreateCond();
     if(mContinueReadCondition == nullptr)
     {
-        av_log(nullptr, AV_LOG_FATAL, "SDL_CreateCond(): %s\n", SDL_GetError());
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "SDL_CreateCond(): %s\n", SDL_GetError());
         return;
     }
 
-    mFormatContext = avformat_alloc_context();
+    mFormatContext = FFmpeg::avformat_alloc_context();
     if(mFormatContext == nullptr)
     {
-        av_log(nullptr, AV_LOG_FATAL, "Could not allocate context.\n");
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "Could not allocate context.\n");
         return;
     }
     mFormatContext->interrupt_callback.callback = DecodeInterruptCallback;
@@ -86,30 +89,30 @@ void VideoState::Open(const char* url, AVIOContext* input)
         mFormatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&mFormatContext, url, nullptr, &options);
-    av_dict_free(&options);
+    FFmpeg::av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = FFmpeg::avformat_open_input(&mFormatContext, url, nullptr, &options);
+    FFmpeg::av_dict_free(&options);
     if(opened < 0)
     {
         // The context is freed by the failed open.
         mFormatContext = nullptr;
-        av_log(nullptr, AV_LOG_FATAL, "Could not open video file.\n");
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "Could not open video file.\n");
         return;
     }
-    av_format_inject_global_side_data(mFormatContext);
-    if(avformat_find_stream_info(mFormatContext, nullptr) < 0)
+    FFmpeg::av_format_inject_global_side_data(mFormatContext);
+    if(FFmpeg::avformat_find_stream_info(mFormatContext, nullptr) < 0)
     {
-        av_log(nullptr, AV_LOG_WARNING, "%s: could not find codec parameters\n", mFileName);
+        FFmpeg::av_log(nullptr, AV_LOG_WARNING, "%s: could not find codec parameters\n", mFileName);
     }
     if(mFormatContext->pb != nullptr)
     {
         mFormatContext->pb->eof_reached = 0;
     }
-    av_dump_format(mFormatContext, 0, mFileName, 0);
+    FFmpeg::av_dump_format(mFormatContext, 0, mFileName, 0);
 
-    const int videoIndex = av_find_best_stream(mFormatContext, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const int audioIndex = av_find_best_stream(mFormatContext, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
-    const int subtitleIndex = av_find_best_stream(mFormatContext, AVMEDIA_TYPE_SUBTITLE, -1,
+    const int videoIndex = FFmpeg::av_find_best_stream(mFormatContext, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int audioIndex = FFmpeg::av_find_best_stream(mFormatContext, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+    const int subtitleIndex = FFmpeg::av_find_best_stream(mFormatContext, AVMEDIA_TYPE_SUBTITLE, -1,
                                                   audioIndex >= 0 ? audioIndex : videoIndex, nullptr, 0);
     if(videoIndex >= 0)
     {
@@ -125,7 +128,7 @@ void VideoState::Open(const char* url, AVIOContext* input)
     }
     if(mVideoStreamIndex < 0 && mAudioStreamIndex < 0)
     {
-        av_log(nullptr, AV_LOG_FATAL, "Failed to open video/audio for '%s'\n", mFileName);
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "Failed to open video/audio for '%s'\n", mFileName);
         return;
     }
 
@@ -133,7 +136,7 @@ void VideoState::Open(const char* url, AVIOContext* input)
     mReadThread = SDL_CreateThread(ReadThread, "read_thread", this);
     if(mReadThread == nullptr)
     {
-        av_log(nullptr, AV_LOG_FATAL, "SDL_CreateThread(): %s\n", SDL_GetError());
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "SDL_CreateThread(): %s\n", SDL_GetError());
         mPlayState = Stopped;
         return;
     }
@@ -168,7 +171,7 @@ VideoState::~VideoState()
         CloseStream(mAudioStreamIndex);
         CloseStream(mVideoStreamIndex);
         CloseStream(mSubtitleStreamIndex);
-        avformat_close_input(&mFormatContext);
+        FFmpeg::avformat_close_input(&mFormatContext);
     }
     mVideoPacketQueue.Destroy();
     mAudioPacketQueue.Destroy();
@@ -181,7 +184,10 @@ VideoState::~VideoState()
         SDL_DestroyCond(mContinueReadCondition);
         mContinueReadCondition = nullptr;
     }
-    av_freep(&mFileName);
+    if(FFmpeg::IsLoaded())
+    {
+        FFmpeg::av_freep(&mFileName);
+    }
     mPlayState = Stopped;
 }
 
@@ -301,30 +307,30 @@ int VideoState::OpenStream(int streamIndex)
     AVStream* stream = mFormatContext->streams[streamIndex];
     stream->discard = AVDISCARD_DEFAULT;
 
-    AVCodecContext* codecContext = avcodec_alloc_context3(nullptr);
+    AVCodecContext* codecContext = FFmpeg::avcodec_alloc_context3(nullptr);
     if(codecContext == nullptr)
     {
         return AVERROR(ENOMEM);
     }
-    int result = avcodec_parameters_to_context(codecContext, stream->codecpar);
+    int result = FFmpeg::avcodec_parameters_to_context(codecContext, stream->codecpar);
     if(result < 0)
     {
-        avcodec_free_context(&codecContext);
+        FFmpeg::avcodec_free_context(&codecContext);
         return result;
     }
     codecContext->pkt_timebase = stream->time_base;
-    const AVCodec* codec = avcodec_find_decoder(codecContext->codec_id);
+    const AVCodec* codec = FFmpeg::avcodec_find_decoder(codecContext->codec_id);
     if(codec == nullptr)
     {
-        av_log(nullptr, AV_LOG_WARNING, "No decoder could be found for codec %s\n", avcodec_get_name(codecContext->codec_id));
-        avcodec_free_context(&codecContext);
+        FFmpeg::av_log(nullptr, AV_LOG_WARNING, "No decoder could be found for codec %s\n", FFmpeg::avcodec_get_name(codecContext->codec_id));
+        FFmpeg::avcodec_free_context(&codecContext);
         return AVERROR(EINVAL);
     }
     codecContext->codec_id = codec->id;
-    result = avcodec_open2(codecContext, codec, nullptr);
+    result = FFmpeg::avcodec_open2(codecContext, codec, nullptr);
     if(result < 0)
     {
-        avcodec_free_context(&codecContext);
+        FFmpeg::avcodec_free_context(&codecContext);
         return result;
     }
 
@@ -368,8 +374,8 @@ int VideoState::OpenStream(int streamIndex)
         decoder->Init(codecContext, &mSubtitlePacketQueue, mContinueReadCondition);
         break;
     default:
-        av_log(nullptr, AV_LOG_ERROR, "Unexpected codec type!");
-        avcodec_free_context(&codecContext);
+        FFmpeg::av_log(nullptr, AV_LOG_ERROR, "Unexpected codec type!");
+        FFmpeg::avcodec_free_context(&codecContext);
         return AVERROR(EINVAL);
     }
     result = decoder->Start(this);
@@ -445,11 +451,11 @@ int VideoState::ReadThread(void* argument)
     SDL_mutex* waitMutex = SDL_CreateMutex();
     if(waitMutex == nullptr)
     {
-        av_log(nullptr, AV_LOG_FATAL, "SDL_CreateMutex(): %s\n", SDL_GetError());
+        FFmpeg::av_log(nullptr, AV_LOG_FATAL, "SDL_CreateMutex(): %s\n", SDL_GetError());
         state->ReadThreadEnd(AVERROR(ENOMEM));
         return AVERROR(ENOMEM);
     }
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = FFmpeg::av_packet_alloc();
     if(packet == nullptr)
     {
         SDL_DestroyMutex(waitMutex);
@@ -486,13 +492,13 @@ int VideoState::ReadThread(void* argument)
         {
             break;
         }
-        result = av_read_frame(context, packet);
+        result = FFmpeg::av_read_frame(context, packet);
         if(result < 0)
         {
             // A demuxer that keeps failing without reaching the end is treated as at the end,
             // so that damaged files finish instead of holding their owner forever.
             ++failedReads;
-            if((result == AVERROR_EOF || avio_feof(context->pb) || failedReads >= kMaxFailedReads) && !endOfFile)
+            if((result == AVERROR_EOF || FFmpeg::avio_feof(context->pb) || failedReads >= kMaxFailedReads) && !endOfFile)
             {
                 if(videoStream != nullptr)
                 {
@@ -532,10 +538,10 @@ int VideoState::ReadThread(void* argument)
         }
         else
         {
-            av_packet_unref(packet);
+            FFmpeg::av_packet_unref(packet);
         }
     }
-    av_packet_free(&packet);
+    FFmpeg::av_packet_free(&packet);
     SDL_DestroyMutex(waitMutex);
     state->ReadThreadEnd(result);
     return 0;

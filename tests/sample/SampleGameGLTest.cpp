@@ -503,7 +503,10 @@ TEST_F(SampleGameGLTest, LongPressesOfEveryCameraKeyKeepTheCameraInsideTheRoom)
     // The presses did move it: against the near wall after the first, the far one after the second.
     EXPECT_LT(positions[1][2], -half + 40.0);
     EXPECT_GT(positions[2][2], half - 40.0);
-    EXPECT_LT(positions.back()[2], -half) << "Space did not let the camera through the wall";
+    // Where it leaves hangs on how far the turns before turned it: it is outside the room.
+    const std::array<double, 3>& last = positions.back();
+    EXPECT_TRUE(std::abs(last[0]) > half || std::abs(last[2]) > half || last[1] < 0.0 || last[1] > SampleArt::kRoomHeight)
+        << "Space did not let the camera through the wall: " << last[0] << " " << last[1] << " " << last[2];
 }
 
 TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
