@@ -198,9 +198,8 @@ BENCHMARK(BM_TravelBetweenLocations)->Unit(benchmark::kMillisecond)->UseRealTime
 
 // The busiest screen of the sample game at 640 x 480: the cellar with Rowan and Edda, the
 // status line along the top and Edda's line as a caption along the bottom. Whole frames
-// (clear, every pass, present) beside the same pixels presented with OpenGL alone (one
-// textured quad), per frame; "budget" is the 60-frames-a-second frame time and
-// "of_budget" the engine's share of it (1 or less fits).
+// (clear, every pass, present) beside the same draws replayed by a minimal OpenGL program,
+// and against the 60-frames-a-second budget.
 static void BM_FrameOfBusiestScreen(benchmark::State& state)
 {
     if(!StartSampleGame(state))
@@ -215,42 +214,8 @@ static void BM_FrameOfBusiestScreen(benchmark::State& state)
     }
     gRQ3UI.AddCaption("The sea was calm this morning. The boats went out before the sun was up.", "EDDA");
     gSceneManager.Update(0.0f);
-    if(!DrawFrameShowingSomething())
-    {
-        state.SkipWithError("the frame shows nothing: nothing would be measured");
-        UnloadSampleScene();
-        return;
-    }
-    gRenderer.Clear();
-    gRenderer.Render();
-    const std::vector<uint8_t> picture = PresentedPicture::ReadBackBuffer(WindowWidth(), WindowHeight());
-    gRenderer.Present();
-    PresentedPicture reference(Window::Get(), WindowWidth(), WindowHeight());
-    reference.Upload(picture);
-    if(!reference.IsReady() || !reference.ShowsTheSame(picture))
-    {
-        state.SkipWithError("the reference does not show the engine's picture");
-        UnloadSampleScene();
-        return;
-    }
-    if(const GLubyte* renderer = glGetString(GL_RENDERER))
-    {
-        state.SetLabel(reinterpret_cast<const char*>(renderer));
-    }
-    RunBesideReference(
-        state, 20,
-        [] {
-            gRenderer.Clear();
-            gRenderer.Render();
-            gRenderer.Present();
-        },
-        [&reference] { reference.Draw(); });
-    if(state.counters.count("engine") > 0)
-    {
-        state.counters["budget"] = 1.0 / 60.0;
-        state.counters["of_budget"] = state.counters["engine"] * 60.0;
-    }
+    TimeFramesAgainstBudget(state);
     gRQ3UI.HideAllCaptions();
     UnloadSampleScene();
 }
-BENCHMARK(BM_FrameOfBusiestScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FrameOfBusiestScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
