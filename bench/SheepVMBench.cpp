@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sched.h>
 #include <limits>
 #include <memory>
 #include <string>
@@ -17,17 +18,21 @@
 #include "SheepScript.h"
 #include "SysFuncs.h"
 
-// Speed of the Sheep machine beside Lua 5.4 doing the same work: a tight integer
-// loop, and a loop of calls to native functions. Each side is timed on processor
-// time around the loop alone: the Sheep pass here, the Lua loop inside Lua
-// (os.clock), so Lua's start-up and compilation never count. Both sides report
-// their best run, the figure least disturbed by other work on the machine.
+// Speed of the Sheep machine beside Lua 5.4 (and LuaJIT's interpreter) doing the
+// same work: a tight integer loop, a loop of calls to native functions, and a
+// realistic script. Each side is timed on processor time around the loop alone: the
+// Sheep pass here, the Lua loop inside Lua (os.clock), so Lua's start-up and
+// compilation never count. The two sides run in alternate rounds, in alternating
+// order, on the same processor core; each reports its median, and the ratio is the
+// median of the rounds' own ratios, so a slow spell of the machine falls on both
+// sides of one round rather than on one side of the comparison.
 
 namespace
 {
     constexpr int kLoopCount = 10000000;
     constexpr int kCallLoopCount = 1000000;
-    constexpr int kLuaRuns = 5;
+    // Rounds of one engine pass and one reference run each (odd, for a true median).
+    constexpr int kRounds = 9;
 
     using I = SheepInstruction;
 
@@ -65,68 +70,125 @@ namespace
     }
     RegFunc1(BenchName, SheepString, SheepString, false, false);
 
-    // Best seconds of one Lua loop over several runs of the program, which prints
-    // the os.clock() difference around its loop; negative when Lua cannot run.
-    // `lua` is the interpreter's command line up to the program (e.g. "luajit -joff").
-    double LuaLoopSeconds(const std::string& setup, const std::string& loop, const std::string& lua = "lua5.4")
+    // Seconds of one Lua loop in one run of the program, which prints the os.clock()
+    // difference around its loop; negative when Lua cannot run. `lua` is the
+    // interpreter's command line up to the program (e.g. "luajit -joff").
+    double LuaLoopSeconds(const std::string& setup, const std::string& loop, const std::string& lua)
     {
         const std::string program = setup + " local t = os.clock() " + loop + " io.write(os.clock() - t)";
         const std::string command = lua + " -e '" + program + "' 2>/dev/null";
-        double best = std::numeric_limits<double>::max();
-        for(int run = 0; run < kLuaRuns; ++run)
+        std::FILE* pipe = popen(command.c_str(), "r");
+        if(pipe == nullptr)
         {
-            std::FILE* pipe = popen(command.c_str(), "r");
-            if(pipe == nullptr)
-            {
-                return -1.0;
-            }
-            double seconds = -1.0;
-            const int fields = std::fscanf(pipe, "%lf", &seconds);
-            if(pclose(pipe) != 0 || fields != 1 || seconds < 0.0)
-            {
-                return -1.0;
-            }
-            best = std::min(best, seconds);
+            return -1.0;
         }
-        return best;
+        double seconds = -1.0;
+        const int fields = std::fscanf(pipe, "%lf", &seconds);
+        if(pclose(pipe) != 0 || fields != 1 || seconds < 0.0)
+        {
+            return -1.0;
+        }
+        return seconds;
     }
+
+    double Median(std::vector<double> values)
+    {
+        if(values.empty())
+        {
+            return 0.0;
+        }
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+    }
+
+    // Keeps this thread, and the reference processes it starts, on the core it runs
+    // on now for the scope's life, so both sides of a round see the same core and caches.
+    class PinnedToOneCore
+    {
+    public:
+        PinnedToOneCore()
+        {
+            const int cpu = sched_getcpu();
+            mPinned = cpu >= 0 && sched_getaffinity(0, sizeof(mSaved), &mSaved) == 0;
+            if(mPinned)
+            {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(cpu, &one);
+                mPinned = sched_setaffinity(0, sizeof(one), &one) == 0;
+            }
+        }
+        ~PinnedToOneCore()
+        {
+            if(mPinned) { sched_setaffinity(0, sizeof(mSaved), &mSaved); }
+        }
+        PinnedToOneCore(const PinnedToOneCore&) = delete;
+        PinnedToOneCore& operator=(const PinnedToOneCore&) = delete;
+
+    private:
+        cpu_set_t mSaved {};
+        bool mPinned = false;
+    };
 
     // A pass allocates for its log lines (the thread's name), never per round of its loop.
     constexpr size_t kAllocationsPerPass = 64;
 
-    // Runs the script's X$ once per iteration; reports the best pass beside Lua's
-    // best loop, and fails when a pass allocated on the heap more than a pass's own lines need.
+    // Runs the script's X$ once per round beside one run of the Lua loop; reports
+    // the medians and the median ratio, and fails when a pass allocated on the heap
+    // more than a pass's own lines need.
     void RunBesideLua(benchmark::State& state, SheepScript& script, const std::string& luaSetup,
                       const std::string& luaLoop, const std::string& lua = "lua5.4")
     {
         SheepVM& vm = gSheepManager.vm;
-        // A first pass outside the timing: the pools and the imports settle.
+        PinnedToOneCore pinned;
+        // A first pass and a first run outside the timing: the pools, the imports
+        // and the interpreter's files settle.
         vm.Execute(&script, nullptr, "Bench");
-
-        double best = std::numeric_limits<double>::max();
-        size_t allocations = 0;
-        for(auto _ : state)
-        {
-            const size_t before = gAllocationCount.load();
-            const double start = ThreadSeconds();
-            vm.Execute(&script, nullptr, "Bench");
-            best = std::min(best, ThreadSeconds() - start);
-            allocations = std::max(allocations, gAllocationCount.load() - before);
-        }
-        const double reference = LuaLoopSeconds(luaSetup, luaLoop, lua);
-        if(reference <= 0.0)
+        if(LuaLoopSeconds(luaSetup, luaLoop, lua) <= 0.0)
         {
             state.SkipWithError((lua + " could not be run").c_str());
             return;
+        }
+
+        std::vector<double> engine;
+        std::vector<double> reference;
+        std::vector<double> ratios;
+        size_t allocations = 0;
+        auto enginePass = [&]() {
+            const size_t before = gAllocationCount.load();
+            const double start = ThreadSeconds();
+            vm.Execute(&script, nullptr, "Bench");
+            const double seconds = ThreadSeconds() - start;
+            allocations = std::max(allocations, gAllocationCount.load() - before);
+            return seconds;
+        };
+        for(auto _ : state)
+        {
+            // Alternate which side goes first, so neither always follows the other.
+            const bool engineFirst = engine.size() % 2 == 0;
+            const double e1 = engineFirst ? enginePass() : 0.0;
+            const double r = LuaLoopSeconds(luaSetup, luaLoop, lua);
+            const double e = engineFirst ? e1 : enginePass();
+            if(r <= 0.0)
+            {
+                state.SkipWithError((lua + " could not be run").c_str());
+                return;
+            }
+            engine.push_back(e);
+            reference.push_back(r);
+            ratios.push_back(e / r);
         }
         if(allocations > kAllocationsPerPass)
         {
             state.SkipWithError("the pass allocated on the heap");
             return;
         }
-        state.counters["engine"] = best;
-        state.counters["reference"] = reference;
-        state.counters["ratio"] = best / reference;
+        state.counters["engine"] = Median(engine);
+        state.counters["reference"] = Median(reference);
+        state.counters["ratio"] = Median(ratios);
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
         state.counters["heap_allocations"] = static_cast<double>(allocations);
     }
 
@@ -223,7 +285,7 @@ static void BM_SheepLoop_vs_Lua(benchmark::State& state)
     RunBesideLua(state, LoopImage(kLoopCount, nullptr), "local i = 0",
                  "repeat i = i + 1 until not (i < " + std::to_string(kLoopCount) + ")");
 }
-BENCHMARK(BM_SheepLoop_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SheepLoop_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 // The same loop with two native calls a round: BenchAdd(i$, 2) and BenchName(7),
 // whose int argument becomes a string; against Lua calling two C functions of
@@ -244,23 +306,23 @@ static void BM_SheepSystemCalls_vs_Lua(benchmark::State& state)
 {
     SystemCalls(state, "lua5.4");
 }
-BENCHMARK(BM_SheepSystemCalls_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SheepSystemCalls_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 static void BM_SheepSystemCalls_vs_LuaJITInterpreter(benchmark::State& state)
 {
     SystemCalls(state, "luajit -joff");
 }
-BENCHMARK(BM_SheepSystemCalls_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SheepSystemCalls_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 // The realistic script, 1M rounds, beside Lua 5.4 and beside LuaJIT's interpreter.
 static void BM_SheepRealisticScript_vs_Lua(benchmark::State& state)
 {
     RunRealistic(state, "lua5.4");
 }
-BENCHMARK(BM_SheepRealisticScript_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SheepRealisticScript_vs_Lua)->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 static void BM_SheepRealisticScript_vs_LuaJITInterpreter(benchmark::State& state)
 {
     RunRealistic(state, "luajit -joff");
 }
-BENCHMARK(BM_SheepRealisticScript_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SheepRealisticScript_vs_LuaJITInterpreter)->Unit(benchmark::kMillisecond)->Iterations(kRounds);

@@ -1,5 +1,8 @@
 #include "SheepProgram.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include "SheepInstruction.h"
 #include "SheepScript.h"
 
@@ -94,6 +97,53 @@ namespace
         return O::Unknown;
     }
 
+    // The fused test of an int comparison on the stack and a constant (TestConst*)
+    // or on the stack alone (Test*); Nop when it is no comparison.
+    O StackTestFor(O comparison, bool constant)
+    {
+        switch(comparison)
+        {
+        case O::IsEqualI: return constant ? O::TestConstEqual : O::TestEqual;
+        case O::IsNotEqualI: return constant ? O::TestConstNotEqual : O::TestNotEqual;
+        case O::IsGreaterI: return constant ? O::TestConstGreater : O::TestGreater;
+        case O::IsLessI: return constant ? O::TestConstLess : O::TestLess;
+        case O::IsGreaterEqualI: return constant ? O::TestConstGreaterEqual : O::TestGreaterEqual;
+        case O::IsLessEqualI: return constant ? O::TestConstLessEqual : O::TestLessEqual;
+        default: return O::Nop;
+        }
+    }
+
+    // The fused form of an instruction with a constant right operand; Nop when it has none.
+    O ConstFor(O instruction, bool floatConstant)
+    {
+        switch(instruction)
+        {
+#define SHEEP_CONST_CASE(name) \
+        case O::name: return floatConstant ? O::Nop : O::Const##name;
+            SHEEP_CONST_INT_OPS(SHEEP_CONST_CASE)
+#undef SHEEP_CONST_CASE
+#define SHEEP_CONST_CASE(name) \
+        case O::name: return floatConstant ? O::Const##name : O::Nop;
+            SHEEP_CONST_FLOAT_OPS(SHEEP_CONST_CASE)
+#undef SHEEP_CONST_CASE
+        default: return O::Nop;
+        }
+    }
+
+    // The fused form of a variable and a constant operand; Nop when there is none.
+    O VarConstFor(O constForm)
+    {
+        switch(constForm)
+        {
+#define SHEEP_VAR_CONST_CASE(name) \
+        case O::Const##name: return O::VarConst##name;
+            SHEEP_CONST_INT_OPS(SHEEP_VAR_CONST_CASE)
+            SHEEP_CONST_FLOAT_OPS(SHEEP_VAR_CONST_CASE)
+#undef SHEEP_VAR_CONST_CASE
+        default: return O::Nop;
+        }
+    }
+
     // The fused test of an int comparison instruction; Nop when it is none.
     O TestFor(O comparison, bool loop)
     {
@@ -110,6 +160,23 @@ namespace
     }
 }
 
+namespace
+{
+    // Programs alive now, whose imports a registration binds again. Scripts may load
+    // on the loader thread, so the list and the binding are guarded.
+    struct LivePrograms
+    {
+        std::mutex mutex;
+        std::vector<SheepProgram*> programs;
+    };
+    LivePrograms& GetLivePrograms()
+    {
+        // Never destroyed: scripts in caches that outlive it may go away at exit.
+        static LivePrograms* const live = new LivePrograms();
+        return *live;
+    }
+}
+
 const char* GetSheepOpName(SheepOpCode op)
 {
     const size_t index = static_cast<size_t>(op);
@@ -118,14 +185,14 @@ const char* GetSheepOpName(SheepOpCode op)
 
 const SheepProgram& SheepProgram::Empty()
 {
-    static const SheepProgram empty = [] {
-        SheepProgram program;
-        program.mOps.resize(1);
-        program.mOps[0].op = program.mOps[0].plain = O::End;
-        program.mIndexAtOffset.assign(1, 0);
+    static const std::unique_ptr<SheepProgram> empty = [] {
+        std::unique_ptr<SheepProgram> program(new SheepProgram());
+        program->mOps.resize(1);
+        program->mOps[0].op = program->mOps[0].plain = O::End;
+        program->mIndexAtOffset.assign(1, 0);
         return program;
     }();
-    return empty;
+    return *empty;
 }
 
 std::unique_ptr<SheepProgram> SheepProgram::Build(const SheepScript& script, std::string& why)
@@ -189,10 +256,16 @@ std::unique_ptr<SheepProgram> SheepProgram::Build(const SheepScript& script, std
 
     const size_t importCount = script.GetSysImports().size();
     program->mImports.resize(importCount);
-    for(size_t i = 0; i < importCount; ++i)
     {
-        program->mImports[i].import = &script.GetSysImports()[i];
-        program->mImports[i].generation = 0;
+        LivePrograms& live = GetLivePrograms();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        for(size_t i = 0; i < importCount; ++i)
+        {
+            program->mImports[i].import = &script.GetSysImports()[i];
+            Resolve(program->mImports[i]);
+        }
+        live.programs.push_back(program.get());
+        program->mListed = true;
     }
 
     program->mOps.resize(decoded.size() + 1);
@@ -236,6 +309,18 @@ std::unique_ptr<SheepProgram> SheepProgram::Build(const SheepScript& script, std
     return program;
 }
 
+void SheepProgram::FuseVarConst(SheepOp& load, const SheepOp& push, const SheepOp& next, bool floats)
+{
+    const O form = VarConstFor(ConstFor(next.plain, floats));
+    // Division by 0 and by -1 keep their own handling.
+    const bool special = (form == O::VarConstDivideI || form == O::VarConstModulo) && (push.a == 0 || push.a == -1);
+    if(form != O::Nop && !special)
+    {
+        load.op = form;
+        load.b = push.a;
+    }
+}
+
 void SheepProgram::Fuse(const SheepScript& script)
 {
     // The last entry is End, never part of a sequence.
@@ -253,6 +338,12 @@ void SheepProgram::Fuse(const SheepScript& script)
                 const uint32_t value = static_cast<uint32_t>(mOps[i + 1].a);
                 op.b = static_cast<int32_t>(mOps[i + 2].plain == O::AddI ? value : 0u - value);
                 op.c = mOps[i + 3].a;
+                // A statement at the end of an if's block, followed by the jump past the else.
+                if(plain(i + 4, O::Branch))
+                {
+                    op.op = O::AddVarConstJump;
+                    op.d = mOps[i + 4].a;
+                }
             }
             else if(plain(i + 1, O::PushI) && plain(i + 3, O::BranchIfZero) && TestFor(mOps[i + 2].plain, false) != O::Nop)
             {
@@ -267,6 +358,14 @@ void SheepProgram::Fuse(const SheepScript& script)
                 op.op = O::JumpIfVarZero;
                 op.c = mOps[i + 1].a;
             }
+            else if(plain(i + 1, O::PushI) && i + 2 < count)
+            {
+                FuseVarConst(op, mOps[i + 1], mOps[i + 2], false);
+            }
+        }
+        else if(plain(i, O::LoadF) && plain(i + 1, O::PushF) && i + 2 < count)
+        {
+            FuseVarConst(op, mOps[i + 1], mOps[i + 2], true);
         }
         else if((plain(i, O::PushI) && plain(i + 1, O::StoreI)) || (plain(i, O::PushF) && plain(i + 1, O::StoreF)))
         {
@@ -280,13 +379,68 @@ void SheepProgram::Fuse(const SheepScript& script)
             op.b = -1;
             if(const std::string* text = script.GetStringConst(op.a))
             {
-                op.b = static_cast<int32_t>(mConstTexts.size());
-                mConstTexts.push_back(text->c_str());
+                op.b = static_cast<int32_t>(mConstStrings.size());
+                mConstStrings.push_back(text);
+                // The constant as the one argument of a call.
+                if(plain(i + 2, O::PushI) && mOps[i + 2].a == 1 && plain(i + 3, O::Call))
+                {
+                    op.op = O::CallConstString;
+                    op.d = plain(i + 4, O::Pop) ? 1 : 0;
+                }
             }
         }
         else if(plain(i, O::PushI) && plain(i + 1, O::Call))
         {
             op.op = plain(i + 2, O::Pop) ? O::CallCountPop : O::CallCount;
+        }
+        else if(plain(i, O::PushI) && i + 1 < count && StackTestFor(mOps[i + 1].plain, true) != O::Nop &&
+                plain(i + 2, O::BranchIfZero))
+        {
+            op.op = StackTestFor(mOps[i + 1].plain, true);
+            op.c = mOps[i + 2].a;
+        }
+        else if((plain(i, O::PushI) || plain(i, O::PushF)) && i + 1 < count)
+        {
+            const O form = ConstFor(mOps[i + 1].plain, op.plain == O::PushF);
+            // Division by 0 and by -1 keep their own handling.
+            const bool special = (form == O::ConstDivideI || form == O::ConstModulo) && (op.a == 0 || op.a == -1);
+            if(form != O::Nop && !special)
+            {
+                op.op = form;
+            }
+        }
+        else if(StackTestFor(op.plain, false) != O::Nop && plain(i + 1, O::BranchIfZero))
+        {
+            op.op = StackTestFor(op.plain, false);
+            op.c = mOps[i + 1].a;
+        }
+        else if(plain(i, O::And) && plain(i + 1, O::BranchIfZero))
+        {
+            op.op = O::TestAnd;
+            op.c = mOps[i + 1].a;
+        }
+    }
+}
+
+SheepProgram::~SheepProgram()
+{
+    if(mListed)
+    {
+        LivePrograms& live = GetLivePrograms();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.programs.erase(std::remove(live.programs.begin(), live.programs.end(), this), live.programs.end());
+    }
+}
+
+void SheepProgram::RebindAllImports()
+{
+    LivePrograms& live = GetLivePrograms();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    for(SheepProgram* program : live.programs)
+    {
+        for(ImportSlot& slot : program->mImports)
+        {
+            Resolve(slot);
         }
     }
 }
@@ -295,9 +449,14 @@ void SheepProgram::Resolve(ImportSlot& slot)
 {
     slot.declaration = GetSysFunc(slot.import);
     slot.native = SysFuncNative();
+    slot.direct = false;
+    slot.arity = -1;
     if(slot.declaration != nullptr)
     {
-        slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
+        const std::vector<char>& types = slot.declaration->argumentTypes;
+        slot.arity = static_cast<int>(types.size());
+        slot.native = FindSysFuncNative(slot.declaration->name, slot.arity);
+        slot.direct = slot.native.arity == slot.arity && slot.arity <= 6;
+        std::copy(types.begin(), types.begin() + std::min<size_t>(types.size(), 6), slot.types);
     }
-    slot.generation = GetSysFuncs().generation;
 }

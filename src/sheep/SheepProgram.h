@@ -26,6 +26,14 @@ class SheepScript;
 #define SHEEP_INT_COMPARISONS(X) \
     X(Equal, ==) X(NotEqual, !=) X(Greater, >) X(Less, <) X(GreaterEqual, >=) X(LessEqual, <=)
 
+// Int instructions that have a fused form taking their right operand from a PushI
+// just before them (ConstAddI and so on).
+#define SHEEP_CONST_INT_OPS(X) \
+    X(AddI) X(SubtractI) X(MultiplyI) X(DivideI) X(Modulo) \
+    X(IsEqualI) X(IsNotEqualI) X(IsGreaterI) X(IsLessI) X(IsGreaterEqualI) X(IsLessEqualI)
+// The same for float instructions and a PushF.
+#define SHEEP_CONST_FLOAT_OPS(X) X(AddF) X(SubtractF) X(MultiplyF)
+
 // Fused forms. Each replaces the first instruction of its sequence; the other
 // instructions keep their plain forms, so jumps into the middle of a sequence
 // still land on the right code, and a fused form whose preconditions fail (no
@@ -38,9 +46,29 @@ class SheepScript;
     X(CallCount)        /* PushI count, CallSysFunc */ \
     X(CallCountPop)     /* PushI count, CallSysFunc, Pop */ \
     X(TestVarEqual) X(TestVarNotEqual) X(TestVarGreater) X(TestVarLess) X(TestVarGreaterEqual) X(TestVarLessEqual) \
-    X(LoopVarEqual) X(LoopVarNotEqual) X(LoopVarGreater) X(LoopVarLess) X(LoopVarGreaterEqual) X(LoopVarLessEqual)
+    X(LoopVarEqual) X(LoopVarNotEqual) X(LoopVarGreater) X(LoopVarLess) X(LoopVarGreaterEqual) X(LoopVarLessEqual) \
+    X(TestConstEqual) X(TestConstNotEqual) X(TestConstGreater) X(TestConstLess) X(TestConstGreaterEqual) \
+    X(TestConstLessEqual) \
+    X(TestEqual) X(TestNotEqual) X(TestGreater) X(TestLess) X(TestGreaterEqual) X(TestLessEqual) \
+    X(TestAnd) \
+    X(ConstAddI) X(ConstSubtractI) X(ConstMultiplyI) X(ConstDivideI) X(ConstModulo) \
+    X(ConstIsEqualI) X(ConstIsNotEqualI) X(ConstIsGreaterI) X(ConstIsLessI) X(ConstIsGreaterEqualI) \
+    X(ConstIsLessEqualI) \
+    X(ConstAddF) X(ConstSubtractF) X(ConstMultiplyF) \
+    X(AddVarConstJump)  /* AddVarConst's sequence, then a Branch or BranchGoto forward */ \
+    X(CallConstString)  /* PushS offset, GetString, PushI 1, CallSysFunc, and a Pop when d is 1 */ \
+    X(VarConstAddI) X(VarConstSubtractI) X(VarConstMultiplyI) X(VarConstDivideI) X(VarConstModulo) \
+    X(VarConstIsEqualI) X(VarConstIsNotEqualI) X(VarConstIsGreaterI) X(VarConstIsLessI) X(VarConstIsGreaterEqualI) \
+    X(VarConstIsLessEqualI) \
+    X(VarConstAddF) X(VarConstSubtractF) X(VarConstMultiplyF)
+// VarConst*: LoadI v, PushI c and the named instruction (LoadF and PushF for the float
+// ones), pushing the result; the same constants as the Const* forms.
 // TestVar*: LoadI v, PushI c, IsXxxI, BranchIfZero forward.
 // LoopVar*: the same followed by a Branch or BranchGoto backward.
+// TestConst*: PushI c, IsXxxI, BranchIfZero forward (the left operand on the stack).
+// Test*: IsXxxI, BranchIfZero forward. TestAnd: And, BranchIfZero forward.
+// Const*: PushI c (PushF c for the float ones), then the named instruction;
+// ConstDivideI and ConstModulo only for a constant other than 0 and -1.
 
 #define SHEEP_ALL_OPS(X) SHEEP_PLAIN_OPS(X) SHEEP_FUSED_OPS(X)
 
@@ -101,31 +129,46 @@ public:
     size_t GetVariableCount() const { return mVariableCount; }
 
     // Text of the string constants that PushConstString pushes (b indexes this; -1: no constant).
-    const char* GetConstText(int index) const { return mConstTexts[index]; }
+    const std::string* GetConstString(int index) const { return mConstStrings[index]; }
 
-    // A script import bound to its registered function; looked up again when the registry changes.
+    ~SheepProgram();
+    SheepProgram(const SheepProgram&) = delete;
+    SheepProgram& operator=(const SheepProgram&) = delete;
+
+    // A script import bound to its registered function. Bound when the program is
+    // built and bound again by every registration made while it lives, so a call
+    // reads the slot as it is.
     struct ImportSlot
     {
         const SysFuncImport* import = nullptr;
         SysFunc* declaration = nullptr;
         SysFuncNative native;
-        uint64_t generation = 0;
+        // Set when the declaration has a native function of its arity, at most 6:
+        // calls may then take the machine's direct path.
+        bool direct = false;
+        int arity = -1;
+        char types[6] = {};
     };
-    ImportSlot& GetImport(int index) const
-    {
-        ImportSlot& slot = mImports[index];
-        if(slot.generation != GetSysFuncs().generation) { Resolve(slot); }
-        return slot;
-    }
+    const ImportSlot& GetImport(int index) const { return mImports[index]; }
+
+    // Binds the imports of every program alive again; the registry calls it after each registration.
+    static void RebindAllImports();
+
+    // Binds one import to the function registered now.
+    static void Resolve(ImportSlot& slot);
 
 private:
-    static void Resolve(ImportSlot& slot);
+    SheepProgram() = default;
     void Fuse(const SheepScript& script);
+    // Makes `load` a VarConst form of the instruction after its PushI or PushF, when it has one.
+    static void FuseVarConst(SheepOp& load, const SheepOp& push, const SheepOp& next, bool floats);
 
     std::vector<SheepOp> mOps;
     std::vector<int32_t> mIndexAtOffset;
-    std::vector<const char*> mConstTexts;
-    mutable std::vector<ImportSlot> mImports;
+    std::vector<const std::string*> mConstStrings;
+    std::vector<ImportSlot> mImports;
+    // Whether the program is in the list of live programs that registrations rebind.
+    bool mListed = false;
     int mCodeSize = 0;
     size_t mVariableCount = 0;
 };

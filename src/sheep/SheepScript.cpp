@@ -122,7 +122,7 @@ void SheepScript::Load(const SheepScriptBuilder& builder)
         {
             int offset = builder.GetStringConstOffset(variable.text);
             auto it = mStringConsts.find(offset);
-            variable.SetString(it != mStringConsts.end() ? it->second.c_str() : nullptr);
+            variable.SetConstString(it != mStringConsts.end() ? &it->second : nullptr);
         }
     }
     for(const auto& function : builder.GetFunctions())

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <charconv>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -523,16 +524,8 @@ opStoreF:
 opStoreS:
     {
         SHEEP_NEED(1);
-        const SheepValue& x = base[--sp];
         // Only a string entry has text; anything else leaves the variable without text.
-        if(x.type == SheepString)
-        {
-            vars[ip->a].SetString(x.text, x.textOwner);
-        }
-        else
-        {
-            vars[ip->a].SetString(nullptr);
-        }
+        vars[ip->a].SetTextFrom(base[--sp]);
     }
     SHEEP_NEXT();
 
@@ -549,15 +542,7 @@ opLoadF:
 opLoadS:
     {
         SHEEP_ROOM();
-        const SheepValue& variable = vars[ip->a];
-        if(variable.type == SheepString)
-        {
-            base[sp++].SetString(variable.text, variable.textOwner);
-        }
-        else
-        {
-            base[sp++].SetString(nullptr);
-        }
+        base[sp++].SetTextFrom(vars[ip->a]);
     }
     SHEEP_NEXT();
 
@@ -677,7 +662,7 @@ opGetString:
         const int32_t offset = base[--sp].GetInt();
         if(const std::string* text = script->GetStringConst(offset))
         {
-            base[sp++].SetString(text->c_str());
+            base[sp++].SetConstString(text);
         }
     }
     SHEEP_NEXT();
@@ -701,6 +686,11 @@ opAddVarConst:
     ip += 3;
     SHEEP_NEXT();
 
+opAddVarConstJump:
+    if(sp > kMax - 2) { SHEEP_PLAIN(); }
+    vars[ip->c].SetBits(SheepInt, vars[ip->a].bits + static_cast<uint32_t>(ip->b));
+    SHEEP_GOTO(ip->d);
+
 opSetVarConst:
     if(sp > kMax - 1) { SHEEP_PLAIN(); }
     vars[ip->b].SetBits(ip->c, static_cast<uint32_t>(ip->a));
@@ -720,9 +710,22 @@ opPushConstString:
     if(sp > kMax - 1) { SHEEP_PLAIN(); }
     if(ip->b >= 0)
     {
-        base[sp++].SetString(program->GetConstText(ip->b));
+        base[sp++].SetConstString(program->GetConstString(ip->b));
     }
     ip += 1;
+    SHEEP_NEXT();
+
+opCallConstString:
+    {
+        // The plain forms push the string and the count: the same room is needed.
+        if(sp > kMax - 2) { SHEEP_PLAIN(); }
+        const SheepProgram::ImportSlot& slot = program->GetImport(ip[3].a);
+        if(!slot.direct || slot.arity != 1 || slot.types[0] != SheepString) { SHEEP_PLAIN(); }
+        SHEEP_SYNC();
+        CallWithText(thread, slot, *program->GetConstString(ip->b), ip[3].b, ip->d != 0, ip[3].offset, ip[4].offset);
+        SHEEP_AFTER_CALL();
+        ip += ip->d != 0 ? 4 : 3;
+    }
     SHEEP_NEXT();
 
 opCallCount:
@@ -758,6 +761,109 @@ opLoopVar##name: \
     SHEEP_INT_COMPARISONS(SHEEP_TEST_HANDLER)
 #undef SHEEP_TEST_HANDLER
 
+#define SHEEP_TEST_HANDLER(name, op) \
+opTestConst##name: \
+    if(sp < 1 || sp >= kMax) { SHEEP_PLAIN(); } \
+    --sp; \
+    if(!(base[sp].GetInt() op ip->a)) \
+    { \
+        SHEEP_GOTO(ip->c); \
+    } \
+    ip += 2; \
+    SHEEP_NEXT(); \
+opTest##name: \
+    if(sp < 2) { SHEEP_PLAIN(); } \
+    sp -= 2; \
+    if(!(base[sp].GetInt() op base[sp + 1].GetInt())) \
+    { \
+        SHEEP_GOTO(ip->c); \
+    } \
+    ip += 1; \
+    SHEEP_NEXT();
+    SHEEP_INT_COMPARISONS(SHEEP_TEST_HANDLER)
+#undef SHEEP_TEST_HANDLER
+
+opTestAnd:
+    if(sp < 2) { SHEEP_PLAIN(); }
+    sp -= 2;
+    if(base[sp].GetInt() == 0 || base[sp + 1].GetInt() == 0)
+    {
+        SHEEP_GOTO(ip->c);
+    }
+    ip += 1;
+    SHEEP_NEXT();
+
+// The constant is the PushI's (or PushF's) operand; the left operand is the top entry.
+#define SHEEP_CONST_INT_HANDLER(name, expression) \
+opConst##name: \
+    if(sp < 1 || sp >= kMax) { SHEEP_PLAIN(); } \
+    a = base[sp - 1].GetInt(); \
+    b = ip->a; \
+    base[sp - 1].SetBits(SheepInt, static_cast<uint32_t>(expression)); \
+    ip += 1; \
+    SHEEP_NEXT();
+    SHEEP_CONST_INT_HANDLER(AddI, static_cast<uint32_t>(a) + static_cast<uint32_t>(b))
+    SHEEP_CONST_INT_HANDLER(SubtractI, static_cast<uint32_t>(a) - static_cast<uint32_t>(b))
+    SHEEP_CONST_INT_HANDLER(MultiplyI, static_cast<uint32_t>(a) * static_cast<uint32_t>(b))
+    SHEEP_CONST_INT_HANDLER(DivideI, a / b)
+    SHEEP_CONST_INT_HANDLER(Modulo, a % b)
+    SHEEP_CONST_INT_HANDLER(IsEqualI, a == b)
+    SHEEP_CONST_INT_HANDLER(IsNotEqualI, a != b)
+    SHEEP_CONST_INT_HANDLER(IsGreaterI, a > b)
+    SHEEP_CONST_INT_HANDLER(IsLessI, a < b)
+    SHEEP_CONST_INT_HANDLER(IsGreaterEqualI, a >= b)
+    SHEEP_CONST_INT_HANDLER(IsLessEqualI, a <= b)
+#undef SHEEP_CONST_INT_HANDLER
+
+// The variable's value is the left operand and the PushI's constant (in b) the right;
+// the result is pushed. The plain forms push two entries: the same room is needed.
+#define SHEEP_VAR_CONST_INT_HANDLER(name, expression) \
+opVarConst##name: \
+    if(sp > kMax - 2) { SHEEP_PLAIN(); } \
+    a = vars[ip->a].GetInt(); \
+    b = ip->b; \
+    base[sp++].SetBits(SheepInt, static_cast<uint32_t>(expression)); \
+    ip += 2; \
+    SHEEP_NEXT();
+    SHEEP_VAR_CONST_INT_HANDLER(AddI, static_cast<uint32_t>(a) + static_cast<uint32_t>(b))
+    SHEEP_VAR_CONST_INT_HANDLER(SubtractI, static_cast<uint32_t>(a) - static_cast<uint32_t>(b))
+    SHEEP_VAR_CONST_INT_HANDLER(MultiplyI, static_cast<uint32_t>(a) * static_cast<uint32_t>(b))
+    SHEEP_VAR_CONST_INT_HANDLER(DivideI, a / b)
+    SHEEP_VAR_CONST_INT_HANDLER(Modulo, a % b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsEqualI, a == b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsNotEqualI, a != b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsGreaterI, a > b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsLessI, a < b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsGreaterEqualI, a >= b)
+    SHEEP_VAR_CONST_INT_HANDLER(IsLessEqualI, a <= b)
+#undef SHEEP_VAR_CONST_INT_HANDLER
+
+#define SHEEP_VAR_CONST_FLOAT_HANDLER(name, expression) \
+opVarConst##name: \
+    if(sp > kMax - 2) { SHEEP_PLAIN(); } \
+    fa = vars[ip->a].GetFloat(); \
+    std::memcpy(&fb, &ip->b, sizeof(fb)); \
+    base[sp++].SetBits(SheepFloat, FloatBits(expression)); \
+    ip += 2; \
+    SHEEP_NEXT();
+    SHEEP_VAR_CONST_FLOAT_HANDLER(AddF, fa + fb)
+    SHEEP_VAR_CONST_FLOAT_HANDLER(SubtractF, fa - fb)
+    SHEEP_VAR_CONST_FLOAT_HANDLER(MultiplyF, fa * fb)
+#undef SHEEP_VAR_CONST_FLOAT_HANDLER
+
+#define SHEEP_CONST_FLOAT_HANDLER(name, expression) \
+opConst##name: \
+    if(sp < 1 || sp >= kMax) { SHEEP_PLAIN(); } \
+    fa = base[sp - 1].GetFloat(); \
+    std::memcpy(&fb, &ip->a, sizeof(fb)); \
+    base[sp - 1].SetBits(SheepFloat, FloatBits(expression)); \
+    ip += 1; \
+    SHEEP_NEXT();
+    SHEEP_CONST_FLOAT_HANDLER(AddF, fa + fb)
+    SHEEP_CONST_FLOAT_HANDLER(SubtractF, fa - fb)
+    SHEEP_CONST_FLOAT_HANDLER(MultiplyF, fa * fb)
+#undef SHEEP_CONST_FLOAT_HANDLER
+
 faulted:
     SHEEP_SYNC();
     thread->mCodeOffset = ip[1].offset;
@@ -779,38 +885,142 @@ faulted:
 #undef SHEEP_AFTER_CALL
 }
 
-bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count,
-                           int kind, bool discard, int callOffset, int afterOffset)
+std::string& SheepVM::ArgumentText(int index)
 {
-    thread->mCodeOffset = callOffset;
-    Value result = CallImport(thread, slot, countOnStack, count);
-    if(!thread->mRunning)
+    const size_t depth = mCallDepth;
+    if(depth >= mArgumentText.size())
     {
-        thread->mCodeOffset = afterOffset;
-        return true;
+        mArgumentText.push_back(std::make_unique<std::array<std::string, Arguments::kMax>>());
     }
-    if(!discard)
-    {
-        SheepStack& stack = thread->mStack;
-        if(!stack.CanPush())
-        {
-            return false;
-        }
-        PushResult(stack.mStack[stack.mStackSize++], result, kind);
-    }
-    return true;
+    return (*mArgumentText[depth])[static_cast<size_t>(index)];
 }
 
-Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
+Value SheepVM::Invoke(SheepThread* thread, const SysFuncNative& native, const std::string& name, int count,
+                      const Value* args)
 {
-    SheepProgram::ImportSlot slot;
-    slot.import = import;
-    slot.declaration = GetSysFunc(import);
-    if(slot.declaration != nullptr)
+    if(count > Arguments::kMax)
     {
-        slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
+        std::printf("SheepVM: Unimplemented arg count: %d\n", count);
+        return Value(0);
     }
-    return CallImport(thread, slot, true, 0);
+    if(native.arity != count)
+    {
+        return SysFuncNotFound(count, name);
+    }
+    CallScope call(*this, thread);
+    switch(count)
+    {
+    case 0:
+    case 1: return native.f1(args[0]);
+    case 2: return native.f2(args[0], args[1]);
+    case 3: return native.f3(args[0], args[1], args[2]);
+    case 4: return native.f4(args[0], args[1], args[2], args[3]);
+    case 5: return native.f5(args[0], args[1], args[2], args[3], args[4]);
+    default: return native.f6(args[0], args[1], args[2], args[3], args[4], args[5]);
+    }
+}
+
+SheepVM::CallScope::CallScope(SheepVM& vm, SheepThread* thread) : mVM(vm), mThread(thread)
+{
+    ++mVM.mCallDepth;
+}
+
+SheepVM::CallScope::~CallScope()
+{
+    --mVM.mCallDepth;
+    if(mVM.mExecError)
+    {
+        gReportManager.Log("Error", "An error occurred while executing " + mThread->GetName());
+        mVM.mExecError = false;
+    }
+}
+
+[[gnu::always_inline]] inline Value SheepVM::MakeArgument(const SheepValue& entry, char type, int index)
+{
+    if(entry.type == type)
+    {
+        // The common case: the entry already has the declared type.
+        switch(type)
+        {
+        case SheepInt: return Value(entry.GetInt());
+        case SheepFloat: return Value(entry.GetFloat());
+        case SheepString:
+        {
+            // Text is lent, not copied: no allocation per call whatever its length.
+            // Text known only by its characters goes through a buffer kept per
+            // call depth (a function may run a script that calls again).
+            if(entry.textString != nullptr)
+            {
+                return Value::Borrowed(*entry.textString);
+            }
+            std::string& text = ArgumentText(index);
+            text.assign(entry.GetTextOrEmpty());
+            return Value::Borrowed(text);
+        }
+        default: break;
+        }
+    }
+    if(type == SheepString && entry.type == SheepInt)
+    {
+        // The decimal text, written into a kept buffer rather than a new string.
+        char digits[16];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof(digits), entry.GetInt());
+        std::string& text = ArgumentText(index);
+        text.assign(digits, written.ptr);
+        return Value::Borrowed(text);
+    }
+    return ConvertArgument(entry, type);
+}
+
+[[gnu::always_inline]] inline void SheepVM::BuildArgument(Value* out, const SheepValue& entry, char type, int index)
+{
+    new(out) Value(MakeArgument(entry, type, index));
+}
+
+// Inlined into the call instructions' path, which is kept apart from the general one.
+[[gnu::always_inline]] inline Value SheepVM::CallDirect(SheepThread* thread, const SheepProgram::ImportSlot& slot,
+                                                        int count)
+{
+    // One case per arity, so the arguments are plain locals. They are built before
+    // the entries leave the stack, and destroyed after the function returned.
+    SheepStack& stack = thread->mStack;
+    const SheepValue* const e = stack.mStack + (stack.mStackSize - count);
+    const char* const t = slot.types;
+    const SysFuncNative& native = slot.native;
+    switch(count)
+    {
+    case 0:
+    {
+        const Value placeholder(0);
+        CallScope call(*this, thread);
+        return native.f1(placeholder);
+    }
+    case 1:
+    {
+        const Value a0 = MakeArgument(e[0], t[0], 0);
+        stack.mStackSize -= 1;
+        CallScope call(*this, thread);
+        return native.f1(a0);
+    }
+    case 2:
+    {
+        const Value a0 = MakeArgument(e[0], t[0], 0);
+        const Value a1 = MakeArgument(e[1], t[1], 1);
+        stack.mStackSize -= 2;
+        CallScope call(*this, thread);
+        return native.f2(a0, a1);
+    }
+    default:
+    {
+        Arguments args;
+        for(int i = 0; i < count; ++i)
+        {
+            BuildArgument(args.Next(), e[i], t[i], i);
+        }
+        stack.mStackSize -= count;
+        return Invoke(thread, native, slot.declaration->name, count, args.Data());
+    }
+    }
 }
 
 Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count)
@@ -845,83 +1055,29 @@ Value SheepVM::CallImport(SheepThread* thread, const SheepProgram::ImportSlot& s
 
     // The arguments, converted in call order and built in place; an arity-0
     // function gets the int 0 placeholder.
-    constexpr int kMaxArgs = 6;
-    alignas(Value) unsigned char storage[kMaxArgs * sizeof(Value)];
-    Value* const args = reinterpret_cast<Value*>(storage);
-    int built = 0;
+    Arguments args;
     const int first = stack.GetSize() - count;
-    // String text passed as string is copied into buffers kept per call depth (a
-    // function may run a script that calls again), which keep their capacity, and
-    // lent to the function: no allocation per call whatever the text's length.
-    const size_t depth = mCallDepth;
-    if(depth >= mArgumentText.size())
-    {
-        mArgumentText.emplace_back();
-    }
-    std::array<std::string, kMaxArgs>& texts = mArgumentText[depth];
+    const char* const types = sysFunc->argumentTypes.data();
     for(int i = 0; i < count; ++i)
     {
-        const SheepValue& entry = stack.At(first + i);
-        if(i < kMaxArgs && sysFunc->argumentTypes[i] == SheepString && entry.type == SheepString)
-        {
-            texts[i].assign(entry.GetTextOrEmpty());
-            new(&args[built++]) Value(Value::Borrowed(texts[i]));
-        }
-        else if(i < kMaxArgs)
-        {
-            new(&args[built++]) Value(ConvertArgument(entry, sysFunc->argumentTypes[i]));
-        }
-        else
+        if(i >= Arguments::kMax)
         {
             // Converted for its messages only.
-            ConvertArgument(stack.At(first + i), sysFunc->argumentTypes[i]);
+            ConvertArgument(stack.At(first + i), types[i]);
+            continue;
         }
+        BuildArgument(args.Next(), stack.At(first + i), types[i], i);
     }
     if(count == 0)
     {
-        new(&args[built++]) Value(0);
+        new(args.Next()) Value(0);
     }
     stack.Pop(count);
-
-    const SysFuncNative& native = slot.native;
-    auto call = [&]() -> Value {
-        if(count > kMaxArgs)
-        {
-            std::printf("SheepVM: Unimplemented arg count: %d\n", count);
-            return Value(0);
-        }
-        if(native.arity != count)
-        {
-            return SysFuncNotFound(count, sysFunc->name);
-        }
-        switch(count)
-        {
-        case 0:
-        case 1: return native.f1(args[0]);
-        case 2: return native.f2(args[0], args[1]);
-        case 3: return native.f3(args[0], args[1], args[2]);
-        case 4: return native.f4(args[0], args[1], args[2], args[3]);
-        case 5: return native.f5(args[0], args[1], args[2], args[3], args[4]);
-        default: return native.f6(args[0], args[1], args[2], args[3], args[4], args[5]);
-        }
-    };
-    ++mCallDepth;
-    Value result = call();
-    --mCallDepth;
-    for(int i = 0; i < built; ++i)
-    {
-        args[i].~Value();
-    }
-
-    if(mExecError)
-    {
-        gReportManager.Log("Error", "An error occurred while executing " + thread->GetName());
-        mExecError = false;
-    }
-    return result;
+    return Invoke(thread, slot.native, sysFunc->name, count, args.Data());
 }
 
-void SheepVM::PushResult(SheepValue& entry, const Value& result, int kind)
+// Inlined into the call paths, which run it for every call that keeps its result.
+[[gnu::always_inline]] inline void SheepVM::PushResult(SheepValue& entry, const Value& result, int kind)
 {
     switch(kind)
     {
@@ -943,6 +1099,64 @@ void SheepVM::PushResult(SheepValue& entry, const Value& result, int kind)
         entry.SetBits(SheepInt, IntBits(result.GetInt()));
         break;
     }
+}
+
+bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count,
+                           int kind, bool discard, int callOffset, int afterOffset)
+{
+    thread->mCodeOffset = callOffset;
+    SheepStack& stack = thread->mStack;
+    // The common call: a function with a native of its arity and a count from the
+    // code skips the general path's checks, which it already meets.
+    Value result = !countOnStack && slot.direct && count == slot.arity && stack.mStackSize >= count
+                       ? CallDirect(thread, slot, count)
+                       : CallImport(thread, slot, countOnStack, count);
+    return FinishCall(thread, result, kind, discard, afterOffset);
+}
+
+[[gnu::always_inline]] inline bool SheepVM::FinishCall(SheepThread* thread, const Value& result, int kind, bool discard,
+                                                       int afterOffset)
+{
+    if(!thread->mRunning)
+    {
+        thread->mCodeOffset = afterOffset;
+        return true;
+    }
+    if(!discard)
+    {
+        SheepStack& stack = thread->mStack;
+        if(!stack.CanPush())
+        {
+            return false;
+        }
+        PushResult(stack.mStack[stack.mStackSize++], result, kind);
+    }
+    return true;
+}
+
+bool SheepVM::CallWithText(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text, int kind,
+                           bool discard, int callOffset, int afterOffset)
+{
+    thread->mCodeOffset = callOffset;
+    auto call = [&]() {
+        const Value argument = Value::Borrowed(text);
+        CallScope scope(*this, thread);
+        return slot.native.f1(argument);
+    };
+    const Value result = call();
+    return FinishCall(thread, result, kind, discard, afterOffset);
+}
+
+Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)
+{
+    SheepProgram::ImportSlot slot;
+    slot.import = import;
+    slot.declaration = GetSysFunc(import);
+    if(slot.declaration != nullptr)
+    {
+        slot.native = FindSysFuncNative(slot.declaration->name, static_cast<int>(slot.declaration->argumentTypes.size()));
+    }
+    return CallImport(thread, slot, true, 0);
 }
 
 void SheepVM::StopExecution(const std::string& tag)

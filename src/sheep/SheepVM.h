@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,10 +87,34 @@ private:
     // Scripts that a load brought back outside the asset caches; they live as long as the machine.
     std::vector<std::unique_ptr<SheepScript>> mRestoredScripts;
 
+    // The arguments of one call, built in place and destroyed with the set.
+    class Arguments
+    {
+    public:
+        static constexpr int kMax = 6;
+        Arguments() = default;
+        Arguments(const Arguments&) = delete;
+        Arguments& operator=(const Arguments&) = delete;
+        ~Arguments()
+        {
+            for(int i = 0; i < mBuilt; ++i) { Data()[i].~Value(); }
+        }
+        // Room for the next argument, to be constructed by the caller.
+        Value* Next() { return Data() + mBuilt++; }
+        Value* Data() { return reinterpret_cast<Value*>(mStorage); }
+
+    private:
+        alignas(Value) unsigned char mStorage[kMax * sizeof(Value)];
+        int mBuilt = 0;
+    };
+
     // Text of string arguments lent to system functions, one set per nesting depth
-    // of calls; a deque so that a deeper call does not move the outer ones.
-    std::deque<std::array<std::string, 6>> mArgumentText;
+    // of calls; each set on its own, so that a deeper call does not move the outer ones.
+    std::vector<std::unique_ptr<std::array<std::string, Arguments::kMax>>> mArgumentText;
     size_t mCallDepth = 0;
+
+    // The text buffer of one argument at the current call depth.
+    std::string& ArgumentText(int index);
 
     // Runs instructions of the thread until it ends, blocks or yields.
     void RunInstructions(SheepThread* thread);
@@ -100,10 +123,48 @@ private:
     // stack or, when the code pushes a constant count, from the code.
     Value CallImport(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count);
 
+    // Calls the native function with the converted arguments (the placeholder for
+    // arity 0), and logs an error the function reported.
+    Value Invoke(SheepThread* thread, const SysFuncNative& native, const std::string& name, int count,
+                 const Value* args);
+
+    // A call whose function has a native of its arity, with that many entries on
+    // the stack: converts and calls without the general path's checks.
+    Value CallDirect(SheepThread* thread, const SheepProgram::ImportSlot& slot, int count);
+
+    // Builds one argument of the declared type from a stack entry, in place.
+    void BuildArgument(Value* out, const SheepValue& entry, char type, int index);
+    Value MakeArgument(const SheepValue& entry, char type, int index);
+
+    // Held while a native function runs: calls it makes (a script it runs) lend
+    // their text from the next set of buffers, and once it has returned an error
+    // it reported is logged.
+    class CallScope
+    {
+    public:
+        CallScope(SheepVM& vm, SheepThread* thread);
+        ~CallScope();
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        SheepVM& mVM;
+        SheepThread* mThread;
+    };
+
     // A call instruction of a pass, with the stack synced: calls and, unless told
     // to discard it, pushes the result read as `kind`. False when the result found
     // no room on the stack; a call that ended the thread leaves it ended.
     bool CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& slot, bool countOnStack, int count, int kind,
+                      bool discard, int callOffset, int afterOffset);
+
+    // The end of a call from code: unless the call ended the thread or the result is
+    // to be discarded, pushes it read as `kind`; false when it found no room.
+    bool FinishCall(SheepThread* thread, const Value& result, int kind, bool discard, int afterOffset);
+
+    // A call from code of a direct one-string function with text of the script's own
+    // (a constant), lent without passing through the stack; as CallFromCode otherwise.
+    bool CallWithText(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text, int kind,
                       bool discard, int callOffset, int afterOffset);
 
     // Pushes a call's result read as the call's kind (its return type code).

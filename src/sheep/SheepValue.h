@@ -31,6 +31,11 @@ struct SheepValue
     // String text, not owned; null when the value holds none. Read only while the type is string.
     const char* text = nullptr;
 
+    // The string object whose characters `text` is, when there is one (a script's
+    // string constant or the owner's text), so the text can be lent out as a
+    // std::string without a copy; null when unknown.
+    const std::string* textString = nullptr;
+
     // Keeps text alive that belongs to nobody else (strings returned by system
     // functions or read from a save); null for text owned by a script's string
     // constants. Changed in place only while this entry is its one holder.
@@ -48,7 +53,33 @@ struct SheepValue
         type = SheepString;
         text = value;
         bits = value != nullptr ? 1 : 0;
+        textString = owner != nullptr && value == owner->c_str() ? owner.get() : nullptr;
         textOwner = std::move(owner);
+    }
+
+    // Stores the text of a string that outlives the entry (a script's string constant); null: no text.
+    void SetConstString(const std::string* value)
+    {
+        type = SheepString;
+        text = value != nullptr ? value->c_str() : nullptr;
+        bits = value != nullptr ? 1 : 0;
+        textString = value;
+        if(textOwner) { textOwner.reset(); }
+    }
+
+    // Takes the text of another entry (none when that entry is no string) and becomes a string.
+    void SetTextFrom(const SheepValue& other)
+    {
+        if(other.type != SheepString)
+        {
+            SetString(nullptr);
+            return;
+        }
+        type = SheepString;
+        text = other.text;
+        bits = other.text != nullptr ? 1 : 0;
+        textString = other.textString;
+        if(textOwner != other.textOwner) { textOwner = other.textOwner; }
     }
 
     // Stores a copy of the text that this entry keeps alive. The entry's previous
@@ -66,6 +97,7 @@ struct SheepValue
         }
         type = SheepString;
         text = textOwner->c_str();
+        textString = textOwner.get();
         bits = 1;
     }
 
@@ -109,6 +141,7 @@ private:
     void ClearText()
     {
         text = nullptr;
+        textString = nullptr;
         if(textOwner) { textOwner.reset(); }
     }
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "SheepManager.h"
+#include "SheepProgram.h"
 #include "SheepThread.h"
 
 namespace
@@ -86,6 +87,8 @@ void AddSysFunc(const std::string& name, char returnType, std::initializer_list<
     registry.namesToSysFunc[ToLowerCopy(name)] = index;
     registry.hashesToSysFunc[hash] = index;
     ++registry.generation;
+    // Loaded scripts call through imports bound once; this declaration may change what they reach.
+    SheepProgram::RebindAllImports();
 }
 
 uint64_t CalcHashForSysFunc(const SysFuncImport& import)
@@ -106,12 +109,12 @@ SysFunc* GetSysFunc(const SysFuncImport* import)
     SysFuncs& registry = GetSysFuncs();
     // Scripts call the same imports over and over: hashing the lower-cased name
     // each time would dominate a call.
-    if(import->resolvedAtSize != registry.sysFuncs.size())
+    if(import->resolvedAtGeneration != registry.generation)
     {
         auto it = registry.hashesToSysFunc.find(CalcHashForSysFunc(*import));
         import->resolved = it != registry.hashesToSysFunc.end();
         import->resolvedIndex = import->resolved ? it->second : 0;
-        import->resolvedAtSize = registry.sysFuncs.size();
+        import->resolvedAtGeneration = registry.generation;
     }
     return import->resolved ? &registry.sysFuncs[import->resolvedIndex] : nullptr;
 }

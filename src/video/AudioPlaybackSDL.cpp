@@ -108,7 +108,8 @@ bool AudioPlaybackSDL::NextFallback(int& channels, int& sampleRate, int wantedCh
 
 int64_t AudioPlaybackSDL::GetDefaultChannelLayout(int channels)
 {
-    if(channels <= 0)
+    // Callable before any movie has opened FFmpeg.
+    if(channels <= 0 || !FFmpeg::Load())
     {
         return 0;
     }

@@ -93,8 +93,12 @@ TEST_F(SheepCallTest, ArgumentConversions)
         { "string without text to string", [](SheepAssembler& a) { a.Op(I::PushS, 0); }, "TestRecordString",
           SheepString, "", "" },
     };
+    // Each case once with the count pushed just before the call, which the machine
+    // runs as one step, and once with an instruction between them, the plain form.
+    for(bool spaced : { false, true })
     for(const Case& c : cases)
     {
+        SCOPED_TRACE(spaced ? "count apart from the call" : "count just before the call");
         gSheepTestCalls.Reset();
         SheepAssembler a;
         a.AddString("unused");
@@ -102,7 +106,9 @@ TEST_F(SheepCallTest, ArgumentConversions)
         int import = a.AddImport(c.function, SheepVoid, { c.declared });
         a.Function("X$");
         c.push(a);
-        a.Call(import).Op(I::Pop).Op(I::ReturnV);
+        a.PushI(1);
+        if(spaced) { a.Op(I::SitnSpin); }
+        a.Op(I::CallSysFuncV, import).Op(I::Pop).Op(I::ReturnV);
         std::string output;
         Run(a, &output);
         EXPECT_EQ(WithoutLifecycle(output), c.output) << c.name;
@@ -200,6 +206,7 @@ TEST_F(SheepCallTest, FailedCalls)
 {
     // An import nobody registered, an import whose argument types differ, an
     // invalid import index, and a registered declaration without a native function.
+    SysFuncRegistryScope registry;
     AddSysFunc("TestDeclaredOnly", SheepInt, { SheepInt }, false, false);
     SheepAssembler a;
     int undeclared = a.AddImport("TestNobodyHasThis", SheepInt, {});
@@ -241,8 +248,46 @@ TEST_F(SheepCallTest, ExecErrorLogsOnceAndClears)
     EXPECT_EQ(thread->mStack.Peek().GetInt(), 1);
 }
 
+namespace
+{
+    Value TestLateTriple(const Value& a)
+    {
+        return Value(a.GetInt() * 3);
+    }
+}
+
+TEST_F(SheepCallTest, LoadedScriptsFollowRegistrationsMadeAfterTheirLoad)
+{
+    // The script is loaded while nothing answers its import; the registrations that
+    // follow reach it without a reload, and so does their removal.
+    SheepAssembler a;
+    const int late = a.AddImport("TestLateTriple", SheepInt, { SheepInt });
+    a.Function("X$").PushI(14).PushI(1).Op(I::CallSysFuncI, late).Op(I::ReturnV);
+    std::unique_ptr<SheepScript> script = MakeScript(a, "CALLS.SHP");
+    auto run = [&](std::string& output) {
+        StdoutCapture capture;
+        SheepThread* thread = gSheepManager.vm.StartExecution(gSheepManager.vm.GetInstance(script.get()), 0, "X$",
+                                                              nullptr, "CallTest");
+        output = WithoutLifecycle(capture.Stop());
+        return thread->mStack.IsEmpty() ? INT_MIN : thread->mStack.Peek().GetInt();
+    };
+    std::string output;
+    run(output);
+    EXPECT_EQ(output, "Sheep uses undeclared function TestLateTriple\n");
+    {
+        SysFuncRegistryScope registry;
+        GetSysFuncs().map1["TestLateTriple"] = &TestLateTriple;
+        AddSysFunc("TestLateTriple", SheepInt, { SheepInt }, false, false);
+        EXPECT_EQ(run(output), 42);
+        EXPECT_EQ(output, "");
+    }
+    run(output);
+    EXPECT_EQ(output, "Sheep uses undeclared function TestLateTriple\n");
+}
+
 TEST_F(SheepCallTest, ArityAboveSix)
 {
+    SysFuncRegistryScope registry;
     AddSysFunc("TestSeven", SheepVoid, { SheepInt, SheepInt, SheepInt, SheepInt, SheepInt, SheepInt, SheepInt },
                false, false);
     SheepAssembler a;

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <climits>
+#include <cstring>
+#include <set>
 #include <functional>
 #include <memory>
 #include <random>
@@ -279,6 +281,8 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
     const I comparisons[] = { I::IsEqualI, I::IsNotEqualI, I::IsGreaterI, I::IsLessI, I::IsGreaterEqualI, I::IsLessEqualI };
     const int32_t constants[] = { 0, 1, -1, 2, 5, 7, 100, INT32_MAX, INT32_MIN };
 
+    // Fused forms the programs contained, so the comparison is known to have covered each.
+    std::set<SheepOpCode> seen;
     for(int program = 0; program < 300; ++program)
     {
         const unsigned seed = rng();
@@ -289,8 +293,10 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
             SheepAssembler a;
             for(int v = 0; v < 4; ++v) { a.AddIntVariable("v" + std::to_string(v) + "$", v * 3 - 2); }
             a.AddStringVariable("s$");
+            a.AddFloatVariable("f$", 1.5f);
             a.AddString("text");
             const int record = a.AddImport("TestRecordInt", SheepVoid, { SheepInt });
+            const int recordText = a.AddImport("TestRecordString", SheepVoid, { SheepString });
             const int add = a.AddImport("TestAddInts", SheepInt, { SheepInt, SheepInt });
             a.Function("X$");
             auto op = [&](I instruction) { a.Op(instruction); if(spaced) { a.Op(I::SitnSpin); } };
@@ -301,11 +307,13 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
             for(int block = 0; block < 12; ++block)
             {
                 const std::string skip = "skip" + std::to_string(block);
-                switch(choose(8))
+                switch(choose(13))
                 {
                 case 0:
                     opWith(I::LoadI, choose(4)); opWith(I::PushI, constant());
                     op(choose(2) == 0 ? I::AddI : I::SubtractI); opWith(I::StoreI, choose(4));
+                    // Sometimes as the end of an if's block, jumping past its else.
+                    if(choose(2) == 0) { jump(I::Branch, skip); opWith(I::PushI, block); a.Label(skip); }
                     break;
                 case 1:
                     opWith(I::PushI, constant()); opWith(I::StoreI, choose(4));
@@ -322,7 +330,17 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
                     if(choose(2) == 0) { opWith(I::StoreS, 4); }
                     break;
                 case 5:
-                    opWith(I::LoadI, choose(4)); opWith(I::PushI, 1); opWith(I::CallSysFuncV, record); op(I::Pop);
+                    if(choose(2) == 0)
+                    {
+                        opWith(I::LoadI, choose(4)); opWith(I::PushI, 1); opWith(I::CallSysFuncV, record); op(I::Pop);
+                    }
+                    else
+                    {
+                        // A string constant as the one argument, its result kept or not.
+                        opWith(I::PushS, choose(2) == 0 ? 0 : 2); op(I::GetString); opWith(I::PushI, 1);
+                        opWith(I::CallSysFuncV, recordText);
+                        if(choose(2) == 0) { op(I::Pop); }
+                    }
                     break;
                 case 6:
                     // Small operands: the native add does not wrap.
@@ -330,6 +348,40 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
                     opWith(I::CallSysFuncI, add);
                     if(choose(2) == 0) { opWith(I::StoreI, choose(4)); }
                     break;
+                case 8:
+                {
+                    // An int instruction whose right operand is a constant, on whatever is on the stack.
+                    const I ints[] = { I::AddI, I::SubtractI, I::MultiplyI, I::DivideI, I::Modulo, I::IsEqualI,
+                                       I::IsNotEqualI, I::IsGreaterI, I::IsLessI, I::IsGreaterEqualI, I::IsLessEqualI };
+                    if(choose(2) == 0) { opWith(I::LoadI, choose(4)); }
+                    opWith(I::PushI, constant()); op(ints[choose(11)]);
+                    break;
+                }
+                case 9:
+                    // A comparison with a constant that decides a branch.
+                    if(choose(2) == 0) { opWith(I::LoadI, choose(4)); opWith(I::PushI, constant()); op(I::AddI); }
+                    opWith(I::PushI, constant()); op(comparisons[choose(6)]);
+                    jump(I::BranchIfZero, skip); opWith(I::PushI, block); a.Label(skip);
+                    break;
+                case 10:
+                    // A comparison or an And of two stack entries that decides a branch.
+                    if(choose(3) != 0) { opWith(I::LoadI, choose(4)); opWith(I::LoadI, choose(4)); }
+                    op(choose(7) == 0 ? I::And : comparisons[choose(6)]);
+                    jump(I::BranchIfZero, skip); opWith(I::PushI, block); a.Label(skip);
+                    break;
+                case 11:
+                {
+                    // Float arithmetic with a constant, on a float variable's value or on whatever is on the stack.
+                    const I floats[] = { I::AddF, I::SubtractF, I::MultiplyF };
+                    const float values[] = { 0.5f, -1.25f, 3.0f, 0.0f, 1e30f };
+                    float value = values[choose(5)];
+                    int32_t bits;
+                    std::memcpy(&bits, &value, sizeof(bits));
+                    if(choose(2) == 0) { opWith(I::LoadF, 5); }
+                    opWith(I::PushF, bits); op(floats[choose(3)]);
+                    if(choose(2) == 0) { opWith(I::StoreF, 5); }
+                    break;
+                }
                 default:
                 {
                     // A counting loop over one variable, up to a small bound.
@@ -365,6 +417,10 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
         };
         gSheepTestCalls.Reset();
         Ran fused = RunScript(build(false));
+        for(int i = 0; i < fused.script->GetProgram()->GetOpCount(); ++i)
+        {
+            seen.insert(fused.script->GetProgram()->GetOps()[i].op);
+        }
         const std::vector<Value> fusedArgs = gSheepTestCalls.lastArgs;
         gSheepTestCalls.Reset();
         Ran plain = RunScript(build(true));
@@ -381,11 +437,19 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
             ASSERT_EQ(fused.variables[v].GetInt(), plain.variables[v].GetInt()) << "program " << program << " variable " << v;
         }
         ASSERT_EQ(fused.variables[4].text == nullptr, plain.variables[4].text == nullptr) << "program " << program;
+        ASSERT_EQ(fused.variables[5].type, plain.variables[5].type) << "program " << program;
+        ASSERT_EQ(fused.variables[5].bits, plain.variables[5].bits) << "program " << program;
         ASSERT_EQ(fusedArgs.size(), gSheepTestCalls.lastArgs.size()) << "program " << program;
         if(!fusedArgs.empty())
         {
             ASSERT_EQ(fusedArgs[0].GetInt(), gSheepTestCalls.lastArgs[0].GetInt()) << "program " << program;
+            ASSERT_EQ(fusedArgs[0].GetString(), gSheepTestCalls.lastArgs[0].GetString()) << "program " << program;
         }
     }
     gSheepTestCalls.Reset();
+    // The loops above only count up, so only the stack-operand and constant forms are all sure to appear.
+    for(int op = static_cast<int>(SheepOpCode::TestConstEqual); op < static_cast<int>(SheepOpCode::Count); ++op)
+    {
+        EXPECT_TRUE(seen.count(static_cast<SheepOpCode>(op)) != 0) << GetSheepOpName(static_cast<SheepOpCode>(op));
+    }
 }

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "SheepAssembler.h"
+#include "SheepProgram.h"
 #include "SheepScript.h"
 #include "SheepValue.h"
+#include "SysFuncs.h"
 #include "TestSupport.h"
 #include "Value.h"
 
@@ -35,4 +37,27 @@ class SheepLogToStdout : public LogStreamsToStdout
 {
 public:
     SheepLogToStdout() : LogStreamsToStdout({ "SheepMachine", "Error" }) { }
+};
+
+// Puts the registry of system functions back as it was when the scope began, so that
+// functions a test declares do not outlive it: a repeated or reordered run finds their
+// names unregistered again. Loaded scripts are bound to the restored registry.
+class SysFuncRegistryScope
+{
+public:
+    SysFuncRegistryScope() : mSaved(GetSysFuncs()) { }
+    ~SysFuncRegistryScope()
+    {
+        SysFuncs& registry = GetSysFuncs();
+        const uint64_t generation = registry.generation;
+        registry = mSaved;
+        // Newer than anything remembered, so every import looks again.
+        registry.generation = generation + 1;
+        SheepProgram::RebindAllImports();
+    }
+    SysFuncRegistryScope(const SysFuncRegistryScope&) = delete;
+    SysFuncRegistryScope& operator=(const SysFuncRegistryScope&) = delete;
+
+private:
+    SysFuncs mSaved;
 };

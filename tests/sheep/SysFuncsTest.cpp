@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "SheepTestSupport.h"
 #include "SysFuncs.h"
 #include "TestSupport.h"
 #include "Vector3.h"
@@ -48,6 +49,7 @@ TEST(SysFuncs, RegistrationObjectsDeclareTheirFunctions)
 
 TEST(SysFuncs, LaterDeclarationWinsAndBothStay)
 {
+    SysFuncRegistryScope registry;
     size_t before = GetSysFuncs().sysFuncs.size();
     AddSysFunc("RegTestFlag", SheepInt, { SheepString }, false, false);
     AddSysFunc("regtestflag", SheepFloat, { SheepString }, true, false);
@@ -62,6 +64,7 @@ TEST(SysFuncs, LaterDeclarationWinsAndBothStay)
 
 TEST(SysFuncs, ImportsResolveByNameAndArgumentTypes)
 {
+    SysFuncRegistryScope registry;
     AddSysFunc("RegTestLookup", SheepInt, { SheepInt, SheepString }, false, false);
     SysFunc* declared = GetSysFunc("regtestlookup");
     ASSERT_NE(declared, nullptr);
@@ -222,13 +225,19 @@ TEST(Value, TypeHandlersArePerType)
 TEST(SysFuncs, ResolvedImportsFollowLaterRegistrations)
 {
     SysFuncImport import = Import("RegTestLater", SheepInt, { SheepFloat });
+    {
+        // The declarations end with the scope, so the test holds when run again in one process.
+        SysFuncRegistryScope registry;
+        EXPECT_EQ(GetSysFunc(&import), nullptr);
+        AddSysFunc("RegTestLater", SheepInt, { SheepFloat }, false, false);
+        SysFunc* first = GetSysFunc(&import);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->returnType, SheepInt);
+        AddSysFunc("regtestlater", SheepString, { SheepFloat }, false, false);
+        SysFunc* second = GetSysFunc(&import);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->returnType, SheepString);
+    }
+    // The registry went back to the same number of declarations; the import still looks again.
     EXPECT_EQ(GetSysFunc(&import), nullptr);
-    AddSysFunc("RegTestLater", SheepInt, { SheepFloat }, false, false);
-    SysFunc* first = GetSysFunc(&import);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->returnType, SheepInt);
-    AddSysFunc("regtestlater", SheepString, { SheepFloat }, false, false);
-    SysFunc* second = GetSysFunc(&import);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->returnType, SheepString);
 }
