@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "BenchRenderer.h"
@@ -13,71 +14,14 @@
 #include "DemoGame.h"
 #include "GameProgress.h"
 #include "Loader.h"
+#include "PresentedPicture.h"
+#include "RQ3UI.h"
+#include "SampleGameProcess.h"
 #include "SceneManager.h"
 #include "SceneWriters.h"
 #include "Timeblock.h"
 
 namespace fs = std::filesystem;
-
-// The sample game the build generated ("game/Data/Rq3demo.brn" of the build folder).
-namespace
-{
-    fs::path BuildFolder()
-    {
-        // bench/bench_SampleGameBench in the build folder.
-        return fs::canonical("/proc/self/exe").parent_path().parent_path();
-    }
-
-    fs::path SampleArchive() { return BuildFolder() / "game" / "Data" / "Rq3demo.brn"; }
-
-    // Two game folders side by side: the sample game, and the smallest demo archive (a
-    // window and black frames) as the reference; each with its own per-user folder.
-    struct StartupFolders
-    {
-        fs::path root;
-        fs::path sample;
-        fs::path minimal;
-        fs::path script;
-        StartupFolders()
-        {
-            root = fs::temp_directory_path() / ("kelvane-sample-bench-" + std::to_string(getpid()));
-            sample = root / "sample";
-            minimal = root / "minimal";
-            fs::create_directories(sample / "Data");
-            std::error_code error;
-            fs::copy_file(SampleArchive(), sample / "Data" / "Rq3demo.brn", error);
-            fs::create_directory_symlink(fs::path(KELVANE_SOURCE_DIR) / "Assets", sample / "Assets", error);
-            WriteDemoArchive((minimal / "Data").string());
-            script = root / "first-frame.txt";
-            std::FILE* file = std::fopen(script.c_str(), "w");
-            if(file != nullptr)
-            {
-                // Through the title screen and the new game's card (at twenty times the
-                // speed), the first frame with the scene up, then out.
-                std::fputs("t1 speed 20\nt2 key P\n1 quit\n", file);
-                std::fclose(file);
-            }
-        }
-        ~StartupFolders()
-        {
-            std::error_code error;
-            fs::remove_all(root, error);
-        }
-    };
-
-    // Seconds from start to exit of the executable in the folder; negative on failure.
-    double TimeRun(const fs::path& folder, const std::string& environment)
-    {
-        const std::string command = "cd '" + folder.string() + "' && env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 "
-                                    "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME='" + (folder / "home").string() +
-                                    "' " + environment + " '" + (BuildFolder() / "bin" / "kelvane").string() +
-                                    "' >/dev/null 2>&1";
-        const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(command.c_str());
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return status == 0 ? seconds : -1.0;
-    }
-}
 
 // The real executable from process start to the first frame of the sample game's room
 // (archive, renderer, tables, the title screen and the new game's card at twenty times
@@ -90,54 +34,96 @@ static void BM_StartupToFirstFrameOfSampleRoom(benchmark::State& state)
         state.SkipWithError("needs an X display (run under xvfb-run)");
         return;
     }
-    if(!fs::exists(SampleArchive()))
+    if(!fs::exists(SampleGameProcess::SampleArchive()))
     {
         state.SkipWithError("no sample game archive (build the sample_game target)");
         return;
     }
-    StartupFolders folders;
-    double bestSample = std::numeric_limits<double>::max();
-    double bestMinimal = std::numeric_limits<double>::max();
-    for(auto _ : state)
-    {
-        const double sample = TimeRun(folders.sample, "KELVANE_TEST_SCRIPT='" + folders.script.string() + "'");
-        const double minimal = TimeRun(folders.minimal, "KELVANE_TEST_FRAMES=1");
-        if(sample < 0.0 || minimal < 0.0)
-        {
-            state.SkipWithError("the executable failed");
-            return;
-        }
-        bestSample = std::min(bestSample, sample);
-        bestMinimal = std::min(bestMinimal, minimal);
-    }
-    ReportBesideReference(state, bestSample, bestMinimal);
+    // Through the title screen and the new game's card (at twenty times the speed), the
+    // first frame with the scene up, then out.
+    const SampleGameProcess::Folder sample("sample-bench");
+    const SampleGameProcess::Folder minimal("minimal-bench", false);
+    WriteDemoArchive((minimal.Root() / "Data").string());
+    SampleGameProcess::TimeBesideReference(state, sample.ScriptedCommand(sample.WriteScript("first-frame.txt", "t1 speed 20\nt2 key P\n1 quit\n")),
+                                           minimal.EngineCommand("KELVANE_TEST_FRAMES=1"));
 }
 BENCHMARK(BM_StartupToFirstFrameOfSampleRoom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+namespace
+{
+    // The renderer on its 640 x 480 window with the sample game's archive and characters,
+    // once per run; false (with the benchmark skipped) without them.
+    bool StartSampleGame(benchmark::State& state)
+    {
+        static int started = -1;
+        if(started < 0)
+        {
+            started = 0;
+            if(!fs::exists(SampleGameProcess::SampleArchive()))
+            {
+                state.SkipWithError("no sample game archive (build the sample_game target)");
+                return false;
+            }
+            // The preferences are written there at exit: the folder stays.
+            const std::string home = (fs::temp_directory_path() / "kelvane-sample-frame-bench").string();
+            if(!StartBenchRenderer(home.c_str()))
+            {
+                state.SkipWithError("no display, OpenGL context or Uber.glsl");
+                return false;
+            }
+            gAssetManager.AddSearchPath(SampleGameProcess::SampleArchive().parent_path().string());
+            if(!gAssetManager.LoadBarn("Rq3demo.brn", 1))
+            {
+                state.SkipWithError("the sample game archive did not load");
+                return false;
+            }
+            gCharacterManager.Init();
+            gGameProgress.SetTimeblock(Timeblock("212P"));
+            started = 1;
+        }
+        if(started == 0)
+        {
+            state.SkipWithError("the sample game did not start");
+        }
+        return started == 1;
+    }
+
+    void UnloadSampleScene()
+    {
+        gSceneManager.UnloadScene(nullptr);
+        gSceneManager.UpdateLoading();
+    }
+
+    // Loads the location, lets its first update run and draws its first frame into the back
+    // buffer (presented when asked); false when it did not load.
+    bool ArriveAt(const char* location, bool present)
+    {
+        if(FixtureLocation::Load(location, true) == nullptr)
+        {
+            return false;
+        }
+        gSceneManager.Update(0.0f);
+        gRenderer.Clear();
+        gRenderer.Render();
+        if(present)
+        {
+            gRenderer.Present();
+        }
+        return true;
+    }
+
+    int WindowWidth() { return static_cast<int>(Window::GetResolution().width); }
+    int WindowHeight() { return static_cast<int>(Window::GetResolution().height); }
+}
 
 // One whole frame of the sample game's room at 640 x 480 from its default camera, against
 // the 60-frames-a-second budget.
 static void BM_FrameOfSampleRoom(benchmark::State& state)
 {
-    if(!fs::exists(SampleArchive()))
+    if(!StartSampleGame(state))
     {
-        state.SkipWithError("no sample game archive (build the sample_game target)");
         return;
     }
-    // The preferences are written there at exit: the folder stays.
-    const std::string home = (fs::temp_directory_path() / "kelvane-sample-frame-bench").string();
-    if(!StartBenchRenderer(home.c_str()))
-    {
-        state.SkipWithError("no display, OpenGL context or Uber.glsl");
-        return;
-    }
-    gAssetManager.AddSearchPath(SampleArchive().parent_path().string());
-    if(!gAssetManager.LoadBarn("Rq3demo.brn", 1))
-    {
-        state.SkipWithError("the sample game archive did not load");
-        return;
-    }
-    gCharacterManager.Init();
-    gGameProgress.SetTimeblock(Timeblock("212P"));
     if(FixtureLocation::Load("CSE", true) == nullptr)
     {
         state.SkipWithError("the sample room did not load");
@@ -145,7 +131,91 @@ static void BM_FrameOfSampleRoom(benchmark::State& state)
     }
     gSceneManager.Update(0.0f);
     TimeFramesAgainstBudget(state);
-    gSceneManager.UnloadScene(nullptr);
-    gSceneManager.UpdateLoading();
+    UnloadSampleScene();
 }
 BENCHMARK(BM_FrameOfSampleRoom)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Travel from the cellar to the harbour and back, as the travel map's buttons do: the
+// scene left, the next one read from the archive, set up, entered, and its first frame
+// drawn and presented. Beside it the least work that shows the same: the destination's
+// first frame, already known as pixels, given to a texture and presented with OpenGL
+// alone. The ratio is what loading a location costs over showing it. Per travel.
+static void BM_TravelBetweenLocations(benchmark::State& state)
+{
+    if(!StartSampleGame(state))
+    {
+        return;
+    }
+    const char* const locations[] = { "PLO", "CSE" };
+    // Each destination's first frame, as the engine draws it.
+    std::vector<uint8_t> arrivals[2];
+    for(int i = 0; i < 2; ++i)
+    {
+        if(!ArriveAt(locations[i], false))
+        {
+            state.SkipWithError("a sample location did not load");
+            return;
+        }
+        arrivals[i] = PresentedPicture::ReadBackBuffer(WindowWidth(), WindowHeight());
+        gRenderer.Present();
+    }
+    PresentedPicture reference(Window::Get(), WindowWidth(), WindowHeight());
+    reference.Upload(arrivals[0]);
+    if(!reference.IsReady() || !reference.ShowsTheSame(arrivals[0]))
+    {
+        state.SkipWithError("the reference does not show the engine's picture");
+        UnloadSampleScene();
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double bestEngine = std::numeric_limits<double>::max();
+    double bestReference = std::numeric_limits<double>::max();
+    for(auto _ : state)
+    {
+        for(int i = 0; i < 2; ++i)
+        {
+            const Clock::time_point start = Clock::now();
+            if(!ArriveAt(locations[i], true))
+            {
+                state.SkipWithError("a sample location did not load");
+                UnloadSampleScene();
+                return;
+            }
+            glFinish();
+            const Clock::time_point middle = Clock::now();
+            reference.Upload(arrivals[i]);
+            reference.Draw();
+            glFinish();
+            const Clock::time_point end = Clock::now();
+            bestEngine = std::min(bestEngine, std::chrono::duration<double>(middle - start).count());
+            bestReference = std::min(bestReference, std::chrono::duration<double>(end - middle).count());
+        }
+    }
+    ReportBesideReference(state, bestEngine, bestReference);
+    UnloadSampleScene();
+}
+BENCHMARK(BM_TravelBetweenLocations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The busiest screen of the sample game at 640 x 480: the cellar with Rowan and Edda, the
+// status line along the top and Edda's line as a caption along the bottom. Whole frames
+// (clear, every pass, present) beside the same draws replayed by a minimal OpenGL program,
+// and against the 60-frames-a-second budget.
+static void BM_FrameOfBusiestScreen(benchmark::State& state)
+{
+    if(!StartSampleGame(state))
+    {
+        return;
+    }
+    gSaveManager.GetPrefs()->Set("Engine", "Captions", true);
+    if(FixtureLocation::Load("CSE", true) == nullptr)
+    {
+        state.SkipWithError("the sample room did not load");
+        return;
+    }
+    gRQ3UI.AddCaption("The sea was calm this morning. The boats went out before the sun was up.", "EDDA");
+    gSceneManager.Update(0.0f);
+    TimeFramesAgainstBudget(state);
+    gRQ3UI.HideAllCaptions();
+    UnloadSampleScene();
+}
+BENCHMARK(BM_FrameOfBusiestScreen)->Unit(benchmark::kMillisecond)->UseRealTime();

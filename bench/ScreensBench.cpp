@@ -14,6 +14,7 @@
 #include "BenchRenderer.h"
 #include "Kelvane.h"
 #include "RQ3UI.h"
+#include "SampleGameProcess.h"
 #include "SceneManager.h"
 #include "TitleScreen.h"
 
@@ -21,15 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-    fs::path BuildFolder()
-    {
-        // bench/bench_ScreensBench in the build folder.
-        return fs::canonical("/proc/self/exe").parent_path().parent_path();
-    }
-
-    // The sample game the build generated: it has the title screen's art.
-    fs::path SampleArchive() { return BuildFolder() / "game" / "Data" / "Rq3demo.brn"; }
-
     // The reference: this executable started again with KELVANE_BENCH_BARE_WINDOW set opens
     // the same window with the same OpenGL context, clears and shows one frame, and exits
     // before the benchmarks run.
@@ -74,42 +66,6 @@ namespace
         }
     };
     BareWindow sBareWindow;
-
-    // The sample game in a folder of its own, with a script that quits in the first frame
-    // the title screen shows.
-    struct TitleFolder
-    {
-        fs::path root;
-        fs::path script;
-        TitleFolder()
-        {
-            root = fs::temp_directory_path() / ("kelvane-screens-bench-" + std::to_string(getpid()));
-            fs::create_directories(root / "Data");
-            std::error_code error;
-            fs::copy_file(SampleArchive(), root / "Data" / "Rq3demo.brn", error);
-            fs::create_directory_symlink(fs::path(KELVANE_SOURCE_DIR) / "Assets", root / "Assets", error);
-            script = root / "title.txt";
-            if(std::FILE* file = std::fopen(script.c_str(), "w"))
-            {
-                std::fputs("t1 quit\n", file);
-                std::fclose(file);
-            }
-        }
-        ~TitleFolder()
-        {
-            std::error_code error;
-            fs::remove_all(root, error);
-        }
-    };
-
-    // Seconds from start to exit of the command; negative on failure.
-    double TimeCommand(const std::string& command)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(command.c_str());
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return status == 0 ? seconds : -1.0;
-    }
 }
 
 // The real executable from process start to the first frame of the title screen of the
@@ -123,33 +79,17 @@ static void BM_StartupToTitleScreen(benchmark::State& state)
         state.SkipWithError("needs an X display (run under xvfb-run)");
         return;
     }
-    if(!fs::exists(SampleArchive()))
+    if(!fs::exists(SampleGameProcess::SampleArchive()))
     {
         state.SkipWithError("no sample game archive (build the sample_game target)");
         return;
     }
-    TitleFolder folder;
-    const std::string environment = "env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "
-                                    "XDG_DATA_HOME='" + (folder.root / "home").string() + "' ";
-    const std::string engine = "cd '" + folder.root.string() + "' && " + environment + "KELVANE_TEST_SCRIPT='" +
-                               folder.script.string() + "' '" + (BuildFolder() / "bin" / "kelvane").string() + "' >/dev/null 2>&1";
-    const std::string bare = environment + "KELVANE_BENCH_BARE_WINDOW=1 '" + fs::canonical("/proc/self/exe").string() +
-                             "' >/dev/null 2>&1";
-    double bestEngine = std::numeric_limits<double>::max();
-    double bestBare = std::numeric_limits<double>::max();
-    for(auto _ : state)
-    {
-        const double engineSeconds = TimeCommand(engine);
-        const double bareSeconds = TimeCommand(bare);
-        if(engineSeconds < 0.0 || bareSeconds < 0.0)
-        {
-            state.SkipWithError("a process failed");
-            return;
-        }
-        bestEngine = std::min(bestEngine, engineSeconds);
-        bestBare = std::min(bestBare, bareSeconds);
-    }
-    ReportBesideReference(state, bestEngine, bestBare);
+    // The sample game with a script that quits in the first frame the title screen shows.
+    const SampleGameProcess::Folder folder("screens-bench");
+    const std::string engine = folder.ScriptedCommand(folder.WriteScript("title.txt", "t1 quit\n"));
+    const std::string bare = SampleGameProcess::Environment(folder.Root()) + "KELVANE_BENCH_BARE_WINDOW=1 '" +
+                             fs::canonical("/proc/self/exe").string() + "' >/dev/null 2>&1";
+    SampleGameProcess::TimeBesideReference(state, engine, bare);
 }
 BENCHMARK(BM_StartupToTitleScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -157,7 +97,7 @@ BENCHMARK(BM_StartupToTitleScreen)->Unit(benchmark::kMillisecond)->UseRealTime()
 // the 60-frames-a-second budget.
 static void BM_TitleScreenFrame(benchmark::State& state)
 {
-    if(!fs::exists(SampleArchive()))
+    if(!fs::exists(SampleGameProcess::SampleArchive()))
     {
         state.SkipWithError("no sample game archive (build the sample_game target)");
         return;
@@ -169,7 +109,7 @@ static void BM_TitleScreenFrame(benchmark::State& state)
         state.SkipWithError("no display, OpenGL context or Uber.glsl");
         return;
     }
-    gAssetManager.AddSearchPath(SampleArchive().parent_path().string());
+    gAssetManager.AddSearchPath(SampleGameProcess::SampleArchive().parent_path().string());
     if(!gAssetManager.LoadBarn("Rq3demo.brn", 1))
     {
         state.SkipWithError("the sample game archive did not load");

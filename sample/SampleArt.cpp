@@ -172,17 +172,27 @@ namespace
         return 0.35f + lamp + window;
     }
 
-    std::vector<uint8_t> Lightmap(const RectSurface& s)
+    // The light's colour, as a share of each channel.
+    struct Tint
+    {
+        float r;
+        float g;
+        float b;
+    };
+    // Warm lamplight in the cellar.
+    constexpr Tint kLamplight { 1.0f, 0.95f, 0.85f };
+    // The harbour's store room shares the cellar's shape under a dimmer evening light.
+    constexpr Tint kEveningLight { 0.8f, 0.62f, 0.58f };
+
+    std::vector<uint8_t> Lightmap(const RectSurface& s, const Tint& tint)
     {
         constexpr uint32_t kSize = 16;
-        return PaintBmp(kSize, kSize, [&s](uint32_t x, uint32_t y) {
+        return PaintBmp(kSize, kSize, [&s, &tint](uint32_t x, uint32_t y) {
             const float a = (static_cast<float>(x) + 0.5f) / kSize * s.extentA;
             const float b = (static_cast<float>(y) + 0.5f) / kSize * s.extentB;
             // 128 is full light: the shader doubles the lightmap.
             const float light = std::min(LightAt(At(s, a, b), s.normal), 1.9f) * 128.0f;
-            const uint8_t v = Clamp255(light);
-            // Warm lamplight.
-            return Rgb { v, Clamp255(light * 0.95f), Clamp255(light * 0.85f) };
+            return Rgb { Clamp255(light * tint.r), Clamp255(light * tint.g), Clamp255(light * tint.b) };
         });
     }
 
@@ -214,13 +224,15 @@ namespace
 
         BspFile bsp;
         std::vector<std::vector<uint8_t>> lightmaps;
+        std::vector<std::vector<uint8_t>> eveningLightmaps;
         for(const RectSurface& rect : rects)
         {
             const uint16_t surface = bsp.AddObjectSurface(rect.object, rect.texture);
             // The lightmap covers the rectangle: texture coordinates run 0..extent/64.
             bsp.surfaces[surface].lightmapScale[0] = 64.0f / rect.extentA;
             bsp.surfaces[surface].lightmapScale[1] = 64.0f / rect.extentB;
-            lightmaps.push_back(Lightmap(rect));
+            lightmaps.push_back(Lightmap(rect, kLamplight));
+            eveningLightmaps.push_back(Lightmap(rect, kEveningLight));
             // The floor and the ceiling light the characters (by their lightmaps' colour).
             BspFile::Extras extras;
             if(rect.object == "floor" || rect.object == "ceiling")
@@ -247,6 +259,9 @@ namespace
         }
         files.emplace_back("CSE.BSP", WriteBsp(bsp));
         files.emplace_back("CSE.MUL", WriteMul(lightmaps));
+        // Lightmaps go by the scene's name: without its own the harbour would be unlit and
+        // its characters, lit by the floor's lightmap, black.
+        files.emplace_back("PLO.MUL", WriteMul(eveningLightmaps));
 
         files.emplace_back("CSEFLOOR.BMP", FloorTexture());
         files.emplace_back("CSEWALL.BMP", WallTexture());

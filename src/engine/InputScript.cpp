@@ -179,7 +179,7 @@ bool InputScript::Parse(const std::string& text, std::string& error)
                                                              : command.arguments.size() == 1 &&
                                                                (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
                                                                 command.arguments[0] == "inventory" || command.arguments[0] == "ego" ||
-                                                                command.arguments[0] == "camera"));
+                                                                command.arguments[0] == "camera" || command.arguments[0] == "score"));
         if(!numbersOk || !keyOk || !printOk || !speedOk)
         {
             error = where + "bad arguments";
@@ -367,6 +367,10 @@ void InputScript::Run(const Command& command, Kelvane& engine)
             {
                 std::printf("script: camera none\n");
             }
+        }
+        else if(args[0] == "score")
+        {
+            std::printf("script: score %d of %d\n", gGameProgress.GetScore(), gGameProgress.GetMaxScore());
         }
         else if(args[0] == "location")
         {

@@ -28,6 +28,7 @@ class Kelvane;
 //                       or "script: ego none" without an ego
 //   print camera        print "script: camera X Y Z", the player camera's position (one
 //                       decimal), or "script: camera none"
+//   print score         print "script: score N of MAX"
 //   idle                hold the frame count while an action plays or the ego walks
 //                       (an action's approach): later commands wait for them, however
 //                       long they take on this machine

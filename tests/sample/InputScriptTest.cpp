@@ -91,6 +91,7 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         { "3 print flag\n", "line 1: bad arguments" },
         { "3 print location now\n", "line 1: bad arguments" },
         { "3 print ego ROWAN\n", "line 1: bad arguments" },
+        { "3 print score 5\n", "line 1: bad arguments" },
         { "3 idle 20\n", "line 1: unknown command or wrong number of arguments" },
         { "t shot\n", "line 1: no frame number" },
         { "tt3 shot\n", "line 1: no frame number" },

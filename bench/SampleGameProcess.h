@@ -1,0 +1,123 @@
+#pragma once
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchPair.h"
+
+// Start-up benchmarks run the engine's executable on the sample game the build generated
+// and time the whole process. What they share: where the build put things, a game folder
+// of their own, and the timing of one command.
+namespace SampleGameProcess
+{
+    // The build folder: every benchmark executable lies in its "bench" folder.
+    inline std::filesystem::path BuildFolder() { return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path(); }
+
+    // "game/Data/Rq3demo.brn" of the build folder.
+    inline std::filesystem::path SampleArchive() { return BuildFolder() / "game" / "Data" / "Rq3demo.brn"; }
+
+    inline std::filesystem::path Executable() { return BuildFolder() / "bin" / "kelvane"; }
+
+    // The environment of every run: the display's software OpenGL, silent sound and a
+    // per-user folder under the given game folder.
+    inline std::string Environment(const std::filesystem::path& folder)
+    {
+        return "env -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null XDG_DATA_HOME='" +
+               (folder / "home").string() + "' ";
+    }
+
+    // Seconds from start to exit of the shell command; negative on failure.
+    inline double TimeCommand(const std::string& command)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return status == 0 ? seconds : -1.0;
+    }
+
+    // Runs the engine's command and the reference's alternately, once each per iteration,
+    // and reports the best run of each beside the other.
+    inline void TimeBesideReference(benchmark::State& state, const std::string& engine, const std::string& reference)
+    {
+        double bestEngine = std::numeric_limits<double>::max();
+        double bestReference = std::numeric_limits<double>::max();
+        for(auto _ : state)
+        {
+            const double engineSeconds = TimeCommand(engine);
+            const double referenceSeconds = TimeCommand(reference);
+            if(engineSeconds < 0.0 || referenceSeconds < 0.0)
+            {
+                state.SkipWithError("a process failed");
+                return;
+            }
+            bestEngine = std::min(bestEngine, engineSeconds);
+            bestReference = std::min(bestReference, referenceSeconds);
+        }
+        ReportBesideReference(state, bestEngine, bestReference);
+    }
+
+    // A temporary game folder holding the sample game (the archive copied, the engine's
+    // shaders linked), or left empty for another game, and input scripts written into it;
+    // removed with the object.
+    class Folder
+    {
+    public:
+        explicit Folder(const std::string& name, bool sampleGame = true)
+        {
+            mRoot = std::filesystem::temp_directory_path() / ("kelvane-" + name + "-" + std::to_string(getpid()));
+            std::filesystem::create_directories(mRoot / "Data");
+            if(sampleGame)
+            {
+                std::error_code error;
+                std::filesystem::copy_file(SampleArchive(), mRoot / "Data" / "Rq3demo.brn", error);
+                std::filesystem::create_directory_symlink(std::filesystem::path(KELVANE_SOURCE_DIR) / "Assets", mRoot / "Assets", error);
+            }
+        }
+        ~Folder()
+        {
+            std::error_code error;
+            std::filesystem::remove_all(mRoot, error);
+        }
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+
+        const std::filesystem::path& Root() const { return mRoot; }
+
+        // Writes an input script into the folder; its path.
+        std::filesystem::path WriteScript(const std::string& name, const std::string& text) const
+        {
+            const std::filesystem::path path = mRoot / name;
+            if(std::FILE* file = std::fopen(path.c_str(), "w"))
+            {
+                std::fputs(text.c_str(), file);
+                std::fclose(file);
+            }
+            return path;
+        }
+
+        // The shell command running the engine in the folder with extra environment
+        // settings, its output dropped.
+        std::string EngineCommand(const std::string& environment) const
+        {
+            return "cd '" + mRoot.string() + "' && " + Environment(mRoot) + environment + " '" + Executable().string() +
+                   "' >/dev/null 2>&1";
+        }
+        // The same, driven by an input script.
+        std::string ScriptedCommand(const std::filesystem::path& script) const
+        {
+            return EngineCommand("KELVANE_TEST_SCRIPT='" + script.string() + "'");
+        }
+
+    private:
+        std::filesystem::path mRoot;
+    };
+}
