@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -176,9 +177,27 @@ bool VideoPlayback::UpdateVideoTexture(Frame* frame)
         FFmpeg::av_log(nullptr, AV_LOG_FATAL, "Cannot initialize the conversion context\n");
         return false;
     }
-    uint8_t* const pixels[4] = { mTexture->GetPixelData(), nullptr, nullptr, nullptr };
-    const int strides[4] = { frame->width * 4, 0, 0, 0 };
+    constexpr size_t kAlign = 64;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t stride = (rowBytes + kAlign - 1) / kAlign * kAlign;
+    const size_t needed = stride * (height + 1);
+    if(mConvertedSize < needed)
+    {
+        mConverted.reset(static_cast<uint8_t*>(std::aligned_alloc(kAlign, needed)));
+        mConvertedSize = mConverted != nullptr ? needed : 0;
+        if(mConverted == nullptr)
+        {
+            return false;
+        }
+    }
+    uint8_t* const pixels[4] = { mConverted.get(), nullptr, nullptr, nullptr };
+    const int strides[4] = { static_cast<int>(stride), 0, 0, 0 };
     FFmpeg::sws_scale(mConverter, frame->frame->data, frame->frame->linesize, 0, frame->height, pixels, strides);
+    uint8_t* texturePixels = mTexture->GetPixelData();
+    for(uint32_t row = 0; row < height; ++row)
+    {
+        std::memcpy(texturePixels + row * rowBytes, mConverted.get() + row * stride, rowBytes);
+    }
     if(mUseColorKey)
     {
         mTexture->SetTransparentColor(mColorKey);

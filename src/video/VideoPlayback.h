@@ -1,4 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
 #include "Color32.h"
 
 class Texture;
@@ -47,6 +51,15 @@ public:
 
 private:
     SwsContext* mConverter = nullptr;
+    // The converter's output: its SIMD code stores whole blocks, so a line may be written
+    // past the picture's width and the last line past the picture's end. Aligned lines with
+    // room to spare, copied into the texture after.
+    struct FreeDeleter
+    {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], FreeDeleter> mConverted;
+    size_t mConvertedSize = 0;
     bool mStep = false;
     Texture* mTexture = nullptr;
     bool mOwnsTexture = true;

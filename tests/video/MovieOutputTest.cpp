@@ -7,9 +7,11 @@
 
 #include "AudioPlaybackSDL.h"
 #include "Decoder.h"
+#include "FFmpeg.h"
 #include "FrameQueue.h"
 #include "MovieTestSupport.h"
 #include "PacketQueue.h"
+#include "Texture.h"
 #include "UIVideoImage.h"
 #include "VideoPlayback.h"
 #include "VideoState.h"
@@ -17,6 +19,7 @@
 extern "C"
 {
 #include <libavformat/avformat.h>
+#include <libavutil/frame.h>
 }
 
 namespace
@@ -281,5 +284,52 @@ TEST_F(MovieTest, MovieNamesResolveOnlyToFilesInsideTheSearchFolders)
     for(const char* name : refused)
     {
         EXPECT_EQ(UIVideoImage::FindMovieFile(name), "") << name;
+    }
+}
+
+// Pictures of widths that fill no whole block of the converter's lines reach the texture
+// whole and in place, row after row.
+TEST(MovieOutputTest, PicturesOfAnyWidthAreConvertedIntoTheTexture)
+{
+    ASSERT_TRUE(FFmpeg::Load());
+    for(const int width : { 1, 13, 16, 37 })
+    {
+        SCOPED_TRACE(width);
+        const int height = 5;
+        Frame frame;
+        frame.frame->width = width;
+        frame.frame->height = height;
+        frame.frame->format = AV_PIX_FMT_RGB24;
+        ASSERT_GE(av_frame_get_buffer(frame.frame, 0), 0);
+        for(int y = 0; y < height; ++y)
+        {
+            for(int x = 0; x < width; ++x)
+            {
+                uint8_t* p = frame.frame->data[0] + y * frame.frame->linesize[0] + x * 3;
+                p[0] = static_cast<uint8_t>(x * 5);
+                p[1] = static_cast<uint8_t>(y * 40);
+                p[2] = static_cast<uint8_t>(200 - x);
+            }
+        }
+        frame.width = width;
+        frame.height = height;
+        frame.format = AV_PIX_FMT_RGB24;
+
+        VideoPlayback playback;
+        ASSERT_TRUE(playback.UpdateVideoTexture(&frame));
+        const Texture* texture = playback.GetTexture();
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->GetWidth(), static_cast<uint32_t>(width));
+        ASSERT_EQ(texture->GetHeight(), static_cast<uint32_t>(height));
+        int wrong = 0;
+        for(int y = 0; y < height; ++y)
+        {
+            for(int x = 0; x < width; ++x)
+            {
+                const uint8_t* p = texture->GetPixelData() + (y * width + x) * 4;
+                wrong += (p[0] != x * 5 || p[1] != y * 40 || p[2] != 200 - x || p[3] != 255) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
