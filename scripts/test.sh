@@ -24,8 +24,10 @@ fi
 
 # A pool of X servers (Xvfb with Mesa's software rasteriser): every test of an executable
 # that draws takes one server of the pool for itself, so drawing tests run side by side
-# without their windows overlapping.
-POOL_SIZE=${DISPLAY_POOL:-$((JOBS < 12 ? JOBS : 12))}
+# without their windows overlapping (a window that loses the focus to another pauses its
+# game). The first server is for the tests that open no window; the shuffled runs give each
+# test executable a server of its own.
+POOL_SIZE=${DISPLAY_POOL:-24}
 POOL_DIR=$(mktemp -d)
 POOL=()
 POOL_PIDS=()
@@ -48,8 +50,8 @@ for ((i = 0; i < POOL_SIZE; i++)); do
 done
 {
     printf '{"version":{"major":1,"minor":0},"local":[{"displays":['
-    for ((i = 0; i < POOL_SIZE; i++)); do
-        ((i)) && printf ','
+    for ((i = 1; i < POOL_SIZE; i++)); do
+        ((i > 1)) && printf ','
         printf '{"id":"%s","slots":1}' "${POOL[$i]}"
     done
     printf ']}]}\n'
@@ -75,27 +77,35 @@ run_tests() {
 }
 
 # Each test executable once as one process, its tests shuffled (the seed is printed); the
-# executables run side by side, each on a server of the pool of its own.
+# executables run side by side, each on a server of the pool of its own (in rounds when
+# there are more executables than servers).
 run_shuffled() {
-    local dir=$1 exe name status=0 i=0
-    local exes=() pids=()
+    local dir=$1 exe name status=0 i j
+    local exes=() pids=() results=()
     for exe in "$dir"/tests/test_*; do
         [[ -f $exe && -x $exe && $exe != *.cmake ]] && exes+=("$exe")
     done
-    for exe in "${exes[@]}"; do
-        name=$(basename "$exe")
+    for ((i = 0; i < ${#exes[@]}; i++)); do
+        if ((i > 0 && i % POOL_SIZE == 0)); then
+            for ((j = i - POOL_SIZE; j < i; j++)); do
+                wait "${pids[$j]}" && results[$j]=0 || results[$j]=1
+            done
+        fi
+        name=$(basename "${exes[$i]}")
         local filter=()
         # The sample game's end-to-end tests each run the game in a child process of its
         # own: one shuffled process adds nothing for them but minutes.
         [[ $name == test_sample ]] && filter=(--gtest_filter=-Sample*GLTest.*)
-        test_env "${POOL[$((i % POOL_SIZE))]}" timeout 900 "$exe" --gtest_shuffle --gtest_random_seed=0 \
+        test_env "${POOL[$((i % POOL_SIZE))]}" timeout 900 "${exes[$i]}" --gtest_shuffle --gtest_random_seed=0 \
             --gtest_brief=1 "${filter[@]}" >"$POOL_DIR/$name.log" 2>&1 &
         pids+=($!)
-        i=$((i + 1))
+    done
+    for ((i = 0; i < ${#exes[@]}; i++)); do
+        [[ -n ${results[$i]:-} ]] || { wait "${pids[$i]}" && results[$i]=0 || results[$i]=1; }
     done
     for ((i = 0; i < ${#exes[@]}; i++)); do
         name=$(basename "${exes[$i]}")
-        if wait "${pids[$i]}"; then
+        if ((results[i] == 0)); then
             echo "one process, shuffled: $name passed"
         else
             echo "one process, shuffled: $name FAILED"
