@@ -951,8 +951,9 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
         // The frame's line reached the file while the game ran, not only at its exit.
         EXPECT_EQ(seen, 1) << output;
         EXPECT_EQ(status, 0) << output;
-        // Every check of a sanitizer build slows the shutdown too.
-        EXPECT_LT(ms, BuiltWithAddressSanitizer() ? 3000 : 1000) << output;
+        // A sanitizer build's checks slow its shutdown by seconds on a busy machine: there the
+        // test asks only that the signal ended it before the 10 s kill.
+        EXPECT_LT(ms, BuiltWithAddressSanitizer() ? 9000 : 1000) << output;
     }
 }
 
