@@ -16,15 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Animation animation("FUZZ.ANM", AssetScope::Manual);
     animation.Load(text.data(), static_cast<uint32_t>(text.size()));
 
-    volatile int sink = animation.GetFrameCount() + animation.GetFramesPerSecond();
+    // Unsigned: the text may give any count, and the sum only keeps the calls.
+    volatile unsigned sink = static_cast<unsigned>(animation.GetFrameCount()) + static_cast<unsigned>(animation.GetFramesPerSecond());
     for(auto& entry : animation.mFrames)
     {
         for(AnimNode* node : entry.second)
         {
-            sink = sink + node->frameNumber + (node->PlayDuringCatchup() ? 1 : 0) + (node->AppliesToModel("LAMP") ? 1 : 0);
+            sink = sink + static_cast<unsigned>(node->frameNumber) + (node->PlayDuringCatchup() ? 1u : 0u) +
+                   (node->AppliesToModel("LAMP") ? 1u : 0u);
         }
     }
-    sink = sink + (animation.GetFirstVertexAnimationForModel("RWN") != nullptr ? 1 : 0);
-    sink = sink + (animation.GetVertexAnimationOnFrameForModel(0, "RWN") != nullptr ? 1 : 0);
+    sink = sink + (animation.GetFirstVertexAnimationForModel("RWN") != nullptr ? 1u : 0u);
+    sink = sink + (animation.GetVertexAnimationOnFrameForModel(0, "RWN") != nullptr ? 1u : 0u);
     return 0;
 }

@@ -80,9 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Config* prefs = manager.GetPrefs();
         volatile float scale = UI::GetScaleFactor(prefs);
-        volatile int sink = prefs->GetInt("Engine", "Screen Width", 640) + prefs->GetInt("Engine", "Screen Height", 480) +
-                            prefs->GetBool("Engine", "Full Screen", false);
-        sink = sink + static_cast<int>(prefs->GetString("Engine", "Start X", "center").size());
+        // Unsigned: the file may give any size, and the sum only keeps the calls.
+        volatile unsigned sink = static_cast<unsigned>(prefs->GetInt("Engine", "Screen Width", 640)) +
+                                 static_cast<unsigned>(prefs->GetInt("Engine", "Screen Height", 480)) +
+                                 (prefs->GetBool("Engine", "Full Screen", false) ? 1u : 0u);
+        sink = sink + static_cast<unsigned>(prefs->GetString("Engine", "Start X", "center").size());
         (void)scale;
         (void)sink;
     }
