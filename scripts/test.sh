@@ -77,17 +77,19 @@ run_tests() {
 }
 
 # Each test executable once as one process, its tests shuffled (the seed is printed); the
-# executables run side by side, each on a server of the pool of its own (in rounds when
-# there are more executables than servers).
+# executables run side by side, each on a server of the pool of its own, in rounds of half
+# as many as there are cores (more at once starve the X servers of the drawing tests).
 run_shuffled() {
     local dir=$1 exe name status=0 i j
     local exes=() pids=() results=()
+    local round=$((JOBS / 2 > 0 ? JOBS / 2 : 1))
+    ((round > POOL_SIZE)) && round=$POOL_SIZE
     for exe in "$dir"/tests/test_*; do
         [[ -f $exe && -x $exe && $exe != *.cmake ]] && exes+=("$exe")
     done
     for ((i = 0; i < ${#exes[@]}; i++)); do
-        if ((i > 0 && i % POOL_SIZE == 0)); then
-            for ((j = i - POOL_SIZE; j < i; j++)); do
+        if ((i > 0 && i % round == 0)); then
+            for ((j = i - round; j < i; j++)); do
                 wait "${pids[$j]}" && results[$j]=0 || results[$j]=1
             done
         fi

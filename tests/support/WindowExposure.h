@@ -6,7 +6,7 @@
 // Reading the front buffer sees nothing until the X server has mapped the window: waits for
 // the window's first exposure. False when it never comes, which the caller reports as a
 // failure rather than reading back pixels that were never shown.
-inline bool WaitUntilExposed(uint32_t timeoutMs = 5000)
+inline bool WaitUntilExposed(uint32_t timeoutMs = 15000)
 {
     const uint32_t start = SDL_GetTicks();
     while(SDL_GetTicks() - start < timeoutMs)
