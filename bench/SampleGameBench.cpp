@@ -29,14 +29,8 @@ namespace fs = std::filesystem;
 // archive: the ratio is what the room adds to start-up. Best run of each.
 static void BM_StartupToFirstFrameOfSampleRoom(benchmark::State& state)
 {
-    if(std::getenv("DISPLAY") == nullptr)
+    if(!SampleGameProcess::CanRun(state))
     {
-        state.SkipWithError("needs an X display (run under xvfb-run)");
-        return;
-    }
-    if(!fs::exists(SampleGameProcess::SampleArchive()))
-    {
-        state.SkipWithError("no sample game archive (build the sample_game target)");
         return;
     }
     // Through the title screen and the new game's card (at twenty times the speed), the

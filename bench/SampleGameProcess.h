@@ -27,6 +27,23 @@ namespace SampleGameProcess
 
     inline std::filesystem::path Executable() { return BuildFolder() / "bin" / "kelvane"; }
 
+    // Whether there is a display and the sample game's archive; else the benchmark is
+    // skipped with the reason.
+    inline bool CanRun(benchmark::State& state)
+    {
+        if(std::getenv("DISPLAY") == nullptr)
+        {
+            state.SkipWithError("needs an X display (run under xvfb-run)");
+            return false;
+        }
+        if(!std::filesystem::exists(SampleArchive()))
+        {
+            state.SkipWithError("no sample game archive (build the sample_game target)");
+            return false;
+        }
+        return true;
+    }
+
     // The environment of every run: the display's software OpenGL, silent sound and a
     // per-user folder under the given game folder.
     inline std::string Environment(const std::filesystem::path& folder)

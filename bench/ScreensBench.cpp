@@ -74,14 +74,8 @@ namespace
 // frame: the ratio is what the engine adds to a bare window. Best run of each.
 static void BM_StartupToTitleScreen(benchmark::State& state)
 {
-    if(std::getenv("DISPLAY") == nullptr)
+    if(!SampleGameProcess::CanRun(state))
     {
-        state.SkipWithError("needs an X display (run under xvfb-run)");
-        return;
-    }
-    if(!fs::exists(SampleGameProcess::SampleArchive()))
-    {
-        state.SkipWithError("no sample game archive (build the sample_game target)");
         return;
     }
     // The sample game with a script that quits in the first frame the title screen shows.

@@ -60,14 +60,8 @@ namespace
 // best run of each.
 static void BM_StartupToSampleRoomBesideMinimalProgram(benchmark::State& state)
 {
-    if(std::getenv("DISPLAY") == nullptr)
+    if(!SampleGameProcess::CanRun(state))
     {
-        state.SkipWithError("needs an X display (run under xvfb-run)");
-        return;
-    }
-    if(!fs::exists(SampleGameProcess::SampleArchive()))
-    {
-        state.SkipWithError("no sample game archive (build the sample_game target)");
         return;
     }
     const fs::path minimal = SampleGameProcess::BuildFolder() / "bench" / "minimal_frame";
