@@ -49,3 +49,17 @@ void RunBesideReference(benchmark::State& state, int batch, Engine&& engine, Ref
     }
     ReportBesideReference(state, bestEngine / units, bestReference / units);
 }
+
+// The frame a game screen has to fit in, for the second column of per-frame rows.
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+
+// As ReportBesideReference, and "budget_ratio": the engine's seconds over the 1/60 s
+// frame (1 or less fits), for work that happens within one frame of play.
+inline void ReportBesideReferenceAndBudget(benchmark::State& state, double engineSeconds, double referenceSeconds)
+{
+    ReportBesideReference(state, engineSeconds, referenceSeconds);
+    if(referenceSeconds > 0.0 && engineSeconds >= 0.0)
+    {
+        state.counters["budget_ratio"] = engineSeconds / kFrameBudgetSeconds;
+    }
+}

@@ -130,6 +130,5 @@ inline void TimeFramesAgainstBudget(benchmark::State& state)
         referenceSeconds += std::chrono::duration<double>(end - middle).count();
     }
     const double frames = static_cast<double>(state.iterations());
-    ReportBesideReference(state, engineSeconds / frames, referenceSeconds / frames);
-    state.counters["budget_ratio"] = engineSeconds / frames / (1.0 / 60.0);
+    ReportBesideReferenceAndBudget(state, engineSeconds / frames, referenceSeconds / frames);
 }
