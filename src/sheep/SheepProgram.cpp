@@ -5,6 +5,7 @@
 
 #include "SheepInstruction.h"
 #include "SheepScript.h"
+#include "SheepVM.h"
 
 namespace
 {
@@ -144,6 +145,33 @@ namespace
         }
     }
 
+    // The Store form of a Const form, when the instruction after it is the store it
+    // needs; Nop when there is none.
+    O ConstStoreFor(O constForm, O next)
+    {
+        switch(constForm)
+        {
+#define SHEEP_CONST_STORE_CASE(name, store) \
+        case O::Const##name: return next == O::store ? O::Const##name##Store : O::Nop;
+            SHEEP_CONST_STORE_OPS(SHEEP_CONST_STORE_CASE)
+#undef SHEEP_CONST_STORE_CASE
+        default: return O::Nop;
+        }
+    }
+
+    // A constant-string call followed by a comparison of its int result; Nop when it is none.
+    O CallCompareFor(O comparison)
+    {
+        switch(comparison)
+        {
+#define SHEEP_CALL_COMPARE_CASE(name, op) \
+        case O::Is##name##I: return O::CallConstString##name;
+            SHEEP_INT_COMPARISONS(SHEEP_CALL_COMPARE_CASE)
+#undef SHEEP_CALL_COMPARE_CASE
+        default: return O::Nop;
+        }
+    }
+
     // The fused test of an int comparison instruction; Nop when it is none.
     O TestFor(O comparison, bool loop)
     {
@@ -190,6 +218,7 @@ const SheepProgram& SheepProgram::Empty()
         program->mOps.resize(1);
         program->mOps[0].op = program->mOps[0].plain = O::End;
         program->mIndexAtOffset.assign(1, 0);
+        program->LinkHandlers();
         return program;
     }();
     return *empty;
@@ -306,7 +335,17 @@ std::unique_ptr<SheepProgram> SheepProgram::Build(const SheepScript& script, std
     end.offset = size;
 
     program->Fuse(script);
+    program->LinkHandlers();
     return program;
+}
+
+void SheepProgram::LinkHandlers()
+{
+    const void* const* handlers = SheepVM::GetHandlers();
+    for(SheepOp& op : mOps)
+    {
+        op.handler = handlers[static_cast<size_t>(op.op)];
+    }
 }
 
 void SheepProgram::FuseVarConst(SheepOp& load, const SheepOp& push, const SheepOp& next, bool floats)
@@ -386,6 +425,14 @@ void SheepProgram::Fuse(const SheepScript& script)
                 {
                     op.op = O::CallConstString;
                     op.d = plain(i + 4, O::Pop) ? 1 : 0;
+                    // An int result compared with a constant, perhaps deciding a branch.
+                    const O compare = i + 5 < count ? CallCompareFor(mOps[i + 5].plain) : O::Nop;
+                    if(mOps[i + 3].b == SheepInt && plain(i + 4, O::PushI) && compare != O::Nop)
+                    {
+                        op.op = compare;
+                        op.c = mOps[i + 4].a;
+                        op.d = plain(i + 6, O::BranchIfZero) ? mOps[i + 6].a : -1;
+                    }
                 }
             }
         }
@@ -407,6 +454,12 @@ void SheepProgram::Fuse(const SheepScript& script)
             if(form != O::Nop && !special)
             {
                 op.op = form;
+                const O store = i + 2 < count ? ConstStoreFor(form, mOps[i + 2].plain) : O::Nop;
+                if(store != O::Nop)
+                {
+                    op.op = store;
+                    op.b = mOps[i + 2].a;
+                }
             }
         }
         else if(StackTestFor(op.plain, false) != O::Nop && plain(i + 1, O::BranchIfZero))

@@ -33,6 +33,9 @@ class SheepScript;
     X(IsEqualI) X(IsNotEqualI) X(IsGreaterI) X(IsLessI) X(IsGreaterEqualI) X(IsLessEqualI)
 // The same for float instructions and a PushF.
 #define SHEEP_CONST_FLOAT_OPS(X) X(AddF) X(SubtractF) X(MultiplyF)
+// Instructions whose Const form has a Store form, with the store that completes it.
+#define SHEEP_CONST_STORE_OPS(X) \
+    X(AddI, StoreI) X(SubtractI, StoreI) X(MultiplyI, StoreI) X(AddF, StoreF) X(SubtractF, StoreF) X(MultiplyF, StoreF)
 
 // Fused forms. Each replaces the first instruction of its sequence; the other
 // instructions keep their plain forms, so jumps into the middle of a sequence
@@ -60,7 +63,16 @@ class SheepScript;
     X(VarConstAddI) X(VarConstSubtractI) X(VarConstMultiplyI) X(VarConstDivideI) X(VarConstModulo) \
     X(VarConstIsEqualI) X(VarConstIsNotEqualI) X(VarConstIsGreaterI) X(VarConstIsLessI) X(VarConstIsGreaterEqualI) \
     X(VarConstIsLessEqualI) \
-    X(VarConstAddF) X(VarConstSubtractF) X(VarConstMultiplyF)
+    X(VarConstAddF) X(VarConstSubtractF) X(VarConstMultiplyF) \
+    X(ConstAddIStore) X(ConstSubtractIStore) X(ConstMultiplyIStore) \
+    X(ConstAddFStore) X(ConstSubtractFStore) X(ConstMultiplyFStore) \
+    X(CallConstStringEqual) X(CallConstStringNotEqual) X(CallConstStringGreater) X(CallConstStringLess) \
+    X(CallConstStringGreaterEqual) X(CallConstStringLessEqual)
+// Const*Store: a Const* form of an add, subtract or multiply whose result a StoreI (for
+// the int ones) or StoreF (the float ones) stores at once: b is the variable.
+// CallConstString<comparison>: CallConstString's sequence for an int function, then
+// PushI c and the int comparison; with d >= 0 also the BranchIfZero to d after it,
+// which the result decides instead of being pushed.
 // VarConst*: LoadI v, PushI c and the named instruction (LoadF and PushF for the float
 // ones), pushing the result; the same constants as the Const* forms.
 // TestVar*: LoadI v, PushI c, IsXxxI, BranchIfZero forward.
@@ -87,6 +99,8 @@ const char* GetSheepOpName(SheepOpCode op);
 // instruction at `offset`; `op` is what runs (the plain form or a fused one).
 struct SheepOp
 {
+    // The machine's handler of `op`, filled in when the program is built.
+    const void* handler = nullptr;
     SheepOpCode op = SheepOpCode::Nop;
     SheepOpCode plain = SheepOpCode::Nop;
     // The plain form's operand: a variable, import or list index, a value, or a depth.
@@ -160,6 +174,8 @@ public:
 private:
     SheepProgram() = default;
     void Fuse(const SheepScript& script);
+    // Gives every op the machine's handler of its form.
+    void LinkHandlers();
     // Makes `load` a VarConst form of the instruction after its PushI or PushF, when it has one.
     static void FuseVarConst(SheepOp& load, const SheepOp& push, const SheepOp& next, bool floats);
 

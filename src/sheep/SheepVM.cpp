@@ -310,6 +310,28 @@ void SheepVM::ContinueExecution(SheepThread* thread)
 
 void SheepVM::RunInstructions(SheepThread* thread)
 {
+    Interpret(this, thread);
+}
+
+const void* const* SheepVM::GetHandlers()
+{
+    static const void* const* const handlers = Interpret(nullptr, nullptr);
+    return handlers;
+}
+
+const void* const* SheepVM::Interpret(SheepVM* vm, SheepThread* thread)
+{
+    static const void* const kHandlers[] = {
+#define SHEEP_OP_LABEL(name) &&op##name,
+        SHEEP_ALL_OPS(SHEEP_OP_LABEL)
+#undef SHEEP_OP_LABEL
+    };
+    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == static_cast<size_t>(SheepOpCode::Count));
+    if(thread == nullptr)
+    {
+        return kHandlers;
+    }
+
     SheepInstance* const instance = thread->mInstance;
     SheepScript* const script = instance != nullptr ? instance->mScript : nullptr;
     const SheepProgram* program = script != nullptr ? script->GetProgram() : nullptr;
@@ -317,8 +339,8 @@ void SheepVM::RunInstructions(SheepThread* thread)
     {
         if(script != nullptr && !script->GetRefusal().empty())
         {
-            Fault(thread, "the script's code was refused when it loaded", thread->mCodeOffset);
-            return;
+            vm->Fault(thread, "the script's code was refused when it loaded", thread->mCodeOffset);
+            return nullptr;
         }
         // No script or no code: the thread ends at once.
         program = &SheepProgram::Empty();
@@ -326,19 +348,19 @@ void SheepVM::RunInstructions(SheepThread* thread)
     const int startOffset = thread->mCodeOffset;
     if(startOffset < 0 || startOffset > program->GetCodeSize())
     {
-        Fault(thread, "start offset outside the code", startOffset);
-        return;
+        vm->Fault(thread, "start offset outside the code", startOffset);
+        return nullptr;
     }
     const int startIndex = program->GetIndexAtOffset(startOffset);
     if(startIndex < 0)
     {
-        Fault(thread, "start offset inside an instruction", startOffset);
-        return;
+        vm->Fault(thread, "start offset inside an instruction", startOffset);
+        return nullptr;
     }
     if(program->GetVariableCount() > 0 && (instance == nullptr || instance->mVariables.size() < program->GetVariableCount()))
     {
-        Fault(thread, "the instance lacks the script's variables", startOffset);
-        return;
+        vm->Fault(thread, "the instance lacks the script's variables", startOffset);
+        return nullptr;
     }
 
     // The hot state lives in locals and goes back to the thread before anything
@@ -350,7 +372,7 @@ void SheepVM::RunInstructions(SheepThread* thread)
     const SheepOp* const ops = program->GetOps();
     const SheepOp* ip = ops + startIndex;
     // Backward jumps this pass may still take; every loop goes through one.
-    uint64_t budget = mStepLimit != 0 ? mStepLimit : UINT64_MAX;
+    uint64_t budget = vm->mStepLimit != 0 ? vm->mStepLimit : UINT64_MAX;
     const char* faultWhat = nullptr;
     constexpr int kMax = SheepStack::kMaxSize;
     // Operands of the arithmetic handlers. Shared rather than declared in each
@@ -361,17 +383,11 @@ void SheepVM::RunInstructions(SheepThread* thread)
     float fa = 0.0f;
     float fb = 0.0f;
 
-    static const void* const kHandlers[] = {
-#define SHEEP_OP_LABEL(name) &&op##name,
-        SHEEP_ALL_OPS(SHEEP_OP_LABEL)
-#undef SHEEP_OP_LABEL
-    };
-    static_assert(sizeof(kHandlers) / sizeof(kHandlers[0]) == static_cast<size_t>(SheepOpCode::Count));
 
 // Plain macros rather than lambdas, so that sp never has its address taken and
 // stays in a register. Every handler ends in its own indirect jump; the build
 // keeps the compiler from merging them back into one.
-#define SHEEP_DISPATCH() goto *kHandlers[static_cast<uint16_t>(ip->op)]
+#define SHEEP_DISPATCH() goto *ip->handler
 #define SHEEP_NEXT() do { ++ip; SHEEP_DISPATCH(); } while(false)
 #define SHEEP_GOTO(index) do { ip = ops + (index); SHEEP_DISPATCH(); } while(false)
 // Runs the plain form of the current entry instead of its fused form.
@@ -420,7 +436,7 @@ void SheepVM::RunInstructions(SheepThread* thread)
     do { \
         sp = stack.mStackSize; \
         vars = instance->mVariables.data(); \
-        if(!thread->mRunning) { return; } \
+        if(!thread->mRunning) { return nullptr; } \
     } while(false)
 
     SHEEP_DISPATCH();
@@ -431,12 +447,12 @@ opNop:
 opYield:
     SHEEP_SYNC();
     thread->mCodeOffset = ip[1].offset;
-    return;
+    return nullptr;
 
 opCall:
     SHEEP_SYNC();
     // Faults found by the bridge name this instruction.
-    if(!CallFromCode(thread, program->GetImport(ip->a), true, 0, ip->b, false, ip->offset, ip[1].offset))
+    if(!vm->CallFromCode(thread, program->GetImport(ip->a), true, 0, ip->b, false, ip->offset, ip[1].offset))
     {
         sp = stack.mStackSize;
         SHEEP_FAULT("stack overflow");
@@ -498,7 +514,7 @@ opEndWait:
         SHEEP_SYNC();
         thread->mBlocked = true;
         thread->mCodeOffset = ip[1].offset;
-        return;
+        return nullptr;
     }
     thread->mInWaitBlock = false;
     SHEEP_NEXT();
@@ -507,7 +523,7 @@ opReturnV:
     SHEEP_SYNC();
     thread->mRunning = false;
     thread->mCodeOffset = ip[1].offset;
-    return;
+    return nullptr;
 
 opStoreI:
     SHEEP_NEED(1);
@@ -676,7 +692,7 @@ opEnd:
     SHEEP_SYNC();
     thread->mCodeOffset = ip->offset;
     thread->mRunning = false;
-    return;
+    return nullptr;
 
     // Fused forms. Each needs the stack room its sequence would use; without it the
     // plain form runs and reports the overflow where the sequence would.
@@ -722,7 +738,7 @@ opCallConstString:
         const SheepProgram::ImportSlot& slot = program->GetImport(ip[3].a);
         if(!slot.direct || slot.arity != 1 || slot.types[0] != SheepString) { SHEEP_PLAIN(); }
         SHEEP_SYNC();
-        CallWithText(thread, slot, *program->GetConstString(ip->b), ip[3].b, ip->d != 0, ip[3].offset, ip[4].offset);
+        vm->CallWithText(thread, slot, *program->GetConstString(ip->b), ip[3].b, ip->d != 0, ip[3].offset, ip[4].offset);
         SHEEP_AFTER_CALL();
         ip += ip->d != 0 ? 4 : 3;
     }
@@ -735,7 +751,7 @@ opCallCountPop:
     if(program->GetImport(ip[1].a).declaration == nullptr) { SHEEP_PLAIN(); }
     SHEEP_SYNC();
     // The count's place is free again, so a kept result always has room.
-    CallFromCode(thread, program->GetImport(ip[1].a), false, ip->a, ip[1].b, ip->op == SheepOpCode::CallCountPop,
+    vm->CallFromCode(thread, program->GetImport(ip[1].a), false, ip->a, ip[1].b, ip->op == SheepOpCode::CallCountPop,
                  ip[1].offset, ip[2].offset);
     SHEEP_AFTER_CALL();
     ip += ip->op == SheepOpCode::CallCountPop ? 2 : 1;
@@ -864,10 +880,65 @@ opConst##name: \
     SHEEP_CONST_FLOAT_HANDLER(MultiplyF, fa * fb)
 #undef SHEEP_CONST_FLOAT_HANDLER
 
+// A Const form whose result goes straight into variable b, as its StoreI or StoreF would put it.
+#define SHEEP_CONST_INT_STORE_HANDLER(name, expression) \
+opConst##name##Store: \
+    if(sp < 1 || sp >= kMax) { SHEEP_PLAIN(); } \
+    a = base[--sp].GetInt(); \
+    b = ip->a; \
+    vars[ip->b].SetBits(SheepInt, static_cast<uint32_t>(expression)); \
+    ip += 2; \
+    SHEEP_NEXT();
+    SHEEP_CONST_INT_STORE_HANDLER(AddI, static_cast<uint32_t>(a) + static_cast<uint32_t>(b))
+    SHEEP_CONST_INT_STORE_HANDLER(SubtractI, static_cast<uint32_t>(a) - static_cast<uint32_t>(b))
+    SHEEP_CONST_INT_STORE_HANDLER(MultiplyI, static_cast<uint32_t>(a) * static_cast<uint32_t>(b))
+#undef SHEEP_CONST_INT_STORE_HANDLER
+
+#define SHEEP_CONST_FLOAT_STORE_HANDLER(name, expression) \
+opConst##name##Store: \
+    if(sp < 1 || sp >= kMax) { SHEEP_PLAIN(); } \
+    fa = base[--sp].GetFloat(); \
+    std::memcpy(&fb, &ip->a, sizeof(fb)); \
+    vars[ip->b].SetBits(SheepFloat, FloatBits(expression)); \
+    ip += 2; \
+    SHEEP_NEXT();
+    SHEEP_CONST_FLOAT_STORE_HANDLER(AddF, fa + fb)
+    SHEEP_CONST_FLOAT_STORE_HANDLER(SubtractF, fa - fb)
+    SHEEP_CONST_FLOAT_STORE_HANDLER(MultiplyF, fa * fb)
+#undef SHEEP_CONST_FLOAT_STORE_HANDLER
+
+// An int function called with a string constant, its result compared with the constant
+// in c: the comparison is pushed, or with d >= 0 decides the branch to d.
+#define SHEEP_CALL_COMPARE_HANDLER(name, op) \
+opCallConstString##name: \
+    { \
+        if(sp > kMax - 2) { SHEEP_PLAIN(); } \
+        const SheepProgram::ImportSlot& slot = program->GetImport(ip[3].a); \
+        if(!slot.direct || slot.arity != 1 || slot.types[0] != SheepString) { SHEEP_PLAIN(); } \
+        SHEEP_SYNC(); \
+        a = vm->CallForInt(thread, slot, *program->GetConstString(ip->b), ip[3].offset, ip[4].offset); \
+        SHEEP_AFTER_CALL(); \
+        if(ip->d < 0) \
+        { \
+            base[sp++].SetBits(SheepInt, a op ip->c ? 1u : 0u); \
+            ip += 5; \
+            SHEEP_NEXT(); \
+        } \
+        if(!(a op ip->c)) \
+        { \
+            SHEEP_GOTO(ip->d); \
+        } \
+        ip += 6; \
+    } \
+    SHEEP_NEXT();
+    SHEEP_INT_COMPARISONS(SHEEP_CALL_COMPARE_HANDLER)
+#undef SHEEP_CALL_COMPARE_HANDLER
+
 faulted:
     SHEEP_SYNC();
     thread->mCodeOffset = ip[1].offset;
-    Fault(thread, faultWhat, ip->offset);
+    vm->Fault(thread, faultWhat, ip->offset);
+    return nullptr;
 
 #undef SHEEP_DISPATCH
 #undef SHEEP_NEXT
@@ -1145,6 +1216,23 @@ bool SheepVM::CallWithText(SheepThread* thread, const SheepProgram::ImportSlot& 
     };
     const Value result = call();
     return FinishCall(thread, result, kind, discard, afterOffset);
+}
+
+int32_t SheepVM::CallForInt(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text,
+                           int callOffset, int afterOffset)
+{
+    thread->mCodeOffset = callOffset;
+    auto call = [&]() {
+        const Value argument = Value::Borrowed(text);
+        CallScope scope(*this, thread);
+        return slot.native.f1(argument);
+    };
+    const int32_t result = call().GetInt();
+    if(!thread->mRunning)
+    {
+        thread->mCodeOffset = afterOffset;
+    }
+    return result;
 }
 
 Value SheepVM::CallSysFunc(SheepThread* thread, SysFuncImport* import)

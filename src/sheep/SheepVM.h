@@ -65,6 +65,10 @@ public:
     // starts each again at the beginning of its wait block.
     void OnPersist(PersistState& state);
 
+    // Where each op's handler lies in the execution loop, indexed by op code. A program
+    // keeps the handler of each of its ops, so the loop jumps straight from one to the next.
+    static const void* const* GetHandlers();
+
     SheepThread* GetCurrentThread() const { return mCurrentThread; }
     void SetExecError() { mExecError = true; }
 
@@ -118,6 +122,8 @@ private:
 
     // Runs instructions of the thread until it ends, blocks or yields.
     void RunInstructions(SheepThread* thread);
+    // The execution loop; without a thread it only hands out its handler table.
+    static const void* const* Interpret(SheepVM* vm, SheepThread* thread);
 
     // The call bridge with the function already found: the count comes from the
     // stack or, when the code pushes a constant count, from the code.
@@ -166,6 +172,11 @@ private:
     // (a constant), lent without passing through the stack; as CallFromCode otherwise.
     bool CallWithText(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text, int kind,
                       bool discard, int callOffset, int afterOffset);
+
+    // The same call for an int function whose result the code uses at once: returns
+    // the result and pushes nothing; a call that ended the thread leaves it ended.
+    int32_t CallForInt(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text,
+                       int callOffset, int afterOffset);
 
     // Pushes a call's result read as the call's kind (its return type code).
     static void PushResult(SheepValue& entry, const Value& result, int kind);

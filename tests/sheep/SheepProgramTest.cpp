@@ -127,6 +127,37 @@ TEST(SheepProgram, FusedSequences)
               int concat = a.AddImport("TestConcat", SheepString, { SheepString, SheepString });
               a.PushString("ab").PushString("cd").Call(concat); },
           "PushConstString", {}, [](const Ran& r) { ASSERT_EQ(r.stack.size(), 1u); EXPECT_STREQ(r.stack[0].text, "abcd"); } },
+        { "float constant arithmetic stored", [](SheepAssembler& a) {
+              a.PushF(2.0f).Op(I::LoadF, 2).PushF(0.5f).Op(I::MultiplyF).PushF(1.25f).Op(I::AddF).Op(I::StoreF, 2); },
+          "PushF", { }, [](const Ran& r) {
+              EXPECT_EQ(OpAt(*r.script, 16), "ConstAddFStore");
+              EXPECT_EQ(r.variables[2].type, SheepFloat);
+              EXPECT_EQ(r.variables[2].GetFloat(), 1.25f);
+              ASSERT_EQ(r.stack.size(), 1u);
+              EXPECT_EQ(r.stack[0].GetFloat(), 2.0f); } },
+        { "int constant arithmetic stored", [](SheepAssembler& a) { a.PushI(5).PushI(-3).Op(I::MultiplyI).Op(I::StoreI, 1); },
+          "PushI", {}, [](const Ran& r) {
+              EXPECT_EQ(OpAt(*r.script, 5), "ConstMultiplyIStore");
+              EXPECT_EQ(r.variables[1].GetInt(), -15);
+              EXPECT_EQ(r.variables[1].type, SheepInt);
+              EXPECT_TRUE(r.stack.empty()); } },
+        { "an int answer compared", [](SheepAssembler& a) {
+              int length = a.AddImport("TestLength", SheepInt, { SheepString });
+              a.PushString("four").Call(length).PushI(3).Op(I::IsGreaterI); },
+          "CallConstStringGreater", { 1 }, nullptr },
+        { "an int answer deciding a branch", [](SheepAssembler& a) {
+              int length = a.AddImport("TestLength", SheepInt, { SheepString });
+              a.PushString("four").Call(length).PushI(4).Op(I::IsNotEqualI).Jump(I::BranchIfZero, "end").PushI(1).Label("end");
+              a.PushString("four").Call(length).PushI(4).Op(I::IsEqualI).Jump(I::BranchIfZero, "x").PushI(2).Label("x"); },
+          "CallConstStringNotEqual", { 2 }, nullptr },
+        { "a long constant reaches the function whole", [](SheepAssembler& a) {
+              int length = a.AddImport("TestLength", SheepInt, { SheepString });
+              a.PushString(std::string(300, 'k') + "end").Call(length).PushI(303).Op(I::IsEqualI); },
+          "CallConstStringEqual", { 1 }, [](const Ran& r) {
+              ASSERT_EQ(r.stack.size(), 1u);
+              EXPECT_EQ(r.stack[0].GetInt(), 1);
+              ASSERT_EQ(gSheepTestCalls.lastArgs.size(), 1u);
+              EXPECT_EQ(gSheepTestCalls.lastArgs[0].GetString(), std::string(300, 'k') + "end"); } },
         { "counting loop", [](SheepAssembler& a) {
               a.Label("top").Op(I::LoadI, 0).PushI(1).Op(I::AddI).Op(I::StoreI, 0);
               a.Op(I::LoadI, 0).PushI(100).Op(I::IsLessI).Jump(I::BranchIfZero, "end").Jump(I::Branch, "top");
@@ -298,6 +329,7 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
             const int record = a.AddImport("TestRecordInt", SheepVoid, { SheepInt });
             const int recordText = a.AddImport("TestRecordString", SheepVoid, { SheepString });
             const int add = a.AddImport("TestAddInts", SheepInt, { SheepInt, SheepInt });
+            const int length = a.AddImport("TestLength", SheepInt, { SheepString });
             a.Function("X$");
             auto op = [&](I instruction) { a.Op(instruction); if(spaced) { a.Op(I::SitnSpin); } };
             auto opWith = [&](I instruction, int32_t operand) { a.Op(instruction, operand); if(spaced) { a.Op(I::SitnSpin); } };
@@ -307,7 +339,7 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
             for(int block = 0; block < 12; ++block)
             {
                 const std::string skip = "skip" + std::to_string(block);
-                switch(choose(13))
+                switch(choose(14))
                 {
                 case 0:
                     opWith(I::LoadI, choose(4)); opWith(I::PushI, constant());
@@ -354,7 +386,20 @@ TEST(SheepProgram, FusedAndPlainRunsAgree)
                     const I ints[] = { I::AddI, I::SubtractI, I::MultiplyI, I::DivideI, I::Modulo, I::IsEqualI,
                                        I::IsNotEqualI, I::IsGreaterI, I::IsLessI, I::IsGreaterEqualI, I::IsLessEqualI };
                     if(choose(2) == 0) { opWith(I::LoadI, choose(4)); }
-                    opWith(I::PushI, constant()); op(ints[choose(11)]);
+                    const int which = choose(11);
+                    opWith(I::PushI, constant()); op(ints[which]);
+                    // An add, subtract or multiply whose result is stored at once.
+                    if(which < 3 && choose(2) == 0) { opWith(I::StoreI, choose(4)); }
+                    break;
+                }
+                case 12:
+                {
+                    // An int function of a string constant whose answer is compared with a
+                    // constant, the comparison kept or deciding a branch.
+                    opWith(I::PushS, choose(2) == 0 ? 0 : 2); op(I::GetString); opWith(I::PushI, 1);
+                    opWith(I::CallSysFuncI, length);
+                    opWith(I::PushI, choose(3) == 0 ? constant() : 4); op(comparisons[choose(6)]);
+                    if(choose(2) == 0) { jump(I::BranchIfZero, skip); opWith(I::PushI, block); a.Label(skip); }
                     break;
                 }
                 case 9:

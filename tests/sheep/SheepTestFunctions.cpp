@@ -119,6 +119,22 @@ namespace
     }
     RegFunc1(TestStopTag, SheepVoid, SheepString, false, false);
 
+    // An int result of a string argument: its length.
+    Value TestLength(const Value& text)
+    {
+        gSheepTestCalls.lastArgs = { text };
+        return Value(static_cast<int>(text.GetString().size()));
+    }
+    RegFunc1(TestLength, SheepInt, SheepString, false, false);
+
+    // Stops the threads of a tag and answers 1, for code that tests the answer.
+    Value TestStopTagAnswer(const Value& tag)
+    {
+        gSheepManager.vm.StopExecution(tag.GetString());
+        return Value(1);
+    }
+    RegFunc1(TestStopTagAnswer, SheepInt, SheepString, false, false);
+
     Value TestGetTag(const Value&)
     {
         gSheepTestCalls.seenTag = GetSheepTag();

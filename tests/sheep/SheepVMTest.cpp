@@ -192,6 +192,26 @@ TEST_F(SheepVMTest, ThreadStoppingItsOwnTag)
     }
 }
 
+// The call whose int answer decides a branch ends the pass when it stopped its own thread.
+TEST_F(SheepVMTest, ThreadStoppingItsOwnTagInATestedCall)
+{
+    SheepAssembler a;
+    int stop = a.AddImport("TestStopTagAnswer", SheepInt, { SheepString });
+    int noArgs = a.AddImport("TestNoArgs", SheepInt, {});
+    a.Function("X$").PushString("selfTag").Call(stop).PushI(1).Op(I::IsEqualI).Jump(I::BranchIfZero, "skip");
+    a.Call(noArgs).Op(I::Pop).Label("skip").Call(noArgs).Op(I::ReturnV);
+    std::unique_ptr<SheepScript> script = Script(a, "SELF.SHP");
+    ASSERT_EQ(GetSheepOpName(script->GetProgram()->GetOps()[0].op), std::string("CallConstStringEqual"));
+    int finished = 0;
+
+    StdoutCapture capture;
+    uint64_t id = vm->Execute(script.get(), [&]() { ++finished; }, "SelfTag");
+    EXPECT_EQ(capture.Stop(), "Sheep SELF:X$ created and starting\nSheep SELF:X$ is exiting\nSheep SELF:X$ is exiting\n");
+    EXPECT_FALSE(vm->IsThreadRunning(id));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(gSheepTestCalls.noArgCalls, 0);
+}
+
 TEST_F(SheepVMTest, ExecuteByNameAndMissingFunction)
 {
     SheepAssembler a;
