@@ -181,7 +181,7 @@ namespace
     void CheckFirstRoom(const Sitting& sitting, const std::vector<int>& shots)
     {
         EXPECT_TRUE(sitting.Has("script: location CSE")) << sitting.result.output;
-        EXPECT_TRUE(sitting.Has("script: score 0 of 965")) << sitting.result.output;
+        EXPECT_TRUE(sitting.Has("script: score 0 of 15")) << sitting.result.output;
         const SampleShot room = sitting.run.LoadShot(shots[0]);
         EXPECT_GT(room.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
         EXPECT_GT(BrassNearKey(room), 20);
@@ -236,7 +236,7 @@ namespace
     void CheckPickUpTheKey(const Sitting& sitting, const std::vector<int>& shots)
     {
         EXPECT_NE(sitting.result.output.find("script: inventory ROWAN: BRASS_KEY "), std::string::npos) << sitting.result.output;
-        EXPECT_TRUE(sitting.Has("script: score 5 of 965")) << sitting.result.output;
+        EXPECT_TRUE(sitting.Has("script: score 5 of 15")) << sitting.result.output;
         EXPECT_EQ(BrassNearKey(sitting.run.LoadShot(shots[0])), 0) << "the key still lies on the floor";
     }
 
@@ -508,7 +508,7 @@ namespace
         EXPECT_TRUE(sitting.Has("script: location CSE")) << sitting.result.output;
         EXPECT_TRUE(sitting.Has("script: flag CSE_TalkedSea = 0")) << sitting.result.output;
         EXPECT_TRUE(sitting.Has("script: flag CSE_KeyTaken = 0")) << sitting.result.output;
-        EXPECT_TRUE(sitting.Has("script: score 0 of 965")) << sitting.result.output;
+        EXPECT_TRUE(sitting.Has("script: score 0 of 15")) << sitting.result.output;
     }
 
     // The option bar's LOAD opens the load screen with the save's row highlighted; its
@@ -561,7 +561,7 @@ namespace
         EXPECT_NE(after.find("script: inventory ROWAN: ASHCOMBES_FINGERPRINT BRASS_KEY "), std::string::npos) << after;
         // The score it was saved with, which the key and the computer raised.
         ASSERT_FALSE(savedScore.empty());
-        EXPECT_NE(savedScore, "script: score 0 of 965");
+        EXPECT_NE(savedScore, "script: score 0 of 15");
         EXPECT_NE(after.find(savedScore + "\n"), std::string::npos) << savedScore << "\n" << after;
         // The harbour's evening through the window.
         EXPECT_GT(sitting.run.LoadShot(shots[1]).Count(260, 110, 380, 180, IsEveningSky), 120 * 70 / 2);
