@@ -1,27 +1,37 @@
 // What one movie picture costs the main thread: decoding a 640 x 480 picture, converting
-// it to RGBA and uploading it into the movie's texture, against the frame budget of a
-// 60 Hz game loop (reference: 1/60 s).
+// it to RGBA and uploading it into the movie's texture. The reference is the same pass
+// written against FFmpeg and OpenGL directly: the same packets sent to libavcodec, each
+// picture converted by libswscale into one RGBA buffer and given with glTexSubImage2D to a
+// texture of the same size. Both sides must show as many pictures and leave the same texels
+// in their texture; the 60 Hz frame budget is the second column.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <GL/glew.h>
 #include <unistd.h>
 
+#include "BenchPair.h"
 #include "BenchRenderer.h"
 #include "Decoder.h"
 #include "FrameQueue.h"
 #include "GAPI.h"
 #include "MovieWriter.h"
 #include "PacketQueue.h"
+#include "Texture.h"
 #include "VideoPlayback.h"
 
 extern "C"
 {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
 }
 
 namespace
@@ -105,6 +115,132 @@ namespace
         std::filesystem::remove_all(folder, error);
         return movie;
     }
+
+    // A decoder for the movie's video stream, set up the same way for both sides.
+    AVCodecContext* OpenDecoder(const MoviePackets& movie)
+    {
+        AVCodecContext* codec = avcodec_alloc_context3(nullptr);
+        avcodec_parameters_to_context(codec, movie.parameters);
+        codec->pkt_timebase = movie.timeBase;
+        if(avcodec_open2(codec, avcodec_find_decoder(codec->codec_id), nullptr) < 0)
+        {
+            avcodec_free_context(&codec);
+        }
+        return codec;
+    }
+
+    // The 2D texture's level 0, read back as RGBA.
+    std::vector<uint8_t> ReadTexture(GLuint texture)
+    {
+        std::vector<uint8_t> texels(static_cast<size_t>(kWidth) * kHeight * 4);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        return texels;
+    }
+
+    // The movie played by hand: libavcodec's send and receive loop, one swscale context
+    // into one RGBA buffer, glTexSubImage2D into a texture made once.
+    class DirectPlayer
+    {
+    public:
+        explicit DirectPlayer(const MoviePackets& movie) :
+            mMovie(movie)
+        {
+            mCodec = OpenDecoder(movie);
+            mFrame = av_frame_alloc();
+            if(av_image_alloc(mPixels, mStrides, kWidth, kHeight, AV_PIX_FMT_RGBA, 64) < 0)
+            {
+                mPixels[0] = nullptr;
+            }
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            glGenTextures(1, &mTexture);
+            glBindTexture(GL_TEXTURE_2D, mTexture);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        }
+        ~DirectPlayer()
+        {
+            glDeleteTextures(1, &mTexture);
+            sws_freeContext(mConverter);
+            av_freep(&mPixels[0]);
+            av_frame_free(&mFrame);
+            avcodec_free_context(&mCodec);
+        }
+        DirectPlayer(const DirectPlayer&) = delete;
+        DirectPlayer& operator=(const DirectPlayer&) = delete;
+
+        // The buffer's rows are exactly the texture's, so one upload takes it whole.
+        bool IsReady() const
+        {
+            return mCodec != nullptr && mFrame != nullptr && mPixels[0] != nullptr && mStrides[0] == kWidth * 4 && mTexture != 0;
+        }
+        GLuint GetTexture() const { return mTexture; }
+
+        // One pass over the movie, every picture decoded, converted and uploaded, finished on
+        // the GPU: the pictures shown, or -1 on a failure. Leaves the texture binding as found.
+        int64_t Play()
+        {
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            glBindTexture(GL_TEXTURE_2D, mTexture);
+            int64_t pictures = 0;
+            bool ok = true;
+            for(const AVPacket* packet : mMovie.packets)
+            {
+                ok = ok && avcodec_send_packet(mCodec, packet) >= 0 && ShowPictures(pictures);
+            }
+            ok = ok && avcodec_send_packet(mCodec, nullptr) >= 0 && ShowPictures(pictures);
+            avcodec_flush_buffers(mCodec);
+            glFinish();
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+            return ok ? pictures : -1;
+        }
+
+    private:
+        const MoviePackets& mMovie;
+        AVCodecContext* mCodec = nullptr;
+        AVFrame* mFrame = nullptr;
+        SwsContext* mConverter = nullptr;
+        uint8_t* mPixels[4] = {};
+        int mStrides[4] = {};
+        GLuint mTexture = 0;
+
+        // Every picture the decoder has ready.
+        bool ShowPictures(int64_t& pictures)
+        {
+            for(;;)
+            {
+                const int result = avcodec_receive_frame(mCodec, mFrame);
+                if(result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+                {
+                    return true;
+                }
+                if(result < 0 || mFrame->width != kWidth || mFrame->height != kHeight)
+                {
+                    return false;
+                }
+                if(mConverter == nullptr)
+                {
+                    mConverter = sws_getContext(kWidth, kHeight, static_cast<AVPixelFormat>(mFrame->format), kWidth, kHeight,
+                                                AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                    if(mConverter == nullptr)
+                    {
+                        return false;
+                    }
+                }
+                sws_scale(mConverter, mFrame->data, mFrame->linesize, 0, kHeight, mPixels, mStrides);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, mPixels[0]);
+                av_frame_unref(mFrame);
+                ++pictures;
+            }
+        }
+    };
 }
 
 static void BM_MovieDecodeAndUpload640x480(benchmark::State& state)
@@ -122,13 +258,17 @@ static void BM_MovieDecodeAndUpload640x480(benchmark::State& state)
         return;
     }
 
-    AVCodecContext* codec = avcodec_alloc_context3(nullptr);
-    avcodec_parameters_to_context(codec, movie.parameters);
-    codec->pkt_timebase = movie.timeBase;
-    if(avcodec_open2(codec, avcodec_find_decoder(codec->codec_id), nullptr) < 0)
+    AVCodecContext* codec = OpenDecoder(movie);
+    if(codec == nullptr)
+    {
+        state.SkipWithError("no decoder");
+        return;
+    }
+    DirectPlayer reference(movie);
+    if(!reference.IsReady())
     {
         avcodec_free_context(&codec);
-        state.SkipWithError("no decoder");
+        state.SkipWithError("the reference player could not be set up");
         return;
     }
     PacketQueue queue;
@@ -139,8 +279,11 @@ static void BM_MovieDecodeAndUpload640x480(benchmark::State& state)
     VideoPlayback playback;
     Frame picture;
 
-    int64_t pictures = 0;
-    double seconds = 0.0;
+    // Alternately, one pass each per iteration; the best pass of each side counts.
+    using Clock = std::chrono::steady_clock;
+    double bestEngine = std::numeric_limits<double>::max();
+    double bestReference = std::numeric_limits<double>::max();
+    int64_t picturesPerPass = 0;
     for(auto _ : state)
     {
         // One pass over the movie: every picture decoded, converted and uploaded.
@@ -154,7 +297,8 @@ static void BM_MovieDecodeAndUpload640x480(benchmark::State& state)
         queue.EnqueueEof(0);
         state.ResumeTiming();
 
-        const auto start = std::chrono::steady_clock::now();
+        const Clock::time_point start = Clock::now();
+        int64_t pictures = 0;
         while(decoder.DecodeFrame(picture.frame, nullptr) == 1)
         {
             picture.width = picture.frame->width;
@@ -166,18 +310,42 @@ static void BM_MovieDecodeAndUpload640x480(benchmark::State& state)
             ++pictures;
         }
         glFinish();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const Clock::time_point middle = Clock::now();
+        const int64_t referencePictures = reference.Play();
+        const Clock::time_point end = Clock::now();
+
+        if(pictures == 0)
+        {
+            state.SkipWithError("no picture was decoded");
+            break;
+        }
+        if(pictures != referencePictures)
+        {
+            state.SkipWithError("the engine and the reference showed different numbers of pictures");
+            break;
+        }
+        picturesPerPass = pictures;
+        bestEngine = std::min(bestEngine, std::chrono::duration<double>(middle - start).count());
+        bestReference = std::min(bestReference, std::chrono::duration<double>(end - middle).count());
     }
     decoder.Destroy();
     queue.Destroy();
-
-    if(pictures == 0)
+    if(state.error_occurred())
     {
-        state.SkipWithError("no picture was decoded");
         return;
     }
-    // The reference is the frame budget: each picture may take 1/60 s at the most.
-    ReportBesideReference(state, seconds / static_cast<double>(pictures), 1.0 / 60.0);
-    state.counters["pictures"] = static_cast<double>(pictures);
+
+    // Both textures hold the movie's last picture.
+    const Texture* texture = playback.GetTexture();
+    const GLuint engineTexture = texture != nullptr ? static_cast<GLuint>(reinterpret_cast<uintptr_t>(texture->GetTextureHandle())) : 0;
+    if(engineTexture == 0 || texture->GetWidth() != static_cast<uint32_t>(kWidth) || texture->GetHeight() != static_cast<uint32_t>(kHeight) ||
+       ReadTexture(engineTexture) != ReadTexture(reference.GetTexture()))
+    {
+        state.SkipWithError("the engine's texture and the reference's differ");
+        return;
+    }
+    const double pictures = static_cast<double>(picturesPerPass);
+    ReportBesideReferenceAndBudget(state, bestEngine / pictures, bestReference / pictures);
+    state.counters["pictures"] = pictures;
 }
 BENCHMARK(BM_MovieDecodeAndUpload640x480)->Unit(benchmark::kMillisecond);
