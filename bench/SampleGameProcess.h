@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchPair.h"
+#include "PNG.h"
 
 // Start-up benchmarks run the engine's executable on the sample game the build generated
 // and time the whole process. What they share: where the build put things, a game folder
@@ -26,6 +27,9 @@ namespace SampleGameProcess
     inline std::filesystem::path SampleArchive() { return BuildFolder() / "game" / "Data" / "Rq3demo.brn"; }
 
     inline std::filesystem::path Executable() { return BuildFolder() / "bin" / "kelvane"; }
+
+    // The smallest SDL + OpenGL program showing a given picture (bench/reference/MinimalFrame.cpp).
+    inline std::filesystem::path MinimalProgram() { return BuildFolder() / "bench" / "minimal_frame"; }
 
     // Whether there is a display and the sample game's archive; else the benchmark is
     // skipped with the reason.
@@ -137,4 +141,44 @@ namespace SampleGameProcess
     private:
         std::filesystem::path mRoot;
     };
+
+    // The room's first frame as the engine shows it (through the title screen and the new
+    // game's card at a hundred times their pace: their waiting is the game's, not start-up
+    // work), written raw for the reference program; false when the engine or its
+    // screenshot failed.
+    inline bool CaptureFirstFrame(const Folder& folder, const std::filesystem::path& picture, int& width, int& height)
+    {
+        namespace fs = std::filesystem;
+        const fs::path script = folder.WriteScript("first-frame-shot.txt", "t1 speed 100\nt2 key P\n1 shot\n1 quit\n");
+        if(std::system(folder.ScriptedCommand(script).c_str()) != 0)
+        {
+            return false;
+        }
+        fs::path shot;
+        std::error_code error;
+        for(const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.Root() / "home", error))
+        {
+            if(entry.path().extension() == ".png" && entry.path().filename().string().rfind("screenshot_", 0) == 0)
+            {
+                shot = entry.path();
+            }
+        }
+        PNG::ImageData image;
+        if(shot.empty() || PNG::Decode(shot.c_str(), image) != 0 || image.bytesPerPixel != 4)
+        {
+            delete[] image.pixels;
+            return false;
+        }
+        bool written = false;
+        if(std::FILE* file = std::fopen(picture.c_str(), "wb"))
+        {
+            const size_t size = size_t(image.width) * image.height * 4;
+            written = std::fwrite(image.pixels, 1, size, file) == size;
+            written = std::fclose(file) == 0 && written;
+        }
+        width = static_cast<int>(image.width);
+        height = static_cast<int>(image.height);
+        delete[] image.pixels;
+        return written;
+    }
 }

@@ -5,52 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "PNG.h"
 #include "SampleGameProcess.h"
 
 namespace fs = std::filesystem;
 
-namespace
-{
-    // The room's first frame as the engine shows it (through the title screen and the new
-    // game's card at a hundred times their pace: their waiting is the game's, not start-up
-    // work), written raw for the reference program; false when the engine or its
-    // screenshot failed.
-    bool CaptureFirstFrame(const SampleGameProcess::Folder& folder, const fs::path& picture, int& width, int& height)
-    {
-        const fs::path script = folder.WriteScript("first-frame-shot.txt", "t1 speed 100\nt2 key P\n1 shot\n1 quit\n");
-        if(std::system(folder.ScriptedCommand(script).c_str()) != 0)
-        {
-            return false;
-        }
-        fs::path shot;
-        std::error_code error;
-        for(const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.Root() / "home", error))
-        {
-            if(entry.path().extension() == ".png" && entry.path().filename().string().rfind("screenshot_", 0) == 0)
-            {
-                shot = entry.path();
-            }
-        }
-        PNG::ImageData image;
-        if(shot.empty() || PNG::Decode(shot.c_str(), image) != 0 || image.bytesPerPixel != 4)
-        {
-            delete[] image.pixels;
-            return false;
-        }
-        bool written = false;
-        if(std::FILE* file = std::fopen(picture.c_str(), "wb"))
-        {
-            const size_t size = size_t(image.width) * image.height * 4;
-            written = std::fwrite(image.pixels, 1, size, file) == size;
-            written = std::fclose(file) == 0 && written;
-        }
-        width = static_cast<int>(image.width);
-        height = static_cast<int>(image.height);
-        delete[] image.pixels;
-        return written;
-    }
-}
 
 // The real executable from process start to the first frame of the sample game's room
 // (libraries, archive, renderer, tables, title screen, card, the scene's load, its first
@@ -64,7 +22,7 @@ static void BM_StartupToSampleRoomBesideMinimalProgram(benchmark::State& state)
     {
         return;
     }
-    const fs::path minimal = SampleGameProcess::BuildFolder() / "bench" / "minimal_frame";
+    const fs::path minimal = SampleGameProcess::MinimalProgram();
     if(!fs::exists(minimal))
     {
         state.SkipWithError("no reference program (build the minimal_frame target)");
@@ -74,7 +32,7 @@ static void BM_StartupToSampleRoomBesideMinimalProgram(benchmark::State& state)
     const fs::path picture = folder.Root() / "first-frame.rgba";
     int width = 0;
     int height = 0;
-    if(!CaptureFirstFrame(folder, picture, width, height))
+    if(!SampleGameProcess::CaptureFirstFrame(folder, picture, width, height))
     {
         state.SkipWithError("the engine did not show the room's first frame");
         return;

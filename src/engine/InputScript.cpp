@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -179,7 +180,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
                                                              : command.arguments.size() == 1 &&
                                                                (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
                                                                 command.arguments[0] == "inventory" || command.arguments[0] == "ego" ||
-                                                                command.arguments[0] == "camera" || command.arguments[0] == "score"));
+                                                                command.arguments[0] == "camera" || command.arguments[0] == "score" ||
+                                                                command.arguments[0] == "frames"));
         if(!numbersOk || !keyOk || !printOk || !speedOk)
         {
             error = where + "bad arguments";
@@ -268,7 +270,21 @@ void InputScript::OnFrame(Kelvane& engine)
         }
         mHoldWhileActing = false;
     }
+    // The time since the frame counted before, when that was the one before this one.
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if(mLastFrameTicks != 0 && mLastCountedFrame == mFrame)
+    {
+        const double milliseconds = static_cast<double>(now - mLastFrameTicks) * 1000.0 /
+                                    static_cast<double>(SDL_GetPerformanceFrequency());
+        mFrameTimes.count += 1;
+        mFrameTimes.sum += milliseconds;
+        mFrameTimes.sumOfSquares += milliseconds * milliseconds;
+        mFrameTimes.least = mFrameTimes.count == 1 ? milliseconds : std::min(mFrameTimes.least, milliseconds);
+        mFrameTimes.most = std::max(mFrameTimes.most, milliseconds);
+    }
     const unsigned long frame = ++mFrame;
+    mLastFrameTicks = now;
+    mLastCountedFrame = frame;
     ReleaseDue(frame);
     while(mNext < mCommands.size() && mCommands[mNext].frame <= frame)
     {
@@ -367,6 +383,15 @@ void InputScript::Run(const Command& command, Kelvane& engine)
             {
                 std::printf("script: camera none\n");
             }
+        }
+        else if(args[0] == "frames")
+        {
+            const FrameTimes& t = mFrameTimes;
+            const double mean = t.count > 0 ? t.sum / static_cast<double>(t.count) : 0.0;
+            const double variance = t.count > 0 ? std::max(0.0, t.sumOfSquares / static_cast<double>(t.count) - mean * mean) : 0.0;
+            std::printf("script: frames %lu mean %.3f min %.3f max %.3f sd %.3f ms\n", t.count, mean, t.least, t.most,
+                        std::sqrt(variance));
+            mFrameTimes = FrameTimes();
         }
         else if(args[0] == "score")
         {

@@ -29,6 +29,9 @@ class Kelvane;
 //   print camera        print "script: camera X Y Z", the player camera's position (one
 //                       decimal), or "script: camera none"
 //   print score         print "script: score N of MAX"
+//   print frames        print "script: frames N mean M min A max B sd S ms", the times
+//                       between counted frames that followed one another since the
+//                       first scene frame or the last "print frames"
 //   idle                hold the frame count while an action plays or the ego walks
 //                       (an action's approach): later commands wait for them, however
 //                       long they take on this machine
@@ -76,4 +79,16 @@ private:
     bool mSpeedChanged = false;
     // Set by "idle": the count stands still until no action plays.
     bool mHoldWhileActing = false;
+    // Times between consecutive counted frames, for "print frames".
+    struct FrameTimes
+    {
+        unsigned long count = 0;
+        double sum = 0.0;
+        double sumOfSquares = 0.0;
+        double least = 0.0;
+        double most = 0.0;
+    };
+    FrameTimes mFrameTimes;
+    uint64_t mLastFrameTicks = 0;
+    unsigned long mLastCountedFrame = 0;
 };

@@ -39,7 +39,7 @@ float DeltaTimer::GetDeltaTimeWithFpsThrottle(unsigned int targetFps, float maxD
     // overshoot by about a scheduler tick, a spin cannot, and spinning the whole
     // wait keeps a core busy while the game idles.
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t spinTicks = frequency / 500;
+    const uint64_t spinTicks = frequency / 1000;
     uint64_t now = SDL_GetPerformanceCounter();
     while(now - mLastTicks + spinTicks < minTicks)
     {

@@ -17,10 +17,11 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
                              "9 click 320 240 12\n"
                              "9 print inventory\n"
                              "11 print ego\n"
-                             "11 idle\n",
+                             "11 idle\n"
+                             "12 print frames\n",
                              error)) << error;
     const auto& commands = script.GetCommands();
-    ASSERT_EQ(commands.size(), 8u);
+    ASSERT_EQ(commands.size(), 9u);
     // Sorted by frame, lines of one frame in their order.
     EXPECT_EQ(commands[0].frame, 5u);
     EXPECT_EQ(commands[0].name, "action");
@@ -35,8 +36,10 @@ TEST(InputScript, ReadsCommandsInFrameOrder)
     EXPECT_EQ(commands[5].arguments, (std::vector<std::string> { "ego" }));
     EXPECT_EQ(commands[6].name, "idle");
     EXPECT_TRUE(commands[6].arguments.empty());
-    EXPECT_EQ(commands[7].frame, 20u);
-    EXPECT_EQ(commands[7].name, "key");
+    EXPECT_EQ(commands[7].frame, 12u);
+    EXPECT_EQ(commands[7].arguments, (std::vector<std::string> { "frames" }));
+    EXPECT_EQ(commands[8].frame, 20u);
+    EXPECT_EQ(commands[8].name, "key");
 }
 
 // Commands of the frames before the first scene ("t<frame>") come first, in their own order.
@@ -92,6 +95,7 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         { "3 print location now\n", "line 1: bad arguments" },
         { "3 print ego ROWAN\n", "line 1: bad arguments" },
         { "3 print score 5\n", "line 1: bad arguments" },
+        { "3 print frames now\n", "line 1: bad arguments" },
         { "3 idle 20\n", "line 1: unknown command or wrong number of arguments" },
         { "t shot\n", "line 1: no frame number" },
         { "tt3 shot\n", "line 1: no frame number" },

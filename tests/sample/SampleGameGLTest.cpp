@@ -257,11 +257,16 @@ namespace
 
 TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharacters)
 {
-    const CommandResult result = Run("10 print location\n"
+    const CommandResult result = Run("2 print frames\n"
+                                     "10 print location\n"
+                                     "10 print frames\n"
                                      "10 shot\n"
                                      "11 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: location CSE\n"), std::string::npos) << result.output;
+    // The frames from the 2nd to the 10th: eight times between them.
+    EXPECT_NE(result.output.find("script: frames 1 mean "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: frames 8 mean "), std::string::npos) << result.output;
     // A clean start: every table the engine looks for is there, and nothing fails.
     for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Invalid" })
     {
