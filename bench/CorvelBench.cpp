@@ -1,7 +1,8 @@
 // The in-game computer: building the whole computer once (the desk, its buttons and every
 // screen it holds, as the first ShowCorvel does), and laying out an e-mail of 200 body
-// lines in the reader, each against the frame budget of 1/60 s. No display is needed:
-// the widgets lay out without drawing.
+// lines in the reader, each beside a reference laying out the same texts and pictures into
+// quads with plain loops (bench/UILayoutReference.h), and against the frame budget of
+// 1/60 s. No display is needed: the widgets lay out without drawing.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,11 +22,11 @@
 #include "SceneManager.h"
 #include "UICanvas.h"
 #include "UILabel.h"
+#include "UILayoutReference.h"
 
 namespace
 {
 const std::string kFolder = "/tmp/kelvane-corvel-bench";
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
@@ -107,30 +108,95 @@ void WriteAssets()
 }
 }
 
-// One whole computer per iteration; the untimed part deletes it again.
+
+// One whole computer per iteration; the untimed part deletes it again. The reference
+// takes what that computer shows, read once from a built one into plain records (each
+// label's text, box and font metrics, each picture's rectangle), and lays all of it out
+// into one batch of quads: a glyph quad per character of every text, as the labels will
+// make them, and one quad per picture.
 static void BM_BuildComputer(benchmark::State& state)
 {
     WriteAssets();
-    double seconds = 0.0;
-    for(auto _ : state)
+    Corvel* built = new Corvel();
+    const UIReference::Screen screen = UIReference::Describe(*built);
+    const std::string glyphsDiffer = UIReference::CompareGlyphs(screen);
+    size_t engineQuads = screen.pictures.size();
+    for(UILabel* label : screen.labels)
     {
-        const auto start = std::chrono::steady_clock::now();
-        Corvel* corvel = new Corvel();
-        const auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(corvel);
-        seconds += std::chrono::duration<double>(end - start).count();
-        state.PauseTiming();
-        gSceneManager.Shutdown();
-        state.ResumeTiming();
+        engineQuads += UIReference::EngineGlyphQuads(*label);
     }
-    if(state.iterations() > 0)
+    gSceneManager.Shutdown();
+    UIReference::Quads quads;
+    const size_t referenceQuads = UIReference::LayOutScreen(screen, quads);
+    if(!glyphsDiffer.empty() || engineQuads != referenceQuads || screen.texts.empty())
     {
-        ReportBesideReference(state, seconds / static_cast<double>(state.iterations()), kFrameSeconds);
+        state.SkipWithError(glyphsDiffer.empty() ? "the reference made another number of quads" : glyphsDiffer.c_str());
+        return;
     }
+
+    Corvel* corvel = nullptr;
+    UIReference::RunAlternately(state,
+        [&corvel] { corvel = new Corvel(); },
+        [&corvel] {
+            benchmark::DoNotOptimize(corvel);
+            gSceneManager.Shutdown();
+        },
+        [&screen, &quads] { benchmark::DoNotOptimize(UIReference::LayOutScreen(screen, quads)); });
+    state.counters["labels"] = static_cast<double>(screen.texts.size());
+    state.counters["pictures"] = static_cast<double>(screen.pictures.size());
+    state.counters["quads"] = static_cast<double>(referenceQuads);
 }
 BENCHMARK(BM_BuildComputer)->Unit(benchmark::kMillisecond);
 
+namespace
+{
+// The reader's header fields and its body as the reference lays them out: the body lines
+// one under the other, each wrapped at the body's width and as tall as its text.
+struct EmailReference
+{
+    struct Line
+    {
+        size_t glyphs = 0;
+        int lines = 0;
+    };
+    UIReference::FontMetrics font;
+    std::vector<UIReference::TextBox> headerBoxes;
+    std::vector<std::string> header;
+    std::vector<std::string> body;
+    UIReference::Quads quads;
+    std::vector<Line> bodyLines;
+
+    size_t LayOut()
+    {
+        quads.Clear();
+        bodyLines.clear();
+        for(size_t i = 0; i < header.size(); ++i)
+        {
+            UIReference::LayOutText(font, header[i], headerBoxes[i], quads);
+        }
+        const float glyphHeight = static_cast<float>(font.glyphHeight);
+        float top = -8.0f;
+        for(const std::string& text : body)
+        {
+            UIReference::TextBox box;
+            box.x = 8.0f;
+            box.y = top - glyphHeight;
+            box.width = 510.0f;
+            box.height = glyphHeight;
+            box.vertical = UIReference::Align::End;
+            box.wrap = true;
+            const UIReference::TextResult laid = UIReference::LayOutText(font, text, box, quads);
+            bodyLines.push_back({ laid.glyphs, laid.lines });
+            top -= text.empty() ? glyphHeight : laid.height;
+        }
+        return quads.Count();
+    }
+};
+}
+
 // Opening the 200-line letter in the reader: header fields and every body line laid out.
+// The reference lays out the same header texts and the same 200 lines from the same font's
+// metrics into one batch of glyph quads, stacking the lines by their wrapped heights.
 static void BM_LayOutEmailOf200Lines(benchmark::State& state)
 {
     WriteAssets();
@@ -139,30 +205,62 @@ static void BM_LayOutEmailOf200Lines(benchmark::State& state)
     CorvelEmail email;
     email.Init(parent, parent);
     email.ReceiveEmail("Email1");
-    if(email.GetEmail("Email1").body.size() != 200)
+    const CorvelEmail::Email& letter = email.GetEmail("Email1");
+    Font* font = gAssetManager.LoadFont("CVL_TEXT_14.FON", AssetScope::Global);
+    if(letter.body.size() != 200 || font == nullptr)
     {
         gSceneManager.Shutdown();
         state.SkipWithError("the letter did not load");
         return;
     }
-    double seconds = 0.0;
-    for(auto _ : state)
+    EmailReference reference;
+    reference.font = UIReference::CopyMetrics(*font);
+    reference.body = letter.body;
+    email.ViewEmail("Email1", 0);
+    const std::vector<UILabel*> headerLabels = { email.GetFromLabel(), email.GetToLabel(), email.GetCCLabel(),
+                                                 email.GetDateLabel(), email.GetSubjectLabel() };
+    for(UILabel* label : headerLabels)
     {
-        const auto start = std::chrono::steady_clock::now();
-        email.ViewEmail("Email1", 0);
-        const auto end = std::chrono::steady_clock::now();
-        seconds += std::chrono::duration<double>(end - start).count();
+        reference.header.push_back(label->GetText());
+        reference.headerBoxes.push_back(UIReference::LabelSettings::Box(*label));
     }
-    const bool laidOut = email.GetBodyLabelsInUse() == 200;
-    gSceneManager.Shutdown();
-    if(!laidOut)
+
+    UIReference::RunAlternately(state,
+        [&email] { email.ViewEmail("Email1", 0); },
+        [] {},
+        [&reference] { benchmark::DoNotOptimize(reference.LayOut()); });
+
+    // Both sides laid out the same lines into the same glyphs (checked after the last view).
+    std::string differs;
+    if(email.GetBodyLabelsInUse() != 200 || reference.bodyLines.size() != 200)
     {
-        state.SkipWithError("the body was not laid out");
+        differs = "the body was not laid out";
+    }
+    size_t engineQuads = 0;
+    for(UILabel* label : headerLabels)
+    {
+        engineQuads += UIReference::EngineGlyphQuads(*label);
+    }
+    for(size_t i = 0; differs.empty() && i < 200; ++i)
+    {
+        UILabel* label = email.GetBodyLabels()[i];
+        const size_t glyphs = UIReference::EngineGlyphQuads(*label);
+        engineQuads += glyphs;
+        if(glyphs != reference.bodyLines[i].glyphs || label->GetLineCount() != reference.bodyLines[i].lines)
+        {
+            differs = "body line " + std::to_string(i + 1) + " was laid out differently";
+        }
+    }
+    if(differs.empty() && engineQuads != reference.quads.Count())
+    {
+        differs = "the reference made another number of glyph quads";
+    }
+    gSceneManager.Shutdown();
+    if(!differs.empty())
+    {
+        state.SkipWithError(differs.c_str());
         return;
     }
-    if(state.iterations() > 0)
-    {
-        ReportBesideReference(state, seconds / static_cast<double>(state.iterations()), kFrameSeconds);
-    }
+    state.counters["quads"] = static_cast<double>(engineQuads);
 }
 BENCHMARK(BM_LayOutEmailOf200Lines)->Unit(benchmark::kMillisecond);
