@@ -76,23 +76,10 @@ namespace
 
 static void BM_IdleSampleRoomProcessorSecondsPerSecondBesideMinimalProgram(benchmark::State& state)
 {
-    if(!SampleGameProcess::CanRun(state))
-    {
-        return;
-    }
-    const fs::path minimal = SampleGameProcess::MinimalProgram();
-    if(!fs::exists(minimal))
-    {
-        state.SkipWithError("no reference program (build the minimal_frame target)");
-        return;
-    }
     SampleGameProcess::Folder folder("idle-bench");
-    const fs::path picture = folder.Root() / "room-frame.rgba";
-    int width = 0;
-    int height = 0;
-    if(!SampleGameProcess::CaptureFirstFrame(folder, picture, width, height))
+    SampleGameProcess::MinimalReference minimal;
+    if(!SampleGameProcess::PrepareMinimalReference(state, folder, minimal))
     {
-        state.SkipWithError("the engine did not show the room's first frame");
         return;
     }
     // The room's frames from the settled one on; the short run quits where the long one starts counting.
@@ -107,10 +94,7 @@ static void BM_IdleSampleRoomProcessorSecondsPerSecondBesideMinimalProgram(bench
     auto keepOutput = [](std::string command) { return command.substr(0, command.rfind(" >/dev/null")); };
     const std::string engineShort = keepOutput(engineScript(0));
     const std::string engineLong = keepOutput(engineScript(kIdleFrames));
-    auto reference = [&](int frames) {
-        return SampleGameProcess::Environment(folder.Root()) + "'" + minimal.string() + "' '" + picture.string() + "' " +
-               std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(frames);
-    };
+    auto reference = [&](int frames) { return minimal.Command(folder, frames); };
     const fs::path output = folder.Root() / "output.txt";
 
     double bestEngine = 1e30;

@@ -181,4 +181,44 @@ namespace SampleGameProcess
         delete[] image.pixels;
         return written;
     }
+
+    // The minimal program with the engine's first room frame for it to show, captured in a
+    // game folder of the benchmark's.
+    struct MinimalReference
+    {
+        std::filesystem::path program;
+        std::filesystem::path picture;
+        int width = 0;
+        int height = 0;
+
+        // The shell command showing the picture, and `frames` more frames at 60 a second when given.
+        std::string Command(const Folder& folder, long frames = 0) const
+        {
+            return Environment(folder.Root()) + "'" + program.string() + "' '" + picture.string() + "' " +
+                   std::to_string(width) + " " + std::to_string(height) + (frames > 0 ? " " + std::to_string(frames) : "");
+        }
+    };
+
+    // False, with the benchmark skipped and the reason, without a display, the sample
+    // archive, the minimal program or the engine's first room frame.
+    inline bool PrepareMinimalReference(benchmark::State& state, const Folder& folder, MinimalReference& reference)
+    {
+        if(!CanRun(state))
+        {
+            return false;
+        }
+        reference.program = MinimalProgram();
+        if(!std::filesystem::exists(reference.program))
+        {
+            state.SkipWithError("no reference program (build the minimal_frame target)");
+            return false;
+        }
+        reference.picture = folder.Root() / "first-frame.rgba";
+        if(!CaptureFirstFrame(folder, reference.picture, reference.width, reference.height))
+        {
+            state.SkipWithError("the engine did not show the room's first frame");
+            return false;
+        }
+        return true;
+    }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <cstring>
 
 #include "SheepManager.h"
@@ -167,49 +168,50 @@ TEST_F(SheepVMTest, StopExecutionByTagIgnoringCase)
     gSheepTestCalls.waits.clear();
 }
 
+// A function that stops its own thread's tag ends the pass: nothing after the call runs,
+// whether the call's result is dropped or an int answer decides a branch.
 TEST_F(SheepVMTest, ThreadStoppingItsOwnTag)
 {
-    SheepAssembler a;
-    int stop = a.AddImport("TestStopTag", SheepVoid, { SheepString });
-    int noArgs = a.AddImport("TestNoArgs", SheepInt, {});
-    a.Function("X$").PushString("selfTag").Call(stop).Op(I::Pop).Call(noArgs).Op(I::ReturnV);
-    std::unique_ptr<SheepScript> script = Script(a, "SELF.SHP");
-    int finished = 0;
-
-    StdoutCapture capture;
-    uint64_t id = vm->Execute(script.get(), [&]() { ++finished; }, "SelfTag");
-    EXPECT_EQ(capture.Stop(), "Sheep SELF:X$ created and starting\nSheep SELF:X$ is exiting\nSheep SELF:X$ is exiting\n");
-    EXPECT_FALSE(vm->IsThreadRunning(id));
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(gSheepTestCalls.noArgCalls, 0);
-    for(SheepInstance* instance : vm->mInstances)
+    struct Case
     {
-        EXPECT_GE(instance->mRefCount, 0);
-        if(instance->mScript == script.get())
+        const char* name;
+        const char* form;  // what runs at offset 0
+        std::function<void(SheepAssembler&, int)> build;
+    };
+    const Case cases[] = {
+        { "result dropped", "CallConstString", [](SheepAssembler& a, int noArgs) {
+              int stop = a.AddImport("TestStopTag", SheepVoid, { SheepString });
+              a.Function("X$").PushString("selfTag").Call(stop).Op(I::Pop).Call(noArgs).Op(I::ReturnV); } },
+        { "answer tested", "CallConstStringEqual", [](SheepAssembler& a, int noArgs) {
+              int stop = a.AddImport("TestStopTagAnswer", SheepInt, { SheepString });
+              a.Function("X$").PushString("selfTag").Call(stop).PushI(1).Op(I::IsEqualI).Jump(I::BranchIfZero, "skip");
+              a.Call(noArgs).Op(I::Pop).Label("skip").Call(noArgs).Op(I::ReturnV); } },
+    };
+    for(const Case& c : cases)
+    {
+        gSheepTestCalls.Reset();
+        SheepAssembler a;
+        c.build(a, a.AddImport("TestNoArgs", SheepInt, {}));
+        std::unique_ptr<SheepScript> script = Script(a, "SELF.SHP");
+        ASSERT_EQ(GetSheepOpName(script->GetProgram()->GetOps()[0].op), std::string(c.form)) << c.name;
+        int finished = 0;
+
+        StdoutCapture capture;
+        uint64_t id = vm->Execute(script.get(), [&]() { ++finished; }, "SelfTag");
+        EXPECT_EQ(capture.Stop(), "Sheep SELF:X$ created and starting\nSheep SELF:X$ is exiting\nSheep SELF:X$ is exiting\n")
+            << c.name;
+        EXPECT_FALSE(vm->IsThreadRunning(id)) << c.name;
+        EXPECT_EQ(finished, 1) << c.name;
+        EXPECT_EQ(gSheepTestCalls.noArgCalls, 0) << c.name;
+        for(SheepInstance* instance : vm->mInstances)
         {
-            EXPECT_EQ(instance->mRefCount, 0);
+            EXPECT_GE(instance->mRefCount, 0) << c.name;
+            if(instance->mScript == script.get())
+            {
+                EXPECT_EQ(instance->mRefCount, 0) << c.name;
+            }
         }
     }
-}
-
-// The call whose int answer decides a branch ends the pass when it stopped its own thread.
-TEST_F(SheepVMTest, ThreadStoppingItsOwnTagInATestedCall)
-{
-    SheepAssembler a;
-    int stop = a.AddImport("TestStopTagAnswer", SheepInt, { SheepString });
-    int noArgs = a.AddImport("TestNoArgs", SheepInt, {});
-    a.Function("X$").PushString("selfTag").Call(stop).PushI(1).Op(I::IsEqualI).Jump(I::BranchIfZero, "skip");
-    a.Call(noArgs).Op(I::Pop).Label("skip").Call(noArgs).Op(I::ReturnV);
-    std::unique_ptr<SheepScript> script = Script(a, "SELF.SHP");
-    ASSERT_EQ(GetSheepOpName(script->GetProgram()->GetOps()[0].op), std::string("CallConstStringEqual"));
-    int finished = 0;
-
-    StdoutCapture capture;
-    uint64_t id = vm->Execute(script.get(), [&]() { ++finished; }, "SelfTag");
-    EXPECT_EQ(capture.Stop(), "Sheep SELF:X$ created and starting\nSheep SELF:X$ is exiting\nSheep SELF:X$ is exiting\n");
-    EXPECT_FALSE(vm->IsThreadRunning(id));
-    EXPECT_EQ(finished, 1);
-    EXPECT_EQ(gSheepTestCalls.noArgCalls, 0);
 }
 
 TEST_F(SheepVMTest, ExecuteByNameAndMissingFunction)
