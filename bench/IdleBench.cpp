@@ -87,7 +87,7 @@ static void BM_IdleSampleRoomProcessorSecondsPerSecondBesideMinimalProgram(bench
         const int last = kSettleFrames + idleFrames;
         return folder.ScriptedCommand(folder.WriteScript(
             "idle" + std::to_string(idleFrames) + ".txt",
-            "t1 speed 100\nt2 key P\n" + std::to_string(kSettleFrames) + " print frames\n" + std::to_string(last) +
+            std::string(SampleGameProcess::kIntoTheRoom) + std::to_string(kSettleFrames) + " print frames\n" + std::to_string(last) +
                 " print frames\n" + std::to_string(last) + " quit\n"));
     };
     // The engine's command drops its output; this one keeps it.

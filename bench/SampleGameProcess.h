@@ -142,14 +142,18 @@ namespace SampleGameProcess
         std::filesystem::path mRoot;
     };
 
-    // The room's first frame as the engine shows it (through the title screen and the new
-    // game's card at a hundred times their pace: their waiting is the game's, not start-up
-    // work), written raw for the reference program; false when the engine or its
-    // screenshot failed.
+    // The start of an input script that goes from the title screen into the sample room
+    // with as little of the game's own waiting as the screens allow: Play on the title's
+    // first frame, and the new game's five-second card over in its first frame. That
+    // waiting is the game's pacing, not start-up work.
+    inline constexpr const char* kIntoTheRoom = "t1 speed 1000\nt1 key P\n";
+
+    // The room's first frame as the engine shows it, written raw for the reference
+    // program; false when the engine or its screenshot failed.
     inline bool CaptureFirstFrame(const Folder& folder, const std::filesystem::path& picture, int& width, int& height)
     {
         namespace fs = std::filesystem;
-        const fs::path script = folder.WriteScript("first-frame-shot.txt", "t1 speed 100\nt2 key P\n1 shot\n1 quit\n");
+        const fs::path script = folder.WriteScript("first-frame-shot.txt", std::string(kIntoTheRoom) + "1 shot\n1 quit\n");
         if(std::system(folder.ScriptedCommand(script).c_str()) != 0)
         {
             return false;

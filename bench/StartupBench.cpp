@@ -18,7 +18,7 @@ static void BM_StartupToSampleRoomBesideMinimalProgram(benchmark::State& state)
     {
         return;
     }
-    const std::string engine = folder.ScriptedCommand(folder.WriteScript("first-frame.txt", "t1 speed 100\nt2 key P\n1 quit\n"));
+    const std::string engine = folder.ScriptedCommand(folder.WriteScript("first-frame.txt", std::string(SampleGameProcess::kIntoTheRoom) + "1 quit\n"));
     const std::string reference = minimal.Command(folder) + " >/dev/null 2>&1";
     // A reference that fails did not show the same pixels.
     SampleGameProcess::TimeBesideReference(state, engine, reference);

@@ -98,8 +98,10 @@ awk '
         if (!((key, what, "min") in range)) return "-"
         lo = range[key, what, "min"]; hi = range[key, what, "max"]
         if (asTime) { return lo == hi ? seconds(lo) : seconds(lo) " - " seconds(hi) }
-        return lo == hi ? sprintf("%.3f", lo) : sprintf("%.3f - %.3f", lo, hi)
+        return lo == hi ? number(lo) : number(lo) " - " number(hi)
     }
+    # Three decimals, or three figures for what is too small for them (a sliver of a frame).
+    function number(v) { return (v > 0 && v < 0.001) ? sprintf("%.3g", v) : sprintf("%.3f", v) }
     function value(line) { sub(/^[^:]*: */, "", line); sub(/,$/, "", line); gsub(/"/, "", line); return line }
     /^ *"name":/            { flush(); name = value($0) }
     /^ *"engine":/          { engine = value($0) }

@@ -174,7 +174,7 @@ bool InputScript::Parse(const std::string& text, std::string& error)
                            (SDL_GetScancodeFromName(command.arguments[0].c_str()) != SDL_SCANCODE_UNKNOWN &&
                             (command.arguments.size() < 2 || ParseNumber(command.arguments[1], number)));
         const bool speedOk = command.name != "speed" ||
-                             (ParseNumber(command.arguments[0], number) && number >= 1 && number <= 100);
+                             (ParseNumber(command.arguments[0], number) && number >= 1 && number <= 1000);
         const bool printOk = command.name != "print" ||
                              (command.arguments[0] == "flag" ? command.arguments.size() == 2
                                                              : command.arguments.size() == 1 &&

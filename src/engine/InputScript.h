@@ -36,7 +36,7 @@ class Kelvane;
 //                       (an action's approach): later commands wait for them, however
 //                       long they take on this machine
 //   close               ask to close the window, as its close button does
-//   speed N             run the game world N times as fast (1 to 100), until the first
+//   speed N             run the game world N times as fast (1 to 1000), until the first
 //                       scene comes up: a script passes the title and the card quickly
 //   quit                end the program
 // Empty lines and lines starting with '#' are skipped.

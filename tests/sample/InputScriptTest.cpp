@@ -103,7 +103,7 @@ TEST(InputScript, RefusesBadLinesNamingTheLine)
         { "t3 close now\n", "line 1: unknown command or wrong number of arguments" },
         { "t1 speed\n", "line 1: unknown command or wrong number of arguments" },
         { "t1 speed 0\n", "line 1: bad arguments" },
-        { "t1 speed 101\n", "line 1: bad arguments" },
+        { "t1 speed 1001\n", "line 1: bad arguments" },
         { "t1 speed fast\n", "line 1: bad arguments" },
     };
     for(const Case& c : cases)
