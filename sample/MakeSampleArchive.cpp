@@ -15,6 +15,7 @@
 
 #include "BarnWriter.h"
 #include "ComputerArt.h"
+#include "ComputerScreensArt.h"
 #include "ConsoleArt.h"
 #include "DeathArt.h"
 #include "FaceArt.h"
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
     }
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
-                                     ConsoleArt::MakeAll(), ComputerArt::MakeAll() })
+                                     ConsoleArt::MakeAll(), ComputerArt::MakeAll(), ComputerScreensArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "../../sample/ComputerArt.h"
+#include "../../sample/ComputerScreensArt.h"
+#include "SampleGameRun.h"
+
+// The sample game's computer screens beyond mail and search, used through the real
+// executable as a player would: Edda scans her compasses and her chart of the coast, opens
+// the chart in the analysis screen, places points on the lighthouse and the standing stone,
+// analyses them into the sunrise line and lays the circle over the chart.
+namespace
+{
+    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10)
+    {
+        return [&c, tolerance](int r, int g, int b) {
+            return std::abs(r - c[0]) <= tolerance && std::abs(g - c[1]) <= tolerance && std::abs(b - c[2]) <= tolerance;
+        };
+    }
+    // The map's layers: the player's points and shapes green, locked points blue, lines black.
+    bool IsShapeGreen(int r, int g, int b) { return g > 200 && r < 80 && b < 80; }
+    bool IsLockedBlue(int r, int g, int b) { return b > 200 && r < 60 && g < 60; }
+    bool IsLine(int r, int g, int b) { return r < 40 && g < 40 && b < 40; }
+    bool IsText(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+    // The status line's green print.
+    bool IsStatusGreen(int r, int g, int b) { return g > 200 && r < 120 && b < 140 && g > r + 80; }
+
+    // Window pixels (640 x 480, from the top-left).
+    constexpr const char* kLaptop = "437 232";
+    constexpr const char* kLaptopPickup = "447 232";
+    constexpr const char* kAnalyzeButton = "278 39";
+    constexpr const char* kAddDataButton = "438 39";
+    // Edda's compasses and chart in the inventory, beside the key, and their LOOK buttons
+    // (the verb bar differs by one button: the compasses are the item she holds).
+    constexpr const char* kCompasses = "160 106";
+    constexpr const char* kCompassesLook = "140 106";
+    constexpr const char* kChart = "118 106";
+    constexpr const char* kChartLook = "78 106";
+    constexpr const char* kFileMenu = "38 30";
+    constexpr const char* kOpenFile = "60 44";
+    constexpr const char* kFirstPicture = "115 119";
+    constexpr const char* kAnalyseButton = "478 461";
+    // The OK of the "nothing to analyse" note and of the sunrise line's result.
+    constexpr const char* kNoteOk = "320 259";
+    constexpr const char* kResultOk = "320 281";
+    constexpr const char* kMapMenu = "248 30";
+    constexpr const char* kEnterPoints = "270 44";
+    constexpr const char* kPictureMenu = "178 30";
+    constexpr const char* kUseShape = "200 99";
+    constexpr const char* kCircleShape = "80 125";
+    // On the overview (its corner at 289, 83): the lighthouse and the standing stone. A
+    // click there centres the detail map on it, whose middle is then the place itself.
+    constexpr const char* kOverviewLighthouse = "356 187";
+    constexpr const char* kOverviewStone = "452 160";
+    constexpr const char* kDetailMiddle = "144 245";
+    constexpr int kFlashFrames = 40;
+
+    class SampleComputerScreensGLTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if(std::getenv("DISPLAY") == nullptr)
+            {
+                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            }
+            std::string error;
+            ASSERT_TRUE(mGame.Prepare(error)) << error;
+        }
+
+        SampleGameRun mGame;
+    };
+}
+
+TEST_F(SampleComputerScreensGLTest, EddaScansHerChartAndFindsTheSunriseLineOnTheMapThenLaysTheCircle)
+{
+    std::string script = "3 action KEY PICKUP\n4 idle\n";
+    int at = 6;
+    auto line = [&script, &at](int after, const std::string& command) {
+        at += after;
+        script += std::to_string(at) + " " + command + "\n";
+    };
+    auto click = [&line](int after, const char* where) {
+        line(after, std::string("mouse ") + where);
+        line(1, std::string("click ") + where);
+    };
+    auto scan = [&line, &click](const char* item, const char* look) {
+        click(kFlashFrames, kAddDataButton);
+        line(2, "idle");
+        click(2, item);
+        click(4, look);
+        for(int i = 0; i < 4; ++i)
+        {
+            line(2, "idle");
+        }
+    };
+    click(0, kLaptop);
+    click(4, kLaptopPickup);
+    line(10, "idle");
+    scan(kCompasses, kCompassesLook);
+    scan(kChart, kChartLook);
+
+    click(4, kAnalyzeButton);
+    click(8, kFileMenu);
+    click(4, kOpenFile);
+    click(kFlashFrames, kFirstPicture);
+    click(kFlashFrames, kAnalyseButton);
+    click(kFlashFrames, kNoteOk);
+    // Shot 0: the two map views, nothing on them yet.
+    line(kFlashFrames, "shot");
+    click(1, kMapMenu);
+    click(4, kEnterPoints);
+    click(kFlashFrames, kOverviewLighthouse);
+    click(4, kDetailMiddle);
+    // Shot 1: the first point on the lighthouse, on both maps.
+    line(4, "shot");
+    click(1, kOverviewStone);
+    click(4, kDetailMiddle);
+    click(4, kAnalyseButton);
+    line(kFlashFrames, "idle");
+    line(2, "idle");
+    line(1, "print flag Aquarius");
+    click(1, kResultOk);
+    click(kFlashFrames, kPictureMenu);
+    click(4, kUseShape);
+    click(kFlashFrames, kCircleShape);
+    // Shot 2: the line and its locked ends, and the circle.
+    line(kFlashFrames, "shot");
+    line(1, "print score");
+    line(1, "quit");
+
+    const CommandResult result = mGame.Run(script);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    // Both points were placed within reach of the two places, and the analysis found the line.
+    EXPECT_NE(out.find("Add pt at 268"), std::string::npos) << out;
+    EXPECT_NE(out.find("Add pt at 652"), std::string::npos) << out;
+    EXPECT_NE(out.find("script: flag Aquarius = 1\n"), std::string::npos) << out;
+    // Neither the chart nor the line changes the score.
+    EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
+    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
+    {
+        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
+    }
+
+    // The overview (289..631 x 83..425): the sea down its left side, the land beside it;
+    // the detail (9..280 x 83..407) starts on the chart's bottom-left corner, at sea.
+    const SampleShot maps = mGame.LoadShot(0);
+    ASSERT_EQ(maps.width, 640u);
+    EXPECT_GT(maps.Count(295, 100, 320, 420, Near(ComputerScreensArt::kMapSea)), 25 * 320 * 3 / 4);
+    EXPECT_GT(maps.Count(400, 300, 480, 420, Near(ComputerScreensArt::kMapLand, 16)), 80 * 120 * 3 / 4);
+    EXPECT_GT(maps.Count(20, 100, 170, 220, Near(ComputerScreensArt::kMapSea)), 150 * 120 * 3 / 4);
+    EXPECT_EQ(maps.Count(0, 83, 640, 425, IsShapeGreen), 0);
+
+    // A green point in the middle of the detail, over the lighthouse, and one on the
+    // overview's lighthouse; the detail shows the land of the point around it.
+    const SampleShot placed = mGame.LoadShot(1);
+    EXPECT_GT(placed.Count(134, 235, 154, 255, IsShapeGreen), 4);
+    EXPECT_GT(placed.Count(350, 181, 362, 193, IsShapeGreen), 1);
+    EXPECT_GT(placed.Count(150, 100, 280, 400, Near(ComputerScreensArt::kMapLand, 16)), 130 * 300 / 3);
+    EXPECT_GT(placed.Count(0, 440, 320, 470, IsStatusGreen), 100) << "no position on the status line";
+
+    // After the analysis: both ends locked blue, the sunrise line drawn in black from the
+    // lighthouse through the stone on, and the circle green around the chart's middle.
+    const SampleShot line1 = mGame.LoadShot(2);
+    EXPECT_GT(line1.Count(350, 181, 362, 193, IsLockedBlue), 1);
+    EXPECT_GT(line1.Count(446, 154, 458, 166, IsLockedBlue), 1);
+    EXPECT_EQ(line1.Count(350, 181, 362, 193, IsShapeGreen), 0);
+    EXPECT_GT(line1.Count(470, 120, 620, 158, IsLine), 60) << "no line beyond the stone";
+    EXPECT_GT(line1.Count(380, 165, 440, 190, IsLine), 20) << "no line between the light and the stone";
+    // The ring of radius 50 round (439, 232): green on it, none at its middle.
+    EXPECT_GT(line1.Count(384, 222, 394, 242, IsShapeGreen), 4) << "no circle's left side";
+    EXPECT_GT(line1.Count(484, 222, 494, 242, IsShapeGreen), 4) << "no circle's right side";
+    EXPECT_GT(line1.Count(429, 177, 449, 187, IsShapeGreen), 4) << "no circle's top";
+    EXPECT_EQ(line1.Count(429, 222, 449, 242, IsShapeGreen), 0);
+    // No popup left over the maps.
+    EXPECT_LT(line1.Count(196, 190, 444, 300, IsText), 50);
+}
