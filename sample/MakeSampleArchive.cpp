@@ -18,6 +18,7 @@
 #include "ConsoleArt.h"
 #include "DeathArt.h"
 #include "FaceArt.h"
+#include "GadgetArt.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
 #include "GameScreenArt.h"
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
     }
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
-                                     ConsoleArt::MakeAll(), ComputerArt::MakeAll() })
+                                     ConsoleArt::MakeAll(), ComputerArt::MakeAll(), GadgetArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {
