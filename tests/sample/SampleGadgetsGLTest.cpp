@@ -206,6 +206,8 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     ASSERT_GT(crossX, 0.0);
     ASSERT_GT(walkedX, 0.0);
     EXPECT_GT(std::abs(walkedX - crossX), 10.0) << crossX << " before walking, " << walkedX << " after";
+    EXPECT_GT(CrossHair(walked), 150);
+    EXPECT_EQ(walked.Count(10, 20, 194, 50, IsCrossHair), 0) << "the target left the map";
 
     // Its power button: the display goes blank at once and the device a second later,
     // leaving the cliff path in view.
