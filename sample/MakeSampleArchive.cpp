@@ -19,6 +19,7 @@
 #include "ConsoleArt.h"
 #include "DeathArt.h"
 #include "FaceArt.h"
+#include "GadgetArt.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
 #include "GameScreenArt.h"
@@ -153,7 +154,8 @@ int main(int argc, char** argv)
     }
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
-                                     ConsoleArt::MakeAll(), ComputerArt::MakeAll(), ComputerScreensArt::MakeAll() })
+                                     ConsoleArt::MakeAll(), ComputerArt::MakeAll(), ComputerScreensArt::MakeAll(),
+                                     GadgetArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "../../sample/GadgetArt.h"
+#include "SampleGameRun.h"
+
+// The sample game's binoculars and GPS unit as a player meets them, through the real
+// executable and its input script: from the cellar over the travel map to the harbour, out
+// of its door onto the harbour wall, through the binoculars to the lighthouse and back, then
+// up the steps to the cliff path, where the GPS unit is switched on and off.
+namespace
+{
+    bool Near(int r, int g, int b, const uint8_t (&c)[3], int tolerance)
+    {
+        return std::abs(r - c[0]) <= tolerance && std::abs(g - c[1]) <= tolerance && std::abs(b - c[2]) <= tolerance;
+    }
+    bool IsLighthouseRed(int r, int g, int b) { return Near(r, g, b, GadgetArt::kLighthouseRed, 45); }
+    bool IsSea(int r, int g, int b) { return Near(r, g, b, GadgetArt::kSea, 25); }
+    bool IsBlack(int r, int g, int b) { return r < 8 && g < 8 && b < 8; }
+    bool IsZoomButton(int r, int g, int b) { return Near(r, g, b, GadgetArt::kZoomButton, 12); }
+    bool IsExitButton(int r, int g, int b) { return Near(r, g, b, GadgetArt::kExitButton, 12); }
+    bool IsGpsCase(int r, int g, int b) { return Near(r, g, b, GadgetArt::kGpsCase, 12); }
+    bool IsCrossHair(int r, int g, int b) { return Near(r, g, b, GadgetArt::kGpsCross, 12); }
+    bool IsReadoutInk(int r, int g, int b) { return r > 180 && g > 180 && b > 180; }
+
+    // The mean column of the pixels for which the test holds, in a rectangle; -1 for none.
+    double MeanColumn(const SampleShot& shot, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test)
+    {
+        double sum = 0.0;
+        int count = 0;
+        for(int x = x0; x < x1; ++x)
+        {
+            const int n = shot.Count(x, y0, x + 1, y1, test);
+            sum += static_cast<double>(n) * x;
+            count += n;
+        }
+        return count > 0 ? sum / count : -1.0;
+    }
+
+    // The binoculars' buttons under the lenses (640 x 480 window).
+    const char* const kZoom = "426 405";
+    const char* const kExit = "214 405";
+    const char* const kLeftArrow = "288 405";
+    const char* const kRightArrow = "350 405";
+    // The GPS unit's power button, under its map in the top-left corner.
+    const char* const kPower = "102 168";
+
+    // Inside both lenses: the view's middle, where the lighthouse stands when it is ahead.
+    int RedAhead(const SampleShot& shot) { return shot.Count(220, 40, 420, 340, IsLighthouseRed); }
+    // The map area of the GPS device.
+    int CrossHair(const SampleShot& shot) { return shot.Count(12, 54, 192, 154, IsCrossHair); }
+
+    class SampleGadgetsGLTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if(std::getenv("DISPLAY") == nullptr)
+            {
+                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+            }
+            std::string error;
+            ASSERT_TRUE(mGame.Prepare(error)) << error;
+        }
+
+        SampleGameRun mGame;
+    };
+}
+
+TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
+{
+    const std::string script = std::string() +
+        // The cellar's crate opens the travel map; the harbour's button rides there, and the
+        // store room's door leads out onto the harbour wall.
+        "5 action CRATE LOOK\n"
+        "45 click 467 101\n"
+        "90 print location\n"
+        "92 action DOOR LOOK\n"
+        "140 print location\n"
+        "140 shot\n"
+        // Through the binoculars: the bay with the lighthouse ahead, zoomed to it, panned
+        // while zoomed, zoomed out, panned across the bay, and put down.
+        "142 action BINOCULARS LOOK\n"
+        "150 shot\n"
+        "152 click " + kZoom + "\n"
+        "160 shot\n"
+        "160 print flag CD1_LighthouseZoomed\n"
+        "162 click " + kRightArrow + " 20\n"
+        "190 shot\n"
+        "192 click " + kZoom + "\n"
+        "200 shot\n"
+        "202 click " + kLeftArrow + " 20\n"
+        "230 shot\n"
+        "232 click " + kExit + "\n"
+        "236 print captions\n"
+        "238 shot\n"
+        "240 idle\n"
+        // Up the steps to the cliff path: the GPS unit switched on, Rowan walked across the
+        // path, the unit switched off by its power button.
+        "250 action STEPS LOOK\n"
+        "300 print location\n"
+        "302 action GPS_UNIT LOOK\n"
+        "304 shot\n"
+        "390 shot\n"
+        "392 click 250 330\n"
+        "396 idle\n"
+        "400 print ego\n"
+        "402 shot\n"
+        "404 click " + kPower + "\n"
+        "406 shot\n"
+        "470 shot\n"
+        "475 key F4\n";
+    const CommandResult result = mGame.Run(script);
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    const size_t harbour = out.find("script: location PLO\n");
+    const size_t wall = out.find("script: location CD1\n");
+    const size_t path = out.find("script: location LER\n");
+    ASSERT_NE(harbour, std::string::npos) << out;
+    ASSERT_NE(wall, std::string::npos) << out;
+    ASSERT_NE(path, std::string::npos) << out;
+    EXPECT_LT(harbour, wall);
+    EXPECT_LT(wall, path);
+
+    // The harbour wall: the sea, the lighthouse on the point ahead.
+    const SampleShot room = mGame.LoadShot(0);
+    ASSERT_EQ(room.width, 640u);
+    EXPECT_GT(room.Count(0, 230, 640, 300, IsSea), 640 * 70 / 3);
+    EXPECT_GT(RedAhead(room), 100);
+    EXPECT_EQ(room.Count(0, 440, 40, 480, IsBlack), 0);
+
+    // Through the binoculars: black round the lenses, the bay in them with the lighthouse
+    // ahead, the zoom and exit buttons below.
+    const SampleShot view = mGame.LoadShot(1);
+    EXPECT_EQ(view.Count(0, 440, 40, 480, IsBlack), 40 * 40);
+    EXPECT_EQ(view.Count(600, 420, 640, 480, IsBlack), 40 * 60);
+    EXPECT_GT(view.Count(60, 240, 580, 320, IsSea), 520 * 80 / 2);
+    EXPECT_GT(RedAhead(view), 100);
+    EXPECT_GT(view.Count(395, 395, 458, 416, IsZoomButton), 200);
+    EXPECT_GT(view.Count(183, 395, 246, 416, IsExitButton), 200);
+
+    // Zoomed: the lighthouse fills the middle, its script ran.
+    EXPECT_NE(out.find("Zoom to PL3\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("script: flag CD1_LighthouseZoomed = 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("The lighthouse on the point.\n"), std::string::npos) << out;
+    const SampleShot zoomed = mGame.LoadShot(2);
+    const int redView = RedAhead(view);
+    const int redZoomed = RedAhead(zoomed);
+    EXPECT_GT(redZoomed, 4 * redView) << redView << " red pixels before zooming";
+    EXPECT_EQ(zoomed.Count(0, 440, 40, 480, IsBlack), 40 * 40);
+
+    // Panning right while zoomed moves the lighthouse left in the view.
+    const SampleShot zoomedPanned = mGame.LoadShot(3);
+    const double zoomedX = MeanColumn(zoomed, 40, 20, 600, 370, IsLighthouseRed);
+    const double zoomedPannedX = MeanColumn(zoomedPanned, 40, 20, 600, 370, IsLighthouseRed);
+    ASSERT_GT(zoomedX, 0.0);
+    EXPECT_LT(zoomedPannedX, zoomedX - 30.0) << "zoomed pan did not move the view";
+
+    // Zoomed out: the bay again with the small lighthouse ahead where it was.
+    EXPECT_NE(out.find("Back to the bay.\n"), std::string::npos) << out;
+    const SampleShot unzoomed = mGame.LoadShot(4);
+    const int redUnzoomed = RedAhead(unzoomed);
+    EXPECT_LT(redUnzoomed, redZoomed / 4);
+    EXPECT_NEAR(redUnzoomed, redView, redView / 4 + 10);
+    EXPECT_GT(unzoomed.Count(60, 240, 580, 320, IsSea), 520 * 80 / 2);
+
+    // Panning left moves it right, or out of the lenses.
+    const SampleShot panned = mGame.LoadShot(5);
+    const double viewX = MeanColumn(view, 40, 20, 600, 370, IsLighthouseRed);
+    const double pannedX = MeanColumn(panned, 40, 20, 600, 370, IsLighthouseRed);
+    ASSERT_GT(viewX, 0.0);
+    EXPECT_TRUE(pannedX < 0.0 || pannedX > viewX + 50.0) << viewX << " before panning, " << pannedX << " after";
+    EXPECT_LT(RedAhead(panned), redView / 2);
+
+    // Put down: the harbour wall again, the camera turned where the binoculars looked last,
+    // with the put-down caption.
+    EXPECT_NE(out.find("script: caption NOTLISTED: Rowan lowers the binoculars.\n"), std::string::npos) << out;
+    const SampleShot back = mGame.LoadShot(6);
+    EXPECT_EQ(back.Count(0, 440, 40, 480, IsBlack), 0);
+    EXPECT_EQ(back.Count(395, 395, 458, 416, IsZoomButton), 0);
+    EXPECT_EQ(back.Count(183, 395, 246, 416, IsExitButton), 0);
+    EXPECT_GT(back.Count(0, 230, 640, 300, IsSea), 640 * 70 / 3);
+    EXPECT_GT(back.Count(0, 0, 640, 480, IsLighthouseRed), 100);
+
+    // The GPS unit: the device in the top-left corner at once, powering on with a blank
+    // display...
+    const SampleShot poweringOn = mGame.LoadShot(7);
+    EXPECT_GT(poweringOn.Count(2, 160, 202, 184, IsGpsCase), 200 * 24 / 2);
+    EXPECT_GT(poweringOn.Count(12, 54, 192, 154, [](int r, int g, int b) { return Near(r, g, b, GadgetArt::kGpsLand, 12); }), 1000);
+    EXPECT_EQ(CrossHair(poweringOn), 0);
+    EXPECT_EQ(poweringOn.Count(10, 20, 194, 50, IsReadoutInk), 0);
+    // ...then, a second later, the cross-hair on Rowan's place and the two readouts.
+    const SampleShot on = mGame.LoadShot(8);
+    EXPECT_GT(CrossHair(on), 150);
+    EXPECT_GT(on.Count(10, 20, 194, 50, IsReadoutInk), 60);
+    EXPECT_LT(on.Count(0, 200, 640, 480, IsCrossHair), 5) << "the cross-hair left the map";
+
+    // Rowan walked across the path: the cross-hair followed him on the map.
+    EXPECT_EQ(out.find("script: ego -60.0 -40.0\n"), std::string::npos) << out;
+    const SampleShot walked = mGame.LoadShot(9);
+    const double crossX = MeanColumn(on, 12, 54, 192, 154, IsCrossHair);
+    const double walkedX = MeanColumn(walked, 12, 54, 192, 154, IsCrossHair);
+    ASSERT_GT(crossX, 0.0);
+    ASSERT_GT(walkedX, 0.0);
+    EXPECT_GT(std::abs(walkedX - crossX), 10.0) << crossX << " before walking, " << walkedX << " after";
+    EXPECT_GT(CrossHair(walked), 150);
+    EXPECT_EQ(walked.Count(10, 20, 194, 50, IsCrossHair), 0) << "the target left the map";
+
+    // Its power button: the display goes blank at once and the device a second later,
+    // leaving the cliff path in view.
+    const SampleShot poweringOff = mGame.LoadShot(10);
+    EXPECT_GT(poweringOff.Count(2, 160, 202, 184, IsGpsCase), 200 * 24 / 2);
+    EXPECT_EQ(CrossHair(poweringOff), 0);
+    const SampleShot off = mGame.LoadShot(11);
+    EXPECT_EQ(off.Count(0, 0, 210, 190, IsGpsCase), 0);
+    EXPECT_EQ(CrossHair(off), 0);
+    EXPECT_GT(off.Count(0, 230, 640, 300, IsSea), 640 * 70 / 4);
+}
