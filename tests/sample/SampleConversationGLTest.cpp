@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../../sample/EyeArt.h"
+#include "../../sample/FaceArt.h"
+#include "Actor.h"
+#include "CharacterConfig.h"
+#include "FaceConfig.h"
+#include "FaceController.h"
 #include "SampleGameRun.h"
+#include "SceneManager.h"
+#include "Texture.h"
 
 // Talking to Edda, as a player does through the real executable: the view cuts to her head
 // and shoulders, her eyes look around while she waits for a topic, and the door's view comes
@@ -79,6 +90,28 @@ namespace
     }
 
     bool IsOpen(const Eye& eye) { return eye.white >= 40 && eye.iris >= 40; }
+
+    // The generated face's parts, read as the engine reads them, by archive name.
+    std::map<std::string, std::unique_ptr<Texture>> FaceTextures()
+    {
+        std::map<std::string, std::unique_ptr<Texture>> textures;
+        for(const auto& [name, bytes] : FaceArt::MakeAll())
+        {
+            if(name.size() > 4 && name.compare(name.size() - 4, 4, ".BMP") == 0)
+            {
+                auto texture = std::make_unique<Texture>(name, AssetScope::Manual);
+                texture->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+                textures[name.substr(0, name.size() - 4)] = std::move(texture);
+            }
+        }
+        return textures;
+    }
+
+    bool Same(Color32 a, Color32 b, int tolerance)
+    {
+        return std::abs(a.GetR() - b.GetR()) <= tolerance && std::abs(a.GetG() - b.GetG()) <= tolerance &&
+               std::abs(a.GetB() - b.GetB()) <= tolerance;
+    }
 
     class SampleConversationGLTest : public ::testing::Test
     {
@@ -217,4 +250,109 @@ TEST_F(SampleConversationGLTest, TalkingToEddaCutsToHerCloseUpWhereHerEyesLookAr
     const int backDress = back.Count(0, 0, 640, 480, IsDress);
     EXPECT_LT(std::abs(backDress - roomDress), roomDress / 5 + 20) << roomDress << " " << backDress;
     EXPECT_GT(back.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
+}
+
+// The face controller paints Edda's eye behind her eyelids' openings as the build drew it,
+// moves it only within them, and her shut eyelids hide it.
+TEST(SampleEyeArtTest, TheFaceControllerMovesHerEyesWithinTheirOpeningsAndHerBlinkHidesThem)
+{
+    std::map<std::string, std::unique_ptr<Texture>> parts = FaceTextures();
+    for(const char* name : { "EDD_FACE", "EDD_EYE", "EDD_EYELIDS", "EDD_EYELIDSSHUT", "EDD_FOREHEAD", "EDD_MOUTH00" })
+    {
+        ASSERT_TRUE(parts[name] != nullptr && parts[name]->GetPixelData() != nullptr) << name;
+    }
+    Texture& face = *parts["EDD_FACE"];
+    ASSERT_EQ(face.GetWidth(), FaceArt::kFaceWidth);
+    ASSERT_EQ(face.GetHeight(), FaceArt::kFaceHeight);
+    EXPECT_EQ(parts["EDD_EYE"]->GetWidth(), EyeArt::kEyeWidth);
+    EXPECT_EQ(parts["EDD_EYE"]->GetHeight(), EyeArt::kEyeHeight);
+    EXPECT_EQ(parts["EDD_EYELIDS"]->GetHeight(), EyeArt::kEyelidsHeight);
+    std::vector<Color32> drawn;
+    for(uint32_t y = 0; y < face.GetHeight(); ++y)
+    {
+        for(uint32_t x = 0; x < face.GetWidth(); ++x)
+        {
+            drawn.push_back(face.GetPixelColor(x, y));
+        }
+    }
+    const Color32 iris(EyeArt::kIris[0], EyeArt::kIris[1], EyeArt::kIris[2]);
+    const auto count = [&face](const std::function<bool(uint32_t x, uint32_t y, Color32 c)>& test) {
+        int n = 0;
+        for(uint32_t y = 0; y < face.GetHeight(); ++y)
+        {
+            for(uint32_t x = 0; x < face.GetWidth(); ++x)
+            {
+                n += test(x, y, face.GetPixelColor(x, y)) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto changed = [&](uint32_t x, uint32_t y, Color32 c) { return !Same(c, drawn[y * face.GetWidth() + x], 2); };
+    const auto irisTexel = [&iris](uint32_t, uint32_t, Color32 c) { return Same(c, iris, 12); };
+    const int irisDrawn = count(irisTexel);
+    ASSERT_GT(irisDrawn, 40);
+
+    // The settings of her face section in FACES.TXT.
+    FaceConfig config;
+    config.identifier = "EDD";
+    config.faceTexture = &face;
+    config.mouthTexture = parts["EDD_MOUTH00"].get();
+    config.eyelidsTexture = parts["EDD_EYELIDS"].get();
+    config.foreheadTexture = parts["EDD_FOREHEAD"].get();
+    config.leftEyeTexture = config.rightEyeTexture = parts["EDD_EYE"].get();
+    config.mouthOffset = Vector2(FaceArt::kMouthX, FaceArt::kMouthY);
+    config.foreheadOffset = Vector2(0, 10);
+    config.eyelidsOffset = Vector2(0, EyeArt::kEyelidsY);
+    config.leftEyeOffset = Vector2(EyeArt::kLeftEyeX, EyeArt::kEyelidsY);
+    config.rightEyeOffset = Vector2(EyeArt::kRightEyeX, EyeArt::kEyelidsY);
+    config.leftEyeBias = config.rightEyeBias = Vector2(0.5f, 1.0f);
+    config.blinkFrequency = Vector2(3000, 7000);
+    config.eyeJitterFrequency = Vector2(1000, 3000);
+    CharacterConfig character;
+    character.faceConfig = &config;
+    Actor* actor = new Actor("EDD");
+    FaceController* controller = actor->AddComponent<FaceController>();
+    controller->SetCharacterConfig(character);
+
+    // Looking straight ahead, the controller paints the face the build drew.
+    controller->EyeJitter();
+    EXPECT_EQ(count(changed), 0);
+
+    // Her glances move the eyes, and nothing outside their openings.
+    config.maxEyeJitterDistance = Vector2(4, 4);
+    int moved = 0;
+    for(int k = 0; k < 20; ++k)
+    {
+        controller->EyeJitter();
+        moved = std::max(moved, count(changed));
+        EXPECT_EQ(count([&](uint32_t x, uint32_t y, Color32 c) {
+                      if(y >= EyeArt::kEyelidsY && y < EyeArt::kEyelidsY + EyeArt::kEyelidsHeight)
+                      {
+                          const Color32 key = parts["EDD_EYELIDS"]->GetPixelColor(x, y - EyeArt::kEyelidsY);
+                          if(key.GetR() == 255 && key.GetG() == 0 && key.GetB() == 255)
+                          {
+                              return false;
+                          }
+                      }
+                      return changed(x, y, c);
+                  }), 0);
+    }
+    EXPECT_GT(moved, 10);
+
+    // Shut, the lids cover both eyes; open again, they look where they looked before.
+    std::vector<Color32> looking;
+    for(uint32_t y = 0; y < face.GetHeight(); ++y)
+    {
+        for(uint32_t x = 0; x < face.GetWidth(); ++x)
+        {
+            looking.push_back(face.GetPixelColor(x, y));
+        }
+    }
+    controller->SetEyelids(parts["EDD_EYELIDSSHUT"].get());
+    EXPECT_EQ(count(irisTexel), 0);
+    EXPECT_GT(count([&](uint32_t x, uint32_t y, Color32 c) { return !Same(c, looking[y * face.GetWidth() + x], 2); }), 20);
+    controller->ClearEyelids();
+    EXPECT_EQ(count([&](uint32_t x, uint32_t y, Color32 c) { return !Same(c, looking[y * face.GetWidth() + x], 2); }), 0);
+    // The scene manager owns the actor.
+    gSceneManager.Shutdown();
 }
