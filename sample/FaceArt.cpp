@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "EyeArt.h"
 #include "ImageWriters.h"
 #include "PaintBmp.h"
 #include "StringUtil.h"
@@ -17,68 +18,54 @@ namespace
     constexpr Rgb kSkin { 224, 166, 122 };
     constexpr Rgb kHair { 70, 45, 30 };
     constexpr Rgb kBrow { 90, 60, 40 };
-    constexpr Rgb kEyeWhite { 240, 240, 235 };
-    constexpr Rgb kPupil { 40, 50, 80 };
     constexpr Rgb kNose { 200, 140, 100 };
-    constexpr Rgb kLash { 110, 70, 50 };
 
-    // The strips of the face the eyelids and the forehead cover.
-    constexpr uint32_t kForeheadY = 4;
-    constexpr uint32_t kForeheadHeight = 4;
-    constexpr uint32_t kEyelidsY = 8;
-    constexpr uint32_t kEyelidsHeight = 4;
+    // The strip of the face the forehead covers, down to the eyelids'.
+    constexpr uint32_t kForeheadY = 10;
+    constexpr uint32_t kForeheadHeight = EyeArt::kEyelidsY - kForeheadY;
 
     Rgb FromArray(const uint8_t (&c)[3]) { return { c[0], c[1], c[2] }; }
 
 
     // Mouth shape s: how many rows of it stand open, between a lip above and one below.
     // Drawn large, so that it reads on a face a few dozen pixels high.
-    constexpr std::array<uint32_t, FaceArt::kMouthShapes> kOpenRows { 0, 2, 4, 6 };
+    constexpr std::array<uint32_t, FaceArt::kMouthShapes> kOpenRows { 0, 6, 10, 16 };
+    constexpr uint32_t kLipRows = 2;
+    constexpr uint32_t kCornerColumns = 2;
 
     Rgb MouthPixel(int shape, uint32_t x, uint32_t y)
     {
         const uint32_t open = kOpenRows[static_cast<size_t>(shape)];
         const uint32_t top = FaceArt::kMouthHeight / 2 - open / 2;
-        const uint32_t last = FaceArt::kMouthWidth - 2;
-        if(x < 1 || x > last)
+        if(x < kCornerColumns || x >= FaceArt::kMouthWidth - kCornerColumns)
         {
             return kSkin;
         }
-        if(y == top - 1 || y == top + open)
+        if((y + kLipRows >= top && y < top) || (y >= top + open && y < top + open + kLipRows))
         {
             return FromArray(FaceArt::kLips);
         }
         if(y >= top && y < top + open)
         {
             // The corners stay lips: the opening is a little narrower than the mouth.
-            return (x == 1 || x == last) ? FromArray(FaceArt::kLips) : FromArray(FaceArt::kMouthInside);
+            const bool corner = x < 2 * kCornerColumns || x >= FaceArt::kMouthWidth - 2 * kCornerColumns;
+            return corner ? FromArray(FaceArt::kLips) : FromArray(FaceArt::kMouthInside);
         }
         return kSkin;
     }
 
-    bool InEye(uint32_t x) { return (x >= 5 && x <= 8) || (x >= 15 && x <= 18); }
-
-    // The face with its eyes open and its mouth at rest, row 0 on top.
-    Rgb FacePixel(uint32_t x, uint32_t y, bool eyesShut = false)
+    // The face without its eyes, its mouth at rest, row 0 on top.
+    Rgb BarePixel(uint32_t x, uint32_t y)
     {
         if(y < kForeheadY)
         {
             return kHair;
         }
-        if(y == 7 && ((x >= 4 && x <= 9) || (x >= 14 && x <= 19)))
+        if((y == 17 || y == 18) && ((x >= 11 && x <= 23) || (x >= 36 && x <= 48)))
         {
             return kBrow;
         }
-        if(y >= 9 && y <= 11 && InEye(x))
-        {
-            if(eyesShut)
-            {
-                return y == 11 ? kLash : kSkin;
-            }
-            const bool pupil = (x >= 6 && x <= 7) || (x >= 16 && x <= 17);
-            return pupil && y >= 10 ? kPupil : kEyeWhite;
-        }
-        if(y >= 12 && y <= 15 && (x == 11 || x == 12))
+        if(y >= 31 && y <= 39 && x >= 28 && x <= 31)
         {
             return kNose;
         }
@@ -89,6 +76,9 @@ namespace
         }
         return kSkin;
     }
+
+    // The face as it stands before the face controller first paints it: eyes open.
+    Rgb FacePixel(uint32_t x, uint32_t y) { return EyeArt::Paint(x, y, BarePixel(x, y), false); }
 }
 
 ModelWriter::Group FaceArt::FaceGroup()
@@ -106,23 +96,20 @@ ModelWriter::Group FaceArt::FaceGroup()
 SampleFiles FaceArt::MakeAll()
 {
     SampleFiles files;
-    files.emplace_back("EDD_FACE.BMP", PaintBmp(kFaceWidth, kFaceHeight, [](uint32_t x, uint32_t y) { return FacePixel(x, y); }));
+    files.emplace_back("EDD_FACE.BMP", PaintBmp(kFaceWidth, kFaceHeight, FacePixel));
     for(int shape = 0; shape < kMouthShapes; ++shape)
     {
         files.emplace_back("EDD_MOUTH0" + std::to_string(shape) + ".BMP",
                            PaintBmp(kMouthWidth, kMouthHeight, [shape](uint32_t x, uint32_t y) { return MouthPixel(shape, x, y); }));
     }
-    // The strips the controller paints back over the face: as the face has them, so that
-    // painting them changes nothing until a blink swaps the eyelids for shut ones.
+    // The forehead the controller paints back over the face: as the face has it.
     files.emplace_back("EDD_FOREHEAD.BMP", PaintBmp(kFaceWidth, kForeheadHeight, [](uint32_t x, uint32_t y) {
                            return FacePixel(x, y + kForeheadY);
                        }));
-    files.emplace_back("EDD_EYELIDS.BMP", PaintBmp(kFaceWidth, kEyelidsHeight, [](uint32_t x, uint32_t y) {
-                           return FacePixel(x, y + kEyelidsY);
-                       }));
-    files.emplace_back("EDD_EYELIDSSHUT.BMP", PaintBmp(kFaceWidth, kEyelidsHeight, [](uint32_t x, uint32_t y) {
-                           return FacePixel(x, y + kEyelidsY, true);
-                       }));
+    for(auto& file : EyeArt::MakeAll(kFaceWidth, BarePixel))
+    {
+        files.push_back(std::move(file));
+    }
     // A blink: the eyelids shut for two frames, then back to the open ones.
     const std::string blink = "[HEADER]\r\n3\r\n\r\n[RQ3]\r\n2\r\n0, FACETEX, EDDA, EDD_EYELIDSSHUT, e\r\n2, UNFACETEX, EDDA, e\r\n";
     files.emplace_back("EDDBLINK.ANM", std::vector<uint8_t>(blink.begin(), blink.end()));

@@ -7,23 +7,24 @@
 #include "WavWriter.h"
 
 // Edda's face, made by code: the picture on the front of her head (eyes, nose, the mouth at
-// rest), the parts the face controller paints over it (mouth shapes, eyelids open and shut,
-// forehead), her blink, and the lip sync of her voice lines, read from how loud each frame
-// of the line is.
+// rest), the parts the face controller paints over it (mouth shapes, eyes and eyelids open
+// and shut, see EyeArt, forehead), her blink, and the lip sync of her voice lines, read from
+// how loud each frame of the line is.
 namespace FaceArt
 {
     // Colours the sample game's tests look for: the dark inside of an open mouth and the lips.
     constexpr uint8_t kMouthInside[3] = { 70, 12, 20 };
     constexpr uint8_t kLips[3] = { 190, 70, 80 };
 
-    // The face texture's size in texels: two a unit over the head's front (12 x 14 units).
-    constexpr uint32_t kFaceWidth = 24;
-    constexpr uint32_t kFaceHeight = 28;
+    // The face texture's size in texels: five a unit over the head's front (12 x 14 units),
+    // fine enough for the eyes the face controller paints 25 texels wide.
+    constexpr uint32_t kFaceWidth = 60;
+    constexpr uint32_t kFaceHeight = 70;
     // Where the mouth lies on the face, and its size.
-    constexpr uint32_t kMouthX = 5;
-    constexpr uint32_t kMouthY = 17;
-    constexpr uint32_t kMouthWidth = 14;
-    constexpr uint32_t kMouthHeight = 8;
+    constexpr uint32_t kMouthX = 12;
+    constexpr uint32_t kMouthY = 42;
+    constexpr uint32_t kMouthWidth = 36;
+    constexpr uint32_t kMouthHeight = 20;
     // The mouth shapes, "EDD_MOUTH00" (closed, at rest) to "EDD_MOUTH03" (wide open).
     constexpr int kMouthShapes = 4;
 
