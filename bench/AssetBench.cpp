@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -7,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include <lzo/lzo1x.h>
@@ -84,15 +88,126 @@ namespace
     }
 }
 
+namespace
+{
+    struct PlainEntry
+    {
+        std::string name;
+        uint32_t offset = 0;
+        uint32_t size = 0;
+        uint32_t compression = 0;
+    };
+
+    uint32_t U32(const unsigned char* bytes)
+    {
+        return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+    }
+
+    // The archive's directory read with stdio: header, directory table, each directory's
+    // header and entries, into a map keyed by the upper-cased name (lookups ignore case).
+    // False for a file that is not whole.
+    bool ReadDirectoryPlain(const std::string& path, std::unordered_map<std::string, PlainEntry>& entries)
+    {
+        entries.clear();
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if(file == nullptr)
+        {
+            return false;
+        }
+        bool whole = false;
+        unsigned char header[24];
+        if(std::fread(header, 1, 24, file) == 24 && std::memcmp(header, "RQ3!", 4) == 0 &&
+           std::fseek(file, U32(header + 20), SEEK_SET) == 0)
+        {
+            unsigned char count[4];
+            whole = std::fread(count, 1, 4, file) == 4;
+            std::vector<std::pair<uint32_t, uint32_t>> directories;
+            for(uint32_t i = 0; whole && i < U32(count); ++i)
+            {
+                unsigned char record[28];
+                whole = std::fread(record, 1, 28, file) == 28;
+                if(whole && U32(record) == 0x44446972)
+                {
+                    directories.emplace_back(U32(record + 20), U32(record + 24));
+                }
+            }
+            for(const auto& [headerOffset, entryOffset] : directories)
+            {
+                unsigned char directory[84];
+                whole = whole && std::fseek(file, headerOffset, SEEK_SET) == 0 && std::fread(directory, 1, 84, file) == 84 &&
+                        std::fseek(file, entryOffset, SEEK_SET) == 0;
+                for(uint32_t j = 0; whole && j < U32(directory + 80); ++j)
+                {
+                    unsigned char fixed[15];
+                    char name[257];
+                    whole = std::fread(fixed, 1, 15, file) == 15 && std::fread(name, 1, fixed[14] + 1u, file) >= fixed[14];
+                    if(!whole)
+                    {
+                        break;
+                    }
+                    PlainEntry entry;
+                    entry.name.assign(name, strnlen(name, fixed[14]));
+                    entry.size = U32(fixed);
+                    entry.offset = U32(fixed + 4);
+                    entry.compression = fixed[13] == 3 ? 0 : fixed[13];
+                    std::string key = entry.name;
+                    for(char& c : key)
+                    {
+                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                    }
+                    entries[std::move(key)] = std::move(entry);
+                }
+            }
+        }
+        std::fclose(file);
+        return whole;
+    }
+}
+
+// Opening an archive of 10,000 entries, beside its directory read with plain stdio into
+// a std::unordered_map; both must list the same names with the same offsets, sizes and
+// compression. Items are entries.
 static void BM_DirectoryLoad10k(benchmark::State& state)
 {
     const std::string path = Folder().Barn("many.brn");
-    for(auto _ : state)
     {
         BarnFile barn(path, 1);
-        benchmark::DoNotOptimize(barn.GetAssetCount());
+        std::unordered_map<std::string, PlainEntry> entries;
+        bool same = ReadDirectoryPlain(path, entries) && barn.GetError().empty() && barn.GetAssetCount() == entries.size() &&
+                    entries.size() == 10000;
+        for(const auto& [key, entry] : entries)
+        {
+            const BarnAsset* asset = same ? barn.GetAsset(entry.name) : nullptr;
+            same = asset != nullptr && asset->name == entry.name && asset->offset == entry.offset &&
+                   asset->size == entry.size && asset->compressionType == entry.compression;
+        }
+        if(!same)
+        {
+            state.SkipWithError("the two directories differ");
+            return;
+        }
     }
-    state.SetItemsProcessed(state.iterations() * 10000);
+    std::unordered_map<std::string, PlainEntry> entries;
+    std::size_t engineCount = 0;
+    RunBesideReference(
+        state, 1,
+        [&] {
+            BarnFile barn(path, 1);
+            engineCount = barn.GetAssetCount();
+            benchmark::DoNotOptimize(engineCount);
+        },
+        [&] {
+            std::unordered_map<std::string, PlainEntry> fresh;
+            ReadDirectoryPlain(path, fresh);
+            benchmark::DoNotOptimize(fresh.size());
+            entries = std::move(fresh);
+        });
+    if(engineCount != 10000 || entries.size() != 10000)
+    {
+        state.SkipWithError("an archive did not list its 10,000 entries");
+        return;
+    }
+    state.SetItemsProcessed(state.iterations() * 10000 * 2);
 }
 BENCHMARK(BM_DirectoryLoad10k)->Unit(benchmark::kMillisecond);
 

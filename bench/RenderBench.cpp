@@ -1,19 +1,24 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <GL/glew.h>
 #include <SDL.h>
 
 #include "AssetManager.h"
+#include "BenchPair.h"
 #include "BenchRenderer.h"
 #include "GAPI_OpenGL.h"
 #include "GLState.h"
 #include "Material.h"
 #include "Mesh.h"
+#include "PresentedPicture.h"
 #include "Shader.h"
 #include "Texture.h"
 #include "ThreadUtil.h"
@@ -268,7 +273,106 @@ static void BM_TextureUpload(benchmark::State& state)
 }
 BENCHMARK(BM_TextureUpload)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same draw without any upload, to tell the upload's share from the draw's.
+// The reference of the textured quad: a minimal OpenGL program with its own pass-through
+// shader sampling its own texture of the same size and grey, and its own vertex array of
+// the same quad (positions at location 0, texture coordinates at 3, six indices).
+struct RawTexturedQuad
+{
+    GLuint program = 0;
+    GLuint vertexArray = 0;
+    GLuint buffers[2] = {};
+    GLuint texture = 0;
+    bool ready = false;
+
+    RawTexturedQuad(uint32_t size, uint8_t grey)
+    {
+        const char* vertexSource = "#version 330 core\n"
+                                   "layout(location = 0) in vec3 vPos;\n"
+                                   "layout(location = 3) in vec2 vUV;\n"
+                                   "out vec2 uv;\n"
+                                   "void main() { uv = vUV; gl_Position = vec4(vPos, 1.0); }\n";
+        const char* fragmentSource = "#version 330 core\n"
+                                     "in vec2 uv;\n"
+                                     "uniform sampler2D picture;\n"
+                                     "out vec4 color;\n"
+                                     "void main() { color = texture(picture, uv); }\n";
+        program = glCreateProgram();
+        for(const auto& stage : { std::pair<GLenum, const char*> { GL_VERTEX_SHADER, vertexSource }, { GL_FRAGMENT_SHADER, fragmentSource } })
+        {
+            const GLuint shader = glCreateShader(stage.first);
+            glShaderSource(shader, 1, &stage.second, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        ready = linked == GL_TRUE;
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "picture"), 0);
+
+        const float x = -1.0f;
+        const float y = -1.0f;
+        const float s = 0.02f;
+        const float vertices[20] = { x, y + s, 0, x + s, y + s, 0, x + s, y, 0, x, y, 0, 0, 0, 1, 0, 1, 1, 0, 1 };
+        const unsigned short indices[6] = { 0, 1, 2, 2, 3, 0 };
+        glGenVertexArrays(1, &vertexArray);
+        glGenBuffers(2, buffers);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(12 * sizeof(float)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, GL_STATIC_DRAW);
+
+        const std::vector<unsigned char> pixels(size_t(size) * size * 4, grey);
+        glActiveTexture(GL_TEXTURE0);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(size), static_cast<GLsizei>(size), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        RestoreEngineBindings();
+    }
+
+    ~RawTexturedQuad()
+    {
+        glDeleteTextures(1, &texture);
+        glDeleteBuffers(2, buffers);
+        glDeleteVertexArrays(1, &vertexArray);
+        glDeleteProgram(program);
+        RestoreEngineBindings();
+    }
+
+    void Draw()
+    {
+        glUseProgram(program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(vertexArray);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+
+    // Puts back what the engine's binding cache believes is bound, so that the engine's next
+    // draw binds exactly what it would have without the reference in between.
+    static void RestoreEngineBindings()
+    {
+        glBindVertexArray(GLState::activeVertexArrayId);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, GLState::activeTextureId[0]);
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + GLState::activeTextureUnit));
+    }
+};
+
+// The same draw without any upload, to tell the upload's share from the draw's, beside a
+// minimal OpenGL program drawing the same quad with the same texture; one draw and a
+// finish per call. Both must put the same pixels on a cleared window. The engine's bindings
+// are put back between the two sides, outside the timing.
 static void BM_TexturedQuadWithoutUpload(benchmark::State& state)
 {
     std::unique_ptr<Shader> shader = StartTexturedShader(state);
@@ -280,11 +384,61 @@ static void BM_TexturedQuadWithoutUpload(benchmark::State& state)
     std::unique_ptr<Mesh> quad(MakeSmallQuad(0));
     Material material(shader.get());
     material.SetTexture("uDiffuse", &texture);
+    Material::SetViewMatrix(Matrix4::Identity);
+    Material::SetProjMatrix(Matrix4::Identity);
+    RawTexturedQuad reference(1024, Color32::Gray.GetR());
+    if(!reference.ready)
+    {
+        state.SkipWithError("the reference shader did not link");
+        return;
+    }
+
+    // The first draw uploads the texture; it is not timed. Both sides draw on a cleared
+    // window once, and what they leave must be the same, and not nothing.
+    GAPI::sCurrent->Clear(Color32::Black);
+    material.Activate(Matrix4::Identity);
+    quad->Render();
+    glFinish();
+    const std::vector<uint8_t> enginePixels = PresentedPicture::ReadBackBuffer(256, 256);
+    GAPI::sCurrent->Clear(Color32::Black);
+    reference.Draw();
+    glFinish();
+    RawTexturedQuad::RestoreEngineBindings();
+    const std::vector<uint8_t> referencePixels = PresentedPicture::ReadBackBuffer(256, 256);
+    size_t drawn = 0;
+    for(size_t i = 0; i < enginePixels.size(); i += 4)
+    {
+        drawn += enginePixels[i] != 0 ? 1 : 0;
+    }
+    if(drawn == 0 || enginePixels != referencePixels)
+    {
+        state.SkipWithError("the engine and the reference do not draw the same pixels");
+        return;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    double bestEngine = std::numeric_limits<double>::max();
+    double bestReference = std::numeric_limits<double>::max();
     for(auto _ : state)
     {
+        const Clock::time_point start = Clock::now();
         material.Activate(Matrix4::Identity);
         quad->Render();
         glFinish();
+        const Clock::time_point middle = Clock::now();
+        reference.Draw();
+        glFinish();
+        const Clock::time_point end = Clock::now();
+        RawTexturedQuad::RestoreEngineBindings();
+        bestEngine = std::min(bestEngine, std::chrono::duration<double>(middle - start).count());
+        bestReference = std::min(bestReference, std::chrono::duration<double>(end - middle).count());
     }
+    if(state.iterations() == 0)
+    {
+        state.SkipWithError("nothing was measured");
+        return;
+    }
+    ReportBesideReferenceAndBudget(state, bestEngine, bestReference);
+    state.counters["pixels"] = static_cast<double>(drawn);
 }
 BENCHMARK(BM_TexturedQuadWithoutUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
