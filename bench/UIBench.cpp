@@ -90,6 +90,17 @@ namespace
         }
     }
 
+    // "items_per_second" of the engine alone, from its best pass of `items`: the loop's own
+    // time holds the reference's passes as well.
+    void EngineItemRate(benchmark::State& state, int items)
+    {
+        const auto engine = state.counters.find("engine");
+        if(engine != state.counters.end() && engine->second.value > 0.0)
+        {
+            state.counters["items_per_second"] = static_cast<double>(items) / engine->second.value;
+        }
+    }
+
     // Layout alone: 1,000 lines of 40 characters, wrapped and centred. The reference lays
     // the same texts out from the same font's metrics, copied into a table by byte, with
     // plain loops: greedy wrap at spaces, centring, and one quad per glyph, each text into the
@@ -169,7 +180,7 @@ namespace
         }
         AddBudget(state);
         state.counters["glyphs"] = static_cast<double>(totalGlyphs);
-        state.SetItemsProcessed(state.iterations() * 1000);
+        EngineItemRate(state, 1000);
     }
     BENCHMARK(BM_TextLayout1000x40)->Unit(benchmark::kMillisecond);
 
@@ -218,7 +229,7 @@ namespace
             [] { },
             [&screen, &quads] { benchmark::DoNotOptimize(UIReference::LayOutScreen(screen, quads)); });
         state.counters["quads"] = static_cast<double>(referenceQuads);
-        state.SetItemsProcessed(state.iterations() * 1000);
+        EngineItemRate(state, 1000);
         gSceneManager.Shutdown();
     }
     BENCHMARK(BM_LabelMeshes1000x40)->Unit(benchmark::kMillisecond);
