@@ -217,8 +217,8 @@ static void BM_RayTriangle100k(benchmark::State& state)
                     ++hits;
                 }
             }
-            benchmark::DoNotOptimize(nearest);
             engineNearest = nearest;
+            benchmark::DoNotOptimize(nearest);
         },
         [&] {
             referenceHits = 0;
@@ -232,8 +232,8 @@ static void BM_RayTriangle100k(benchmark::State& state)
                     ++referenceHits;
                 }
             }
-            benchmark::DoNotOptimize(nearest);
             referenceNearest = nearest;
+            benchmark::DoNotOptimize(nearest);
         });
     if(gAllocationCount.load() != allocationsBefore)
     {
@@ -281,8 +281,8 @@ static void BM_RayTriangleUV100k(benchmark::State& state)
                     nearest = t;
                 }
             }
-            benchmark::DoNotOptimize(nearest);
             engineNearest = nearest;
+            benchmark::DoNotOptimize(nearest);
         },
         [&] {
             float nearest = 1e30f;
@@ -294,8 +294,8 @@ static void BM_RayTriangleUV100k(benchmark::State& state)
                     nearest = t;
                 }
             }
-            benchmark::DoNotOptimize(nearest);
             referenceNearest = nearest;
+            benchmark::DoNotOptimize(nearest);
         });
     if(gAllocationCount.load() != allocationsBefore)
     {
