@@ -298,21 +298,45 @@ static void BM_RaycastAgainst200Models(benchmark::State& state)
 }
 BENCHMARK(BM_RaycastAgainst200Models)->Unit(benchmark::kMillisecond);
 
-// One ray against one model that it hits: the triangle walk inside the box.
+// One ray against one model that it hits: the triangle walk inside the box, beside the
+// textbook reference over the same model's triangles in world space. Units are rays.
 static void BM_RaycastOneModel1kTriangles(benchmark::State& state)
 {
     BenchScene& scene = GetScene();
     MeshRenderer* renderer = scene.renderers[0];
+    const WorldTriangles reference({ renderer });
     const Vector3 target = renderer->GetOwner()->GetTransform()->GetLocalPosition() + Vector3(0.3f, 0.7f, 0.0f);
     Vector3 direction = target;
     direction.Normalize();
     const Ray ray(Vector3::Zero, direction);
-    for(auto _ : state)
+    bool engineHit = false;
+    float engineDistance = 0.0f;
+    float referenceDistance = 0.0f;
+    RunBesideReference(
+        state, 64,
+        [&] {
+            RaycastHit hit;
+            const bool hitAny = renderer->Raycast(ray, hit);
+            benchmark::DoNotOptimize(hitAny);
+            // Copied first: GCC can hand back a stale register from DoNotOptimize on a float.
+            engineHit = hitAny;
+            engineDistance = hit.distance;
+            benchmark::DoNotOptimize(hit.distance);
+        },
+        [&] {
+            const float nearest = reference.Nearest(ray);
+            benchmark::DoNotOptimize(nearest);
+            referenceDistance = nearest;
+        });
+    const bool referenceHit = referenceDistance < std::numeric_limits<float>::max();
+    if(!engineHit || !referenceHit)
     {
-        RaycastHit hit;
-        benchmark::DoNotOptimize(renderer->Raycast(ray, hit));
-        benchmark::DoNotOptimize(hit.distance);
+        state.SkipWithError("the ray missed the model");
+        return;
     }
-    state.SetItemsProcessed(state.iterations());
+    if(std::fabs(engineDistance - referenceDistance) > 1e-3f * referenceDistance)
+    {
+        state.SkipWithError("the engine and the reference found different nearest hits");
+    }
 }
 BENCHMARK(BM_RaycastOneModel1kTriangles)->Unit(benchmark::kMicrosecond);
