@@ -29,21 +29,7 @@ namespace
     // The laptop's green screen, in the cellar's light.
     bool IsLaptopScreen(int r, int g, int b) { return g > 70 && g > r + 40 && g > b + 30; }
 
-    class SampleComputerGLTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            if(std::getenv("DISPLAY") == nullptr)
-            {
-                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-            }
-            std::string error;
-            ASSERT_TRUE(mGame.Prepare(error)) << error;
-        }
-
-        SampleGameRun mGame;
-    };
+    class SampleComputerGLTest : public SampleGameGLTestBase { };
 }
 
 TEST_F(SampleComputerGLTest, EddaReadsMailSearchesScansAndAnalysesTheKeyThenTheCellarComesBack)

@@ -58,21 +58,7 @@ namespace
     constexpr const char* kDetailMiddle = "144 245";
     constexpr int kFlashFrames = 40;
 
-    class SampleComputerScreensGLTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            if(std::getenv("DISPLAY") == nullptr)
-            {
-                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-            }
-            std::string error;
-            ASSERT_TRUE(mGame.Prepare(error)) << error;
-        }
-
-        SampleGameRun mGame;
-    };
+    class SampleComputerScreensGLTest : public SampleGameGLTestBase { };
 }
 
 TEST_F(SampleComputerScreensGLTest, EddaScansHerChartAndFindsTheSunriseLineOnTheMapThenLaysTheCircle)

@@ -113,21 +113,7 @@ namespace
                std::abs(a.GetB() - b.GetB()) <= tolerance;
     }
 
-    class SampleConversationGLTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            if(std::getenv("DISPLAY") == nullptr)
-            {
-                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-            }
-            std::string error;
-            ASSERT_TRUE(mGame.Prepare(error)) << error;
-        }
-
-        SampleGameRun mGame;
-    };
+    class SampleConversationGLTest : public SampleGameGLTestBase { };
 }
 
 TEST_F(SampleConversationGLTest, TalkingToEddaCutsToHerCloseUpWhereHerEyesLookAroundAndBackToTheRoom)

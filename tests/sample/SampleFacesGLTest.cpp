@@ -27,21 +27,7 @@ namespace
     // Around Edda's face by the window, under the door camera.
     int OpenMouth(const SampleShot& shot) { return shot.Count(200, 185, 280, 235, IsMouthInside); }
 
-    class SampleFacesGLTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            if(std::getenv("DISPLAY") == nullptr)
-            {
-                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-            }
-            std::string error;
-            ASSERT_TRUE(mGame.Prepare(error)) << error;
-        }
-
-        SampleGameRun mGame;
-    };
+    class SampleFacesGLTest : public SampleGameGLTestBase { };
 }
 
 // The build reads each voice line's loudness into the mouth shapes of its lip sync.

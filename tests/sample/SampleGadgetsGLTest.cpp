@@ -53,21 +53,7 @@ namespace
     // The map area of the GPS device.
     int CrossHair(const SampleShot& shot) { return shot.Count(12, 54, 192, 154, IsCrossHair); }
 
-    class SampleGadgetsGLTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            if(std::getenv("DISPLAY") == nullptr)
-            {
-                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-            }
-            std::string error;
-            ASSERT_TRUE(mGame.Prepare(error)) << error;
-        }
-
-        SampleGameRun mGame;
-    };
+    class SampleGadgetsGLTest : public SampleGameGLTestBase { };
 }
 
 TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdlib>
+#include <gtest/gtest.h>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -43,4 +45,22 @@ public:
 private:
     TempDir mDir;
     int mRuns = 0;
+};
+
+// The fixture of the sample's end-to-end tests: skipped without an X display, the game
+// folder laid out before each test.
+class SampleGameGLTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if(std::getenv("DISPLAY") == nullptr)
+        {
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        }
+        std::string error;
+        ASSERT_TRUE(mGame.Prepare(error)) << error;
+    }
+
+    SampleGameRun mGame;
 };
