@@ -73,7 +73,7 @@ namespace
 
     // One row of glyphs 6 wide and 9 high (a blank column at the right, a blank row above
     // and below), in the given ink on black.
-    std::vector<uint8_t> FontBitmapBytes(const Rgb& ink)
+    BmpImage FontBitmapImage(const Rgb& ink)
     {
         const std::string characters = Characters();
         FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), kGlyphWidth, kGlyphHeight);
@@ -92,9 +92,22 @@ namespace
             }
         }
         PutPixel(image, 0, 1, ink);
-        return WriteBmp(image);
+        return image;
     }
 
+    // The fonts' alpha channel: an 8-bit grey image, opaque where the bitmap has ink. Only a
+    // palette image's grey gives alpha; a 24-bit one would leave the black opaque.
+    std::vector<uint8_t> FontAlphaBytes()
+    {
+        const BmpImage image = FontBitmapImage({ 255, 255, 255 });
+        std::vector<uint8_t> grey(size_t(image.width) * image.height);
+        for(size_t i = 0; i < grey.size(); ++i)
+        {
+            const bool black = image.pixels[i * 3] == 0 && image.pixels[i * 3 + 1] == 0 && image.pixels[i * 3 + 2] == 0;
+            grey[i] = black ? 0 : 255;
+        }
+        return WriteIndexedBmp(image.width, image.height, grey);
+    }
 
     // A dark green tile with a faint diagonal weave, so the tiling shows.
     Rgb Background(uint32_t x, uint32_t y)
@@ -130,20 +143,27 @@ SampleFiles ConsoleArt::MakeAll()
     const std::string characters = Characters();
     // Each font with an alpha channel of its ink alone, so its letters stand on the
     // background with nothing round them.
-    const std::vector<uint8_t> alpha = FontBitmapBytes({ 255, 255, 255 });
+    const std::vector<uint8_t> alpha = FontAlphaBytes();
     for(const auto& [name, ink] : { std::pair<std::string, Rgb> { "F_CONSOLE_DISPLAY", { 190, 230, 200 } },
                                     std::pair<std::string, Rgb> { "F_CONSOLE_COMMAND", { kCommandInk[0], kCommandInk[1], kCommandInk[2] } } })
     {
         const std::string info = WriteFontText({ { "font", characters }, { "alpha channel", name + "_ALPHA" } });
         files.emplace_back(name + ".FON", std::vector<uint8_t>(info.begin(), info.end()));
-        files.emplace_back(name + ".BMP", FontBitmapBytes(ink));
+        files.emplace_back(name + ".BMP", WriteBmp(FontBitmapImage(ink)));
         files.emplace_back(name + "_ALPHA.BMP", alpha);
     }
     files.emplace_back("SNAKY.BMP", PaintBmp(16, 16, Background));
     files.emplace_back("MINISNAKY.BMP", PaintBmp(8, 8, Background));
     files.emplace_back("TOBIN.BMP", PaintBmp(32, 32, Tobin));
-    files.emplace_back("TOBIN_ALPHA.BMP", PaintBmp(32, 32, [](uint32_t x, uint32_t y) {
-                           return InDisc(x, y) ? Rgb { 255, 255, 255 } : Rgb { 0, 0, 0 };
-                       }));
+    // Grey like the fonts' alpha channel: the disc opaque, its corners clear.
+    std::vector<uint8_t> disc(32 * 32);
+    for(uint32_t y = 0; y < 32; ++y)
+    {
+        for(uint32_t x = 0; x < 32; ++x)
+        {
+            disc[y * 32 + x] = InDisc(x, y) ? 255 : 0;
+        }
+    }
+    files.emplace_back("TOBIN_ALPHA.BMP", WriteIndexedBmp(32, 32, disc));
     return files;
 }

@@ -1114,9 +1114,10 @@ void Texture::UploadToGPU()
 
     GAPI* gapi = GAPI::sCurrent;
     if(mTextureHandle != nullptr && (mDirtyFlags & DirtyFlags::Pixels) != DirtyFlags::None &&
-       (mTextureHandleWidth != mWidth || mTextureHandleHeight != mHeight))
+       (mTextureHandleWidth != mWidth || mTextureHandleHeight != mHeight || mTextureHandleBytesPerPixel != mBytesPerPixel))
     {
-        // Resized or cropped since the last upload: the old GPU texture has the wrong size.
+        // Resized, cropped or given an alpha channel since the last upload: the old GPU
+        // texture has the wrong size or no alpha to take.
         gapi->DestroyTexture(mTextureHandle);
         mTextureHandle = nullptr;
         if(mMipmaps)
@@ -1130,6 +1131,7 @@ void Texture::UploadToGPU()
         mTextureHandle = gapi->CreateTexture(mWidth, mHeight, mFormat, mPixels);
         mTextureHandleWidth = mWidth;
         mTextureHandleHeight = mHeight;
+        mTextureHandleBytesPerPixel = mBytesPerPixel;
         mDirtyFlags = mDirtyFlags | DirtyFlags::Sampling;
     }
     else if((mDirtyFlags & DirtyFlags::Pixels) != DirtyFlags::None)

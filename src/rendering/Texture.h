@@ -180,9 +180,11 @@ private:
     // The graphics back-end's texture, created by the first upload and released on
     // the main thread when the texture is destroyed.
     void* mTextureHandle = nullptr;
-    // The size the GPU texture was created with; a different size recreates it.
+    // The size and bytes per pixel the GPU texture was created with; a change recreates it
+    // (a texture without alpha keeps none on the GPU, whatever its pixels later hold).
     uint32_t mTextureHandleWidth = 0;
     uint32_t mTextureHandleHeight = 0;
+    uint8_t mTextureHandleBytesPerPixel = 0;
     RenderType mRenderType = RenderType::Opaque;
     FilterMode mFilterMode = FilterMode::Point;
     WrapMode mWrapMode = WrapMode::Repeat;

@@ -2,6 +2,7 @@
 
 #include "GLState.h"
 #include "GLTestFixture.h"
+#include "ImageWriters.h"
 #include "Material.h"
 #include "Mesh.h"
 #include "Rect.h"
@@ -210,6 +211,45 @@ TEST_F(GAPIGLTest, TexturedQuadShowsTheImageUpright)
     quad->Render();
     const std::vector<unsigned char> edited = PresentAndRead();
     EXPECT_EQ(PixelAt(edited, low, high), Color32::White) << Describe(PixelAt(edited, low, high));
+}
+
+// A texture first drawn without alpha, then given an alpha channel (a font or image whose
+// mask comes later) blends by that alpha at the next draw: the GPU texture must take the
+// fourth byte too.
+TEST_F(GAPIGLTest, AlphaChannelAddedAfterTheFirstUploadIsDrawn)
+{
+    Shader shader("Texture", "Uber", { "FEATURE_TEXTURING" });
+    ASSERT_NE(shader.GetProgram(), nullptr);
+    Texture texture(2, 1, Color32::White, Texture::Format::BGR);
+    std::unique_ptr<Mesh> quad = MakeScreenQuad();
+    Material material(&shader);
+    material.SetTexture("uDiffuse", &texture);
+    const Color32 background(200, 100, 50);
+    mGapi->SetBlendEnabled(true);
+    mGapi->SetBlendMode(GAPI::BlendMode::AlphaBlend);
+
+    mGapi->Clear(background);
+    material.Activate(Matrix4::Identity);
+    quad->Render();
+    const std::vector<unsigned char> before = PresentAndRead();
+    const int left = kSize / 4;
+    const int right = kSize * 3 / 4;
+    EXPECT_TRUE(Near(PixelAt(before, left, kSize / 2), Color32::White)) << Describe(PixelAt(before, left, kSize / 2));
+
+    // Grey mask: the left texel clear, the right one opaque.
+    const std::vector<uint8_t> maskBytes = WriteIndexedBmp(2, 1, { 0, 255 });
+    Texture mask("MASK.BMP", AssetScope::Manual);
+    mask.Load(maskBytes.data(), static_cast<uint32_t>(maskBytes.size()));
+    texture.ApplyAlphaChannel(mask);
+    ASSERT_EQ(texture.GetFormat(), Texture::Format::BGRA);
+
+    mGapi->Clear(background);
+    material.Activate(Matrix4::Identity);
+    quad->Render();
+    const std::vector<unsigned char> after = PresentAndRead();
+    EXPECT_TRUE(Near(PixelAt(after, left, kSize / 2), background)) << Describe(PixelAt(after, left, kSize / 2));
+    EXPECT_TRUE(Near(PixelAt(after, right, kSize / 2), Color32::White)) << Describe(PixelAt(after, right, kSize / 2));
+    mGapi->SetBlendEnabled(false);
 }
 
 TEST_F(GAPIGLTest, TheColourKeyIsDiscarded)

@@ -149,5 +149,10 @@ TEST_F(SampleFacesGLTest, TheConsoleShowsWhatIsTypedAndWhatItPrints)
     EXPECT_LT(ran.Count(0, 0, 640, 240, isCommandInk), 5);
     // Running it adds lines to the scrollback.
     EXPECT_GT(ran.Count(0, 0, 640, 240, isDisplayInk), typed.Count(0, 0, 640, 240, isDisplayInk) + statementLength * 5);
+    // The background shows between the letters of the scrollback and the command line: the
+    // fonts' black is clear, so no black bars lie along the lines.
+    auto isBlack = [](int r, int g, int b) { return r < 10 && g < 10 && b < 10; };
+    EXPECT_LT(typed.Count(0, 0, 640, 240, isBlack), 20);
+    EXPECT_LT(ran.Count(0, 0, 640, 240, isBlack), 20);
     EXPECT_EQ(closed.Count(0, 0, 640, 240, isBackground), 0);
 }
