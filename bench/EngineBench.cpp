@@ -195,27 +195,7 @@ static void BM_StartupToFirstFrame(benchmark::State& state)
         state.SkipWithError("the executable failed");
         return;
     }
-    fs::path shot;
-    std::error_code error;
-    for(const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.Root() / "home", error))
-    {
-        if(entry.path().extension() == ".png" && entry.path().filename().string().rfind("screenshot_", 0) == 0)
-        {
-            shot = entry.path();
-        }
-    }
-    PNG::ImageData image;
-    bool captured = !shot.empty() && PNG::Decode(shot.c_str(), image) == 0 && image.bytesPerPixel == 4;
-    if(captured)
-    {
-        std::FILE* file = std::fopen(minimal.picture.c_str(), "wb");
-        const size_t size = size_t(image.width) * image.height * 4;
-        captured = file != nullptr && std::fwrite(image.pixels, 1, size, file) == size;
-        captured = file != nullptr && std::fclose(file) == 0 && captured;
-        minimal.width = static_cast<int>(image.width);
-        minimal.height = static_cast<int>(image.height);
-    }
-    delete[] image.pixels;
+    const bool captured = SampleGameProcess::WriteScreenshotRaw(folder, minimal.picture, minimal.width, minimal.height);
     if(!captured)
     {
         state.SkipWithError("the engine's first frame could not be read from its screenshot");

@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include "MinimalGL.h"
 #include "GAPI.h"
 #include "GLState.h"
 #include "Window.h"
@@ -284,18 +285,7 @@ public:
         }
         const char* vertex = "#version 330 core\nlayout(location = 0) in vec4 vClip;\nvoid main() { gl_Position = vClip; }\n";
         const char* fragment = "#version 330 core\nout vec4 color;\nvoid main() { color = vec4(0.5, 0.5, 0.5, 1.0); }\n";
-        mProgram = glCreateProgram();
-        for(const auto& stage : { std::pair<GLenum, const char*> { GL_VERTEX_SHADER, vertex }, { GL_FRAGMENT_SHADER, fragment } })
-        {
-            const GLuint shader = glCreateShader(stage.first);
-            glShaderSource(shader, 1, &stage.second, nullptr);
-            glCompileShader(shader);
-            glAttachShader(mProgram, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(mProgram);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
+        mProgram = LinkMinimalProgram(vertex, fragment);
         glGenVertexArrays(1, &mVertexArray);
         glGenBuffers(1, &mBuffer);
         glBindVertexArray(mVertexArray);
@@ -305,7 +295,7 @@ public:
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
         LeaveStateToTheEngine();
-        return linked == GL_TRUE;
+        return mProgram != 0;
     }
 
     ~FrameReplay()

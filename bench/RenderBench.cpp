@@ -11,6 +11,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include "MinimalGL.h"
 #include "AssetManager.h"
 #include "BenchPair.h"
 #include "BenchRenderer.h"
@@ -296,19 +297,8 @@ struct RawTexturedQuad
                                      "uniform sampler2D picture;\n"
                                      "out vec4 color;\n"
                                      "void main() { color = texture(picture, uv); }\n";
-        program = glCreateProgram();
-        for(const auto& stage : { std::pair<GLenum, const char*> { GL_VERTEX_SHADER, vertexSource }, { GL_FRAGMENT_SHADER, fragmentSource } })
-        {
-            const GLuint shader = glCreateShader(stage.first);
-            glShaderSource(shader, 1, &stage.second, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(program);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        ready = linked == GL_TRUE;
+        program = LinkMinimalProgram(vertexSource, fragmentSource);
+        ready = program != 0;
         glUseProgram(program);
         glUniform1i(glGetUniformLocation(program, "picture"), 0);
 

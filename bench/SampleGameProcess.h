@@ -148,16 +148,12 @@ namespace SampleGameProcess
     // waiting is the game's pacing, not start-up work.
     inline constexpr const char* kIntoTheRoom = "t1 speed 1000\nt1 key P\n";
 
-    // The room's first frame as the engine shows it, written raw for the reference
-    // program; false when the engine or its screenshot failed.
-    inline bool CaptureFirstFrame(const Folder& folder, const std::filesystem::path& picture, int& width, int& height)
+    // The last screenshot the engine wrote into the folder's per-user folder, written raw
+    // (8-bit red, green, blue, alpha, rows top first) for the reference program; false
+    // when there is none or it cannot be read.
+    inline bool WriteScreenshotRaw(const Folder& folder, const std::filesystem::path& picture, int& width, int& height)
     {
         namespace fs = std::filesystem;
-        const fs::path script = folder.WriteScript("first-frame-shot.txt", std::string(kIntoTheRoom) + "1 shot\n1 quit\n");
-        if(std::system(folder.ScriptedCommand(script).c_str()) != 0)
-        {
-            return false;
-        }
         fs::path shot;
         std::error_code error;
         for(const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.Root() / "home", error))
@@ -184,6 +180,14 @@ namespace SampleGameProcess
         height = static_cast<int>(image.height);
         delete[] image.pixels;
         return written;
+    }
+
+    // The room's first frame as the engine shows it, written raw for the reference
+    // program; false when the engine or its screenshot failed.
+    inline bool CaptureFirstFrame(const Folder& folder, const std::filesystem::path& picture, int& width, int& height)
+    {
+        const std::filesystem::path script = folder.WriteScript("first-frame-shot.txt", std::string(kIntoTheRoom) + "1 shot\n1 quit\n");
+        return std::system(folder.ScriptedCommand(script).c_str()) == 0 && WriteScreenshotRaw(folder, picture, width, height);
     }
 
     // The minimal program with the engine's first room frame for it to show, captured in a

@@ -11,6 +11,7 @@
 
 #include <GL/glew.h>
 
+#include "MinimalGL.h"
 #include "BenchPair.h"
 #include "BenchRenderer.h"
 #include "Console.h"
@@ -164,18 +165,7 @@ public:
         const char* vertex = "#version 330 core\nlayout(location = 0) in vec3 vPos;\nuniform mat4 uObjectToClip;\n"
                              "void main() { gl_Position = uObjectToClip * vec4(vPos, 1.0); }\n";
         const char* fragment = "#version 330 core\nuniform vec4 uColor;\nout vec4 color;\nvoid main() { color = uColor; }\n";
-        mProgram = glCreateProgram();
-        for(const auto& stage : { std::pair<GLenum, const char*> { GL_VERTEX_SHADER, vertex }, { GL_FRAGMENT_SHADER, fragment } })
-        {
-            const GLuint shader = glCreateShader(stage.first);
-            glShaderSource(shader, 1, &stage.second, nullptr);
-            glCompileShader(shader);
-            glAttachShader(mProgram, shader);
-            glDeleteShader(shader);
-        }
-        glLinkProgram(mProgram);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
+        mProgram = LinkMinimalProgram(vertex, fragment);
         mObjectToClip = glGetUniformLocation(mProgram, "uObjectToClip");
         mColor = glGetUniformLocation(mProgram, "uColor");
         const float line[] = { 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f };
@@ -187,7 +177,7 @@ public:
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
         LeaveStateToTheEngine();
-        return linked == GL_TRUE && mObjectToClip >= 0 && mColor >= 0;
+        return mProgram != 0 && mObjectToClip >= 0 && mColor >= 0;
     }
 
     ~ReferenceLines()

@@ -640,7 +640,10 @@ TEST(BarnFile, SaysWhyAFileIsNoWholeArchive)
     writer.Add("B.TXT", Pattern(300, 2), 1);
     const std::string whole = writer.Build();
     BarnWriter pointer;
-    pointer.AddDirectory("other.brn").entries.push_back({ "FAR.TXT", std::string(5000, 'x') });
+    BarnWriter::Entry far;
+    far.name = "FAR.TXT";
+    far.data = std::string(5000, 'x');
+    pointer.AddDirectory("other.brn").entries.push_back(far);
     struct Case
     {
         const char* name;
