@@ -173,8 +173,8 @@ namespace
         bool underline = false;
     };
 
-    // A font's bitmap: one row of glyphs, ink on black, which the font draws as clear.
-    std::vector<uint8_t> FontBitmapOf(const FontStyle& style)
+    // A font's bitmap: one row of glyphs, ink on black; its alpha channel keeps the ink alone.
+    BmpImage FontBitmapOf(const FontStyle& style)
     {
         const std::string characters = FontCharacters();
         FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), style.cellWidth, style.cellHeight);
@@ -232,7 +232,7 @@ namespace
         }
         // Where colour-replacement fonts look for the colour to replace.
         put(0, 1, style.ink);
-        return WriteBmp(image);
+        return image;
     }
 
     void AddFonts(SampleFiles& files)
@@ -268,8 +268,11 @@ namespace
         const std::string characters = FontCharacters();
         for(const FontStyle& style : styles)
         {
-            files.emplace_back(std::string(style.name) + ".BMP", FontBitmapOf(style));
-            files.emplace_back(std::string(style.name) + ".FON", Text(WriteFontText({ { "font", characters } })));
+            const std::string name = style.name;
+            const BmpImage image = FontBitmapOf(style);
+            files.emplace_back(name + ".BMP", WriteBmp(image));
+            files.emplace_back(name + "_ALPHA.BMP", WriteFontAlphaMask(image));
+            files.emplace_back(name + ".FON", Text(WriteFontText({ { "font", characters }, { "alpha channel", name + "_ALPHA" } })));
         }
     }
 

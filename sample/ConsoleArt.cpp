@@ -97,17 +97,7 @@ namespace
 
     // The fonts' alpha channel: an 8-bit grey image, opaque where the bitmap has ink. Only a
     // palette image's grey gives alpha; a 24-bit one would leave the black opaque.
-    std::vector<uint8_t> FontAlphaBytes()
-    {
-        const BmpImage image = FontBitmapImage({ 255, 255, 255 });
-        std::vector<uint8_t> grey(size_t(image.width) * image.height);
-        for(size_t i = 0; i < grey.size(); ++i)
-        {
-            const bool black = image.pixels[i * 3] == 0 && image.pixels[i * 3 + 1] == 0 && image.pixels[i * 3 + 2] == 0;
-            grey[i] = black ? 0 : 255;
-        }
-        return WriteIndexedBmp(image.width, image.height, grey);
-    }
+    std::vector<uint8_t> FontAlphaBytes() { return WriteFontAlphaMask(FontBitmapImage({ 255, 255, 255 })); }
 
     // A dark green tile with a faint diagonal weave, so the tiling shows.
     Rgb Background(uint32_t x, uint32_t y)

@@ -86,7 +86,7 @@ namespace
 
     // The font's bitmap: one row of glyphs 6 wide and 9 high (a blank column at the right,
     // a blank row above and below), white ink on black.
-    std::vector<uint8_t> FontBitmapBytes()
+    BmpImage FontBitmapImage()
     {
         const std::string characters = FontCharacters();
         FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), kGlyphWidth, kGlyphHeight);
@@ -108,7 +108,7 @@ namespace
         }
         // Where colour-replacement fonts look for the colour to replace.
         PutPixel(image, 0, 1, { 255, 255, 255 });
-        return WriteBmp(image);
+        return image;
     }
 
     std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
@@ -181,13 +181,18 @@ SampleFiles GameScreenArt::MakeAll()
 {
     SampleFiles files;
 
-    // One font under every name the screens ask for.
-    const std::vector<uint8_t> fontBitmap = FontBitmapBytes();
+    // One font under every name the screens ask for; its alpha channel keeps the ink alone,
+    // so the letters stand on whatever lies behind them.
+    const BmpImage fontImage = FontBitmapImage();
+    const std::vector<uint8_t> fontBitmap = WriteBmp(fontImage);
+    const std::vector<uint8_t> fontAlpha = WriteFontAlphaMask(fontImage);
     const std::string characters = FontCharacters();
     for(const char* name : { "F_SAMPLE", "F_STATUS_FADE", "F_SSERIF_T8", "F_HELP" })
     {
-        files.emplace_back(std::string(name) + ".BMP", fontBitmap);
-        files.emplace_back(std::string(name) + ".FON", Text(WriteFontText({ { "font", characters } })));
+        const std::string font = name;
+        files.emplace_back(font + ".BMP", fontBitmap);
+        files.emplace_back(font + "_ALPHA.BMP", fontAlpha);
+        files.emplace_back(font + ".FON", Text(WriteFontText({ { "font", characters }, { "alpha channel", font + "_ALPHA" } })));
     }
     files.emplace_back("FONTCOLOR.TXT", Text("[FONTCOLORS]\r\nNOTLISTED = SAMPLE\r\nVOICEOVER = SAMPLE\r\n"));
 

@@ -116,3 +116,15 @@ BmpImage MakeCursorBitmap(int frameCount, int frameWidth, int height, const std:
     }
     return image;
 }
+
+std::vector<uint8_t> WriteFontAlphaMask(const BmpImage& image)
+{
+    const size_t bytesPerPixel = image.bitsPerPixel / 8;
+    std::vector<uint8_t> grey(size_t(image.width) * image.height, 0);
+    for(size_t i = 0; bytesPerPixel >= 3 && i < grey.size() && (i + 1) * bytesPerPixel <= image.pixels.size(); ++i)
+    {
+        const uint8_t* pixel = image.pixels.data() + i * bytesPerPixel;
+        grey[i] = (pixel[0] | pixel[1] | pixel[2]) == 0 ? 0 : 255;
+    }
+    return WriteIndexedBmp(image.width, image.height, grey);
+}

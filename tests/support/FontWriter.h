@@ -33,6 +33,10 @@ struct FontBitmap
 BmpImage MakeFontBitmap(const FontBitmap& font);
 std::vector<uint8_t> WriteFontBitmap(const FontBitmap& font);
 
+// The "alpha channel" bitmap of a 24-bit font bitmap: an 8-bit grey image, clear where the
+// bitmap is black and opaque elsewhere, so that only the ink of its glyphs shows.
+std::vector<uint8_t> WriteFontAlphaMask(const BmpImage& image);
+
 // One row of glyphCount glyphs of equal width.
 FontBitmap MakeMonoFontBitmap(int glyphCount, int glyphWidth, int glyphHeight);
 
