@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GameScreenArt.h"
-#include "PaintBmp.h"
+#include "PicturePainter.h"
 
 namespace
 {
@@ -17,81 +16,6 @@ namespace
         auto channel = [factor](uint8_t v) { return static_cast<uint8_t>(std::clamp(v * factor, 0.0f, 255.0f)); };
         return { channel(rgb[0]), channel(rgb[1]), channel(rgb[2]) };
     }
-
-    // A picture being painted, top row first.
-    struct Picture
-    {
-        int width;
-        int height;
-        std::vector<Rgb> pixels;
-
-        Picture(int w, int h, const Rgb& fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) { }
-
-        void Put(int x, int y, const Rgb& rgb)
-        {
-            if(x >= 0 && y >= 0 && x < width && y < height)
-            {
-                pixels[static_cast<size_t>(y) * width + x] = rgb;
-            }
-        }
-
-        void Fill(int x0, int y0, int x1, int y1, const Rgb& rgb)
-        {
-            for(int y = y0; y < y1; ++y)
-            {
-                for(int x = x0; x < x1; ++x)
-                {
-                    Put(x, y, rgb);
-                }
-            }
-        }
-
-        // A disc, or a ring when inner is above 0.
-        void Disc(float cx, float cy, float outer, float inner, const Rgb& rgb)
-        {
-            for(int y = static_cast<int>(cy - outer) - 1; y <= static_cast<int>(cy + outer) + 1; ++y)
-            {
-                for(int x = static_cast<int>(cx - outer) - 1; x <= static_cast<int>(cx + outer) + 1; ++x)
-                {
-                    const float dx = static_cast<float>(x) + 0.5f - cx;
-                    const float dy = static_cast<float>(y) + 0.5f - cy;
-                    const float d2 = dx * dx + dy * dy;
-                    if(d2 <= outer * outer && d2 >= inner * inner)
-                    {
-                        Put(x, y, rgb);
-                    }
-                }
-            }
-        }
-
-        // Text in the 5 x 7 capitals, each pixel scale x scale, from the top-left (x, y).
-        void Text(int x, int y, const std::string& text, int scale, const Rgb& ink)
-        {
-            for(char c : text)
-            {
-                if(const auto* glyph = GameScreenArt::Glyph(c))
-                {
-                    for(int row = 0; row < 7; ++row)
-                    {
-                        for(int column = 0; column < 5; ++column)
-                        {
-                            if((*glyph)[row][column] == '#')
-                            {
-                                Fill(x + column * scale, y + row * scale, x + (column + 1) * scale, y + (row + 1) * scale, ink);
-                            }
-                        }
-                    }
-                }
-                x += 6 * scale;
-            }
-        }
-
-        std::vector<uint8_t> Bmp() const
-        {
-            return PaintBmp(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                            [this](uint32_t x, uint32_t y) { return pixels[static_cast<size_t>(y) * width + x]; });
-        }
-    };
 
     // ------------------------------------------------------------------ the chart
 

@@ -15,6 +15,7 @@
 
 #include "BarnWriter.h"
 #include "ComputerArt.h"
+#include "ComputerRecordsArt.h"
 #include "ComputerScreensArt.h"
 #include "ConsoleArt.h"
 #include "DeathArt.h"
@@ -155,7 +156,7 @@ int main(int argc, char** argv)
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
                                      ConsoleArt::MakeAll(), ComputerArt::MakeAll(), ComputerScreensArt::MakeAll(),
-                                     GadgetArt::MakeAll() })
+                                     GadgetArt::MakeAll(), ComputerRecordsArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {
