@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../../sample/ComputerRecordsArt.h"
+#include "SampleComputerLeg.h"
 #include "SampleGameRun.h"
 
 // The sample game's computer records, used through the real executable as a player would:
@@ -23,13 +24,9 @@ namespace
     bool IsText(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 
     // Window pixels (640 x 480, from the top-left).
-    constexpr const char* kLaptop = "437 232";
-    constexpr const char* kLaptopPickup = "447 232";
     constexpr const char* kTranslateButton = "358 39";
-    constexpr const char* kAddDataButton = "438 39";
     constexpr const char* kMakeIdButton = "518 39";
     constexpr const char* kSuspectsButton = "598 39";
-    constexpr const char* kDeskButton = "582 461";
     // The print card and the rubbing in the inventory, after the key, the chart and the
     // compasses, and their LOOK buttons.
     constexpr const char* kPrintCard = "202 106";
@@ -58,110 +55,73 @@ namespace
     constexpr const char* kPressMenu = "95 30";
     constexpr const char* kNewspaper = "110 44";
     constexpr const char* kPrintButton = "437 352";
-    // The computer's own buttons answer a press after a short flash.
-    constexpr int kFlashFrames = 40;
 
-    class SampleComputerRecordsGLTest : public ::testing::Test
-    {
-    protected:
-        void SetUp() override
-        {
-            if(std::getenv("DISPLAY") == nullptr)
-            {
-                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-            }
-            std::string error;
-            ASSERT_TRUE(mGame.Prepare(error)) << error;
-        }
-
-        SampleGameRun mGame;
-    };
+    class SampleComputerRecordsGLTest : public SampleGameGLTestBase { };
 }
 
 TEST_F(SampleComputerRecordsGLTest, EddaLinksDennysPrintTranslatesTheStoneAndMakesCards)
 {
-    std::string script = "3 action KEY PICKUP\n4 idle\n";
-    int at = 6;
-    auto line = [&script, &at](int after, const std::string& command) {
-        at += after;
-        script += std::to_string(at) + " " + command + "\n";
+    SampleScriptWriter script("3 action KEY PICKUP\n4 idle\n", 6);
+    auto choose = [&script](const char* menu, const char* choice) {
+        script.Line(SampleComputerLeg::kFlashFrames, std::string("mouse ") + menu);
+        script.Click(4, choice);
     };
-    // Hovered first, then pressed: a button answers the press it was under the pointer for.
-    auto click = [&line](int after, const char* where) {
-        line(after, std::string("mouse ") + where);
-        line(1, std::string("click ") + where);
-    };
-    auto choose = [&line, &click](const char* menu, const char* choice) {
-        line(kFlashFrames, std::string("mouse ") + menu);
-        click(4, choice);
-    };
-    auto scan = [&line, &click](const char* item, const char* look) {
-        click(kFlashFrames, kAddDataButton);
-        line(2, "idle");
-        click(2, item);
-        click(4, look);
-        for(int i = 0; i < 4; ++i)
-        {
-            line(2, "idle");
-        }
-    };
-    click(0, kLaptop);
-    click(4, kLaptopPickup);
-    line(10, "idle");
-    scan(kPrintCard, kPrintCardLook);
-    scan(kRubbing, kRubbingLook);
+    SampleComputerLeg::TakeTheLaptop(script);
+    script.Line(10, "idle");
+    SampleComputerLeg::ScanWithAddData(script, kPrintCard, kPrintCardLook);
+    SampleComputerLeg::ScanWithAddData(script, kRubbing, kRubbingLook);
 
-    click(4, kSuspectsButton);
+    script.Click(4, kSuspectsButton);
     choose(kFileMenu, kOpenFile);
-    click(kFlashFrames, kSuspectsPrintFile);
+    script.Click(SampleComputerLeg::kFlashFrames, kSuspectsPrintFile);
     choose(kPeopleMenu, kDenny);
     // Edda's line on first seeing the suspects is waited for.
-    line(kFlashFrames, "idle");
-    line(2, "idle");
+    script.Line(SampleComputerLeg::kFlashFrames, "idle");
+    script.Line(2, "idle");
     // Shot 0: Denny's record, the print open beside it and not yet linked.
-    line(2, "shot");
+    script.Line(2, "shot");
     choose(kMatchMenu, kLink);
     // Shot 1: the print linked: his fingerprint and the linked file show.
-    line(kFlashFrames, "shot");
-    line(1, "print flag NadiaSawSuspects");
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Line(1, "print flag NadiaSawSuspects");
 
-    click(1, kDeskButton);
-    click(kFlashFrames, kTranslateButton);
+    script.Click(1, SampleComputerLeg::kDeskButton);
+    script.Click(SampleComputerLeg::kFlashFrames, kTranslateButton);
     choose(kFileMenu, kOpenFile);
-    click(kFlashFrames, kTranslateRubbingFile);
+    script.Click(SampleComputerLeg::kFlashFrames, kTranslateRubbingFile);
     // Shot 2: the rubbing's Latin.
-    line(kFlashFrames, "shot");
-    click(1, kFromLatin);
-    click(kFlashFrames, kToEnglish);
-    click(kFlashFrames, kTranslateNow);
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Click(1, kFromLatin);
+    script.Click(SampleComputerLeg::kFlashFrames, kToEnglish);
+    script.Click(SampleComputerLeg::kFlashFrames, kTranslateNow);
     // Shot 3: its English below, and the question about the missing word.
-    line(kFlashFrames, "shot");
-    line(1, "print flag ArcadiaTranslated");
-    click(1, kQuestionYes);
-    line(kFlashFrames, "type sum");
-    line(2, "key Return");
-    line(2, "idle");
-    line(2, "idle");
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Line(1, "print flag ArcadiaTranslated");
+    script.Click(1, kQuestionYes);
+    script.Line(SampleComputerLeg::kFlashFrames, "type sum");
+    script.Line(2, "key Return");
+    script.Line(2, "idle");
+    script.Line(2, "idle");
     // Shot 4: the completed line and its translation.
-    line(2, "shot");
-    line(1, "print flag ArcadiaComplete");
+    script.Line(2, "shot");
+    script.Line(1, "print flag ArcadiaComplete");
 
-    click(1, kDeskButton);
-    click(kFlashFrames, kMakeIdButton);
+    script.Click(1, SampleComputerLeg::kDeskButton);
+    script.Click(SampleComputerLeg::kFlashFrames, kMakeIdButton);
     // Shot 5: both photographs and Rowan's doctor's card.
-    line(kFlashFrames, "shot");
-    click(1, kEddaPhoto);
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Click(1, kEddaPhoto);
     choose(kPressMenu, kNewspaper);
     // Shot 6: Edda's press card.
-    line(kFlashFrames, "shot");
-    click(1, kPrintButton);
-    line(kFlashFrames, "idle");
-    line(2, "idle");
-    line(1, "print inventory");
-    line(1, "print score");
-    line(1, "quit");
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Click(1, kPrintButton);
+    script.Line(SampleComputerLeg::kFlashFrames, "idle");
+    script.Line(2, "idle");
+    script.Line(1, "print inventory");
+    script.Line(1, "print score");
+    script.Line(1, "quit");
 
-    const CommandResult result = mGame.Run(script);
+    const CommandResult result = mGame.Run(script.Text());
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string& out = result.output;
     EXPECT_NE(out.find("script: flag NadiaSawSuspects = 1\n"), std::string::npos) << out;

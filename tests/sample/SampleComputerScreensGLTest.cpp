@@ -6,6 +6,7 @@
 
 #include "../../sample/ComputerArt.h"
 #include "../../sample/ComputerScreensArt.h"
+#include "SampleComputerLeg.h"
 #include "SampleGameRun.h"
 
 // The sample game's computer screens beyond mail and search, used through the real
@@ -29,10 +30,7 @@ namespace
     bool IsStatusGreen(int r, int g, int b) { return g > 200 && r < 120 && b < 140 && g > r + 80; }
 
     // Window pixels (640 x 480, from the top-left).
-    constexpr const char* kLaptop = "437 232";
-    constexpr const char* kLaptopPickup = "447 232";
     constexpr const char* kAnalyzeButton = "278 39";
-    constexpr const char* kAddDataButton = "438 39";
     // Edda's compasses and chart in the inventory, beside the key, and their LOOK buttons
     // (the verb bar differs by one button: the compasses are the item she holds).
     constexpr const char* kCompasses = "160 106";
@@ -56,69 +54,48 @@ namespace
     constexpr const char* kOverviewLighthouse = "356 187";
     constexpr const char* kOverviewStone = "452 160";
     constexpr const char* kDetailMiddle = "144 245";
-    constexpr int kFlashFrames = 40;
 
     class SampleComputerScreensGLTest : public SampleGameGLTestBase { };
 }
 
 TEST_F(SampleComputerScreensGLTest, EddaScansHerChartAndFindsTheSunriseLineOnTheMapThenLaysTheCircle)
 {
-    std::string script = "3 action KEY PICKUP\n4 idle\n";
-    int at = 6;
-    auto line = [&script, &at](int after, const std::string& command) {
-        at += after;
-        script += std::to_string(at) + " " + command + "\n";
-    };
-    auto click = [&line](int after, const char* where) {
-        line(after, std::string("mouse ") + where);
-        line(1, std::string("click ") + where);
-    };
-    auto scan = [&line, &click](const char* item, const char* look) {
-        click(kFlashFrames, kAddDataButton);
-        line(2, "idle");
-        click(2, item);
-        click(4, look);
-        for(int i = 0; i < 4; ++i)
-        {
-            line(2, "idle");
-        }
-    };
-    click(0, kLaptop);
-    click(4, kLaptopPickup);
-    line(10, "idle");
-    scan(kCompasses, kCompassesLook);
-    scan(kChart, kChartLook);
+    SampleScriptWriter script("3 action KEY PICKUP\n4 idle\n", 6);
+    SampleComputerLeg::TakeTheLaptop(script);
+    script.Line(10, "idle");
+    SampleComputerLeg::ScanWithAddData(script, kCompasses, kCompassesLook);
+    SampleComputerLeg::ScanWithAddData(script, kChart, kChartLook);
 
-    click(4, kAnalyzeButton);
-    click(8, kFileMenu);
-    click(4, kOpenFile);
-    click(kFlashFrames, kFirstPicture);
-    click(kFlashFrames, kAnalyseButton);
-    click(kFlashFrames, kNoteOk);
+    script.Click(4, kAnalyzeButton);
+    script.Click(8, kFileMenu);
+    script.Click(4, kOpenFile);
+    script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
+    script.Click(SampleComputerLeg::kFlashFrames, kAnalyseButton);
+    script.Click(SampleComputerLeg::kFlashFrames, kNoteOk);
     // Shot 0: the two map views, nothing on them yet.
-    line(kFlashFrames, "shot");
-    click(1, kMapMenu);
-    click(4, kEnterPoints);
-    click(kFlashFrames, kOverviewLighthouse);
-    click(4, kDetailMiddle);
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Click(1, kMapMenu);
+    script.Click(4, kEnterPoints);
+    script.Click(SampleComputerLeg::kFlashFrames, kOverviewLighthouse);
+    script.Click(4, kDetailMiddle);
     // Shot 1: the first point on the lighthouse, on both maps.
-    line(4, "shot");
-    click(1, kOverviewStone);
-    click(4, kDetailMiddle);
-    click(4, kAnalyseButton);
-    line(kFlashFrames, "idle");
-    line(2, "idle");
-    line(1, "print flag Aquarius");
-    click(1, kResultOk);
-    click(kFlashFrames, kPictureMenu);
-    click(4, kUseShape);
-    click(kFlashFrames, kCircleShape);
+    script.Line(4, "shot");
+    script.Click(1, kOverviewStone);
+    script.Click(4, kDetailMiddle);
+    script.Click(4, kAnalyseButton);
+    script.Line(SampleComputerLeg::kFlashFrames, "idle");
+    script.Line(2, "idle");
+    script.Line(1, "print flag Aquarius");
+    script.Click(1, kResultOk);
+    script.Click(SampleComputerLeg::kFlashFrames, kPictureMenu);
+    script.Click(4, kUseShape);
+    script.Click(SampleComputerLeg::kFlashFrames, kCircleShape);
     // Shot 2: the line and its locked ends, and the circle.
-    line(kFlashFrames, "shot");
-    line(1, "print score");
-    line(1, "quit");
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Line(1, "print score");
+    script.Line(1, "quit");
 
-    const CommandResult result = mGame.Run(script);
+    const CommandResult result = mGame.Run(script.Text());
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string& out = result.output;
     // Both points were placed within reach of the two places, and the analysis found the line.

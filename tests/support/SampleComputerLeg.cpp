@@ -3,17 +3,11 @@
 // Window pixels of what the leg clicks (640 x 480, from the top-left).
 namespace
 {
-    // The laptop on the crate, and its verb bar's PICKUP button by the pointer (just right of
-    // it, or under it when the bar also offers the key Rowan holds).
-    constexpr const char* kLaptop = "437 232";
-    constexpr const char* kLaptopPickup = "447 232";
     // The desk's main buttons along the top.
     constexpr const char* kSearchButton = "42 39";
     constexpr const char* kMailButton = "122 39";
     constexpr const char* kAnalyzeButton = "278 39";
-    constexpr const char* kAddDataButton = "438 39";
-    // Every screen's Desk button, and the desk's Off button, bottom right.
-    constexpr const char* kDeskButton = "582 461";
+    // The desk's Off button, bottom right.
     constexpr const char* kOffButton = "590 461";
     // The first letter in the mail list.
     constexpr const char* kFirstLetter = "280 190";
@@ -27,76 +21,90 @@ namespace
     constexpr const char* kKeyPhotoFile = "115 119";
     constexpr const char* kAnalyseButton = "478 461";
     constexpr const char* kResultOk = "320 303";
+}
 
-    // The computer's own buttons answer a press after a short flash (0.3 s of game time):
-    // this many frames, at most 60 a second, always cover it.
-    constexpr int kFlashFrames = 40;
+SampleScriptWriter::SampleScriptWriter(const std::string& start, int frame, int firstShot) : mFrame(frame), mShot(firstShot)
+{
+    mLeg.text = start;
+    mLeg.nextFrame = frame;
+}
+
+void SampleScriptWriter::Line(int after, const std::string& command)
+{
+    mFrame += after;
+    mLeg.text += std::to_string(mFrame) + " " + command + "\n";
+    mLeg.nextFrame = mFrame + 1;
+}
+
+void SampleScriptWriter::Click(int after, const char* where)
+{
+    Line(after, std::string("mouse ") + where);
+    Line(1, std::string("click ") + where);
+}
+
+void SampleScriptWriter::Shot(int after)
+{
+    Line(after, "shot");
+    mLeg.shots.push_back(mShot++);
+}
+
+void SampleComputerLeg::TakeTheLaptop(SampleScriptWriter& script)
+{
+    script.Click(0, kLaptop);
+    script.Click(4, kLaptopPickup);
+}
+
+void SampleComputerLeg::ScanWithAddData(SampleScriptWriter& script, const char* item, const char* look)
+{
+    // Add Data asks for an item and opens the inventory after 2 s; looking at the item scans
+    // it, and the scanner types the new file's name.
+    script.Click(kFlashFrames, kAddDataButton);
+    script.Line(2, "idle");
+    script.Click(2, item);
+    script.Click(4, look);
+    for(int i = 0; i < 4; ++i)
+    {
+        script.Line(2, "idle");
+    }
 }
 
 SampleScriptLeg SampleComputerLeg::UseTheComputer(int frame, int firstShot)
 {
-    SampleScriptLeg leg;
-    int at = frame;
-    int shot = firstShot;
-    auto line = [&leg, &at](int after, const std::string& command) {
-        at += after;
-        leg.text += std::to_string(at) + " " + command + "\n";
-    };
-    // Hovered first, then pressed: a button answers the press it was under the pointer for.
-    auto click = [&line](int after, const char* where) {
-        line(after, std::string("mouse ") + where);
-        line(1, std::string("click ") + where);
-    };
-    auto screenshot = [&line, &leg, &shot](int after) {
-        line(after, "shot");
-        leg.shots.push_back(shot++);
-    };
-
-    click(0, kLaptop);
-    click(4, kLaptopPickup);
+    SampleScriptWriter script("", frame, firstShot);
+    TakeTheLaptop(script);
     // Edda's cellar loads and the desk opens.
-    screenshot(10);
+    script.Shot(10);
 
-    click(1, kMailButton);
-    click(8, kFirstLetter);
-    screenshot(8);
-    click(1, kDeskButton);
+    script.Click(1, kMailButton);
+    script.Click(8, kFirstLetter);
+    script.Shot(8);
+    script.Click(1, kDeskButton);
 
-    click(kFlashFrames, kSearchButton);
-    line(8, "type lighthouse");
-    line(2, "key Return");
-    screenshot(8);
-    line(1, std::string("print flag ") + kPageFlag);
-    click(1, kDeskButton);
+    script.Click(kFlashFrames, kSearchButton);
+    script.Line(8, "type lighthouse");
+    script.Line(2, "key Return");
+    script.Shot(8);
+    script.Line(1, std::string("print flag ") + kPageFlag);
+    script.Click(1, kDeskButton);
 
-    // Add Data asks for an item and opens the inventory after 2 s; looking at the key scans
-    // it, and the scanner types the new file's name.
-    click(kFlashFrames, kAddDataButton);
-    line(2, "idle");
-    click(2, kInventoryKey);
-    click(4, kInventoryKeyLook);
-    for(int i = 0; i < 4; ++i)
-    {
-        line(2, "idle");
-    }
+    ScanWithAddData(script, kInventoryKey, kInventoryKeyLook);
 
-    click(4, kAnalyzeButton);
-    click(8, kFileMenu);
-    click(4, kOpenFile);
-    click(kFlashFrames, kKeyPhotoFile);
-    click(kFlashFrames, kAnalyseButton);
+    script.Click(4, kAnalyzeButton);
+    script.Click(8, kFileMenu);
+    script.Click(4, kOpenFile);
+    script.Click(kFlashFrames, kKeyPhotoFile);
+    script.Click(kFlashFrames, kAnalyseButton);
     // Edda reads the mark aloud.
-    line(kFlashFrames, "idle");
-    line(2, "idle");
-    screenshot(2);
-    line(1, std::string("print flag ") + kAnalysisFlag);
+    script.Line(kFlashFrames, "idle");
+    script.Line(2, "idle");
+    script.Shot(2);
+    script.Line(1, std::string("print flag ") + kAnalysisFlag);
 
-    click(1, kResultOk);
-    click(kFlashFrames, kDeskButton);
-    click(kFlashFrames, kOffButton);
+    script.Click(1, kResultOk);
+    script.Click(kFlashFrames, kDeskButton);
+    script.Click(kFlashFrames, kOffButton);
     // Back through Edda's cellar to Rowan's.
-    line(kFlashFrames + 10, "print location");
-    screenshot(1);
-    leg.nextFrame = at + 1;
-    return leg;
+    script.Line(kFlashFrames + 10, "print location");
+    script.Shot(1);
+    return script.Leg();
 }
