@@ -370,34 +370,14 @@ void Texture::LoadBmpFormat(BinaryReader& reader)
         target = mPixels;
     }
 
+    // Rows are stored bottom first: each is read straight into its place.
     bool complete = true;
-    if(padding == 0)
+    for(uint32_t k = 0; k < height && complete; ++k)
     {
-        // One bulk read, then one flip, for rows without padding.
-        uint64_t total = uint64_t(rowBytes) * height;
-        complete = reader.Read(target, static_cast<uint32_t>(total)) == total;
-        if(complete && height > 1 && rowBytes > 0)
-        {
-            std::vector<uint8_t> swap(rowBytes);
-            for(uint32_t r = 0; r < height / 2; ++r)
-            {
-                uint8_t* top = target + uint64_t(r) * rowBytes;
-                uint8_t* bottom = target + uint64_t(height - 1 - r) * rowBytes;
-                std::memcpy(swap.data(), top, rowBytes);
-                std::memcpy(top, bottom, rowBytes);
-                std::memcpy(bottom, swap.data(), rowBytes);
-            }
-        }
-    }
-    else
-    {
-        for(uint32_t k = 0; k < height && complete; ++k)
-        {
-            uint8_t* row = target + uint64_t(height - 1 - k) * rowBytes;
-            complete = reader.Read(row, rowBytes) == rowBytes;
-            // At the very end this may step past the data, which is harmless.
-            reader.Skip(padding);
-        }
+        uint8_t* row = target + uint64_t(height - 1 - k) * rowBytes;
+        complete = reader.Read(row, rowBytes) == rowBytes;
+        // At the very end this may step past the data, which is harmless.
+        reader.Skip(padding);
     }
     if(!complete)
     {
