@@ -3,7 +3,8 @@
 // generator makes by code. A dialogue animation (".YAK") lasts as long as its voice line:
 // VOICE_FRAMES in it becomes the line's length in frames (15 a second) and VOICE_LAST_FRAME
 // the last of them, measured from the ".WAV" its SOUNDS section names among the inputs, and
-// the speaker's lip sync is added from the same voice line.
+// the speaker's lip sync is added from the same voice line. The computer's movies are
+// written beside the archive.
 // Usage: kelvane_sample_archive OUTPUT.brn INPUT...
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 
 #include "BarnWriter.h"
 #include "ComputerArt.h"
+#include "ComputerMoviesArt.h"
 #include "ComputerRecordsArt.h"
 #include "ComputerScreensArt.h"
 #include "ConsoleArt.h"
@@ -156,7 +158,7 @@ int main(int argc, char** argv)
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
                                      ConsoleArt::MakeAll(), ComputerArt::MakeAll(), ComputerScreensArt::MakeAll(),
-                                     GadgetArt::MakeAll(), ComputerRecordsArt::MakeAll() })
+                                     GadgetArt::MakeAll(), ComputerRecordsArt::MakeAll(), ComputerMoviesArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {
@@ -169,6 +171,11 @@ int main(int argc, char** argv)
     if(!writer.WriteTo(output.string()))
     {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    if(!ComputerMoviesArt::WriteMovies(output.parent_path().string()))
+    {
+        std::fprintf(stderr, "cannot write the movies beside %s\n", argv[1]);
         return 1;
     }
     return 0;

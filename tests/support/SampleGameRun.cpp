@@ -37,7 +37,14 @@ bool SampleGameRun::Prepare(std::string& error)
         return false;
     }
     fs::create_directories(mDir.Path() / "Data");
-    fs::copy_file(BuiltArchive(), mDir.Path() / "Data" / "Rq3demo.brn");
+    // The archive and the movies the build wrote beside it.
+    for(const fs::directory_entry& entry : fs::directory_iterator(BuiltArchive().parent_path()))
+    {
+        if(entry.is_regular_file())
+        {
+            fs::copy_file(entry.path(), mDir.Path() / "Data" / entry.path().filename());
+        }
+    }
     fs::create_directory_symlink(fs::path(KELVANE_SOURCE_DIR) / "Assets", mDir.Path() / "Assets");
     return true;
 }
