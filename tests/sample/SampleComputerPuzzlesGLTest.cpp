@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "../../sample/ComputerPuzzlesArt.h"
+#include "SampleComputerLeg.h"
+#include "SampleGameRun.h"
+
+// The sample game's later computer puzzles, used through the real executable as a player
+// would: after the sunrise line Edda marks the chart's three old places, lays the circle
+// over them and moves and sizes it until the analysis locks it and gives her the paper with
+// its centre.
+namespace
+{
+    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10)
+    {
+        return [&c, tolerance](int r, int g, int b) {
+            return std::abs(r - c[0]) <= tolerance && std::abs(g - c[1]) <= tolerance && std::abs(b - c[2]) <= tolerance;
+        };
+    }
+    // The map's layers: the player's points and shapes green, locked points and shapes blue.
+    bool IsShapeGreen(int r, int g, int b) { return g > 200 && r < 80 && b < 80; }
+    bool IsLockedBlue(int r, int g, int b) { return b > 200 && r < 60 && g < 60; }
+    bool IsText(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+    // The chart's brown print of the places' names.
+    constexpr uint8_t kInk[3] = { 96, 62, 36 };
+
+    // Window pixels (640 x 480, from the top-left).
+    constexpr const char* kAnalyzeButton = "278 39";
+    constexpr const char* kCompasses = "160 106";
+    constexpr const char* kCompassesLook = "140 106";
+    constexpr const char* kChart = "118 106";
+    constexpr const char* kChartLook = "78 106";
+    constexpr const char* kFileMenu = "38 30";
+    constexpr const char* kOpenFile = "60 44";
+    constexpr const char* kFirstPicture = "115 119";
+    constexpr const char* kAnalyseButton = "478 461";
+    constexpr const char* kNoteOk = "320 259";
+    constexpr const char* kResultOk = "320 281";
+    constexpr const char* kMapMenu = "248 30";
+    constexpr const char* kEnterPoints = "270 44";
+    constexpr const char* kPictureMenu = "178 30";
+    constexpr const char* kUseShape = "200 99";
+    constexpr const char* kCircleShape = "80 125";
+    // On the overview (its corner at 289, 83, a chart pixel to a screen pixel): the places.
+    // A click there centres the detail map on it, whose middle is then the place itself.
+    constexpr const char* kOverviewLighthouse = "356 187";
+    constexpr const char* kOverviewStone = "452 160";
+    constexpr const char* kOverviewChapelRock = "390 151";
+    constexpr const char* kOverviewGullIsle = "364 329";
+    constexpr const char* kOverviewBeaconHill = "537 344";
+    constexpr const char* kDetailMiddle = "144 245";
+    // The new circle: centre (439, 232), radius 50. Its right side selects it; a drag from
+    // its middle moves it onto the three places' centre (458, 251), and one from its right
+    // side there sizes it to their radius, 121.
+    constexpr const char* kCircleRight = "489 232";
+    constexpr const char* kCircleMiddle = "439 232";
+    constexpr const char* kCentre = "458 251";
+    constexpr const char* kMovedCircleRight = "508 251";
+    constexpr const char* kSizedCircleRight = "579 251";
+
+    class SampleComputerPuzzlesGLTest : public SampleGameGLTestBase { };
+
+    // Opens the scanned chart in the analysis and finds the sunrise line on it.
+    void FindTheSunriseLine(SampleScriptWriter& script)
+    {
+        SampleComputerLeg::ScanWithAddData(script, kCompasses, kCompassesLook);
+        SampleComputerLeg::ScanWithAddData(script, kChart, kChartLook);
+        script.Click(4, kAnalyzeButton);
+        script.Click(8, kFileMenu);
+        script.Click(4, kOpenFile);
+        script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
+        script.Click(SampleComputerLeg::kFlashFrames, kAnalyseButton);
+        script.Click(SampleComputerLeg::kFlashFrames, kNoteOk);
+        script.Click(SampleComputerLeg::kFlashFrames, kMapMenu);
+        script.Click(4, kEnterPoints);
+        for(const char* place : { kOverviewLighthouse, kOverviewStone })
+        {
+            script.Click(SampleComputerLeg::kFlashFrames, place);
+            script.Click(4, kDetailMiddle);
+        }
+        script.Click(4, kAnalyseButton);
+        script.Line(SampleComputerLeg::kFlashFrames, "idle");
+        script.Line(2, "idle");
+        script.Click(1, kResultOk);
+    }
+
+    // A drag on the overview: pressed at `from`, moved to `to` while held, let go there.
+    void Drag(SampleScriptWriter& script, int after, const char* from, const char* to)
+    {
+        script.Line(after, std::string("mouse ") + from);
+        script.Line(1, std::string("click ") + from + " 12");
+        script.Line(4, std::string("mouse ") + to);
+        script.Line(12, std::string("mouse ") + to);
+    }
+}
+
+TEST_F(SampleComputerPuzzlesGLTest, EddaMarksTheThreePlacesAndLocksTheCircleThroughThem)
+{
+    SampleScriptWriter script("3 action KEY PICKUP\n4 idle\n", 6);
+    SampleComputerLeg::TakeTheLaptop(script);
+    script.Line(10, "idle");
+    FindTheSunriseLine(script);
+    script.Line(1, "print flag Aquarius");
+
+    script.Click(SampleComputerLeg::kFlashFrames, kMapMenu);
+    script.Click(4, kEnterPoints);
+    for(const char* place : { kOverviewChapelRock, kOverviewGullIsle, kOverviewBeaconHill })
+    {
+        script.Click(SampleComputerLeg::kFlashFrames, place);
+        script.Click(4, kDetailMiddle);
+    }
+    // Shot 0: the three places marked, the last one in the middle of the detail.
+    script.Line(4, "shot");
+    script.Click(1, kPictureMenu);
+    script.Click(4, kUseShape);
+    script.Click(SampleComputerLeg::kFlashFrames, kCircleShape);
+    script.Click(SampleComputerLeg::kFlashFrames, kCircleRight);
+    Drag(script, 4, kCircleMiddle, kCentre);
+    // Shot 1: the circle moved onto the centre, not yet sized.
+    script.Line(2, "shot");
+    script.Line(1, "print flag Pisces");
+    Drag(script, 1, kMovedCircleRight, kSizedCircleRight);
+    script.Line(2, "idle");
+    script.Line(2, "idle");
+    // Shot 2: the circle locked through the three places, and the analysis's note.
+    script.Line(2, "shot");
+    script.Line(1, "print flag Pisces");
+    script.Line(1, "print flag LockedCircle");
+    script.Line(1, "print inventory");
+    script.Line(1, "print score");
+    script.Line(1, "quit");
+
+    const CommandResult result = mGame.Run(script.Text());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    EXPECT_NE(out.find("script: flag Aquarius = 1\n"), std::string::npos) << out;
+    // The three points were placed within reach of the places the analysis looks for.
+    for(const char* point : { "Add pt at 404", "Add pt at 300", "Add pt at 992" })
+    {
+        EXPECT_NE(out.find(point), std::string::npos) << point << "\n" << out;
+    }
+    // Moved but not yet sized, the circle is not the one; sized, it locks, Edda says so in
+    // two lines and gets the paper with its centre.
+    const size_t unsized = out.find("script: flag Pisces = 0\n");
+    const size_t locked = out.find("script: flag Pisces = 1\n");
+    ASSERT_NE(unsized, std::string::npos) << out;
+    ASSERT_NE(locked, std::string::npos) << out;
+    EXPECT_LT(unsized, locked);
+    EXPECT_NE(out.find("script: flag LockedCircle = 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("StartDialogue(\"02OAG2ZJU2\", 2)"), std::string::npos) << out;
+    EXPECT_NE(out.find("script: inventory EDDA: BRASS_KEY COAST_CHART COMPASSES DENNYS_FINGERPRINT NADIA_COORDINATE_PAPER_1 "
+                       "STONE_RUBBING\n"),
+              std::string::npos) << out;
+    // The circle scores nothing: the sample's total stays.
+    EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
+    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
+    {
+        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
+    }
+
+    const auto mark = Near(ComputerPuzzlesArt::kCircleMark, 16);
+    // The overview's places (corner 289, 83): each painted mark with a green point on it;
+    // the detail centred on Beacon Hill, its mark round the point in the middle.
+    const int places[3][2] = { { 390, 151 }, { 364, 329 }, { 537, 344 } };
+    const SampleShot marked = mGame.LoadShot(0);
+    ASSERT_EQ(marked.width, 640u);
+    for(const auto& place : places)
+    {
+        EXPECT_GT(marked.Count(place[0] - 6, place[1] - 6, place[0] + 7, place[1] + 7, mark), 2) << place[0] << " " << place[1];
+        EXPECT_GT(marked.Count(place[0] - 6, place[1] - 6, place[0] + 7, place[1] + 7, IsShapeGreen), 1) << place[0] << " " << place[1];
+    }
+    EXPECT_GT(marked.Count(124, 225, 165, 266, mark), 100) << "no mark in the detail";
+    EXPECT_GT(marked.Count(134, 235, 154, 255, IsShapeGreen), 4);
+    // The name beside it, on the detail and on the overview.
+    EXPECT_GT(marked.Count(170, 232, 280, 252, Near(kInk, 20)), 100) << "no name in the detail";
+
+    // Moved: the selected circle black round the centre, radius 50, nothing locked yet.
+    const SampleShot moved = mGame.LoadShot(1);
+    auto isBlack = [](int r, int g, int b) { return r < 40 && g < 40 && b < 40; };
+    EXPECT_GT(moved.Count(404, 241, 412, 261, isBlack), 4) << "no circle's left side";
+    EXPECT_GT(moved.Count(504, 241, 512, 261, isBlack), 4) << "no circle's right side";
+    for(const auto& place : places)
+    {
+        EXPECT_GT(moved.Count(place[0] - 6, place[1] - 6, place[0] + 7, place[1] + 7, IsShapeGreen), 1) << place[0] << " " << place[1];
+    }
+    EXPECT_LT(moved.Count(330, 240, 345, 262, IsLockedBlue), 2);
+
+    // Locked: a blue circle of radius 121 round (458, 251) through the three places, their
+    // points locked blue, and the note (196..444 x 180..300) with the centre's position over the maps.
+    const SampleShot done = mGame.LoadShot(2);
+    EXPECT_GT(done.Count(537, 159, 551, 173, IsLockedBlue), 4) << "no locked circle's upper right";
+    EXPECT_GT(done.Count(572, 240, 586, 262, IsLockedBlue), 4) << "no locked circle's right side";
+    EXPECT_GT(done.Count(447, 365, 469, 379, IsLockedBlue), 4) << "no locked circle's bottom";
+    for(const auto& place : places)
+    {
+        EXPECT_GT(done.Count(place[0] - 6, place[1] - 6, place[0] + 7, place[1] + 7, IsLockedBlue), 1) << place[0] << " " << place[1];
+        EXPECT_EQ(done.Count(place[0] - 6, place[1] - 6, place[0] + 7, place[1] + 7, IsShapeGreen), 0) << place[0] << " " << place[1];
+    }
+    EXPECT_GT(done.Count(196, 180, 444, 280, IsText), 400) << "no note";
+    EXPECT_GT(done.Count(196, 258, 444, 276, IsText), 100) << "no centre's position";
+}
