@@ -20,13 +20,11 @@ namespace
         const char* name;
         // An islet at sea rather than a mark on land.
         bool islet;
-        // The name goes left of the mark (the right one would run off the chart).
-        bool nameLeft;
     };
     constexpr Place kPlaces[] = {
-        { 404.0f, 1095.0f, "CHAPEL ROCK", true, false },
-        { 301.0f, 386.0f, "GULL ISLE", true, false },
-        { 990.0f, 326.0f, "BEACON HILL", false, false },
+        { 404.0f, 1095.0f, "CHAPEL ROCK", true },
+        { 301.0f, 386.0f, "GULL ISLE", true },
+        { 990.0f, 326.0f, "BEACON HILL", false },
     };
 }
 
@@ -49,7 +47,7 @@ void ComputerPuzzlesArt::PaintCirclePlaces(Picture& chart, int size)
             chart.Disc(px, py, 7.0f * mark, 0.0f, shallows);
             chart.Disc(px, py, 5.0f * mark, 0.0f, land);
         }
-        // A cross on a ring: a place of the old chart-makers' circle.
+        // A cross in a ring: one of the old places.
         chart.Disc(px, py, 3.5f * mark, 2.0f * mark, sign);
         const int half = static_cast<int>(std::lround(2.5f * mark));
         const int thick = std::max(1, static_cast<int>(mark / 2.0f));
@@ -57,10 +55,7 @@ void ComputerPuzzlesArt::PaintCirclePlaces(Picture& chart, int size)
         const int cy = static_cast<int>(py);
         chart.Fill(cx - half, cy - thick / 2, cx + half + 1, cy - thick / 2 + thick, sign);
         chart.Fill(cx - thick / 2, cy - half, cx - thick / 2 + thick, cy + half + 1, sign);
-        const std::string name = place.name;
-        const float width = static_cast<float>(name.size()) * 6.0f * scale;
-        const float tx = place.nameLeft ? px - 8.0f * mark - width : px + 8.0f * mark;
-        chart.Text(static_cast<int>(tx), static_cast<int>(py - lineHeight / 2.0f), name, scale, ink);
+        chart.Text(static_cast<int>(px + 8.0f * mark), static_cast<int>(py - lineHeight / 2.0f), place.name, scale, ink);
     }
 }
 

@@ -2,16 +2,20 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "../../sample/ComputerPuzzlesArt.h"
+#include "BarnFile.h"
+#include "WavWriter.h"
 #include "SampleComputerLeg.h"
 #include "SampleGameRun.h"
 
 // The sample game's later computer puzzles, used through the real executable as a player
 // would: after the sunrise line Edda marks the chart's three old places, lays the circle
 // over them and moves and sizes it until the analysis locks it and gives her the paper with
-// its centre.
+// its centre; and she plays the harbour master's tape, scans it and has the translator put
+// its French into English.
 namespace
 {
     std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10)
@@ -60,6 +64,17 @@ namespace
     constexpr const char* kCentre = "458 251";
     constexpr const char* kMovedCircleRight = "508 251";
     constexpr const char* kSizedCircleRight = "579 251";
+
+    // The tape in the inventory, last after the print card and the rubbing, and its LOOK.
+    constexpr const char* kTape = "286 106";
+    constexpr const char* kTapeLook = "246 106";
+    // The translator: its button on the desk, the tape among the file list's tapes, its
+    // FRENCH source, ENGLISH target and Translate buttons.
+    constexpr const char* kTranslateButton = "358 39";
+    constexpr const char* kTranslateTapeFile = "108 135";
+    constexpr const char* kFromFrench = "124 394";
+    constexpr const char* kToEnglish = "239 362";
+    constexpr const char* kTranslateNow = "417 382";
 
     class SampleComputerPuzzlesGLTest : public SampleGameGLTestBase { };
 
@@ -152,7 +167,7 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaMarksTheThreePlacesAndLocksTheCircleThro
     EXPECT_NE(out.find("script: flag LockedCircle = 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("StartDialogue(\"02OAG2ZJU2\", 2)"), std::string::npos) << out;
     EXPECT_NE(out.find("script: inventory EDDA: BRASS_KEY COAST_CHART COMPASSES DENNYS_FINGERPRINT NADIA_COORDINATE_PAPER_1 "
-                       "STONE_RUBBING\n"),
+                       "STONE_RUBBING TAPE_RECORDING\n"),
               std::string::npos) << out;
     // The circle scores nothing: the sample's total stays.
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
@@ -201,4 +216,105 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaMarksTheThreePlacesAndLocksTheCircleThro
     }
     EXPECT_GT(done.Count(196, 180, 444, 280, IsText), 400) << "no note";
     EXPECT_GT(done.Count(196, 258, 444, 276, IsText), 100) << "no centre's position";
+}
+
+TEST_F(SampleComputerPuzzlesGLTest, TheHarbourTapeIsARecordingInTheGamesData)
+{
+    // The recording is spoken at build time; it lasts as long as its three sentences.
+    BarnFile archive(SampleGameRun::BuiltArchive().string(), 0);
+    ASSERT_TRUE(archive.GetError().empty()) << archive.GetError();
+    uint32_t size = 0;
+    std::unique_ptr<uint8_t[]> bytes(archive.CreateAssetBuffer("TAPEHARBOUR.WAV", size));
+    ASSERT_NE(bytes, nullptr);
+    const DecodedWav tape = ReadPcm16Wav(std::vector<uint8_t>(bytes.get(), bytes.get() + size));
+    ASSERT_GT(tape.sampleRate, 0);
+    ASSERT_EQ(tape.channels, 1);
+    const double seconds = static_cast<double>(tape.samples.size()) / tape.sampleRate;
+    EXPECT_GT(seconds, 4.0);
+    EXPECT_LT(seconds, 20.0);
+    size_t loud = 0;
+    for(int16_t sample : tape.samples)
+    {
+        loud += std::abs(sample) > 2000 ? 1 : 0;
+    }
+    EXPECT_GT(loud, tape.samples.size() / 20) << "the tape is silent";
+}
+
+TEST_F(SampleComputerPuzzlesGLTest, EddaPlaysTheHarbourTapeScansItAndTranslatesItFromFrench)
+{
+    SampleScriptWriter script("3 action KEY PICKUP\n4 idle\n", 6);
+    auto choose = [&script](const char* menu, const char* choice) {
+        script.Line(SampleComputerLeg::kFlashFrames, std::string("mouse ") + menu);
+        script.Click(4, choice);
+    };
+    SampleComputerLeg::TakeTheLaptop(script);
+    script.Line(10, "idle");
+    // Looked at, the tape plays to its end; the frames wait for it.
+    script.Line(1, "action TAPE_RECORDING LOOK");
+    script.Line(1, "idle");
+    script.Line(1, "print flag UsingScanner");
+    // Add Data opens the inventory: shot 0, the tape last in it. Looked at now, it scans.
+    script.Click(SampleComputerLeg::kFlashFrames, SampleComputerLeg::kAddDataButton);
+    script.Line(2, "idle");
+    script.Line(2, "shot");
+    script.Click(2, kTape);
+    script.Click(4, kTapeLook);
+    for(int i = 0; i < 4; ++i)
+    {
+        script.Line(2, "idle");
+    }
+    script.Click(4, kTranslateButton);
+    choose(kFileMenu, kOpenFile);
+    // Shot 1: the file list with the tape under Sound.
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Click(1, kTranslateTapeFile);
+    // Shot 2: what the computer hears on the tape, in French.
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Click(1, kFromFrench);
+    script.Click(SampleComputerLeg::kFlashFrames, kToEnglish);
+    script.Click(SampleComputerLeg::kFlashFrames, kTranslateNow);
+    // Shot 3: its English below.
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Line(1, "print flag TranslatedAubricTape");
+    script.Line(1, "print inventory");
+    script.Line(1, "print score");
+    script.Line(1, "quit");
+
+    const CommandResult result = mGame.Run(script.Text());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    const size_t played = out.find("Playing NVC 'TAPE_RECORDING:LOOK:PLAYING'");
+    const size_t scanned = out.find("Playing NVC 'TAPE_RECORDING:LOOK:SCANNING'");
+    ASSERT_NE(played, std::string::npos) << out;
+    ASSERT_NE(scanned, std::string::npos) << out;
+    EXPECT_LT(played, scanned);
+    EXPECT_NE(out.find("script: flag UsingScanner = 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("script: flag TranslatedAubricTape = 1\n"), std::string::npos) << out;
+    // The tape stays with Edda; neither scanning nor translating it scores.
+    EXPECT_NE(out.find("script: inventory EDDA: BRASS_KEY COAST_CHART COMPASSES DENNYS_FINGERPRINT STONE_RUBBING "
+                       "TAPE_RECORDING\n"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
+    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
+    {
+        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
+    }
+
+    // The inventory: the cassette's grey case at the end of the row, after the rubbing.
+    const SampleShot inventory = mGame.LoadShot(0);
+    ASSERT_EQ(inventory.width, 640u);
+    EXPECT_GT(inventory.Count(270, 90, 302, 122, Near(ComputerPuzzlesArt::kTapeCase, 6)), 150) << "no tape";
+    // The file list (41..193 x 67..415): the tape's name under Sound.
+    const SampleShot files = mGame.LoadShot(1);
+    EXPECT_GT(files.Count(60, 129, 160, 141, IsText), 60) << "no tape in the list";
+    // The translator's text (59..581 x 103..340): the heading and the three French lines,
+    // nothing below; then the English under them.
+    const SampleShot french = mGame.LoadShot(2);
+    EXPECT_GT(french.Count(60, 118, 300, 133, IsText), 100) << "no heading";
+    EXPECT_GT(french.Count(60, 150, 500, 195, IsText), 600) << "no French";
+    EXPECT_EQ(french.Count(60, 205, 575, 340, IsText), 0);
+    const SampleShot english = mGame.LoadShot(3);
+    EXPECT_GT(english.Count(60, 150, 500, 195, IsText), 600);
+    EXPECT_GT(english.Count(60, 210, 300, 225, IsText), 100) << "no From French line";
+    EXPECT_GT(english.Count(60, 240, 500, 285, IsText), 600) << "no translation";
 }
