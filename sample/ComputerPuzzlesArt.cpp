@@ -88,9 +88,26 @@ namespace
     }
 }
 
+namespace
+{
+    // The square in the shapes window, under the circle: a green outline on the screens'
+    // dark blue.
+    std::vector<uint8_t> SquarePicture()
+    {
+        Picture picture(60, 60, { 12, 26, 38 });
+        const Rgb green { 90, 235, 110 };
+        picture.Fill(6, 6, 54, 9, green);
+        picture.Fill(6, 51, 54, 54, green);
+        picture.Fill(6, 6, 9, 54, green);
+        picture.Fill(51, 6, 54, 54, green);
+        return picture.Bmp();
+    }
+}
+
 SampleFiles ComputerPuzzlesArt::MakeAll()
 {
     SampleFiles files;
+    files.emplace_back("RECTANGLE.BMP", SquarePicture());
     for(const char* size : { "3", "9" })
     {
         files.emplace_back(std::string("CIRCLEPAPER") + size + ".BMP", PaperIcon());

@@ -7,7 +7,8 @@ struct Picture;
 
 // The art of the sample game's later map puzzle and its tape: the three places on the chart
 // that lie on one circle (the second step of the map, after the sunrise line), the paper of
-// their centre's position that Edda gets for it, and the inventory picture of the harbour
+// their centre's position that Edda gets for it, the square among the shapes (the paper
+// scans as it), and the inventory picture of the harbour
 // master's tape that the translator takes from French.
 namespace ComputerPuzzlesArt
 {

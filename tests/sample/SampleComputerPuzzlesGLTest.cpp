@@ -76,6 +76,18 @@ namespace
     constexpr const char* kToEnglish = "239 362";
     constexpr const char* kTranslateNow = "417 382";
 
+    // The paper in the inventory after the print card, and its LOOK; the square among the
+    // shapes, under the circle.
+    constexpr const char* kPaper = "244 106";
+    constexpr const char* kPaperLook = "204 106";
+    constexpr const char* kSquareShape = "80 185";
+    // The new square: centre (439, 232), side 100. Its right side selects it; a drag from
+    // its middle moves it onto the circle's centre, one from its right side there outwards
+    // and up by 101 each way grows its side by their length, 143, to the circle's width.
+    constexpr const char* kSquareRight = "489 232";
+    constexpr const char* kMovedSquareRight = "508 251";
+    constexpr const char* kSizedSquareCorner = "609 150";
+
     class SampleComputerPuzzlesGLTest : public SampleGameGLTestBase { };
 
     // Opens the scanned chart in the analysis and finds the sunrise line on it.
@@ -103,6 +115,29 @@ namespace
     }
 
     // A drag on the overview: pressed at `from`, moved to `to` while held, let go there.
+    void Drag(SampleScriptWriter& script, int after, const char* from, const char* to);
+
+    // After the sunrise line: the three places marked, the circle laid over them, moved
+    // onto their centre and sized to them; its lines are waited out.
+    void LockTheCircle(SampleScriptWriter& script)
+    {
+        script.Click(SampleComputerLeg::kFlashFrames, kMapMenu);
+        script.Click(4, kEnterPoints);
+        for(const char* place : { kOverviewChapelRock, kOverviewGullIsle, kOverviewBeaconHill })
+        {
+            script.Click(SampleComputerLeg::kFlashFrames, place);
+            script.Click(4, kDetailMiddle);
+        }
+        script.Click(4, kPictureMenu);
+        script.Click(4, kUseShape);
+        script.Click(SampleComputerLeg::kFlashFrames, kCircleShape);
+        script.Click(SampleComputerLeg::kFlashFrames, kCircleRight);
+        Drag(script, 4, kCircleMiddle, kCentre);
+        Drag(script, 1, kMovedCircleRight, kSizedCircleRight);
+        script.Line(2, "idle");
+        script.Line(2, "idle");
+    }
+
     void Drag(SampleScriptWriter& script, int after, const char* from, const char* to)
     {
         script.Line(after, std::string("mouse ") + from);
@@ -216,6 +251,89 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaMarksTheThreePlacesAndLocksTheCircleThro
     }
     EXPECT_GT(done.Count(196, 180, 444, 280, IsText), 400) << "no note";
     EXPECT_GT(done.Count(196, 258, 444, 276, IsText), 100) << "no centre's position";
+}
+
+TEST_F(SampleComputerPuzzlesGLTest, EddaScansThePaperAsTheSquareAndSizesItRoundTheCircle)
+{
+    SampleScriptWriter script("3 action KEY PICKUP\n4 idle\n", 6);
+    SampleComputerLeg::TakeTheLaptop(script);
+    script.Line(10, "idle");
+    FindTheSunriseLine(script);
+    LockTheCircle(script);
+    script.Click(1, kResultOk);
+    script.Click(SampleComputerLeg::kFlashFrames, SampleComputerLeg::kDeskButton);
+    SampleComputerLeg::ScanWithAddData(script, kPaper, kPaperLook);
+    script.Click(4, kAnalyzeButton);
+    script.Click(8, kFileMenu);
+    script.Click(4, kOpenFile);
+    script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
+    // Shot 0: the chart again, with the locked circle.
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Click(1, kPictureMenu);
+    script.Click(4, kUseShape);
+    // Shot 1: the shapes, the square under the circle.
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Click(1, kSquareShape);
+    // Shot 2: the new square, green, side 100.
+    script.Line(SampleComputerLeg::kFlashFrames, "shot");
+    script.Click(1, kSquareRight);
+    Drag(script, 4, kCircleMiddle, kCentre);
+    // Shot 3: selected (black) and moved onto the circle's centre; not yet sized.
+    script.Line(2, "shot");
+    script.Line(1, "print flag Aries");
+    Drag(script, 1, kMovedSquareRight, kSizedSquareCorner);
+    script.Line(2, "idle");
+    script.Line(2, "idle");
+    // Shot 4: sized round the circle.
+    script.Line(2, "shot");
+    script.Line(1, "print flag Aries");
+    script.Line(1, "print flag SizedSquare");
+    script.Line(1, "print score");
+    script.Line(1, "quit");
+
+    const CommandResult result = mGame.Run(script.Text());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    EXPECT_NE(out.find("Playing NVC 'NADIA_COORDINATE_PAPER_1:LOOK:SCANNING'"), std::string::npos) << out;
+    const size_t unsized = out.find("script: flag Aries = 0\n");
+    const size_t sized = out.find("script: flag Aries = 1\n");
+    ASSERT_NE(unsized, std::string::npos) << out;
+    ASSERT_NE(sized, std::string::npos) << out;
+    EXPECT_LT(unsized, sized);
+    EXPECT_NE(out.find("script: flag SizedSquare = 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("StartDialogue(\"02O7E2ZIS1\", 1)"), std::string::npos) << out;
+    // The square scores nothing: the sample's total stays.
+    EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
+    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
+    {
+        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
+    }
+
+    auto isBlack = [](int r, int g, int b) { return r < 40 && g < 40 && b < 40; };
+    // The reopened chart keeps the circle locked round (458, 251).
+    const SampleShot chart = mGame.LoadShot(0);
+    ASSERT_EQ(chart.width, 640u);
+    EXPECT_GT(chart.Count(572, 240, 586, 262, IsLockedBlue), 4) << "no locked circle";
+    // The shapes window: the square's green outline, its middle empty.
+    const SampleShot shapes = mGame.LoadShot(1);
+    auto isPictureGreen = [](int r, int g, int b) { return g > 200 && r < 120 && b < 140; };
+    EXPECT_GT(shapes.Count(50, 155, 110, 215, isPictureGreen), 300) << "no square among the shapes";
+    EXPECT_EQ(shapes.Count(65, 170, 95, 200, isPictureGreen), 0);
+    // The new square (389..489 x 182..282) green; moved (408..508 x 201..301) and selected,
+    // black; sized (336..580 x 129..373) round the circle.
+    const SampleShot added = mGame.LoadShot(2);
+    EXPECT_GT(added.Count(386, 200, 393, 260, IsShapeGreen), 20) << "no square's left side";
+    EXPECT_GT(added.Count(486, 200, 493, 260, IsShapeGreen), 20) << "no square's right side";
+    const SampleShot moved = mGame.LoadShot(3);
+    EXPECT_GT(moved.Count(405, 220, 412, 280, isBlack), 20) << "no moved square's left side";
+    EXPECT_GT(moved.Count(420, 298, 490, 305, isBlack), 20) << "no moved square's bottom";
+    EXPECT_EQ(moved.Count(386, 200, 393, 260, IsShapeGreen), 0);
+    const SampleShot done = mGame.LoadShot(4);
+    EXPECT_GT(done.Count(333, 195, 340, 230, isBlack), 20) << "no sized square's left side";
+    EXPECT_GT(done.Count(577, 195, 584, 230, isBlack), 20) << "no sized square's right side";
+    EXPECT_GT(done.Count(400, 370, 520, 377, isBlack), 60) << "no sized square's bottom";
+    EXPECT_EQ(done.Count(405, 220, 412, 280, isBlack), 0) << "the small square stayed";
+    EXPECT_GT(done.Count(572, 240, 586, 262, IsLockedBlue), 2) << "the circle went";
 }
 
 TEST_F(SampleComputerPuzzlesGLTest, TheHarbourTapeIsARecordingInTheGamesData)
