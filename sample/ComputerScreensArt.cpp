@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ComputerPuzzlesArt.h"
 #include "PicturePainter.h"
 
 namespace
@@ -91,6 +92,8 @@ namespace
                 chart.Put(x, y, rgb);
             }
         }
+
+        ComputerPuzzlesArt::PaintCirclePlaces(chart, size);
 
         auto at = [side](const float (&place)[2]) { return std::pair<float, float> { place[0] * side, (1.0f - place[1]) * side }; };
         const float mark = side / 342.0f;

@@ -17,6 +17,7 @@
 #include "BarnWriter.h"
 #include "ComputerArt.h"
 #include "ComputerMoviesArt.h"
+#include "ComputerPuzzlesArt.h"
 #include "ComputerRecordsArt.h"
 #include "ComputerScreensArt.h"
 #include "ConsoleArt.h"
@@ -158,7 +159,8 @@ int main(int argc, char** argv)
     for(const SampleFiles& files : { SampleArt::MakeAll(static_cast<float>(longestVoice)), ScreenArt::MakeAll(), TravelArt::MakeAll(),
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
                                      ConsoleArt::MakeAll(), ComputerArt::MakeAll(), ComputerScreensArt::MakeAll(),
-                                     GadgetArt::MakeAll(), ComputerRecordsArt::MakeAll(), ComputerMoviesArt::MakeAll() })
+                                     GadgetArt::MakeAll(), ComputerRecordsArt::MakeAll(), ComputerMoviesArt::MakeAll(),
+                                     ComputerPuzzlesArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

@@ -32,14 +32,14 @@ namespace
     // Window pixels (640 x 480, from the top-left).
     constexpr const char* kAnalyzeButton = "278 39";
     constexpr const char* kSuspectsButton = "598 39";
-    // The brass key, the print card of Denny's glass and the door print in the inventory,
-    // with their LOOK buttons.
+    // The brass key, the print card of Denny's glass and the door print (last, after the
+    // tape) in the inventory, with their LOOK buttons.
     constexpr const char* kKey = "76 106";
     constexpr const char* kKeyLook = "60 106";
     constexpr const char* kDennyCard = "202 106";
     constexpr const char* kDennyCardLook = "162 106";
-    constexpr const char* kDoorPrint = "286 106";
-    constexpr const char* kDoorPrintLook = "246 106";
+    constexpr const char* kDoorPrint = "328 106";
+    constexpr const char* kDoorPrintLook = "288 106";
     // Every screen's File menu and Open file; the key's photograph in the analysis screen's
     // list, the two prints in the suspects screen's.
     constexpr const char* kFileMenu = "38 30";

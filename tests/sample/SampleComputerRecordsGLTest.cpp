@@ -132,7 +132,8 @@ TEST_F(SampleComputerRecordsGLTest, EddaLinksDennysPrintTranslatesTheStoneAndMak
     {
         EXPECT_NE(out.find(std::string("StartDialogue(\"") + dialogue + "\""), std::string::npos) << dialogue << "\n" << out;
     }
-    EXPECT_NE(out.find("script: inventory EDDA: BRASS_KEY COAST_CHART COMPASSES DENNYS_FINGERPRINT STONE_RUBBING UNKNOWN_PRINT_2\n"),
+    EXPECT_NE(out.find("script: inventory EDDA: BRASS_KEY COAST_CHART COMPASSES DENNYS_FINGERPRINT STONE_RUBBING "
+                       "TAPE_RECORDING UNKNOWN_PRINT_2\n"),
               std::string::npos) << out;
     // The records score nothing: the sample's total stays.
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
