@@ -152,11 +152,12 @@ namespace
 
     // ------------------------------------------------------------------ fonts
 
-    // Every character the computer's fonts hold, in bitmap order. No comma: it would end the
-    // font file's value.
+    // Every character the computer's fonts hold, in bitmap order. The font file's reader
+    // splits its value at a comma outside braces: the list is braced, and the braces are
+    // glyphs of their own (blank).
     std::string FontCharacters()
     {
-        return "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789.:;!?-_'\"()@<>/&+*%";
+        return "{ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789.,:;!?-_'\"()@<>/&+*%}";
     }
 
     struct FontStyle
@@ -566,7 +567,7 @@ namespace
         files.emplace_back("WORKING3.WAV", wav(Sweep(440.0f, 480.0f, 1.0f, 0.15f)));
         files.emplace_back("CVLANAGRAMSCRAMBLE.WAV", wav(Sweep(300.0f, 1200.0f, 0.5f, 0.2f)));
         files.emplace_back("CVLPRINTID.WAV", wav(Join({ Click(0.05f, 7), Click(0.05f, 8), Click(0.05f, 9), Click(0.05f, 10) })));
-        files.emplace_back("CLOCKTIMEBLOCK.WAV", wav(Sweep(880.0f, 440.0f, 0.6f, 0.3f)));
+        // "CLOCKTIMEBLOCK.WAV", which the sign checks play too, is the time-block card's clock (ScreenArt).
         for(int i = 1; i <= 4; ++i)
         {
             files.emplace_back("COMPKEYSIN" + std::to_string(i) + ".WAV", wav(Click(0.04f, static_cast<uint32_t>(i))));

@@ -54,6 +54,7 @@ namespace
             { '8', { " ### ", "#   #", "#   #", " ### ", "#   #", "#   #", " ### " } },
             { '9', { " ### ", "#   #", "#   #", " ####", "    #", "    #", " ### " } },
             { '.', { "     ", "     ", "     ", "     ", "     ", " ##  ", " ##  " } },
+            { ',', { "     ", "     ", "     ", "     ", " ##  ", "  #  ", " #   " } },
             { '\'', { "  #  ", "  #  ", "     ", "     ", "     ", "     ", "     " } },
             { '!', { "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "     ", "  #  " } },
             { '?', { " ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  " } },
@@ -78,7 +79,9 @@ namespace
     // the font file's value keeps it.
     std::string FontCharacters()
     {
-        return "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.'!?-/:[]abcdefghijklmnopqrstuvwxyz";
+        // The font file's reader splits its value at a comma outside braces: the list is
+        // braced, and the braces are glyphs of their own (blank).
+        return "{ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.,'!?-/:[]abcdefghijklmnopqrstuvwxyz}";
     }
 
     constexpr int kGlyphWidth = 6;

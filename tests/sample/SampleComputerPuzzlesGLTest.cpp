@@ -202,7 +202,7 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaMarksTheThreePlacesAndLocksTheCircleThro
     EXPECT_NE(out.find("script: flag LockedCircle = 1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("StartDialogue(\"02OAG2ZJU2\", 2)"), std::string::npos) << out;
     EXPECT_NE(out.find("script: inventory EDDA: BRASS_KEY COAST_CHART COMPASSES DENNYS_FINGERPRINT NADIA_COORDINATE_PAPER_1 "
-                       "STONE_RUBBING TAPE_RECORDING\n"),
+                       "STONE_RUBBING TAPE_RECORDING UNKNOWN_PRINT_2\n"),
               std::string::npos) << out;
     // The circle scores nothing: the sample's total stays.
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
@@ -410,7 +410,7 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaPlaysTheHarbourTapeScansItAndTranslatesI
     EXPECT_NE(out.find("script: flag TranslatedAubricTape = 1\n"), std::string::npos) << out;
     // The tape stays with Edda; neither scanning nor translating it scores.
     EXPECT_NE(out.find("script: inventory EDDA: BRASS_KEY COAST_CHART COMPASSES DENNYS_FINGERPRINT STONE_RUBBING "
-                       "TAPE_RECORDING\n"),
+                       "TAPE_RECORDING UNKNOWN_PRINT_2\n"),
               std::string::npos) << out;
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
     for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
