@@ -10,6 +10,7 @@
 #include "../../sample/ComputerMoviesArt.h"
 #include "../../sample/ComputerRecordsArt.h"
 #include "SampleComputerLeg.h"
+#include "SampleComputerPlaces.h"
 #include "SampleGameRun.h"
 
 // The sample game's computer movies, through the real executable as a player would: Edda
@@ -19,6 +20,8 @@
 // scanning movie, the comparison with Denny's print, and no match.
 namespace
 {
+    using namespace SampleComputerPlaces;
+
     std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 24)
     {
         return [&c, tolerance](int r, int g, int b) {
@@ -30,8 +33,6 @@ namespace
     bool IsStatusGreen(int r, int g, int b) { return g > 150 && r < 150 && b < 150; }
 
     // Window pixels (640 x 480, from the top-left).
-    constexpr const char* kAnalyzeButton = "278 39";
-    constexpr const char* kSuspectsButton = "598 39";
     // The brass key, the print card of Denny's glass and the door print (last, after the
     // tape) in the inventory, with their LOOK buttons.
     constexpr const char* kKey = "76 106";
@@ -40,26 +41,17 @@ namespace
     constexpr const char* kDennyCardLook = "162 106";
     constexpr const char* kDoorPrint = "328 106";
     constexpr const char* kDoorPrintLook = "288 106";
-    // Every screen's File menu and Open file; the key's photograph in the analysis screen's
-    // list, the two prints in the suspects screen's.
-    constexpr const char* kFileMenu = "38 30";
-    constexpr const char* kOpenFile = "60 44";
-    constexpr const char* kKeyPhotoFile = "115 119";
+    // The two prints in the suspects screen's file list.
     constexpr const char* kDennyFile = "74 209";
     constexpr const char* kDoorPrintFile = "74 225";
-    // The analysis: Analyse and its result's OK, the Picture menu's Enlarge, the Yes of the
-    // close-up's question and the OK of the line.
-    constexpr const char* kAnalyseButton = "478 461";
+    // The analysis: its result's OK, the Picture menu's Enlarge, the Yes of the close-up's
+    // question and the OK of the line.
     constexpr const char* kResultOk = "320 303";
     constexpr const char* kPictureMenu = "180 30";
     constexpr const char* kEnlarge = "200 72";
     constexpr const char* kCloseUpYes = "193 257";
     constexpr const char* kVerseOk = "320 273";
-    // The suspects: People with Denny, Match with Link and Match prints.
-    constexpr const char* kPeopleMenu = "86 30";
-    constexpr const char* kDenny = "100 142";
-    constexpr const char* kMatchMenu = "153 30";
-    constexpr const char* kLink = "170 44";
+    // The suspects: Match's Match prints.
     constexpr const char* kMatchPrints = "170 85";
 
     // The match window's print box, status, suspect's name and its Link and Close buttons.
@@ -104,7 +96,7 @@ TEST_F(SampleComputerMoviesGLTest, EddaEnlargesTheKeysMarkAndMatchesTheDoorPrint
     SampleComputerLeg::ScanWithAddData(script, kKey, kKeyLook);
     script.Click(4, kAnalyzeButton);
     choose(kFileMenu, kOpenFile);
-    script.Click(SampleComputerLeg::kFlashFrames, kKeyPhotoFile);
+    script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
     script.Click(SampleComputerLeg::kFlashFrames, kAnalyseButton);
     script.Line(SampleComputerLeg::kFlashFrames, "idle");
     script.Line(2, "idle");

@@ -9,6 +9,7 @@
 #include "BarnFile.h"
 #include "WavWriter.h"
 #include "SampleComputerLeg.h"
+#include "SampleComputerPlaces.h"
 #include "SampleGameRun.h"
 
 // The sample game's later computer puzzles, used through the real executable as a player
@@ -18,6 +19,8 @@
 // its French into English.
 namespace
 {
+    using namespace SampleComputerPlaces;
+
     std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10)
     {
         return [&c, tolerance](int r, int g, int b) {
@@ -31,31 +34,15 @@ namespace
     // The chart's brown print of the places' names.
     constexpr uint8_t kInk[3] = { 96, 62, 36 };
 
-    // Window pixels (640 x 480, from the top-left).
-    constexpr const char* kAnalyzeButton = "278 39";
-    constexpr const char* kCompasses = "160 106";
-    constexpr const char* kCompassesLook = "140 106";
-    constexpr const char* kChart = "118 106";
-    constexpr const char* kChartLook = "78 106";
-    constexpr const char* kFileMenu = "38 30";
-    constexpr const char* kOpenFile = "60 44";
-    constexpr const char* kFirstPicture = "115 119";
-    constexpr const char* kAnalyseButton = "478 461";
-    constexpr const char* kNoteOk = "320 259";
+    // Window pixels (640 x 480, from the top-left): the OK of the analysis's result, and
+    // the Picture menu.
     constexpr const char* kResultOk = "320 281";
-    constexpr const char* kMapMenu = "248 30";
-    constexpr const char* kEnterPoints = "270 44";
     constexpr const char* kPictureMenu = "178 30";
-    constexpr const char* kUseShape = "200 99";
-    constexpr const char* kCircleShape = "80 125";
-    // On the overview (its corner at 289, 83, a chart pixel to a screen pixel): the places.
-    // A click there centres the detail map on it, whose middle is then the place itself.
-    constexpr const char* kOverviewLighthouse = "356 187";
-    constexpr const char* kOverviewStone = "452 160";
+    // On the overview (its corner at 289, 83, a chart pixel to a screen pixel): the three
+    // places of the circle.
     constexpr const char* kOverviewChapelRock = "390 151";
     constexpr const char* kOverviewGullIsle = "364 329";
     constexpr const char* kOverviewBeaconHill = "537 344";
-    constexpr const char* kDetailMiddle = "144 245";
     // The new circle: centre (439, 232), radius 50. Its right side selects it; a drag from
     // its middle moves it onto the three places' centre (458, 251), and one from its right
     // side there sizes it to their radius, 121.
@@ -68,13 +55,9 @@ namespace
     // The tape in the inventory, last after the print card and the rubbing, and its LOOK.
     constexpr const char* kTape = "286 106";
     constexpr const char* kTapeLook = "246 106";
-    // The translator: its button on the desk, the tape among the file list's tapes, its
-    // FRENCH source, ENGLISH target and Translate buttons.
-    constexpr const char* kTranslateButton = "358 39";
+    // The translator: the tape among the file list's tapes, and its FRENCH source.
     constexpr const char* kTranslateTapeFile = "108 135";
     constexpr const char* kFromFrench = "124 394";
-    constexpr const char* kToEnglish = "239 362";
-    constexpr const char* kTranslateNow = "417 382";
 
     // The paper in the inventory after the print card, and its LOOK; the square among the
     // shapes, under the circle.

@@ -6,6 +6,7 @@
 
 #include "../../sample/ComputerRecordsArt.h"
 #include "SampleComputerLeg.h"
+#include "SampleComputerPlaces.h"
 #include "SampleGameRun.h"
 
 // The sample game's computer records, used through the real executable as a player would:
@@ -14,6 +15,8 @@
 // puts in its missing word, then makes identity cards with both photographs.
 namespace
 {
+    using namespace SampleComputerPlaces;
+
     std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10)
     {
         return [&c, tolerance](int r, int g, int b) {
@@ -24,31 +27,19 @@ namespace
     bool IsText(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 
     // Window pixels (640 x 480, from the top-left).
-    constexpr const char* kTranslateButton = "358 39";
     constexpr const char* kMakeIdButton = "518 39";
-    constexpr const char* kSuspectsButton = "598 39";
     // The print card and the rubbing in the inventory, after the key, the chart and the
     // compasses, and their LOOK buttons.
     constexpr const char* kPrintCard = "202 106";
     constexpr const char* kPrintCardLook = "162 106";
     constexpr const char* kRubbing = "244 106";
     constexpr const char* kRubbingLook = "204 106";
-    // Every screen's File menu and its Open file entry; in the file list the rubbing under
-    // Texts and the print under Prints (the suspects screen's list stands further left).
-    constexpr const char* kFileMenu = "38 30";
-    constexpr const char* kOpenFile = "60 44";
+    // In the file list the rubbing under Texts and the print under Prints (the suspects
+    // screen's list stands further left).
     constexpr const char* kSuspectsPrintFile = "74 209";
     constexpr const char* kTranslateRubbingFile = "108 151";
-    // The suspects screen's People menu with Denny, its eighth entry, and Match with Link.
-    constexpr const char* kPeopleMenu = "86 30";
-    constexpr const char* kDenny = "100 142";
-    constexpr const char* kMatchMenu = "153 30";
-    constexpr const char* kLink = "170 44";
-    // The translator's LATIN source, ENGLISH target and Translate buttons, the Yes of the
-    // missing word's question.
+    // The translator's LATIN source, and the Yes of the missing word's question.
     constexpr const char* kFromLatin = "124 378";
-    constexpr const char* kToEnglish = "239 362";
-    constexpr const char* kTranslateNow = "417 382";
     constexpr const char* kQuestionYes = "359 151";
     // The card maker's photograph of Edda, its Press menu with Newspaper, and Print.
     constexpr const char* kEddaPhoto = "167 274";

@@ -7,6 +7,7 @@
 #include "../../sample/ComputerArt.h"
 #include "../../sample/ComputerScreensArt.h"
 #include "SampleComputerLeg.h"
+#include "SampleComputerPlaces.h"
 #include "SampleGameRun.h"
 
 // The sample game's computer screens beyond mail and search, used through the real
@@ -15,6 +16,8 @@
 // analyses them into the sunrise line and lays the circle over the chart.
 namespace
 {
+    using namespace SampleComputerPlaces;
+
     std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10)
     {
         return [&c, tolerance](int r, int g, int b) {
@@ -29,31 +32,10 @@ namespace
     // The status line's green print.
     bool IsStatusGreen(int r, int g, int b) { return g > 200 && r < 120 && b < 140 && g > r + 80; }
 
-    // Window pixels (640 x 480, from the top-left).
-    constexpr const char* kAnalyzeButton = "278 39";
-    // Edda's compasses and chart in the inventory, beside the key, and their LOOK buttons
-    // (the verb bar differs by one button: the compasses are the item she holds).
-    constexpr const char* kCompasses = "160 106";
-    constexpr const char* kCompassesLook = "140 106";
-    constexpr const char* kChart = "118 106";
-    constexpr const char* kChartLook = "78 106";
-    constexpr const char* kFileMenu = "38 30";
-    constexpr const char* kOpenFile = "60 44";
-    constexpr const char* kFirstPicture = "115 119";
-    constexpr const char* kAnalyseButton = "478 461";
-    // The OK of the "nothing to analyse" note and of the sunrise line's result.
-    constexpr const char* kNoteOk = "320 259";
+    // Window pixels (640 x 480, from the top-left): the OK of the sunrise line's result,
+    // and the Picture menu.
     constexpr const char* kResultOk = "320 281";
-    constexpr const char* kMapMenu = "248 30";
-    constexpr const char* kEnterPoints = "270 44";
     constexpr const char* kPictureMenu = "178 30";
-    constexpr const char* kUseShape = "200 99";
-    constexpr const char* kCircleShape = "80 125";
-    // On the overview (its corner at 289, 83): the lighthouse and the standing stone. A
-    // click there centres the detail map on it, whose middle is then the place itself.
-    constexpr const char* kOverviewLighthouse = "356 187";
-    constexpr const char* kOverviewStone = "452 160";
-    constexpr const char* kDetailMiddle = "144 245";
 
     class SampleComputerScreensGLTest : public SampleGameGLTestBase { };
 }

@@ -1,12 +1,15 @@
 #include "SampleComputerLeg.h"
 
+#include "SampleComputerPlaces.h"
+
 // Window pixels of what the leg clicks (640 x 480, from the top-left).
 namespace
 {
+    using namespace SampleComputerPlaces;
+
     // The desk's main buttons along the top.
     constexpr const char* kSearchButton = "42 39";
     constexpr const char* kMailButton = "122 39";
-    constexpr const char* kAnalyzeButton = "278 39";
     // The desk's Off button, bottom right.
     constexpr const char* kOffButton = "590 461";
     // The first letter in the mail list.
@@ -14,12 +17,7 @@ namespace
     // The brass key, first in the inventory, and its verb bar's LOOK button.
     constexpr const char* kInventoryKey = "76 106";
     constexpr const char* kInventoryKeyLook = "60 106";
-    // The analysis screen's File menu, its Open file entry, the scanned photograph in the
-    // file list, the Analyse button and the OK of the result.
-    constexpr const char* kFileMenu = "38 30";
-    constexpr const char* kOpenFile = "60 44";
-    constexpr const char* kKeyPhotoFile = "115 119";
-    constexpr const char* kAnalyseButton = "478 461";
+    // The OK of the photograph's analysis.
     constexpr const char* kResultOk = "320 303";
 }
 
@@ -92,7 +90,7 @@ SampleScriptLeg SampleComputerLeg::UseTheComputer(int frame, int firstShot)
     script.Click(4, kAnalyzeButton);
     script.Click(8, kFileMenu);
     script.Click(4, kOpenFile);
-    script.Click(kFlashFrames, kKeyPhotoFile);
+    script.Click(kFlashFrames, kFirstPicture);
     script.Click(kFlashFrames, kAnalyseButton);
     // Edda reads the mark aloud.
     script.Line(kFlashFrames, "idle");
