@@ -13,12 +13,7 @@
 // the way back to the cellar.
 namespace
 {
-    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 8)
-    {
-        return [&c, tolerance](int r, int g, int b) {
-            return std::abs(r - c[0]) <= tolerance && std::abs(g - c[1]) <= tolerance && std::abs(b - c[2]) <= tolerance;
-        };
-    }
+    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 8) { return NearColour(c, tolerance); }
     bool IsBlack(int r, int g, int b) { return r < 12 && g < 12 && b < 12; }
     // The computer's white text.
     bool IsText(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }

@@ -22,12 +22,7 @@ namespace
 {
     using namespace SampleComputerPlaces;
 
-    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 24)
-    {
-        return [&c, tolerance](int r, int g, int b) {
-            return std::abs(r - c[0]) <= tolerance && std::abs(g - c[1]) <= tolerance && std::abs(b - c[2]) <= tolerance;
-        };
-    }
+    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 24) { return NearColour(c, tolerance); }
     // The computer's white text, and the green of the match window's status.
     bool IsText(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
     bool IsStatusGreen(int r, int g, int b) { return g > 150 && r < 150 && b < 150; }
@@ -85,24 +80,20 @@ namespace
 TEST_F(SampleComputerMoviesGLTest, EddaEnlargesTheKeysMarkAndMatchesTheDoorPrintAgainstDennys)
 {
     SampleScriptWriter script("3 action KEY PICKUP\n4 idle\n", 6);
-    auto choose = [&script](const char* menu, const char* choice) {
-        script.Line(SampleComputerLeg::kFlashFrames, std::string("mouse ") + menu);
-        script.Click(4, choice);
-    };
     SampleComputerLeg::TakeTheLaptop(script);
     script.Line(10, "idle");
 
     // The key's photograph analysed, then its mark enlarged.
     SampleComputerLeg::ScanWithAddData(script, kKey, kKeyLook);
     script.Click(4, kAnalyzeButton);
-    choose(kFileMenu, kOpenFile);
+    SampleComputerLeg::Choose(script, kFileMenu, kOpenFile);
     script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
     script.Click(SampleComputerLeg::kFlashFrames, kAnalyseButton);
     script.Line(SampleComputerLeg::kFlashFrames, "idle");
     script.Line(2, "idle");
     script.Shot(2);  // 0: the photograph with the result
     script.Click(1, kResultOk);
-    choose(kPictureMenu, kEnlarge);
+    SampleComputerLeg::Choose(script, kPictureMenu, kEnlarge);
     // A second at most 60 frames a second: the four-second movie is under way.
     script.Shot(30);  // 1: the movie
     // The player is held until the movie ends and the close-up comes.
@@ -121,19 +112,19 @@ TEST_F(SampleComputerMoviesGLTest, EddaEnlargesTheKeysMarkAndMatchesTheDoorPrint
     SampleComputerLeg::ScanWithAddData(script, kDoorPrint, kDoorPrintLook);
     SampleComputerLeg::ScanWithAddData(script, kDennyCard, kDennyCardLook);
     script.Click(4, kSuspectsButton);
-    choose(kFileMenu, kOpenFile);
+    SampleComputerLeg::Choose(script, kFileMenu, kOpenFile);
     script.Click(SampleComputerLeg::kFlashFrames, kDennyFile);
-    choose(kPeopleMenu, kDenny);
+    SampleComputerLeg::Choose(script, kPeopleMenu, kDenny);
     script.Line(SampleComputerLeg::kFlashFrames, "idle");
     script.Line(2, "idle");
-    choose(kMatchMenu, kLink);
+    SampleComputerLeg::Choose(script, kMatchMenu, kLink);
     script.Shot(SampleComputerLeg::kFlashFrames);  // 4: Denny's print linked
 
     // The door print opened and matched: shots every 20 frames through the working sound,
     // the scanning movie and the comparison, then the result once the player is let go.
-    choose(kFileMenu, kOpenFile);
+    SampleComputerLeg::Choose(script, kFileMenu, kOpenFile);
     script.Click(SampleComputerLeg::kFlashFrames, kDoorPrintFile);
-    choose(kMatchMenu, kMatchPrints);
+    SampleComputerLeg::Choose(script, kMatchMenu, kMatchPrints);
     constexpr int kFirstRunningShot = 5;
     constexpr int kRunningShots = 22;
     for(int i = 0; i < kRunningShots; ++i)

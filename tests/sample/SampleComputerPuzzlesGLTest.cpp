@@ -21,12 +21,7 @@ namespace
 {
     using namespace SampleComputerPlaces;
 
-    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10)
-    {
-        return [&c, tolerance](int r, int g, int b) {
-            return std::abs(r - c[0]) <= tolerance && std::abs(g - c[1]) <= tolerance && std::abs(b - c[2]) <= tolerance;
-        };
-    }
+    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10) { return NearColour(c, tolerance); }
     // The map's layers: the player's points and shapes green, locked points and shapes blue.
     bool IsShapeGreen(int r, int g, int b) { return g > 200 && r < 80 && b < 80; }
     bool IsLockedBlue(int r, int g, int b) { return b > 200 && r < 60 && g < 60; }
@@ -344,10 +339,6 @@ TEST_F(SampleComputerPuzzlesGLTest, TheHarbourTapeIsARecordingInTheGamesData)
 TEST_F(SampleComputerPuzzlesGLTest, EddaPlaysTheHarbourTapeScansItAndTranslatesItFromFrench)
 {
     SampleScriptWriter script("3 action KEY PICKUP\n4 idle\n", 6);
-    auto choose = [&script](const char* menu, const char* choice) {
-        script.Line(SampleComputerLeg::kFlashFrames, std::string("mouse ") + menu);
-        script.Click(4, choice);
-    };
     SampleComputerLeg::TakeTheLaptop(script);
     script.Line(10, "idle");
     // Looked at, the tape plays to its end; the frames wait for it.
@@ -365,7 +356,7 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaPlaysTheHarbourTapeScansItAndTranslatesI
         script.Line(2, "idle");
     }
     script.Click(4, kTranslateButton);
-    choose(kFileMenu, kOpenFile);
+    SampleComputerLeg::Choose(script, kFileMenu, kOpenFile);
     // Shot 1: the file list with the tape under Sound.
     script.Line(SampleComputerLeg::kFlashFrames, "shot");
     script.Click(1, kTranslateTapeFile);

@@ -17,12 +17,7 @@ namespace
 {
     using namespace SampleComputerPlaces;
 
-    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10)
-    {
-        return [&c, tolerance](int r, int g, int b) {
-            return std::abs(r - c[0]) <= tolerance && std::abs(g - c[1]) <= tolerance && std::abs(b - c[2]) <= tolerance;
-        };
-    }
+    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10) { return NearColour(c, tolerance); }
     // The computer's white text.
     bool IsText(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 
@@ -53,32 +48,28 @@ namespace
 TEST_F(SampleComputerRecordsGLTest, EddaLinksDennysPrintTranslatesTheStoneAndMakesCards)
 {
     SampleScriptWriter script("3 action KEY PICKUP\n4 idle\n", 6);
-    auto choose = [&script](const char* menu, const char* choice) {
-        script.Line(SampleComputerLeg::kFlashFrames, std::string("mouse ") + menu);
-        script.Click(4, choice);
-    };
     SampleComputerLeg::TakeTheLaptop(script);
     script.Line(10, "idle");
     SampleComputerLeg::ScanWithAddData(script, kPrintCard, kPrintCardLook);
     SampleComputerLeg::ScanWithAddData(script, kRubbing, kRubbingLook);
 
     script.Click(4, kSuspectsButton);
-    choose(kFileMenu, kOpenFile);
+    SampleComputerLeg::Choose(script, kFileMenu, kOpenFile);
     script.Click(SampleComputerLeg::kFlashFrames, kSuspectsPrintFile);
-    choose(kPeopleMenu, kDenny);
+    SampleComputerLeg::Choose(script, kPeopleMenu, kDenny);
     // Edda's line on first seeing the suspects is waited for.
     script.Line(SampleComputerLeg::kFlashFrames, "idle");
     script.Line(2, "idle");
     // Shot 0: Denny's record, the print open beside it and not yet linked.
     script.Line(2, "shot");
-    choose(kMatchMenu, kLink);
+    SampleComputerLeg::Choose(script, kMatchMenu, kLink);
     // Shot 1: the print linked: his fingerprint and the linked file show.
     script.Line(SampleComputerLeg::kFlashFrames, "shot");
     script.Line(1, "print flag NadiaSawSuspects");
 
     script.Click(1, SampleComputerLeg::kDeskButton);
     script.Click(SampleComputerLeg::kFlashFrames, kTranslateButton);
-    choose(kFileMenu, kOpenFile);
+    SampleComputerLeg::Choose(script, kFileMenu, kOpenFile);
     script.Click(SampleComputerLeg::kFlashFrames, kTranslateRubbingFile);
     // Shot 2: the rubbing's Latin.
     script.Line(SampleComputerLeg::kFlashFrames, "shot");
@@ -102,7 +93,7 @@ TEST_F(SampleComputerRecordsGLTest, EddaLinksDennysPrintTranslatesTheStoneAndMak
     // Shot 5: both photographs and Rowan's doctor's card.
     script.Line(SampleComputerLeg::kFlashFrames, "shot");
     script.Click(1, kEddaPhoto);
-    choose(kPressMenu, kNewspaper);
+    SampleComputerLeg::Choose(script, kPressMenu, kNewspaper);
     // Shot 6: Edda's press card.
     script.Line(SampleComputerLeg::kFlashFrames, "shot");
     script.Click(1, kPrintButton);

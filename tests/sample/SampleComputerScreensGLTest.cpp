@@ -18,12 +18,7 @@ namespace
 {
     using namespace SampleComputerPlaces;
 
-    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10)
-    {
-        return [&c, tolerance](int r, int g, int b) {
-            return std::abs(r - c[0]) <= tolerance && std::abs(g - c[1]) <= tolerance && std::abs(b - c[2]) <= tolerance;
-        };
-    }
+    std::function<bool(int, int, int)> Near(const uint8_t (&c)[3], int tolerance = 10) { return NearColour(c, tolerance); }
     // The map's layers: the player's points and shapes green, locked points blue, lines black.
     bool IsShapeGreen(int r, int g, int b) { return g > 200 && r < 80 && b < 80; }
     bool IsLockedBlue(int r, int g, int b) { return b > 200 && r < 60 && g < 60; }

@@ -52,6 +52,12 @@ void SampleComputerLeg::TakeTheLaptop(SampleScriptWriter& script)
     script.Click(4, kLaptopPickup);
 }
 
+void SampleComputerLeg::Choose(SampleScriptWriter& script, const char* menu, const char* entry)
+{
+    script.Line(kFlashFrames, std::string("mouse ") + menu);
+    script.Click(4, entry);
+}
+
 void SampleComputerLeg::ScanWithAddData(SampleScriptWriter& script, const char* item, const char* look)
 {
     // Add Data asks for an item and opens the inventory after 2 s; looking at the item scans

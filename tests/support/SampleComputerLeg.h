@@ -46,6 +46,8 @@ public:
 
     // The laptop clicked and its PICKUP pressed: Edda's cellar loads with the desk open.
     static void TakeTheLaptop(SampleScriptWriter& script);
+    // A menu of the computer's menu bar opened under the pointer, and one of its entries chosen.
+    static void Choose(SampleScriptWriter& script, const char* menu, const char* entry);
     // ADD DATA on an inventory item: the button, the item and its verb bar's LOOK; the
     // scan is waited out.
     static void ScanWithAddData(SampleScriptWriter& script, const char* item, const char* look);

@@ -1,5 +1,7 @@
 #include "SampleGameRun.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -86,4 +88,12 @@ SampleShot SampleGameRun::LoadShot(int number) const
     shot.rgba.assign(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height * 4);
     delete[] image.pixels;
     return shot;
+}
+
+std::function<bool(int r, int g, int b)> NearColour(const uint8_t (&colour)[3], int tolerance)
+{
+    return [&colour, tolerance](int r, int g, int b) {
+        return std::abs(r - colour[0]) <= tolerance && std::abs(g - colour[1]) <= tolerance &&
+               std::abs(b - colour[2]) <= tolerance;
+    };
 }

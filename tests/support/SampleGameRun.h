@@ -20,6 +20,10 @@ struct SampleShot
     int Count(int x0, int y0, int x1, int y1, const std::function<bool(int r, int g, int b)>& test) const;
 };
 
+// A pixel test for SampleShot::Count: every channel within `tolerance` of the colour (which
+// must outlive the test).
+std::function<bool(int r, int g, int b)> NearColour(const uint8_t (&colour)[3], int tolerance);
+
 // The real executable on the sample game the build generated, in a temporary game folder
 // with its own per-user folder, driven by an input script (see InputScript.h).
 class SampleGameRun

@@ -20,9 +20,15 @@ namespace
         void SetUp() override
         {
             UITest::SetUp();
-            // Colour cursors need a real video driver (X under Xvfb); started once per run.
-            static const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-            if(!videoStarted)
+            // Colour cursors need a real video driver (X under Xvfb), held for the rest of
+            // the run once started; taken again should anything in the process have brought
+            // video down since, so that the cursors are made on a running driver.
+            static bool videoHeld = false;
+            if(!videoHeld || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+            {
+                videoHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            }
+            if(!videoHeld)
             {
                 GTEST_SKIP() << "no video driver for colour cursors: " << SDL_GetError();
             }
