@@ -77,12 +77,13 @@ run_tests() {
 }
 
 # Each test executable once as one process, its tests shuffled (the seed is printed); the
-# executables run side by side, each on a server of the pool of its own, in rounds of half
-# as many as there are cores (more at once starve the X servers of the drawing tests).
+# executables run side by side, each on a server of the pool of its own, in rounds of a
+# quarter as many as there are cores (more at once starve the X servers of the drawing
+# tests: a window's first exposure then came after the 15 s its test waits).
 run_shuffled() {
     local dir=$1 exe name status=0 i j
     local exes=() pids=() results=()
-    local round=$((JOBS / 2 > 0 ? JOBS / 2 : 1))
+    local round=$((JOBS / 4 > 0 ? JOBS / 4 : 1))
     ((round > POOL_SIZE)) && round=$POOL_SIZE
     for exe in "$dir"/tests/test_*; do
         [[ -f $exe && -x $exe && $exe != *.cmake ]] && exes+=("$exe")
