@@ -1205,29 +1205,26 @@ bool SheepVM::CallFromCode(SheepThread* thread, const SheepProgram::ImportSlot& 
     return true;
 }
 
+[[gnu::always_inline]] inline Value SheepVM::CallNativeWithText(SheepThread* thread, const SheepProgram::ImportSlot& slot,
+                                                                const std::string& text, int callOffset)
+{
+    thread->mCodeOffset = callOffset;
+    const Value argument = Value::Borrowed(text);
+    CallScope scope(*this, thread);
+    return slot.native.f1(argument);
+}
+
 bool SheepVM::CallWithText(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text, int kind,
                            bool discard, int callOffset, int afterOffset)
 {
-    thread->mCodeOffset = callOffset;
-    auto call = [&]() {
-        const Value argument = Value::Borrowed(text);
-        CallScope scope(*this, thread);
-        return slot.native.f1(argument);
-    };
-    const Value result = call();
+    const Value result = CallNativeWithText(thread, slot, text, callOffset);
     return FinishCall(thread, result, kind, discard, afterOffset);
 }
 
 int32_t SheepVM::CallForInt(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text,
                            int callOffset, int afterOffset)
 {
-    thread->mCodeOffset = callOffset;
-    auto call = [&]() {
-        const Value argument = Value::Borrowed(text);
-        CallScope scope(*this, thread);
-        return slot.native.f1(argument);
-    };
-    const int32_t result = call().GetInt();
+    const int32_t result = CallNativeWithText(thread, slot, text, callOffset).GetInt();
     if(!thread->mRunning)
     {
         thread->mCodeOffset = afterOffset;

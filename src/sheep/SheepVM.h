@@ -173,6 +173,11 @@ private:
     bool CallWithText(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text, int kind,
                       bool discard, int callOffset, int afterOffset);
 
+    // The native call of a direct one-string function with the text lent, its errors
+    // reported once it has returned.
+    Value CallNativeWithText(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text,
+                             int callOffset);
+
     // The same call for an int function whose result the code uses at once: returns
     // the result and pushes nothing; a call that ended the thread leaves it ended.
     int32_t CallForInt(SheepThread* thread, const SheepProgram::ImportSlot& slot, const std::string& text,
