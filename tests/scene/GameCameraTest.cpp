@@ -734,3 +734,48 @@ TEST_F(GameCameraTest, BoundsKeepTheCameraOnTheNearSideOfAFace)
         camera->RemoveBounds(wall.get());
     }
 }
+
+TEST_F(GameCameraTest, ASlideAlongAWallKeepsTheWholeMoveAlongIt)
+{
+    // Moves at an angle to the wall's normal that reach it within the first frame: the camera
+    // ends touching the wall, as far along it as the moves' part along the wall takes it.
+    // A camera that stopped at the contact would be short by the part after it.
+    struct Row
+    {
+        float turn;
+        float approach;
+        float step;
+        int frames;
+    };
+    const Row rows[] = {
+        { 0.0f, kPi / 4.0f, 0.4f, 1 },
+        { 0.0f, 1.4f, 1.2f, 1 },
+        { 0.3f, -kPi / 3.0f, 0.5f, 1 },
+        { kPi / 4.0f, kPi / 6.0f, 0.5f, 1 },
+        { 1.1f, 1.2f, 0.1f, 40 },
+        { 0.0f, -kPi / 4.0f, 1.0f / 60.0f, 200 },
+    };
+    for(const Row& row : rows)
+    {
+        SCOPED_TRACE("turn " + std::to_string(row.turn) + " approach " + std::to_string(row.approach));
+        std::unique_ptr<Model> wall = MakeWall(5000.0f, 100.0f, row.turn);
+        camera->AddBounds(wall.get());
+        camera->GetTransform()->SetPosition(Vector3(0.0f, 60.0f, 0.0f));
+        camera->SetAngle(row.turn + row.approach, 0.0f);
+        ReleaseAllKeys();
+        Frame();
+        Hold({ SDL_SCANCODE_W });
+        for(int i = 0; i < row.frames; ++i)
+        {
+            Frame(row.step);
+        }
+        // Across the wall (toward it) and along it, in the wall's own axes.
+        const Vector3 p = Position();
+        const float across = p.x * std::sin(row.turn) + p.z * std::cos(row.turn);
+        const float along = p.x * std::cos(row.turn) - p.z * std::sin(row.turn);
+        const float expectedAlong = 500.0f * row.step * row.frames * std::sin(row.approach);
+        EXPECT_NEAR(across, 84.0f, 0.05f);
+        EXPECT_NEAR(along, expectedAlong, 0.05f);
+        camera->RemoveBounds(wall.get());
+    }
+}
