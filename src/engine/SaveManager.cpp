@@ -14,6 +14,7 @@
 #include "BinaryWriter.h"
 #include "Config.h"
 #include "Corvel.h"
+#include "CorvelUtil.h"
 #include "FileSystem.h"
 #include "GameProgress.h"
 #include "GameTimers.h"
@@ -444,6 +445,10 @@ bool SaveManager::SaveInternal(const std::string& description)
     // The whole save is made in memory and then replaces the file in one step, so a save
     // that fails at any point (a full disk, a size limit, a read-only folder) leaves the
     // save it was meant to replace as it was.
+    // The computer's block brings the game variable that mirrors the map puzzle up to date
+    // as it is written, after the game progress that holds it: done first, the save holds
+    // the state it leaves behind, and the same game always saves to the same bytes.
+    CorvelUtil::UpdateLSRState();
     PersistState ps;
     summary.header.OnPersist(ps);
     summary.persistHeader.OnPersist(ps);

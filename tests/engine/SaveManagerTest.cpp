@@ -445,8 +445,9 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // The body: engine; location, last location and three empty maps (visit counts, visit
     // counts per time block, characters' locations); inventory (no inventories, no active
     // items); game progress (maximum score, score, no granted score events, time block,
-    // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
-    // no variables); actions (no played topic cases, the action counter); no timers;
+    // last time block, time-block change, no flags, no chat, topic or noun-verb counts, and
+    // the one variable the computer keeps up to date, "LSRState": no sign placed); actions
+    // (no played topic cases, the action counter); no timers;
     // computer (the file store's catalogue and six empty directories, the analyze screen's
     // state, eleven empty shape layers of each map view and no current file, then the
     // search's empty history, no page and an empty search text, then the mail: nothing
@@ -455,7 +456,8 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
-    expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0).U64(0);
+    expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0);
+    expected.U64(1).Str("LSRState").I32(0);
     expected.U64(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
     expected.U64(0);
     CorvelFiles catalogue;
