@@ -17,6 +17,7 @@ namespace
     // so an executable that picks the engine's objects from an archive lacks every one
     // whose file nothing references.
     constexpr size_t kScriptAPIFunctionCount = 222;
+
     // SDL unloads the GL driver when video shuts down; the leak checker at exit
     // then cannot name (and so excuse) the driver's own allocations. Opening the
     // driver once with RTLD_NODELETE keeps it mapped for the whole run.
