@@ -12,7 +12,6 @@
 #include "Font.h"
 #include "GameProgress.h"
 #include "RectTransform.h"
-#include "SheepAPI.h"
 #include "Timers.h"
 #include "UIButton.h"
 #include "UICanvas.h"
@@ -77,8 +76,6 @@ namespace
         void SetUp() override
         {
             CorvelTest::SetUp();
-            // The two-second waits are the script function's.
-            LinkSheepAPI();
             mAudio = gAudioManager.Initialize();
             gActionManager.ResetPlayState();
             gGameProgress = GameProgress();

@@ -5,7 +5,6 @@
 #include "AssetManager.h"
 #include "BarnWriter.h"
 #include "ReportManager.h"
-#include "SheepAPI.h"
 #include "RQActor.h"
 #include "RQObject.h"
 #include "RQ3UI.h"
@@ -60,7 +59,6 @@ namespace
 
 void SheepAPITest::SetUp()
 {
-    LinkSheepAPI();
     gApiTestLog.clear();
     gApiTestHolds.clear();
     finished = 0;
