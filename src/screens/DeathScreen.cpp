@@ -23,10 +23,8 @@ namespace
     UIButton* CreateButton(Actor* parent, const std::string& name, const std::string& prefix, float x)
     {
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent);
-        button->SetUpTexture(ScreenAssets::LoadTexture(prefix + "_N.BMP"), Color32::White);
-        button->SetHoverTexture(ScreenAssets::LoadTexture(prefix + "_H.BMP"), Color32::White);
-        button->SetDownTexture(ScreenAssets::LoadTexture(prefix + "_D.BMP"), Color32::White);
-        button->SetDisabledTexture(ScreenAssets::LoadTexture(prefix + "_X.BMP"), Color32::White);
+        ScreenAssets::SetButtonTextures(button, ScreenAssets::LoadTexture(prefix + "_N.BMP"), ScreenAssets::LoadTexture(prefix + "_D.BMP"),
+                                        ScreenAssets::LoadTexture(prefix + "_H.BMP"), ScreenAssets::LoadTexture(prefix + "_X.BMP"));
         button->GetRectTransform()->SetAnchor(AnchorPreset::Bottom, true);
         button->GetRectTransform()->SetAnchoredPosition(x, 24.0f);
         return button;

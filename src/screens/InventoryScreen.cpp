@@ -33,10 +33,8 @@ InventoryScreen::InventoryScreen() : Actor("InventoryScreen", TransformType::Rec
     UI::AddCanvas(this, 5, Color32(0, 0, 0, 128));
 
     mExitButton = UI::CreateWidgetActor<UIButton>("ExitButton", this);
-    mExitButton->SetUpTexture(LoadTexture("EXITN.BMP"), Color32::White);
-    mExitButton->SetDownTexture(LoadTexture("EXITD.BMP"), Color32::White);
-    mExitButton->SetHoverTexture(LoadTexture("EXITHOV.BMP"), Color32::White);
-    mExitButton->SetDisabledTexture(LoadTexture("EXITDIS.BMP"), Color32::White);
+    ScreenAssets::SetButtonTextures(mExitButton, LoadTexture("EXITN.BMP"), LoadTexture("EXITD.BMP"), LoadTexture("EXITHOV.BMP"),
+                                    LoadTexture("EXITDIS.BMP"));
     mExitButton->SetTooltipText("inventoryexit");
     mExitButton->GetRectTransform()->SetAnchor(AnchorPreset::BottomLeft, true);
     mExitButton->GetRectTransform()->SetAnchoredPosition(10.0f, 10.0f);

@@ -20,6 +20,7 @@
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "Renderer.h"
+#include "ScreenAssets.h"
 #include "StringUtil.h"
 #include "TextAsset.h"
 #include "Texture.h"
@@ -84,22 +85,10 @@ namespace
         button->SetTooltipText("tb_" + name);
         if(withSprites)
         {
-            if(Find(map, name + "SpriteUp") != nullptr)
-            {
-                button->SetUpTexture(LoadTexture(GetString(map, name + "SpriteUp")), Color32::White);
-            }
-            if(Find(map, name + "SpriteDown") != nullptr)
-            {
-                button->SetDownTexture(LoadTexture(GetString(map, name + "SpriteDown")), Color32::White);
-            }
-            if(Find(map, name + "SpriteDis") != nullptr)
-            {
-                button->SetDisabledTexture(LoadTexture(GetString(map, name + "SpriteDis")), Color32::White);
-            }
-            if(Find(map, name + "SpriteHov") != nullptr)
-            {
-                button->SetHoverTexture(LoadTexture(GetString(map, name + "SpriteHov")), Color32::White);
-            }
+            auto sprite = [&](const char* key) {
+                return Find(map, name + key) != nullptr ? LoadTexture(GetString(map, name + key)) : nullptr;
+            };
+            ScreenAssets::SetButtonTextures(button, sprite("SpriteUp"), sprite("SpriteDown"), sprite("SpriteHov"), sprite("SpriteDis"));
         }
         return button;
     }
@@ -109,8 +98,8 @@ namespace
     {
         UIButton* button = CreateButton(map, name, parent, false);
         const std::string prefix = name.substr(0, name.size() - 4);
-        button->SetUpTexture(LoadTexture(GetString(map, prefix + "Enabled")), Color32::White);
-        button->SetDisabledTexture(LoadTexture(GetString(map, prefix + "Disabled")), Color32::White);
+        ScreenAssets::SetButtonTextures(button, LoadTexture(GetString(map, prefix + "Enabled")), nullptr, nullptr,
+                                        LoadTexture(GetString(map, prefix + "Disabled")));
         button->SetReceivesInput(false);
         return button;
     }
@@ -227,9 +216,8 @@ OptionBar::OptionBar() : Actor("OptionBar", TransformType::RectTransform)
     mDeveloperSettingsButton = UI::CreateWidgetActor<UIButton>("MoreOptions", this);
     mDeveloperSettingsButton->GetRectTransform()->SetAnchor(AnchorPreset::BottomRight, true);
     mDeveloperSettingsButton->GetRectTransform()->SetAnchoredPosition(0.0f, 0.0f);
-    mDeveloperSettingsButton->SetUpTexture(LoadTexture("I_OPERATE_STD.BMP"), Color32::White);
-    mDeveloperSettingsButton->SetHoverTexture(LoadTexture("I_OPERATE_HOV.BMP"), Color32::White);
-    mDeveloperSettingsButton->SetDownTexture(LoadTexture("I_OPERATE_DWN.BMP"), Color32::White);
+    ScreenAssets::SetButtonTextures(mDeveloperSettingsButton, LoadTexture("I_OPERATE_STD.BMP"), LoadTexture("I_OPERATE_DWN.BMP"),
+                                    LoadTexture("I_OPERATE_HOV.BMP"), nullptr);
     mDeveloperSettingsButton->SetTooltipText("tb_optAdvanced");
     mDeveloperSettingsButton->SetPressCallback([](UIButton*) { Tools::ShowSettings(); });
 

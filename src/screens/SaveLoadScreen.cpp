@@ -11,6 +11,7 @@
 #include "InputManager.h"
 #include "LayerManager.h"
 #include "Localizer.h"
+#include "FileSystem.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
@@ -49,10 +50,8 @@ namespace
                          float x, float y, const std::string& tooltip)
     {
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent);
-        button->SetUpTexture(LoadTexture((prefix + "N.BMP").c_str()), Color32::White);
-        button->SetDownTexture(LoadTexture((prefix + "D.BMP").c_str()), Color32::White);
-        button->SetHoverTexture(LoadTexture((prefix + "HOV.BMP").c_str()), Color32::White);
-        button->SetDisabledTexture(LoadTexture((prefix + "DIS.BMP").c_str()), Color32::White);
+        ScreenAssets::SetButtonTextures(button, LoadTexture((prefix + "N.BMP").c_str()), LoadTexture((prefix + "D.BMP").c_str()),
+                                        LoadTexture((prefix + "HOV.BMP").c_str()), LoadTexture((prefix + "DIS.BMP").c_str()));
         button->GetRectTransform()->SetAnchor(anchor, true);
         button->GetRectTransform()->SetAnchoredPosition(x, y);
         button->SetTooltipText(tooltip);
@@ -241,7 +240,13 @@ void SaveLoadScreen::PopulateSaveList(bool resetScroll)
         const int row = saveIndex - mScrollRow;
         SaveListEntry& entry = GetOrCreateRow(row, saveIndex);
         entry.button->GetOwner()->SetActive(true);
-        if(saveIndex < saveCount)
+        if(saveIndex < saveCount && saves[saveIndex].damaged)
+        {
+            entry.nameLabel->SetText(Path::GetFileName(saves[saveIndex].filePath));
+            entry.timeblockLabel->SetText("Damaged");
+            entry.scoreLabel->SetText("");
+        }
+        else if(saveIndex < saveCount)
         {
             const PersistHeader& header = saves[saveIndex].persistHeader;
             entry.nameLabel->SetText(header.userDescription);
@@ -429,7 +434,15 @@ void SaveLoadScreen::OnLoadButtonPressed()
     {
         return;
     }
-    const std::string path = saves[mSelectedSaveIndex].filePath;
+    const SaveSummary& save = saves[mSelectedSaveIndex];
+    if(save.damaged)
+    {
+        // Nothing is loaded: the player reads why, and the list stays open.
+        gRQ3UI.ShowConfirmPopup("The saved game " + Path::GetFileName(save.filePath) + " cannot be loaded: " + save.whyDamaged + ".",
+                                nullptr);
+        return;
+    }
+    const std::string path = save.filePath;
     Hide();
     gRQ3UI.HideTitleScreen();
     gSaveManager.Load(path);
