@@ -82,8 +82,7 @@ InventoryInspectScreen::InventoryInspectScreen() :
     }
 
     mExitButton = UI::CreateWidgetActor<UIButton>("ExitButton", this);
-    ScreenAssets::SetButtonTextures(mExitButton, LoadTexture("EXITN.BMP"), LoadTexture("EXITD.BMP"), LoadTexture("EXITHOV.BMP"),
-                                    LoadTexture("EXITDIS.BMP"));
+    ScreenAssets::SetButtonPictures(mExitButton, "EXIT");
     mExitButton->SetTooltipText("closeupexit");
     mExitButton->GetRectTransform()->SetAnchor(AnchorPreset::BottomLeft, true);
     mExitButton->GetRectTransform()->SetAnchoredPosition(10.0f, 10.0f);

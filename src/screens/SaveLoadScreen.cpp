@@ -16,6 +16,7 @@
 #include "RectTransform.h"
 #include "SaveManager.h"
 #include "ScreenAssets.h"
+#include "ScreenLayout.h"
 #include "Texture.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -28,11 +29,6 @@ namespace
 {
     constexpr float kRowHeight = 17.0f;
     constexpr const char* kListFont = "F_SSERIF_T8.FON";
-
-    Texture* LoadTexture(const char* name)
-    {
-        return gAssetManager.LoadTexture(name, AssetScope::Global);
-    }
 
     RectTransform* RectOf(UIWidget* widget)
     {
@@ -50,8 +46,7 @@ namespace
                          float x, float y, const std::string& tooltip)
     {
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent);
-        ScreenAssets::SetButtonTextures(button, LoadTexture((prefix + "N.BMP").c_str()), LoadTexture((prefix + "D.BMP").c_str()),
-                                        LoadTexture((prefix + "HOV.BMP").c_str()), LoadTexture((prefix + "DIS.BMP").c_str()));
+        ScreenAssets::SetButtonPictures(button, prefix);
         button->GetRectTransform()->SetAnchor(anchor, true);
         button->GetRectTransform()->SetAnchoredPosition(x, y);
         button->SetTooltipText(tooltip);
@@ -478,14 +473,7 @@ void SaveLoadScreen::OnScrollbarValueChanged(float value)
     {
         return;
     }
-    int row = 0;
-    for(int k = 0; k <= mMaxScrollRow; ++k)
-    {
-        if(value >= static_cast<float>(k) / static_cast<float>(mMaxScrollRow))
-        {
-            row = k;
-        }
-    }
+    const int row = ScreenLayout::ScrollRowAt(value, mMaxScrollRow);
     if(row != mScrollRow)
     {
         mScrollRow = row;

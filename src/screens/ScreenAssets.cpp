@@ -107,6 +107,12 @@ void ScreenAssets::SetButtonTextures(UIButton* button, Texture* up, Texture* dow
     button->SetDisabledTexture(disabled, LookColor(disabled));
 }
 
+void ScreenAssets::SetButtonPictures(UIButton* button, const std::string& prefix)
+{
+    auto load = [&prefix](const char* look) { return gAssetManager.LoadTexture(prefix + look, AssetScope::Global); };
+    SetButtonTextures(button, load("N.BMP"), load("D.BMP"), load("HOV.BMP"), load("DIS.BMP"));
+}
+
 void ScreenAssets::HideMissingFramePieces(UINineSliceParams& params)
 {
     const struct { Texture* texture; Color32& color; } pieces[] = {

@@ -28,6 +28,9 @@ public:
     // picture draws nothing of its own (the button shows another look it has, or nothing,
     // and still takes clicks) rather than a white rectangle.
     static void SetButtonTextures(UIButton* button, Texture* up, Texture* down, Texture* hover, Texture* disabled);
+    // The looks "<prefix>N.BMP", "D", "HOV" and "DIS", as the list screens' buttons have them
+    // (their pictures are loaded without a word when missing).
+    static void SetButtonPictures(UIButton* button, const std::string& prefix);
     // The same for the edges and corners of a frame: a piece without its picture is not drawn.
     static void HideMissingFramePieces(UINineSliceParams& params);
     // The screens' scrollbar: arrows and track from "<prefix>_SCROLLUP_STD.BMP",

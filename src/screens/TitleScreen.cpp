@@ -1,25 +1,22 @@
 #include "TitleScreen.h"
 
-#include <cmath>
 
 #include <SDL.h>
 
 #include "AssetManager.h"
 #include "AudioManager.h"
-#include "Config.h"
 #include "InputManager.h"
 #include "Kelvane.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
-#include "SaveManager.h"
 #include "ScreenAssets.h"
+#include "ScreenLayout.h"
 #include "SoundtrackPlayer.h"
 #include "UIButton.h"
 #include "UICanvas.h"
 #include "UIImage.h"
 #include "UIUtil.h"
 #include "VideoPlayer.h"
-#include "Window.h"
 
 namespace
 {
@@ -135,31 +132,11 @@ void TitleScreen::OnUpdate(float)
 
 void TitleScreen::RefreshUIScaling()
 {
-    float width = 640.0f;
-    float height = 480.0f;
-    const Config* prefs = gSaveManager.GetPrefs();
-    const bool original = prefs == nullptr || prefs->GetBool("UI", "Use Original UI Scaling Logic", true);
-    const Window::Resolution& resolution = Window::GetResolution();
-    const int minimumHeight = prefs != nullptr ? prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280) : 1280;
-    if(original && static_cast<int64_t>(resolution.height) < minimumHeight)
-    {
-        mCanvas->SetAutoScale(false);
-        mBackground->ResizeToFitPreserveAspect(Vector2(static_cast<float>(resolution.width), static_cast<float>(resolution.height)));
-        const Vector2& size = mBackground->GetRectTransform()->GetSizeDelta();
-        width = size.x;
-        height = size.y;
-    }
-    else
-    {
-        mCanvas->SetAutoScale(true);
-        mBackground->ResizeToTexture();
-    }
+    const Vector2 size = ScreenLayout::FitPicture(mCanvas, mBackground, false);
+    const float y = ScreenLayout::ButtonRowY(size.y, 27.0f);
+    const float spacing = ScreenLayout::ButtonSpacing(size.x);
 
-    const float y = (height - 480.0f) * 0.0917f + 27.0f;
-    float spacing = (width - 640.0f) * 0.15f + 18.0f;
-    spacing = spacing < 100.0f ? std::round(spacing) : 100.0f;
-
-    float x = -33.0f - (height - 480.0f) * 0.16f;
+    float x = -33.0f - (size.y - 480.0f) * 0.16f;
     UIButton* const row[] = { mQuitButton, mRestoreButton, mPlayButton, mIntroButton };
     for(UIButton* button : row)
     {
