@@ -217,3 +217,28 @@ TEST_F(SampleScreensGLTest, TheWayBackFromInspectingTheKey)
     }
     EXPECT_GT(differing, 40) << "the way back shows the inspecting lens";
 }
+
+// The option bar's cameras section offers the cellar's named views; choosing one glides the
+// camera there.
+TEST_F(SampleScreensGLTest, TheCamerasSectionOffersTheRoomsViews)
+{
+    // The window (290 x 50) centred on the click, its "camera" button 124 in and 22 down; the
+    // section below it holds the views door, corner and crate side by side, 91 wide.
+    const CommandResult result = mGame.Run("3 rclick 320 240\n"
+                                           "7 click 310 248\n"
+                                           "10 shot\n"
+                                           "11 click 319 280\n"
+                                           "12 idle\n"
+                                           "40 print camera\n"
+                                           "41 quit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("script: camera -180.0 150.0 -180.0\n"), std::string::npos) << result.output;
+    // Three panels with their names under the window.
+    const SampleShot section = mGame.LoadShot(0);
+    const auto ink = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    for(int left : { 179, 274, 369 })
+    {
+        SCOPED_TRACE(left);
+        EXPECT_GT(section.Count(left, 269, left + 91, 291, ink), 20) << "no name on the panel";
+    }
+}
