@@ -148,7 +148,8 @@ TEST_F(SampleScreensGLTest, ADamagedSaveIsListedAsDamaged)
     WriteSave("save0001.rq3", "RQ3!SAVE and then the file was cut");
     // The option bar at the centre; "options", then its section's "RESTORE"; Return loads the
     // selected row, the damaged save, the only one.
-    const CommandResult result = mGame.Run("3 rclick 320 240\n"
+    const CommandResult result = mGame.Run("2 mouse 320 240\n"
+                                           "3 rclick 320 240\n"
                                            "7 click 382 248\n"
                                            "10 click 275 305\n"
                                            "14 shot\n"
@@ -224,7 +225,8 @@ TEST_F(SampleScreensGLTest, TheCamerasSectionOffersTheRoomsViews)
 {
     // The window (290 x 50) centred on the click, its "camera" button 124 in and 22 down; the
     // section below it holds the views door, corner and crate side by side, 91 wide.
-    const CommandResult result = mGame.Run("3 rclick 320 240\n"
+    const CommandResult result = mGame.Run("2 mouse 320 240\n"
+                                           "3 rclick 320 240\n"
                                            "7 click 310 248\n"
                                            "10 shot\n"
                                            "11 click 319 280\n"
