@@ -12,6 +12,9 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "Audio.h"
+#include "AudioManager.h"
+#include "ConfirmPopup.h"
 #include "GameCamera.h"
 #include "GameProgress.h"
 #include "InputManager.h"
@@ -25,6 +28,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "TextInput.h"
+#include "UILabel.h"
 #include "Walker.h"
 
 namespace
@@ -181,7 +185,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
                                                                (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
                                                                 command.arguments[0] == "inventory" || command.arguments[0] == "ego" ||
                                                                 command.arguments[0] == "camera" || command.arguments[0] == "score" ||
-                                                                command.arguments[0] == "frames"));
+                                                                command.arguments[0] == "frames" || command.arguments[0] == "sounds" ||
+                                                                command.arguments[0] == "message"));
         if(!numbersOk || !keyOk || !printOk || !speedOk)
         {
             error = where + "bad arguments";
@@ -396,6 +401,39 @@ void InputScript::Run(const Command& command, Kelvane& engine)
         else if(args[0] == "score")
         {
             std::printf("script: score %d of %d\n", gGameProgress.GetScore(), gGameProgress.GetMaxScore());
+        }
+        else if(args[0] == "sounds")
+        {
+            // By the name of the sound each playing channel was made from.
+            std::vector<std::string> names;
+            for(const PlayingSoundHandle& handle : gAudioManager.mPlayingSounds)
+            {
+                for(const auto& [audio, sound] : gAudioManager.mAudioToSound)
+                {
+                    if(sound == handle.sound && handle.IsPlaying())
+                    {
+                        names.push_back(audio->GetName());
+                    }
+                }
+            }
+            std::sort(names.begin(), names.end());
+            for(const std::string& name : names)
+            {
+                std::printf("script: sound %s\n", name.c_str());
+            }
+            std::printf("script: sounds end\n");
+        }
+        else if(args[0] == "message")
+        {
+            const ConfirmPopup* box = gRQ3UI.GetConfirmPopup();
+            if(box != nullptr && box->IsActive())
+            {
+                std::printf("script: message %s\n", box->GetMessageLabel()->GetText().c_str());
+            }
+            else
+            {
+                std::printf("script: message none\n");
+            }
         }
         else if(args[0] == "location")
         {

@@ -29,6 +29,10 @@ class Kelvane;
 //   print camera        print "script: camera X Y Z", the player camera's position (one
 //                       decimal), or "script: camera none"
 //   print score         print "script: score N of MAX"
+//   print sounds        print "script: sound NAME" for each sound playing, by name, then
+//                       "script: sounds end"
+//   print message       print "script: message TEXT" while the message box shows, else
+//                       "script: message none"
 //   print frames        print "script: frames N mean M min A max B sd S ms", the times
 //                       between counted frames that followed one another since the
 //                       first scene frame or the last "print frames"

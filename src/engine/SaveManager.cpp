@@ -147,7 +147,7 @@ void SaveManager::Load(const std::string& saveNameOrPath)
     Init();
     for(const SaveSummary& save : mSaves)
     {
-        if(StringUtil::EqualsIgnoreCase(save.persistHeader.userDescription, saveNameOrPath))
+        if(!save.damaged && StringUtil::EqualsIgnoreCase(save.persistHeader.userDescription, saveNameOrPath))
         {
             mPendingLoadPath = save.filePath;
             return;
@@ -263,9 +263,12 @@ void SaveManager::RescanSaveDirectory()
         SaveSummary summary;
         summary.filePath = Path::Combine({ folder, fileName });
         PersistState ps(summary.filePath.c_str(), PersistFormat::Binary, PersistMode::Load);
-        if(!ReadHeaders(ps, summary.filePath, File::Size(summary.filePath), summary.header, summary.persistHeader))
+        if(!ReadHeaders(ps, summary.filePath, File::Size(summary.filePath), summary.header, summary.persistHeader, &summary.whyDamaged))
         {
-            continue;
+            // Whatever was read of its headers means nothing: it sorts among the oldest.
+            summary.damaged = true;
+            summary.header = SaveFileHeader();
+            summary.persistHeader = PersistHeader();
         }
         summary.isQuickSave = StringUtil::EqualsIgnoreCase(fileName, mQuickSaveFileName);
         mSaves.push_back(std::move(summary));
