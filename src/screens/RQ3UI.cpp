@@ -327,6 +327,13 @@ bool RQ3UI::IsGPSOverlayShowing() const
     return mGPSOverlay != nullptr && GPSOverlay::sShowing;
 }
 
+void RQ3UI::PersistSceneGadgets(PersistState& ps)
+{
+    GPSOverlay::OnPersist(ps);
+    DrivingScreen::OnPersistWithScene(ps);
+    FingerprintScreen::OnPersistWithScene(ps);
+}
+
 // ---- Movie player ----
 
 VideoPlayer* RQ3UI::GetVideoPlayer()

@@ -17,6 +17,7 @@ class GPSOverlay;
 class HelpScreen;
 class Layer;
 class PauseScreen;
+class PersistState;
 class ProgressBar;
 class QuitPopup;
 class SaveLoadScreen;
@@ -138,6 +139,9 @@ public:
     // Shown and not powered off since.
     bool IsGPSOverlayShowing() const;
     GPSOverlay* GetGPSOverlay() const { return mGPSOverlay; }
+    // The gadgets' part of the scene's save data: the GPS overlay, the travel map and the
+    // fingerprint kit, in that order.
+    void PersistSceneGadgets(PersistState& ps);
 
     // Movie player: created inactive on first use.
     VideoPlayer* GetVideoPlayer();
