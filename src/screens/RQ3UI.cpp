@@ -251,7 +251,6 @@ int RQ3UI::FollowModeFromCode(int followCode)
 void RQ3UI::ShowDrivingScreen(int followCode)
 {
     const int followMode = FollowModeFromCode(followCode);
-    mScreenRequests.push_back("DrivingScreen " + std::to_string(followMode));
     GetDrivingScreen()->Show(static_cast<DrivingScreen::FollowMode>(followMode));
 }
 
@@ -272,7 +271,6 @@ bool RQ3UI::FollowingOnDrivingScreen() const
 
 void RQ3UI::FlashDrivingScreenLocation(const std::string& location)
 {
-    mFlashedLocations.push_back(location);
     if(mDrivingScreen != nullptr)
     {
         mDrivingScreen->FlashLocation(location);
@@ -299,13 +297,11 @@ void RQ3UI::ShowCorvel()
 
 void RQ3UI::ShowFingerprintInterface(const std::string& noun)
 {
-    mScreenRequests.push_back("FingerprintInterface " + noun);
     Create(mFingerprintScreen)->Show(noun);
 }
 
 void RQ3UI::ShowBinocsOverlay()
 {
-    mScreenRequests.push_back("BinocsOverlay");
     Create(mBinocsOverlay)->Show();
 }
 
@@ -461,7 +457,6 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     forget(mFingerprintScreen);
     forget(mBinocsOverlay);
     forget(mGPSOverlay);
-    // TODO: forget(...) for each screen added above as it is built.
 }
 
 void RQ3UI::ForgetActors()

@@ -30,10 +30,6 @@ class VideoPlayer;
 // Each screen is an actor made on first use, kept across scene loads (destroy-on-load
 // off) and deleted only with every other actor by the scene manager; its destructor tells
 // the facade through NotifyActorDestruct, so a later use makes a new one.
-//
-// Screens that are not built yet keep a stand-in: their requests are recorded in
-// GetScreenRequests() (so are the scripts' requests of the travel map and the gadgets).
-// TODO: the computer's screens.
 class RQ3UI
 {
 public:
@@ -85,7 +81,7 @@ public:
     bool IsSceneTransitionerShowing() const;
     SceneTransitioner* GetSceneTransitioner() const { return mSceneTransitioner; }
 
-    // A caption on the captions overlay; finishSeconds is negative until it is scheduled.
+    // A caption asked for; finishSeconds is negative until it is scheduled.
     struct Caption
     {
         std::string caption;
@@ -94,7 +90,7 @@ public:
     };
     // Adds a caption for the speaker to the captions overlay, created on first use. The
     // captions asked for are also kept here, shown or not (the overlay drops them while the
-    // player has captions off), for scripts' and tests' inspection.
+    // player has captions off), for the test input script's "print captions".
     void AddCaption(const std::string& caption, const std::string& speaker);
     // Schedules the oldest caption to go after that many seconds; a caption already
     // scheduled goes first.
@@ -106,16 +102,15 @@ public:
     CaptionsOverlay* GetCaptionsOverlay() const { return mCaptionsOverlay; }
 
     // Travel map: follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other code no
-    // follow sequence; the request is also recorded ("DrivingScreen 3").
+    // follow sequence.
     void ShowDrivingScreen(int followCode);
     // Follow code from a script to the map's follow mode.
     static int FollowModeFromCode(int followCode);
     // The map is shown; it runs a follow sequence.
     bool IsOnDrivingScreen() const;
     bool FollowingOnDrivingScreen() const;
-    // Flashes the location's map button when the map exists; the codes asked for are kept.
+    // Flashes the location's map button when the map exists.
     void FlashDrivingScreenLocation(const std::string& location);
-    std::vector<std::string>& GetFlashedLocations() { return mFlashedLocations; }
     // Created hidden on first use.
     DrivingScreen* GetDrivingScreen();
     // Null until first used.
@@ -126,8 +121,7 @@ public:
     // Opens the computer (Corvel::Show).
     void ShowCorvel();
 
-    // Gadgets; the kit's and the binoculars' requests are also recorded
-    // ("FingerprintInterface NOUN", "BinocsOverlay").
+    // Gadgets.
     void ShowFingerprintInterface(const std::string& noun);
     FingerprintScreen* GetFingerprintScreen() const { return mFingerprintScreen; }
     void ShowBinocsOverlay();
@@ -163,9 +157,6 @@ public:
     // top layer in place.
     void HideAllScreens();
 
-    // Requests to screens that are not built yet, oldest first.
-    std::vector<std::string>& GetScreenRequests() { return mScreenRequests; }
-
     // A screen actor going away (the scene manager deletes actors at shutdown): forgotten,
     // so that the next use makes a new one.
     void NotifyActorDestruct(const Actor* actor);
@@ -197,10 +188,8 @@ private:
     GPSOverlay* mGPSOverlay = nullptr;
     VideoPlayer* mVideoPlayer = nullptr;
 
-    // Stand-ins for screens not built yet.
+    // The captions asked for, oldest first.
     std::vector<Caption> mCaptions;
-    std::vector<std::string> mFlashedLocations;
-    std::vector<std::string> mScreenRequests;
 };
 
 extern RQ3UI gRQ3UI;
