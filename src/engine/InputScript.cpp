@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "CaptionsOverlay.h"
 #include "GameCamera.h"
 #include "GameProgress.h"
 #include "InputManager.h"
@@ -25,6 +26,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "TextInput.h"
+#include "UILabel.h"
 #include "Walker.h"
 
 namespace
@@ -403,9 +405,12 @@ void InputScript::Run(const Command& command, Kelvane& engine)
         }
         else
         {
-            for(const RQ3UI::Caption& caption : gRQ3UI.GetCaptions())
+            if(const CaptionsOverlay* overlay = gRQ3UI.GetCaptionsOverlay())
             {
-                std::printf("script: caption %s: %s\n", caption.speaker.c_str(), caption.caption.c_str());
+                for(const CaptionsOverlay::Caption& caption : overlay->GetCaptions())
+                {
+                    std::printf("script: caption %s: %s\n", caption.speaker.c_str(), caption.label->GetText().c_str());
+                }
             }
         }
         std::fflush(stdout);

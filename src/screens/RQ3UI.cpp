@@ -203,13 +203,11 @@ bool RQ3UI::IsSceneTransitionerShowing() const
 
 void RQ3UI::AddCaption(const std::string& caption, const std::string& speaker)
 {
-    mCaptions.push_back({ caption, speaker, -1.0f });
     Create(mCaptionsOverlay)->AddCaption(caption, speaker);
 }
 
 void RQ3UI::HideAllCaptions()
 {
-    mCaptions.clear();
     if(mCaptionsOverlay != nullptr)
     {
         mCaptionsOverlay->HideAll();
@@ -218,14 +216,6 @@ void RQ3UI::HideAllCaptions()
 
 void RQ3UI::FinishCaption(float seconds)
 {
-    if(!mCaptions.empty() && mCaptions.front().finishSeconds >= 0.0f)
-    {
-        mCaptions.erase(mCaptions.begin());
-    }
-    if(!mCaptions.empty())
-    {
-        mCaptions.front().finishSeconds = seconds > 0.0f ? seconds : 0.0f;
-    }
     if(mCaptionsOverlay != nullptr)
     {
         mCaptionsOverlay->AdvanceCaption(seconds);

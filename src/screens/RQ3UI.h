@@ -1,7 +1,6 @@
 #pragma once
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "Timeblock.h"
 
@@ -81,21 +80,10 @@ public:
     bool IsSceneTransitionerShowing() const;
     SceneTransitioner* GetSceneTransitioner() const { return mSceneTransitioner; }
 
-    // A caption asked for; finishSeconds is negative until it is scheduled.
-    struct Caption
-    {
-        std::string caption;
-        std::string speaker;
-        float finishSeconds = -1.0f;
-    };
-    // Adds a caption for the speaker to the captions overlay, created on first use. The
-    // captions asked for are also kept here, shown or not (the overlay drops them while the
-    // player has captions off), for the test input script's "print captions".
+    // Adds a caption for the speaker to the captions overlay, created on first use.
     void AddCaption(const std::string& caption, const std::string& speaker);
-    // Schedules the oldest caption to go after that many seconds; a caption already
-    // scheduled goes first.
+    // Has the overlay take the oldest caption away after that many seconds.
     void FinishCaption(float seconds);
-    const std::vector<Caption>& GetCaptions() const { return mCaptions; }
     // Hides every caption shown or queued.
     void HideAllCaptions();
     // Null until the first caption.
@@ -187,9 +175,6 @@ private:
     BinocsOverlay* mBinocsOverlay = nullptr;
     GPSOverlay* mGPSOverlay = nullptr;
     VideoPlayer* mVideoPlayer = nullptr;
-
-    // The captions asked for, oldest first.
-    std::vector<Caption> mCaptions;
 };
 
 extern RQ3UI gRQ3UI;
