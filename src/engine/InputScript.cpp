@@ -14,6 +14,7 @@
 #include "ActionManager.h"
 #include "Audio.h"
 #include "AudioManager.h"
+#include "CaptionsOverlay.h"
 #include "ConfirmPopup.h"
 #include "GameCamera.h"
 #include "GameProgress.h"
@@ -441,9 +442,12 @@ void InputScript::Run(const Command& command, Kelvane& engine)
         }
         else
         {
-            for(const RQ3UI::Caption& caption : gRQ3UI.GetCaptions())
+            if(const CaptionsOverlay* overlay = gRQ3UI.GetCaptionsOverlay())
             {
-                std::printf("script: caption %s: %s\n", caption.speaker.c_str(), caption.caption.c_str());
+                for(const CaptionsOverlay::Caption& caption : overlay->GetCaptions())
+                {
+                    std::printf("script: caption %s: %s\n", caption.speaker.c_str(), caption.label->GetText().c_str());
+                }
             }
         }
         std::fflush(stdout);

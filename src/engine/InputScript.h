@@ -22,7 +22,8 @@ class Kelvane;
 //   shot                write a screenshot of the last frame
 //   print flag NAME     print "script: flag NAME = 0|1"
 //   print location      print "script: location CODE"
-//   print captions      print "script: caption SPEAKER: TEXT" for each queued caption
+//   print captions      print "script: caption SPEAKER: TEXT" for each caption the captions
+//                       overlay shows (none while the player has captions off)
 //   print inventory     print "script: inventory EGO: ITEM ITEM..."
 //   print ego           print "script: ego X Z", the ego's floor position (one decimal),
 //                       or "script: ego none" without an ego

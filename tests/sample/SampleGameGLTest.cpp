@@ -116,6 +116,13 @@ namespace
         }
 
         fs::path UserFolder() const { return mDir.Path() / "home" / "Halvern On-Line" / "Rowan Quade 3"; }
+        // The player's preferences turn captions on, so that the captions overlay shows the
+        // lines "print captions" reports.
+        void CaptionsOn()
+        {
+            fs::create_directories(UserFolder());
+            mDir.Write("home/Halvern On-Line/Rowan Quade 3/Prefs.ini", "[Engine]\nCaptions = true\n");
+        }
 
         // Runs the program on the script; standard output and errors together. The program
         // draws with Mesa's default software driver, as on a player's machine without a GPU,
@@ -532,6 +539,7 @@ TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
 
 TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLoad)
 {
+    CaptionsOn();
     // First run: click the painting on the left wall (its one verb, LOOK, runs), pick up
     // the key (click it, then the verb bar's PICKUP button right of the pointer), quick-save
     // with F5, quit with F4.
@@ -659,6 +667,7 @@ TEST_F(SampleGameGLTest, PauseStopsTheRoomsHumUntilPressedAgain)
 
 TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
 {
+    CaptionsOn();
     CommandResult result;
     // Each topic's action lasts as long as Edda's line: the second starts only after the first.
     const std::vector<double> levels = RunRecording("3 action EDDA T_SEA\n"
@@ -761,6 +770,7 @@ TEST_F(SampleGameGLTest, ClickingTheFloorBeyondTheCrateWalksRowanRoundIt)
 
 TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPickItUp)
 {
+    CaptionsOn();
     // The key lies under (497, 462). Its bar, centred on the pointer and kept inside the
     // window, holds INSPECT, LOOK, PICKUP and CANCEL, 40 pixels each: LOOK is the button
     // left of the pointer, PICKUP the one right of it.
@@ -823,6 +833,7 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
 
 TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
 {
+    CaptionsOn();
     // The key picked up (its bar's PICKUP right of the pointer), then Edda clicked: her bar,
     // centred on her, holds INSPECT, TALK, the key and CANCEL; the key is right of the pointer.
     const CommandResult result = Run("5 mouse 497 462\n"
@@ -846,6 +857,7 @@ TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
 
 TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAreUsed)
 {
+    CaptionsOn();
     // Edda stands under (240, 245). Her verb bar, centred there, holds INSPECT, TALK and
     // CANCEL: TALK is under the pointer. The topic bar takes the same place: T_KEY, T_SEA
     // and CANCEL, then T_KEY and CANCEL once the sea was talked about.
@@ -975,8 +987,7 @@ namespace
 // window: a black bar with white letters.
 TEST_F(SampleGameGLTest, EddasLineShowsAsACaption)
 {
-    fs::create_directories(UserFolder());
-    mDir.Write("home/Halvern On-Line/Rowan Quade 3/Prefs.ini", "[Engine]\nCaptions = true\n");
+    CaptionsOn();
     const CommandResult result = Run("3 action EDDA T_SEA\n"
                                      "8 shot\n"
                                      "9 quit\n");

@@ -51,7 +51,6 @@ namespace
         {
             GameScreenTest::TearDown();
             Clean();
-            gRQ3UI.GetScreenRequests().clear();
         }
 
         static void Clean()

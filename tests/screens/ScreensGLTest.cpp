@@ -67,7 +67,6 @@ namespace
             }
             gSceneManager.Shutdown();
             gRQ3UI.ForgetActors();
-            gRQ3UI.GetScreenRequests().clear();
             RendererWindowTest::TearDown();
         }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "AssetManager.h"
+#include "DrivingScreen.h"
 #include "LayerManager.h"
 #include "LocationManager.h"
 #include "RQ3UI.h"
@@ -251,6 +252,17 @@ TEST_F(TimeblockScreenTest, ClosingOnTheMapOpensTheTravelMap)
     gLocationManager.SetLocation("map");
     TimeblockScreen* card = Show(0.0f, false);
     card->Hide();
-    EXPECT_EQ(gRQ3UI.GetScreenRequests(), std::vector<std::string>{ "DrivingScreen 0" });
     EXPECT_EQ(mCalls, 0) << "hiding does not call back";
+    // The map asked for its location; an empty request drops that change and calls its
+    // callback at once, which shows the map as entering it would.
+    DrivingScreen* map = gRQ3UI.GetExistingDrivingScreen();
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->IsActive());
+    {
+        StdoutCapture quiet;
+        gLocationManager.ChangeLocation("", nullptr);
+    }
+    EXPECT_TRUE(map->IsActive());
+    EXPECT_EQ(map->GetFollowMode(), DrivingScreen::None);
+    map->Hide();
 }

@@ -195,7 +195,7 @@ TEST_F(TitleScreenTest, DemoDisablesRestoreAndIntro)
     Frame(0.3f);
     ClickOn(title->GetRestoreButton());
     ClickOn(title->GetIntroButton());
-    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty()) << "no load screen";
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("LoadLayer")) << "no load screen";
     EXPECT_EQ(gRQ3UI.GetExistingVideoPlayer(), nullptr) << "no intro movie";
     EXPECT_TRUE(title->IsActive());
 }

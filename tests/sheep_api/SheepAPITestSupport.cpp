@@ -156,14 +156,3 @@ RQObject* SheepAPISceneTest::AddObject(const std::string& modelName)
     SceneTestAccess::AddObject(mScene, object);
     return object;
 }
-
-std::vector<std::string> CaptionsSince(size_t before)
-{
-    std::vector<std::string> captions;
-    const std::vector<RQ3UI::Caption>& all = gRQ3UI.GetCaptions();
-    for(size_t i = before; i < all.size(); ++i)
-    {
-        captions.push_back(all[i].speaker + ": " + all[i].caption);
-    }
-    return captions;
-}

@@ -1,5 +1,7 @@
 #include "SampleGameRun.h"
 
+#include <fstream>
+
 #include <cstdlib>
 
 #include <algorithm>
@@ -68,6 +70,12 @@ CommandResult SampleGameRun::RunFromTheTitle(const std::string& script)
 fs::path SampleGameRun::UserFolder() const
 {
     return mDir.Path() / "home" / "Halvern On-Line" / "Rowan Quade 3";
+}
+
+void SampleGameRun::CaptionsOn() const
+{
+    fs::create_directories(UserFolder());
+    std::ofstream(UserFolder() / "Prefs.ini") << "[Engine]\nCaptions = true\n";
 }
 
 SampleShot SampleGameRun::LoadShot(int number) const
