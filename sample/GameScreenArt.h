@@ -14,6 +14,12 @@ namespace GameScreenArt
     // The option bar's window and the save and load screen's page.
     constexpr uint8_t kOptionWindow[3] = { 60, 90, 70 };
     constexpr uint8_t kSavePage[3] = { 40, 50, 90 };
+    // The option bar's toggles (that size): ON green, OFF red; and the groove of a slider.
+    constexpr uint8_t kToggleOn[3] = { 60, 150, 70 };
+    constexpr uint8_t kToggleOff[3] = { 90, 60, 60 };
+    constexpr int kToggleWidth = 48;
+    constexpr int kToggleHeight = 18;
+    constexpr uint8_t kSliderGroove[3] = { 15, 22, 18 };
     // The key's close-up.
     constexpr uint8_t kKeyCloseUp[3] = { 200, 160, 50 };
 
