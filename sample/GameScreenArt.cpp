@@ -91,24 +91,39 @@ namespace
     constexpr int kGlyphHeight = 9;
 
     // The font's bitmap: one row of glyphs 6 wide and 9 high (a blank column at the right,
-    // a blank row above and below), white ink on black.
-    BmpImage FontBitmapImage()
+    // a blank row above and below), white ink on black. The outlined form is 7 wide, each
+    // letter one column in and ringed by a dark edge, so that it reads over light ground too.
+    BmpImage FontBitmapImage(bool outlined = false)
     {
         const std::string characters = FontCharacters();
-        FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), kGlyphWidth, kGlyphHeight);
+        const int cellWidth = outlined ? kGlyphWidth + 1 : kGlyphWidth;
+        const int inset = outlined ? 1 : 0;
+        FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), cellWidth, kGlyphHeight);
         BmpImage image = MakeFontBitmap(font);
         for(size_t g = 0; g < characters.size(); ++g)
         {
             const std::array<const char*, 7>* rows = GlyphFor(characters[g]);
-            const uint32_t left = 1 + static_cast<uint32_t>(g) * kGlyphWidth;
+            // Ink at (x, y) of the cell: the glyph's rows lie one below the cell's top.
+            auto ink = [rows, inset](int x, int y) {
+                const int gx = x - inset;
+                return rows != nullptr && y >= 1 && y <= 7 && gx >= 0 && gx < 5 && (*rows)[y - 1][gx] == '#';
+            };
+            const uint32_t left = 1 + static_cast<uint32_t>(g) * static_cast<uint32_t>(cellWidth);
             for(int y = 0; y < kGlyphHeight; ++y)
             {
-                for(int x = 0; x < kGlyphWidth; ++x)
+                for(int x = 0; x < cellWidth; ++x)
                 {
-                    const bool ink = rows != nullptr && y >= 1 && y <= 7 && x < 5 && (*rows)[y - 1][x] == '#';
+                    bool edge = false;
+                    for(int dy = -1; outlined && dy <= 1; ++dy)
+                    {
+                        for(int dx = -1; dx <= 1; ++dx)
+                        {
+                            edge = edge || ink(x + dx, y + dy);
+                        }
+                    }
                     // Row 0 of the image holds the markers; the glyph's rows lie below it.
                     PutPixel(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y),
-                        ink ? Rgb{ 255, 255, 255 } : Rgb{ 0, 0, 0 });
+                        ink(x, y) ? Rgb{ 255, 255, 255 } : edge ? FromArray(GameScreenArt::kFontOutline) : Rgb{ 0, 0, 0 });
                 }
             }
         }
@@ -256,15 +271,14 @@ SampleFiles GameScreenArt::MakeAll()
 
     // One font under every name the screens ask for; its alpha channel keeps the ink alone,
     // so the letters stand on whatever lies behind them.
-    const BmpImage fontImage = FontBitmapImage();
-    const std::vector<uint8_t> fontBitmap = WriteBmp(fontImage);
-    const std::vector<uint8_t> fontAlpha = WriteFontAlphaMask(fontImage);
+    // The status line's font is outlined: it lies over the scene, light walls and all.
     const std::string characters = FontCharacters();
     for(const char* name : { "F_SAMPLE", "F_STATUS_FADE", "F_SSERIF_T8", "F_HELP", "F_ARIAL_T8" })
     {
         const std::string font = name;
-        files.emplace_back(font + ".BMP", fontBitmap);
-        files.emplace_back(font + "_ALPHA.BMP", fontAlpha);
+        const BmpImage fontImage = FontBitmapImage(font == "F_STATUS_FADE");
+        files.emplace_back(font + ".BMP", WriteBmp(fontImage));
+        files.emplace_back(font + "_ALPHA.BMP", WriteFontAlphaMask(fontImage));
         files.emplace_back(font + ".FON", Text(WriteFontText({ { "font", characters }, { "alpha channel", font + "_ALPHA" } })));
     }
     files.emplace_back("FONTCOLOR.TXT", Text("[FONTCOLORS]\r\nNOTLISTED = SAMPLE\r\nVOICEOVER = SAMPLE\r\n"));

@@ -20,6 +20,8 @@ namespace GameScreenArt
     constexpr int kToggleWidth = 48;
     constexpr int kToggleHeight = 18;
     constexpr uint8_t kSliderGroove[3] = { 15, 22, 18 };
+    // The dark edge round the status line's letters.
+    constexpr uint8_t kFontOutline[3] = { 20, 16, 12 };
     // The key's close-up.
     constexpr uint8_t kKeyCloseUp[3] = { 200, 160, 50 };
 
