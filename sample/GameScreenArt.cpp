@@ -224,6 +224,41 @@ namespace
         return picture.Bmp();
     }
 
+    // The key's close-up: a brass key lying on dark velvet, its ring (bow) on the left, the
+    // shaft running right to its two teeth, each part edged darker and lit along its top.
+    std::vector<uint8_t> KeyCloseUp()
+    {
+        using namespace GameScreenArt;
+        const Rgb brass = FromArray(kKeyCloseUp);
+        const Rgb edge = { 120, 90, 25 };
+        const Rgb shine = { 245, 215, 120 };
+        Picture picture(kKeyCloseUpWidth, kKeyCloseUpHeight, { 45, 20, 35 });
+        const auto inKey = [](int x, int y) {
+            const int dx = x - kKeyBowX;
+            const int dy = y - kKeyBowY;
+            const int d2 = dx * dx + dy * dy;
+            const bool bow = d2 <= kKeyBowOuter * kKeyBowOuter && d2 >= kKeyBowInner * kKeyBowInner;
+            const bool collar = x >= 100 && x < 112 && y >= 72 && y < 108;
+            const bool shaft = x >= 100 && x < 216 && y >= 80 && y < 100;
+            const bool teeth = ((x >= 170 && x < 186) || (x >= 196 && x < 214)) && y >= 100 && y < 136;
+            return bow || collar || shaft || teeth;
+        };
+        for(int y = 0; y < kKeyCloseUpHeight; ++y)
+        {
+            for(int x = 0; x < kKeyCloseUpWidth; ++x)
+            {
+                if(!inKey(x, y))
+                {
+                    continue;
+                }
+                const bool border = !inKey(x - 2, y) || !inKey(x + 2, y) || !inKey(x, y - 2) || !inKey(x, y + 2);
+                const bool lit = !inKey(x, y - 4);
+                picture.Put(x, y, border ? edge : lit ? shine : brass);
+            }
+        }
+        return picture.Bmp();
+    }
+
     // A settings section's background: a framed panel with captions in the font and, for
     // each slider, the groove its handle runs along.
     struct SectionCaption
@@ -301,7 +336,7 @@ SampleFiles GameScreenArt::MakeAll()
 
     // The inventory's frame around the held item, and the key's close-up.
     files.emplace_back("INV_HIGHLIGHT.BMP", Panel(40, 40, { 230, 200, 60 }));
-    files.emplace_back("BRASSKEY6.BMP", Panel(160, 120, FromArray(kKeyCloseUp), "BRASS KEY", { 60, 40, 10 }));
+    files.emplace_back("BRASSKEY6.BMP", KeyCloseUp());
 
     // The help screen: two pages of keys.
     files.emplace_back("HELPSCREEN.TXT", Text(

@@ -22,8 +22,15 @@ namespace GameScreenArt
     constexpr uint8_t kSliderGroove[3] = { 15, 22, 18 };
     // The dark edge round the status line's letters.
     constexpr uint8_t kFontOutline[3] = { 20, 16, 12 };
-    // The key's close-up.
+    // The key's close-up: its size, the brass of the key and the centre and radii of its
+    // bow's ring (pixels from the top-left).
+    constexpr int kKeyCloseUpWidth = 240;
+    constexpr int kKeyCloseUpHeight = 180;
     constexpr uint8_t kKeyCloseUp[3] = { 200, 160, 50 };
+    constexpr int kKeyBowX = 62;
+    constexpr int kKeyBowY = 90;
+    constexpr int kKeyBowOuter = 42;
+    constexpr int kKeyBowInner = 18;
 
     SampleFiles MakeAll();
 

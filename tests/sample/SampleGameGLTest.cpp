@@ -1042,10 +1042,10 @@ TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKeyAndItsCloseUp)
     const Shot shot = LoadShot(0);
     EXPECT_GT(shot.Count(60, 90, 92, 122, IsBrass), 80) << result.output;
     EXPECT_EQ(shot.Count(300, 90, 600, 122, IsBrass), 0);
-    // The close-up, 160 x 120, in the middle of a black screen.
+    // The close-up, 240 x 180, in the middle of a black screen: the key's brass.
     const Shot closeUp = LoadShot(1);
-    EXPECT_GT(closeUp.Count(240, 180, 400, 300, [](int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kKeyCloseUp); }),
-              160 * 120 / 2) << result.output;
+    EXPECT_GT(closeUp.Count(200, 150, 440, 330, [](int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kKeyCloseUp); }),
+              4000) << result.output;
     EXPECT_GT(closeUp.Count(0, 0, 200, 100, IsBlack), 200 * 100 * 9 / 10);
 }
 

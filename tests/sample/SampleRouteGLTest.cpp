@@ -263,8 +263,8 @@ namespace
         EXPECT_GT(inventory.Count(60, 90, 92, 122, IsBrass), 80) << "no key in the inventory";
         EXPECT_GT(inventory.Count(10, 446, 70, 470, IsExitButton), 60 * 24 / 2) << "no EXIT button";
         const SampleShot closeUp = sitting.run.LoadShot(shots[1]);
-        EXPECT_GT(closeUp.Count(240, 180, 400, 300, [](int r, int g, int b) { return Near(r, g, b, GameScreenArt::kKeyCloseUp, 6); }),
-                  160 * 120 / 2) << "no close-up";
+        EXPECT_GT(closeUp.Count(200, 150, 440, 330, [](int r, int g, int b) { return Near(r, g, b, GameScreenArt::kKeyCloseUp, 6); }),
+                  4000) << "no close-up";
         EXPECT_GT(closeUp.Count(0, 0, 200, 100, IsBlack), 200 * 100 * 9 / 10);
         // Both closed: the cellar again.
         const SampleShot back = sitting.run.LoadShot(shots[2]);
