@@ -570,12 +570,12 @@ namespace
         // The rim and the glass as three crossed slabs each, a rough disc.
         for(const auto& [half, height, colour] : { std::tuple { 10.0f, 2.0f, rim }, std::tuple { 8.0f, 2.5f, glass } })
         {
-            const float cx = x - 6;
+            const float cx = x + 3;
             mesh.groups.push_back(SampleArt::Box({ cx - half, 0, z - half * 0.45f }, { cx + half, height, z + half * 0.45f }, colour));
             mesh.groups.push_back(SampleArt::Box({ cx - half * 0.45f, 0, z - half }, { cx + half * 0.45f, height, z + half }, colour));
             mesh.groups.push_back(SampleArt::Box({ cx - half * 0.75f, 0, z - half * 0.75f }, { cx + half * 0.75f, height, z + half * 0.75f }, colour));
         }
-        mesh.groups.push_back(SampleArt::Box({ x + 4, 0, z - 1.5f }, { x + 18, 2, z + 1.5f }, rim));
+        mesh.groups.push_back(SampleArt::Box({ x + 13, 0, z - 1.5f }, { x + 28, 2, z + 1.5f }, rim));
         ModelWriter::FitBox(mesh);
         writer.meshes.push_back(mesh);
         return writer.Build();
