@@ -1067,7 +1067,9 @@ TEST_F(SampleGameGLTest, TheTravelMapLeadsToTheHarbourWhereTheKitLiftsAPrint)
     {
         script += std::to_string(frame) + (frame % 2 == 1 ? " mouse 576 324\n" : " mouse 560 324\n");
     }
-    script += "155 shot\n"
+    // Rowan's line on the dusted print plays out before the tape is taken.
+    script += "151 idle\n"
+              "155 shot\n"
               "158 click 331 300\n"
               "162 click 331 300\n"
               "166 click 568 324\n"

@@ -336,6 +336,8 @@ namespace
         {
             b.At(k, k % 2 == 1 ? "mouse 576 324" : "mouse 560 324");
         }
+        // Rowan's line on the dusted print plays out before the tape is taken.
+        b.At(62, "idle");
         b.At(65, "shot");
         b.At(68, "click 331 300");
         b.At(72, "click 331 300");
