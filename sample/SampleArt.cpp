@@ -531,6 +531,17 @@ namespace
         return writer.Build();
     }
 
+    // A prop's model: one mesh of the groups.
+    std::vector<uint8_t> PropModel(std::vector<ModelWriter::Group> groups)
+    {
+        ModelWriter writer;
+        ModelWriter::Mesh mesh;
+        mesh.groups = std::move(groups);
+        ModelWriter::FitBox(mesh);
+        writer.meshes.push_back(mesh);
+        return writer.Build();
+    }
+
     // A brass key lying flat on the floor, its ring towards -x and its teeth towards +x; a
     // prop's mesh is placed in the room's own coordinates.
     std::vector<uint8_t> Key()
@@ -546,15 +557,12 @@ namespace
             { x - 8, 0, z - 1.5f, x + 18, 2.5f, z + 1.5f }, { x + 8, 0, z + 1.5f, x + 11, 2.5f, z + 6 },
             { x + 14, 0, z + 1.5f, x + 18, 2.5f, z + 7 },
         };
-        ModelWriter writer;
-        ModelWriter::Mesh mesh;
+        std::vector<ModelWriter::Group> groups;
         for(const auto& p : parts)
         {
-            mesh.groups.push_back(SampleArt::Box({ p[0], p[1], p[2] }, { p[3], p[4], p[5] }, brass));
+            groups.push_back(SampleArt::Box({ p[0], p[1], p[2] }, { p[3], p[4], p[5] }, brass));
         }
-        ModelWriter::FitBox(mesh);
-        writer.meshes.push_back(mesh);
-        return writer.Build();
+        return PropModel(std::move(groups));
     }
 
     // The harbour's hand mirror, where the key lies in the cellar: a round silver glass in a
@@ -565,20 +573,17 @@ namespace
         const float z = SampleArt::kKeyZ;
         const uint32_t rim = 0xFF1E2846;   // red 0x46, green 0x28, blue 0x1E
         const uint32_t glass = 0xFFE6D2BE; // red 0xBE, green 0xD2, blue 0xE6
-        ModelWriter writer;
-        ModelWriter::Mesh mesh;
+        std::vector<ModelWriter::Group> groups;
         // The rim and the glass as three crossed slabs each, a rough disc.
         for(const auto& [half, height, colour] : { std::tuple { 10.0f, 2.0f, rim }, std::tuple { 8.0f, 2.5f, glass } })
         {
             const float cx = x + 3;
-            mesh.groups.push_back(SampleArt::Box({ cx - half, 0, z - half * 0.45f }, { cx + half, height, z + half * 0.45f }, colour));
-            mesh.groups.push_back(SampleArt::Box({ cx - half * 0.45f, 0, z - half }, { cx + half * 0.45f, height, z + half }, colour));
-            mesh.groups.push_back(SampleArt::Box({ cx - half * 0.75f, 0, z - half * 0.75f }, { cx + half * 0.75f, height, z + half * 0.75f }, colour));
+            groups.push_back(SampleArt::Box({ cx - half, 0, z - half * 0.45f }, { cx + half, height, z + half * 0.45f }, colour));
+            groups.push_back(SampleArt::Box({ cx - half * 0.45f, 0, z - half }, { cx + half * 0.45f, height, z + half }, colour));
+            groups.push_back(SampleArt::Box({ cx - half * 0.75f, 0, z - half * 0.75f }, { cx + half * 0.75f, height, z + half * 0.75f }, colour));
         }
-        mesh.groups.push_back(SampleArt::Box({ x + 13, 0, z - 1.5f }, { x + 28, 2, z + 1.5f }, rim));
-        ModelWriter::FitBox(mesh);
-        writer.meshes.push_back(mesh);
-        return writer.Build();
+        groups.push_back(SampleArt::Box({ x + 13, 0, z - 1.5f }, { x + 28, 2, z + 1.5f }, rim));
+        return PropModel(std::move(groups));
     }
 
     // The verb bar's icons: a symbol on a sea-green tile with a lighter rim; the tile is

@@ -109,7 +109,7 @@ namespace
                 const bool fringe = (y < row(253) + 6 || x >= 134) && (x + y) % 3 != 0;
                 const bool check = ((x / 10) + (y / 10)) % 2 == 0;
                 const bool fold = std::abs(x - 70) < 2 || std::abs(y - row(174)) < 2;
-                Rgb cloth = check ? Rgb { 190, 60, 60 } : Rgb { 160, 45, 45 };
+                Rgb cloth = check ? FromArray(TravelArt::kClothRed) : FromArray(TravelArt::kClothDarkRed);
                 if(fold)
                 {
                     cloth = { 110, 30, 30 };
@@ -121,7 +121,7 @@ namespace
         const float tinX = 212.5f;
         const float tinY = static_cast<float>(row(197));
         picture.Disc(tinX, tinY, 53.0f, 0.0f, { 70, 70, 80 });
-        picture.Disc(tinX, tinY, 46.0f, 0.0f, { 150, 150, 160 });
+        picture.Disc(tinX, tinY, 46.0f, 0.0f, FromArray(TravelArt::kDust));
         for(int y = static_cast<int>(tinY) - 46; y < static_cast<int>(tinY) + 46; ++y)
         {
             for(int x = static_cast<int>(tinX) - 46; x < static_cast<int>(tinX) + 46; ++x)
@@ -140,7 +140,7 @@ namespace
         picture.Fill(311, static_cast<int>(rollY), 351, row(105), { 225, 215, 175 });
         picture.Fill(311, row(112), 351, row(105), { 190, 180, 140 });
         picture.Disc(rollX, rollY, 50.0f, 0.0f, { 200, 190, 150 });
-        picture.Disc(rollX, rollY, 46.0f, 0.0f, { 230, 220, 180 });
+        picture.Disc(rollX, rollY, 46.0f, 0.0f, FromArray(TravelArt::kTape));
         picture.Disc(rollX, rollY, 22.0f, 0.0f, { 120, 90, 60 });
         picture.Disc(rollX, rollY, 16.0f, 0.0f, FromArray(TravelArt::kKitFelt));
         const Rgb label = { 240, 240, 230 };
@@ -203,7 +203,7 @@ namespace
     std::vector<uint8_t> PrintIcon()
     {
         Picture icon(32, 32, { 30, 24, 20 });
-        icon.Fill(4, 3, 28, 29, { 225, 215, 175 });
+        icon.Fill(4, 3, 28, 29, FromArray(TravelArt::kPrintTape));
         for(int y = 0; y < 22; ++y)
         {
             for(int x = 0; x < 18; ++x)

@@ -12,7 +12,13 @@ namespace TravelArt
     constexpr uint8_t kMapLand[3] = { 110, 150, 80 };
     // The kit's felt.
     constexpr uint8_t kKitFelt[3] = { 40, 90, 60 };
-    // The whorls of the lifted print's inventory picture.
+    // The kit's tools: the cloth's two reds, the powder in the dust tin, the tape roll.
+    constexpr uint8_t kClothRed[3] = { 190, 60, 60 };
+    constexpr uint8_t kClothDarkRed[3] = { 160, 45, 45 };
+    constexpr uint8_t kDust[3] = { 150, 150, 160 };
+    constexpr uint8_t kTape[3] = { 230, 220, 180 };
+    // The lifted print's inventory picture: its strip of tape and its whorls.
+    constexpr uint8_t kPrintTape[3] = { 225, 215, 175 };
     constexpr uint8_t kPrintInk[3] = { 50, 50, 60 };
 
     SampleFiles MakeAll();

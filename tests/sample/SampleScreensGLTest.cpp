@@ -11,6 +11,7 @@
 #include "../../sample/ScreenArt.h"
 #include "../../sample/TravelArt.h"
 #include "SampleGameRun.h"
+#include "SampleScriptLegs.h"
 
 // The sample game's screens and gadgets as a player reads them, through the real executable
 // and its input script: the words, pictures and marks each screen carries, read back from
@@ -259,29 +260,12 @@ TEST_F(SampleScreensGLTest, TheKeyAndTheMapShowWhatTheyAre)
 // print, and the lifted print shows in the inventory with its picture.
 TEST_F(SampleScreensGLTest, TheKitsToolsAndTheLiftedPrintShowWhatTheyAre)
 {
-    std::string script = "3 action CRATE LOOK\n"
-                         "40 click 467 101\n"
-                         "85 print location\n"
-                         "86 action HAND_MIRROR LOOK\n"
-                         "90 shot\n"
-                         "91 click 175 378\n"
-                         "95 click 212 283\n"
-                         "99 click 560 324 45\n";
-    for(int frame = 100; frame <= 141; ++frame)
-    {
-        script += std::to_string(frame) + (frame % 2 == 1 ? " mouse 576 324\n" : " mouse 560 324\n");
-    }
-    // Rowan's line on the dusted print plays out before the tape is taken.
-    script += "142 print captions\n"
-              "143 idle\n"
-              "150 click 331 300\n"
-              "154 click 331 300\n"
-              "158 click 568 324\n"
-              "162 click 70 306\n"
-              "172 print inventory\n"
-              "173 key I\n"
-              "177 shot\n"
-              "178 quit\n";
+    const SampleScriptLeg lift = SampleScriptLegs::LiftTheMirrorPrint(86, 0);
+    const std::string script = "3 action CRATE LOOK\n"
+                               "40 click 467 101\n"
+                               "85 print location\n" +
+                               lift.text + std::to_string(lift.nextFrame) + " key I\n" + std::to_string(lift.nextFrame + 4) + " shot\n" +
+                               std::to_string(lift.nextFrame + 5) + " quit\n";
     // Captions on, so that the line is also shown.
     std::filesystem::create_directories(mGame.UserFolder());
     std::ofstream(mGame.UserFolder() / "Prefs.ini") << "[Engine]\nCaptions = true\n";
@@ -292,7 +276,7 @@ TEST_F(SampleScreensGLTest, TheKitsToolsAndTheLiftedPrintShowWhatTheyAre)
 
     // The kit: the cloth's two reds, the dust tin's grey, the tape roll's cream round its
     // core (where the felt shows), the brush's dark bristles.
-    const SampleShot kit = mGame.LoadShot(0);
+    const SampleShot kit = mGame.LoadShot(lift.shots[0]);
     EXPECT_GT(kit.Count(0, 226, 134, 385, NearColour(TravelArt::kClothRed, 8)), 3000);
     EXPECT_GT(kit.Count(0, 226, 134, 385, NearColour(TravelArt::kClothDarkRed, 8)), 3000);
     EXPECT_GT(kit.Count(170, 240, 255, 325, NearColour(TravelArt::kDust, 8)), 3000);
@@ -306,7 +290,7 @@ TEST_F(SampleScreensGLTest, TheKitsToolsAndTheLiftedPrintShowWhatTheyAre)
     EXPECT_EQ(out.find("Couldn't load yak"), std::string::npos) << out;
     EXPECT_NE(out.find("script: caption ROWAN: There's a print on the glass"), std::string::npos) << out;
     EXPECT_NE(out.find("ASHCOMBES_FINGERPRINT"), std::string::npos) << out;
-    const SampleShot inventory = mGame.LoadShot(1);
+    const SampleShot inventory = mGame.LoadShot(lift.shots[1] + 1);
     EXPECT_GT(inventory.Count(60, 90, 92, 122, NearColour(TravelArt::kPrintTape, 10)), 200) << "no picture of the print";
     EXPECT_GT(inventory.Count(60, 90, 92, 122, NearColour(TravelArt::kPrintInk, 12)), 40);
 }
