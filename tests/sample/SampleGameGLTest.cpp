@@ -1055,12 +1055,13 @@ TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKeyAndItsCloseUp)
 // (taken by its right end), the dust, a rub over the print, the tape, the print, the cloth.
 TEST_F(SampleGameGLTest, TheTravelMapLeadsToTheHarbourWhereTheKitLiftsAPrint)
 {
-    const SampleScriptLeg kit = SampleScriptLegs::LiftTheMirrorPrint(95, 1);
+    const SampleScriptLeg kit = SampleScriptLegs::LiftTheMirrorPrint(100, 1);
     const std::string script = "3 action CRATE LOOK\n"
                                "40 print location\n"
                                "41 shot\n"
                                "45 click 467 101\n"
-                               "90 print location\n" +
+                               "90 print location\n"
+                               "95 action HAND_MIRROR LOOK\n" +
                                kit.text + std::to_string(kit.nextFrame + 5) + " shot\n" + std::to_string(kit.nextFrame + 9) + " quit\n";
     const CommandResult result = Run(script);
     ASSERT_EQ(result.exitCode, 0) << result.output;

@@ -260,10 +260,11 @@ TEST_F(SampleScreensGLTest, TheKeyAndTheMapShowWhatTheyAre)
 // print, and the lifted print shows in the inventory with its picture.
 TEST_F(SampleScreensGLTest, TheKitsToolsAndTheLiftedPrintShowWhatTheyAre)
 {
-    const SampleScriptLeg lift = SampleScriptLegs::LiftTheMirrorPrint(86, 0);
+    const SampleScriptLeg lift = SampleScriptLegs::LiftTheMirrorPrint(90, 0);
     const std::string script = "3 action CRATE LOOK\n"
                                "40 click 467 101\n"
-                               "85 print location\n" +
+                               "85 print location\n"
+                               "86 action HAND_MIRROR LOOK\n" +
                                lift.text + std::to_string(lift.nextFrame) + " key I\n" + std::to_string(lift.nextFrame + 4) + " shot\n" +
                                std::to_string(lift.nextFrame + 5) + " quit\n";
     // Captions on, so that the line is also shown.
