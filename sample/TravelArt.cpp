@@ -120,7 +120,7 @@ namespace
         // The dust: a round tin seen from above, full of grey powder.
         const float tinX = 212.5f;
         const float tinY = static_cast<float>(row(197));
-        picture.Disc(tinX, tinY, 53.0f, 0.0f, { 70, 70, 80 });
+        picture.Disc(tinX, tinY, 53.0f, 0.0f, FromArray(TravelArt::kDustTinRim));
         picture.Disc(tinX, tinY, 46.0f, 0.0f, FromArray(TravelArt::kDust));
         for(int y = static_cast<int>(tinY) - 46; y < static_cast<int>(tinY) + 46; ++y)
         {

@@ -16,6 +16,7 @@ namespace TravelArt
     constexpr uint8_t kClothRed[3] = { 190, 60, 60 };
     constexpr uint8_t kClothDarkRed[3] = { 160, 45, 45 };
     constexpr uint8_t kDust[3] = { 150, 150, 160 };
+    constexpr uint8_t kDustTinRim[3] = { 70, 70, 80 };
     constexpr uint8_t kTape[3] = { 230, 220, 180 };
     // The lifted print's inventory picture: its strip of tape and its whorls.
     constexpr uint8_t kPrintTape[3] = { 225, 215, 175 };

@@ -275,12 +275,13 @@ TEST_F(SampleScreensGLTest, TheKitsToolsAndTheLiftedPrintShowWhatTheyAre)
     const std::string& out = result.output;
     EXPECT_NE(out.find("script: location PLO\n"), std::string::npos) << out;
 
-    // The kit: the cloth's two reds, the dust tin's grey, the tape roll's cream round its
-    // core (where the felt shows), the brush's dark bristles.
+    // The kit: the cloth's two reds, the dust tin's grey in its dark rim, the tape roll's
+    // cream round its core (where the felt shows), the brush's dark bristles.
     const SampleShot kit = mGame.LoadShot(lift.shots[0]);
     EXPECT_GT(kit.Count(0, 226, 134, 385, NearColour(TravelArt::kClothRed, 8)), 3000);
     EXPECT_GT(kit.Count(0, 226, 134, 385, NearColour(TravelArt::kClothDarkRed, 8)), 3000);
     EXPECT_GT(kit.Count(170, 240, 255, 325, NearColour(TravelArt::kDust, 8)), 3000);
+    EXPECT_GT(kit.Count(160, 276, 166, 288, NearColour(TravelArt::kDustTinRim, 8)), 40) << "the dust tin has no rim";
     EXPECT_GT(kit.Count(326, 269, 336, 279, NearColour(TravelArt::kKitFelt, 8)), 90) << "the tape has no core";
     EXPECT_GT(kit.Count(290, 230, 372, 320, NearColour(TravelArt::kTape, 8)), 2000);
     EXPECT_GT(kit.Count(128, 366, 146, 390, IsDark), 80) << "the brush has no bristles";
