@@ -1,12 +1,15 @@
 #include "GameScreenArt.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
 
 #include "FontWriter.h"
 #include "ImageWriters.h"
 #include "PaintBmp.h"
+#include "PicturePainter.h"
 
 namespace
 {
@@ -88,24 +91,39 @@ namespace
     constexpr int kGlyphHeight = 9;
 
     // The font's bitmap: one row of glyphs 6 wide and 9 high (a blank column at the right,
-    // a blank row above and below), white ink on black.
-    BmpImage FontBitmapImage()
+    // a blank row above and below), white ink on black. The outlined form is 7 wide, each
+    // letter one column in and ringed by a dark edge, so that it reads over light ground too.
+    BmpImage FontBitmapImage(bool outlined = false)
     {
         const std::string characters = FontCharacters();
-        FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), kGlyphWidth, kGlyphHeight);
+        const int cellWidth = outlined ? kGlyphWidth + 1 : kGlyphWidth;
+        const int inset = outlined ? 1 : 0;
+        FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), cellWidth, kGlyphHeight);
         BmpImage image = MakeFontBitmap(font);
         for(size_t g = 0; g < characters.size(); ++g)
         {
             const std::array<const char*, 7>* rows = GlyphFor(characters[g]);
-            const uint32_t left = 1 + static_cast<uint32_t>(g) * kGlyphWidth;
+            // Ink at (x, y) of the cell: the glyph's rows lie one below the cell's top.
+            auto ink = [rows, inset](int x, int y) {
+                const int gx = x - inset;
+                return rows != nullptr && y >= 1 && y <= 7 && gx >= 0 && gx < 5 && (*rows)[y - 1][gx] == '#';
+            };
+            const uint32_t left = 1 + static_cast<uint32_t>(g) * static_cast<uint32_t>(cellWidth);
             for(int y = 0; y < kGlyphHeight; ++y)
             {
-                for(int x = 0; x < kGlyphWidth; ++x)
+                for(int x = 0; x < cellWidth; ++x)
                 {
-                    const bool ink = rows != nullptr && y >= 1 && y <= 7 && x < 5 && (*rows)[y - 1][x] == '#';
+                    bool edge = false;
+                    for(int dy = -1; outlined && dy <= 1; ++dy)
+                    {
+                        for(int dx = -1; dx <= 1; ++dx)
+                        {
+                            edge = edge || ink(x + dx, y + dy);
+                        }
+                    }
                     // Row 0 of the image holds the markers; the glyph's rows lie below it.
                     PutPixel(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y),
-                        ink ? Rgb{ 255, 255, 255 } : Rgb{ 0, 0, 0 });
+                        ink(x, y) ? Rgb{ 255, 255, 255 } : edge ? FromArray(GameScreenArt::kFontOutline) : Rgb{ 0, 0, 0 });
                 }
             }
         }
@@ -178,6 +196,108 @@ namespace
         files.emplace_back(disabled, Panel(width, height, { 90, 90, 90 }, word, { 150, 150, 150 }));
         (void)prefix;
     }
+
+    // A triangle pointing left (-1), right (1) or down (0) on a framed plate: the help
+    // screen's page buttons and the dropdown's expand button.
+    std::vector<uint8_t> ArrowPlate(int width, int height, const Rgb& fill, int direction)
+    {
+        Picture picture(width, height, Lighter(fill));
+        picture.Fill(1, 1, width - 1, height - 1, fill);
+        const float cx = static_cast<float>(width) / 2.0f;
+        const float cy = static_cast<float>(height) / 2.0f;
+        const float half = static_cast<float>(std::min(width, height)) * 0.3f;
+        for(int y = 0; y < height; ++y)
+        {
+            for(int x = 0; x < width; ++x)
+            {
+                // Along the arrow from its back (-half) to its point (half), and across it.
+                const float u = static_cast<float>(x) + 0.5f - cx;
+                const float v = static_cast<float>(y) + 0.5f - cy;
+                const float along = direction == 0 ? v : u * static_cast<float>(direction);
+                const float across = std::fabs(direction == 0 ? u : v);
+                if(along >= -half && along <= half && across <= (half - along) * 0.6f)
+                {
+                    picture.Put(x, y, { 255, 255, 255 });
+                }
+            }
+        }
+        return picture.Bmp();
+    }
+
+    // The key's close-up: a brass key lying on dark velvet, its ring (bow) on the left, the
+    // shaft running right to its two teeth, each part edged darker and lit along its top.
+    std::vector<uint8_t> KeyCloseUp()
+    {
+        using namespace GameScreenArt;
+        const Rgb brass = FromArray(kKeyCloseUp);
+        const Rgb edge = { 120, 90, 25 };
+        const Rgb shine = { 245, 215, 120 };
+        Picture picture(kKeyCloseUpWidth, kKeyCloseUpHeight, { 45, 20, 35 });
+        const auto inKey = [](int x, int y) {
+            const int dx = x - kKeyBowX;
+            const int dy = y - kKeyBowY;
+            const int d2 = dx * dx + dy * dy;
+            const bool bow = d2 <= kKeyBowOuter * kKeyBowOuter && d2 >= kKeyBowInner * kKeyBowInner;
+            const bool collar = x >= 100 && x < 112 && y >= 72 && y < 108;
+            const bool shaft = x >= 100 && x < 216 && y >= 80 && y < 100;
+            const bool teeth = ((x >= 170 && x < 186) || (x >= 196 && x < 214)) && y >= 100 && y < 136;
+            return bow || collar || shaft || teeth;
+        };
+        for(int y = 0; y < kKeyCloseUpHeight; ++y)
+        {
+            for(int x = 0; x < kKeyCloseUpWidth; ++x)
+            {
+                if(!inKey(x, y))
+                {
+                    continue;
+                }
+                const bool border = !inKey(x - 2, y) || !inKey(x + 2, y) || !inKey(x, y - 2) || !inKey(x, y + 2);
+                const bool lit = !inKey(x, y - 4);
+                picture.Put(x, y, border ? edge : lit ? shine : brass);
+            }
+        }
+        return picture.Bmp();
+    }
+
+    // A settings section's background: a framed panel with captions in the font and, for
+    // each slider, the groove its handle runs along.
+    struct SectionCaption
+    {
+        const char* text;
+        int x;
+        int y;
+    };
+    struct SliderGroove
+    {
+        // The slider's ends (its handle's top-left corner at each) and the handle's size.
+        int minX;
+        int maxX;
+        int y;
+    };
+    constexpr int kHandleWidth = 8;
+    constexpr int kHandleHeight = 14;
+    std::vector<uint8_t> SectionPanel(int width, int height, const Rgb& fill, const std::vector<SectionCaption>& captions,
+                                      const std::vector<SliderGroove>& grooves)
+    {
+        Picture picture(width, height, { static_cast<uint8_t>(std::min(255, fill[0] + 60)), static_cast<uint8_t>(std::min(255, fill[1] + 60)),
+                                         static_cast<uint8_t>(std::min(255, fill[2] + 60)) });
+        picture.Fill(1, 1, width - 1, height - 1, fill);
+        for(const SectionCaption& caption : captions)
+        {
+            picture.Text(caption.x, caption.y, caption.text, 1, { 255, 255, 255 });
+        }
+        for(const SliderGroove& groove : grooves)
+        {
+            const int middle = groove.y + kHandleHeight / 2;
+            const int right = groove.maxX + kHandleWidth;
+            picture.Fill(groove.minX, middle - 2, right, middle + 2, FromArray(GameScreenArt::kSliderGroove));
+            picture.Fill(groove.minX, middle + 2, right, middle + 3, Lighter(fill));
+            // Ticks at both ends.
+            picture.Fill(groove.minX, groove.y + 2, groove.minX + 1, groove.y + kHandleHeight - 2, FromArray(GameScreenArt::kSliderGroove));
+            picture.Fill(right - 1, groove.y + 2, right, groove.y + kHandleHeight - 2, FromArray(GameScreenArt::kSliderGroove));
+        }
+        return picture.Bmp();
+    }
 }
 
 SampleFiles GameScreenArt::MakeAll()
@@ -186,15 +306,14 @@ SampleFiles GameScreenArt::MakeAll()
 
     // One font under every name the screens ask for; its alpha channel keeps the ink alone,
     // so the letters stand on whatever lies behind them.
-    const BmpImage fontImage = FontBitmapImage();
-    const std::vector<uint8_t> fontBitmap = WriteBmp(fontImage);
-    const std::vector<uint8_t> fontAlpha = WriteFontAlphaMask(fontImage);
+    // The status line's font is outlined: it lies over the scene, light walls and all.
     const std::string characters = FontCharacters();
-    for(const char* name : { "F_SAMPLE", "F_STATUS_FADE", "F_SSERIF_T8", "F_HELP" })
+    for(const char* name : { "F_SAMPLE", "F_STATUS_FADE", "F_SSERIF_T8", "F_HELP", "F_ARIAL_T8" })
     {
         const std::string font = name;
-        files.emplace_back(font + ".BMP", fontBitmap);
-        files.emplace_back(font + "_ALPHA.BMP", fontAlpha);
+        const BmpImage fontImage = FontBitmapImage(font == "F_STATUS_FADE");
+        files.emplace_back(font + ".BMP", WriteBmp(fontImage));
+        files.emplace_back(font + "_ALPHA.BMP", WriteFontAlphaMask(fontImage));
         files.emplace_back(font + ".FON", Text(WriteFontText({ { "font", characters }, { "alpha channel", font + "_ALPHA" } })));
     }
     files.emplace_back("FONTCOLOR.TXT", Text("[FONTCOLORS]\r\nNOTLISTED = SAMPLE\r\nVOICEOVER = SAMPLE\r\n"));
@@ -217,7 +336,7 @@ SampleFiles GameScreenArt::MakeAll()
 
     // The inventory's frame around the held item, and the key's close-up.
     files.emplace_back("INV_HIGHLIGHT.BMP", Panel(40, 40, { 230, 200, 60 }));
-    files.emplace_back("BRASSKEY6.BMP", Panel(160, 120, FromArray(kKeyCloseUp), "BRASS KEY", { 60, 40, 10 }));
+    files.emplace_back("BRASSKEY6.BMP", KeyCloseUp());
 
     // The help screen: two pages of keys.
     files.emplace_back("HELPSCREEN.TXT", Text(
@@ -234,8 +353,8 @@ SampleFiles GameScreenArt::MakeAll()
         "[SaveText]\r\nPos = {100, 40}\r\nWidth = 240\r\nUseText = QUICK SAVE\r\n"
         "[QuickLoad]\r\nPos = {20, 60}\r\nWidth = 60\r\nKeyCode = QuickLoad\r\n"
         "[LoadText]\r\nPos = {100, 60}\r\nWidth = 240\r\nUseText = QUICK LOAD\r\n"));
-    files.emplace_back("HELP_PREV.BMP", Panel(40, 20, { 80, 80, 120 }, "<"));
-    files.emplace_back("HELP_NEXT.BMP", Panel(40, 20, { 80, 80, 120 }, ">"));
+    files.emplace_back("HELP_PREV.BMP", ArrowPlate(40, 20, { 80, 80, 120 }, -1));
+    files.emplace_back("HELP_NEXT.BMP", ArrowPlate(40, 20, { 80, 80, 120 }, 1));
     files.emplace_back("HELP_EXIT.BMP", Panel(60, 20, { 150, 60, 60 }, "EXIT"));
 
     // The option bar: a window of 12 buttons in a row under the score, day and hour, and its
@@ -265,18 +384,41 @@ SampleFiles GameScreenArt::MakeAll()
         AddButton(files, n, "OB_" + n + "_U.BMP", "OB_" + n + "_D.BMP", "OB_" + n + "_H.BMP", "OB_" + n + "_X.BMP", 22, 22, fill,
                   button.word);
     }
-    // Sections, each 290 wide under its parent.
+    // Sections, each 290 wide under its parent. Sliders run in grooves painted on their
+    // section's background, each captioned at its left; toggles read ON (green) when what
+    // they name is heard or shown and OFF (red) when it is not, so the four mute toggles of
+    // the sound section show OFF while their value, muting, is true.
+    struct Slider { const char* name; int minX; int maxX; int y; };
+    const Slider sliders[] = {
+        { "optSlider", 64, 200, 6 }, { "optSoundGlobalSlider", 64, 200, 6 }, { "optSoundSfxSlider", 64, 200, 28 },
+        { "optSoundDialogueSlider", 64, 200, 50 }, { "optSoundMusicSlider", 64, 200, 72 }, { "optSoundNumSlider", 64, 200, 92 },
+    };
+    auto groove = [&sliders](const char* name) {
+        for(const Slider& slider : sliders)
+        {
+            if(std::string(slider.name) == name)
+            {
+                return SliderGroove { slider.minX, slider.maxX, slider.y };
+            }
+        }
+        return SliderGroove { 0, 0, 0 };
+    };
+    const Rgb section = Darker(window);
     layout += "[SECTIONS]\r\ncamBackSprite = OB_SECTION_CAM\r\noptBackSprite = OB_SECTION_OPT\r\nadvOptBackSprite = OB_SECTION_ADV\r\n"
               "soundOptBackSprite = OB_SECTION_SOUND\r\ngraphicsOptBackSprite = OB_SECTION_GFX\r\n"
               "advGraphOptBackSprite = OB_SECTION_AGFX\r\ngameOptBackSprite = OB_SECTION_GAME\r\n";
-    files.emplace_back("OB_SECTION_CAM.BMP", Panel(290, 30, Darker(window), "CAMERAS"));
-    files.emplace_back("OB_SECTION_OPT.BMP", Panel(290, 56, Darker(window)));
-    files.emplace_back("OB_SECTION_ADV.BMP", Panel(290, 30, Darker(window)));
-    files.emplace_back("OB_SECTION_SOUND.BMP", Panel(290, 110, Darker(window)));
-    files.emplace_back("OB_SECTION_GFX.BMP", Panel(290, 56, Darker(window)));
-    files.emplace_back("OB_SECTION_AGFX.BMP", Panel(290, 80, Darker(window)));
-    files.emplace_back("OB_SECTION_GAME.BMP", Panel(290, 56, Darker(window)));
-    files.emplace_back("RC_SO_SLIDER.BMP", Panel(8, 14, { 220, 220, 220 }));
+    files.emplace_back("OB_SECTION_CAM.BMP", Panel(290, 30, section, "CAMERAS"));
+    files.emplace_back("OB_SECTION_OPT.BMP", SectionPanel(290, 56, section, { { "VOLUME", 8, 10 } }, { groove("optSlider") }));
+    files.emplace_back("OB_SECTION_ADV.BMP", Panel(290, 30, section));
+    files.emplace_back("OB_SECTION_SOUND.BMP",
+                       SectionPanel(290, 110, section,
+                                    { { "MASTER", 8, 10 }, { "EFFECTS", 8, 32 }, { "VOICES", 8, 54 }, { "MUSIC", 8, 76 }, { "SOUNDS", 8, 96 } },
+                                    { groove("optSoundGlobalSlider"), groove("optSoundSfxSlider"), groove("optSoundDialogueSlider"),
+                                      groove("optSoundMusicSlider"), groove("optSoundNumSlider") }));
+    files.emplace_back("OB_SECTION_GFX.BMP", SectionPanel(290, 56, section, { { "WINDOW", 8, 13 } }, {}));
+    files.emplace_back("OB_SECTION_AGFX.BMP", Panel(290, 80, section));
+    files.emplace_back("OB_SECTION_GAME.BMP", SectionPanel(290, 56, section, { { "CAPTIONS", 8, 36 }, { "GLIDE", 190, 36 } }, {}));
+    files.emplace_back("RC_SO_SLIDER.BMP", Panel(kHandleWidth, kHandleHeight, { 220, 220, 220 }));
     struct SectionButton { const char* name; const char* word; int x; int y; int width; };
     const SectionButton sectionButtons[] = {
         { "optSave", "SAVE", 8, 30, 56 }, { "optRestore", "LOAD", 72, 30, 56 }, { "optAdvanced", "MORE", 136, 30, 56 },
@@ -292,22 +434,26 @@ SampleFiles GameScreenArt::MakeAll()
         AddButton(files, n, "OB_" + n + "_U.BMP", "OB_" + n + "_D.BMP", "OB_" + n + "_H.BMP", "OB_" + n + "_X.BMP",
                   static_cast<uint32_t>(button.width), 20, { 80, 120, 160 }, button.word);
     }
-    struct Toggle { const char* name; const char* word; int x; int y; };
+    struct Toggle { const char* name; int x; int y; bool mutes; };
     const Toggle toggles[] = {
-        { "soundOptGlobal", "ALL", 226, 4 }, { "soundOptSfx", "FX", 226, 26 }, { "soundOptDialogue", "VO", 226, 48 },
-        { "soundOptMusic", "MU", 226, 70 }, { "graphOptIncremental", "", 120, 30 }, { "advGraphOptMipMap", "", 120, 4 },
-        { "advGraphOptInterpolation", "", 120, 28 }, { "advGraphOptFiltering", "", 120, 52 }, { "gameOptGlide", "GLIDE", 8, 30 },
-        { "gameOptCaptions", "CAPTIONS", 80, 30 },
+        { "soundOptGlobal", 226, 4, true }, { "soundOptSfx", 226, 26, true }, { "soundOptDialogue", 226, 48, true },
+        { "soundOptMusic", 226, 70, true }, { "graphOptIncremental", 120, 30, false }, { "advGraphOptMipMap", 120, 4, false },
+        { "advGraphOptInterpolation", 120, 28, false }, { "advGraphOptFiltering", 120, 52, false }, { "gameOptGlide", 226, 30, false },
+        { "gameOptCaptions", 80, 30, false },
     };
+    const Rgb on = FromArray(kToggleOn);
+    const Rgb off = FromArray(kToggleOff);
     for(const Toggle& toggle : toggles)
     {
         const std::string n = toggle.name;
-        const uint32_t width = std::string(toggle.word).size() > 3 ? 64 : 40;
+        // The toggle's down sprite shows its value true.
+        const std::string valueTrue = toggle.mutes ? "_OFF" : "_ON";
+        const std::string valueFalse = toggle.mutes ? "_ON" : "_OFF";
         layout += n + "Pos = {" + std::to_string(toggle.x) + ", " + std::to_string(toggle.y) + "}\r\n" + n + "SpriteUp = OB_" + n +
-                  "_OFF\r\n" + n + "SpriteDown = OB_" + n + "_ON\r\n" + n + "SpriteDis = OB_" + n + "_X\r\n";
-        files.emplace_back("OB_" + n + "_OFF.BMP", Panel(width, 18, { 90, 60, 60 }, toggle.word));
-        files.emplace_back("OB_" + n + "_ON.BMP", Panel(width, 18, { 60, 150, 70 }, toggle.word));
-        files.emplace_back("OB_" + n + "_X.BMP", Panel(width, 18, { 90, 90, 90 }, toggle.word));
+                  valueFalse + "\r\n" + n + "SpriteDown = OB_" + n + valueTrue + "\r\n" + n + "SpriteDis = OB_" + n + "_X\r\n";
+        files.emplace_back("OB_" + n + "_ON.BMP", Panel(kToggleWidth, kToggleHeight, on, "ON"));
+        files.emplace_back("OB_" + n + "_OFF.BMP", Panel(kToggleWidth, kToggleHeight, off, "OFF"));
+        files.emplace_back("OB_" + n + "_X.BMP", Panel(kToggleWidth, kToggleHeight, { 90, 90, 90 }, "-", { 150, 150, 150 }));
     }
     struct Label { const char* name; const char* word; int x; int y; };
     const Label labels[] = {
@@ -319,19 +465,22 @@ SampleFiles GameScreenArt::MakeAll()
         const std::string n = label.name;
         layout += n + "TextPos = {" + std::to_string(label.x) + ", " + std::to_string(label.y) + "}\r\n" + n + "Enabled = OB_" + n +
                   "_TXT\r\n" + n + "Disabled = OB_" + n + "_TXT\r\n";
-        files.emplace_back("OB_" + n + "_TXT.BMP", Panel(100, 18, Darker(window), label.word));
+        files.emplace_back("OB_" + n + "_TXT.BMP", Panel(100, 18, section, label.word));
     }
-    struct Slider { const char* name; int y; };
-    const Slider sliders[] = {
-        { "optSlider", 8 }, { "optSoundGlobalSlider", 6 }, { "optSoundSfxSlider", 28 }, { "optSoundDialogueSlider", 50 },
-        { "optSoundMusicSlider", 72 }, { "optSoundNumSlider", 92 },
-    };
     for(const Slider& slider : sliders)
     {
         const std::string n = slider.name;
-        layout += n + "Min = {10, " + std::to_string(slider.y) + "}\r\n" + n + "Max = {200, " + std::to_string(slider.y) + "}\r\n";
+        layout += n + "Min = {" + std::to_string(slider.minX) + ", " + std::to_string(slider.y) + "}\r\n" + n + "Max = {" +
+                  std::to_string(slider.maxX) + ", " + std::to_string(slider.y) + "}\r\n";
     }
-    layout += "graphOptResolutionBoxSize = {100, 15}\r\ngraphOptResolutionBoxPos = {8, 24}\r\n";
+    // The window size list right of its caption; the position names its bottom-left corner.
+    layout += "graphOptResolutionBoxSize = {100, 15}\r\ngraphOptResolutionBoxPos = {64, 24}\r\n";
+    // The list's expand button, its frame when open.
+    files.emplace_back("RC_ARW_R.BMP", ArrowPlate(15, 15, { 80, 120, 160 }, 0));
+    files.emplace_back("RC_ARW_HI.BMP", ArrowPlate(15, 15, Lighter({ 80, 120, 160 }), 0));
+    files.emplace_back("RC_ARW_DWN.BMP", ArrowPlate(15, 15, Darker({ 80, 120, 160 }), 0));
+    files.emplace_back("RC_BOX_TOP.BMP", PaintBmp(4, 1, [](uint32_t, uint32_t) { return Rgb { 200, 200, 200 }; }));
+    files.emplace_back("RC_BOX_SIDE.BMP", PaintBmp(1, 4, [](uint32_t, uint32_t) { return Rgb { 200, 200, 200 }; }));
     files.emplace_back("RC_LAYOUT.TXT", Text(layout));
     files.emplace_back("I_OPERATE_STD.BMP", Panel(24, 24, { 90, 90, 90 }, "D"));
     files.emplace_back("I_OPERATE_HOV.BMP", Panel(24, 24, { 130, 130, 130 }, "D"));

@@ -14,8 +14,23 @@ namespace GameScreenArt
     // The option bar's window and the save and load screen's page.
     constexpr uint8_t kOptionWindow[3] = { 60, 90, 70 };
     constexpr uint8_t kSavePage[3] = { 40, 50, 90 };
-    // The key's close-up.
+    // The option bar's toggles (that size): ON green, OFF red; and the groove of a slider.
+    constexpr uint8_t kToggleOn[3] = { 60, 150, 70 };
+    constexpr uint8_t kToggleOff[3] = { 90, 60, 60 };
+    constexpr int kToggleWidth = 48;
+    constexpr int kToggleHeight = 18;
+    constexpr uint8_t kSliderGroove[3] = { 15, 22, 18 };
+    // The dark edge round the status line's letters.
+    constexpr uint8_t kFontOutline[3] = { 20, 16, 12 };
+    // The key's close-up: its size, the brass of the key and the centre and radii of its
+    // bow's ring (pixels from the top-left).
+    constexpr int kKeyCloseUpWidth = 240;
+    constexpr int kKeyCloseUpHeight = 180;
     constexpr uint8_t kKeyCloseUp[3] = { 200, 160, 50 };
+    constexpr int kKeyBowX = 62;
+    constexpr int kKeyBowY = 90;
+    constexpr int kKeyBowOuter = 42;
+    constexpr int kKeyBowInner = 18;
 
     SampleFiles MakeAll();
 

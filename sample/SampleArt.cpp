@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "ActWriter.h"
 #include "BspWriter.h"
@@ -530,17 +531,59 @@ namespace
         return writer.Build();
     }
 
-    // A brass key lying on the floor; a prop's mesh is placed in the room's own coordinates.
+    // A prop's model: one mesh of the groups.
+    std::vector<uint8_t> PropModel(std::vector<ModelWriter::Group> groups)
+    {
+        ModelWriter writer;
+        ModelWriter::Mesh mesh;
+        mesh.groups = std::move(groups);
+        ModelWriter::FitBox(mesh);
+        writer.meshes.push_back(mesh);
+        return writer.Build();
+    }
+
+    // A brass key lying flat on the floor, its ring towards -x and its teeth towards +x; a
+    // prop's mesh is placed in the room's own coordinates.
     std::vector<uint8_t> Key()
     {
         const float x = SampleArt::kKeyX;
         const float z = SampleArt::kKeyZ;
-        ModelWriter writer;
-        ModelWriter::Mesh mesh = MeshOf(SampleArt::Box({ x - 6, 0, z - 2 }, { x + 6, 2, z + 2 }, 0xFF30C8F0));
-        mesh.groups.push_back(SampleArt::Box({ x + 6, 0, z - 4 }, { x + 12, 2, z + 4 }, 0xFF30C8F0));
-        ModelWriter::FitBox(mesh);
-        writer.meshes.push_back(mesh);
-        return writer.Build();
+        const uint32_t brass = 0xFF48D8FF; // red 0xFF, green 0xD8, blue 0x48
+        const std::array<float, 6> parts[] = {
+            // The ring: four bars round a square hole.
+            { x - 22, 0, z - 8, x - 8, 3, z - 5 }, { x - 22, 0, z + 5, x - 8, 3, z + 8 },
+            { x - 22, 0, z - 5, x - 19, 3, z + 5 }, { x - 11, 0, z - 5, x - 8, 3, z + 5 },
+            // The shaft and its two teeth.
+            { x - 8, 0, z - 1.5f, x + 18, 2.5f, z + 1.5f }, { x + 8, 0, z + 1.5f, x + 11, 2.5f, z + 6 },
+            { x + 14, 0, z + 1.5f, x + 18, 2.5f, z + 7 },
+        };
+        std::vector<ModelWriter::Group> groups;
+        for(const auto& p : parts)
+        {
+            groups.push_back(SampleArt::Box({ p[0], p[1], p[2] }, { p[3], p[4], p[5] }, brass));
+        }
+        return PropModel(std::move(groups));
+    }
+
+    // The harbour's hand mirror, where the key lies in the cellar: a round silver glass in a
+    // dark rim, its handle towards +x.
+    std::vector<uint8_t> HandMirror()
+    {
+        const float x = SampleArt::kKeyX;
+        const float z = SampleArt::kKeyZ;
+        const uint32_t rim = 0xFF1E2846;   // red 0x46, green 0x28, blue 0x1E
+        const uint32_t glass = 0xFFE6D2BE; // red 0xBE, green 0xD2, blue 0xE6
+        std::vector<ModelWriter::Group> groups;
+        // The rim and the glass as three crossed slabs each, a rough disc.
+        for(const auto& [half, height, colour] : { std::tuple { 10.0f, 2.0f, rim }, std::tuple { 8.0f, 2.5f, glass } })
+        {
+            const float cx = x + 3;
+            groups.push_back(SampleArt::Box({ cx - half, 0, z - half * 0.45f }, { cx + half, height, z + half * 0.45f }, colour));
+            groups.push_back(SampleArt::Box({ cx - half * 0.45f, 0, z - half }, { cx + half * 0.45f, height, z + half }, colour));
+            groups.push_back(SampleArt::Box({ cx - half * 0.75f, 0, z - half * 0.75f }, { cx + half * 0.75f, height, z + half * 0.75f }, colour));
+        }
+        groups.push_back(SampleArt::Box({ x + 13, 0, z - 1.5f }, { x + 28, 2, z + 1.5f }, rim));
+        return PropModel(std::move(groups));
     }
 
     // The verb bar's icons: a symbol on a sea-green tile with a lighter rim; the tile is
@@ -722,6 +765,7 @@ SampleFiles SampleArt::MakeAll(float talkSeconds)
     // At 15 frames a second, for as long as she speaks.
     files.emplace_back("EDD_TALK.ACT", HeadAnimation("EDD", std::max(2, static_cast<int>(std::ceil(talkSeconds * 15.0f)) + 1), 2));
     files.emplace_back("KEY.MOD", Key());
+    files.emplace_back("HANDMIRROR.MOD", HandMirror());
     files.emplace_back("CSEBOUNDS.MOD", CameraBounds());
     // The key's pictures in the inventory: its icon and its list picture.
     const auto keyPicture = [](uint32_t column, uint32_t row) {

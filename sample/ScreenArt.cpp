@@ -7,6 +7,7 @@
 
 #include "ImageWriters.h"
 #include "PaintBmp.h"
+#include "PicturePainter.h"
 #include "WavWriter.h"
 
 namespace
@@ -29,7 +30,7 @@ namespace
 
 
     // The symbols drawn on buttons, in a box of the button's height centred on (cx, cy).
-    enum class Symbol { Triangle, Cross, Ring, Bars, Check, Disk, Arrow };
+    enum class Symbol { Triangle, Cross, Ring, Bars, Check, Disk, Arrow, None };
 
     // Within 2 pixels of the segment from (x0, y0) to (x1, y1).
     bool NearSegment(float x, float y, float x0, float y0, float x1, float y1)
@@ -60,61 +61,86 @@ namespace
         }
         case Symbol::Disk: return dx * dx + dy * dy <= r * r / 4;
         case Symbol::Arrow: return (std::abs(dy) <= 2 && dx >= -r / 2 && dx <= r / 4) || (dx > r / 4 - 2 && std::abs(dy) * 2 <= (r / 2 - dx) * 2 && dx <= r / 2);
+        case Symbol::None: return false;
         }
         return false;
     }
 
-    // A framed button face: its colour, lighter at the top, with a symbol.
-    std::vector<uint8_t> Button(uint32_t width, uint32_t height, const Rgb& face, Symbol symbol, const Rgb& ink)
+    // A framed button face: its colour, lighter at the top, with a symbol or a word (twice
+    // the font's size, centred).
+    std::vector<uint8_t> Button(uint32_t width, uint32_t height, const Rgb& face, Symbol symbol, const Rgb& ink,
+                                const std::string& word = "")
     {
-        return PaintBmp(width, height, [=](int x, int y) {
-            const bool frame = x < 2 || y < 2 || x >= static_cast<int>(width) - 2 || y >= static_cast<int>(height) - 2;
-            if(frame)
+        const int w = static_cast<int>(width);
+        const int h = static_cast<int>(height);
+        Picture picture(w, h, face);
+        for(int y = 0; y < h; ++y)
+        {
+            for(int x = 0; x < w; ++x)
             {
-                return Scale(face, 0.45f);
+                const bool frame = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+                const bool mark = InSymbol(symbol, x, y, w / 2, h / 2, h - 8);
+                picture.Put(x, y, frame ? Scale(face, 0.45f) : mark ? ink : Scale(face, 1.1f - 0.3f * static_cast<float>(y) / static_cast<float>(h)));
             }
-            const int r = static_cast<int>(height) - 8;
-            if(InSymbol(symbol, x, y, static_cast<int>(width) / 2, static_cast<int>(height) / 2, r))
-            {
-                return ink;
-            }
-            return Scale(face, 1.1f - 0.3f * static_cast<float>(y) / static_cast<float>(height));
-        });
+        }
+        const int wordWidth = static_cast<int>(word.size()) * 12 - 2;
+        picture.Text((w - wordWidth) / 2, (h - 14) / 2, word, 2, ink);
+        return picture.Bmp();
     }
 
     // The four looks of a button: up, hover (lighter), down (darker) and disabled (grey).
-    void AddButton(SampleFiles& files, const std::string& name, uint32_t width, uint32_t height, const Rgb& face, Symbol symbol)
+    void AddButton(SampleFiles& files, const std::string& name, uint32_t width, uint32_t height, const Rgb& face, Symbol symbol,
+                   const std::string& word = "")
     {
         const Rgb ink = { 250, 245, 230 };
-        files.emplace_back(name + "_U.BMP", Button(width, height, face, symbol, ink));
-        files.emplace_back(name + "_H.BMP", Button(width, height, Mix(face, { 255, 255, 255 }, 0.3f), symbol, ink));
-        files.emplace_back(name + "_D.BMP", Button(width, height, Scale(face, 0.6f), symbol, ink));
-        files.emplace_back(name + "_X.BMP", Button(width, height, { 90, 90, 90 }, symbol, { 140, 140, 140 }));
+        files.emplace_back(name + "_U.BMP", Button(width, height, face, symbol, ink, word));
+        files.emplace_back(name + "_H.BMP", Button(width, height, Mix(face, { 255, 255, 255 }, 0.3f), symbol, ink, word));
+        files.emplace_back(name + "_D.BMP", Button(width, height, Scale(face, 0.6f), symbol, ink, word));
+        files.emplace_back(name + "_X.BMP", Button(width, height, { 90, 90, 90 }, symbol, { 140, 140, 140 }, word));
     }
 
-    // Night sky with stars and a moon over a gold band: the title picture.
+    // Words in the font at a scale, centred on a column, with a dark shadow a pixel down and
+    // right of each stroke so that they stand out from any ground.
+    void Caption(Picture& picture, int centreX, int top, const std::string& text, int scale, const Rgb& ink)
+    {
+        const int left = centreX - (static_cast<int>(text.size()) * 6 * scale - scale) / 2;
+        picture.Text(left + scale / 2 + 1, top + scale / 2 + 1, text, scale, { 20, 12, 6 });
+        picture.Text(left, top, text, scale, ink);
+    }
+
+    // Night sky with stars and a moon over a gold band, the game's name below it: the title
+    // picture.
     std::vector<uint8_t> Title()
     {
         const Rgb top = FromArray(ScreenArt::kTitleSkyTop);
         const Rgb bottom = FromArray(ScreenArt::kTitleSkyBottom);
         const Rgb gold = FromArray(ScreenArt::kTitleGold);
-        return PaintBmp(640, 480, [&](int x, int y) {
-            if(y >= 150 && y < 170)
+        Picture picture(640, 480, top);
+        for(int y = 0; y < 480; ++y)
+        {
+            for(int x = 0; x < 640; ++x)
             {
-                return gold;
+                const int mx = x - 480;
+                const int my = y - 80;
+                Rgb sky = Mix(top, bottom, static_cast<float>(y) / 480.0f);
+                if(y >= 150 && y < 170)
+                {
+                    sky = gold;
+                }
+                else if(mx * mx + my * my < 40 * 40)
+                {
+                    sky = { 235, 230, 200 };
+                }
+                else if(((x * 7919 + y * 104729) % 997) == 0 && y < 140)
+                {
+                    sky = { 255, 255, 240 };
+                }
+                picture.Put(x, y, sky);
             }
-            const int mx = x - 480;
-            const int my = y - 80;
-            if(mx * mx + my * my < 40 * 40)
-            {
-                return Rgb { 235, 230, 200 };
-            }
-            if(((x * 7919 + y * 104729) % 997) == 0 && y < 140)
-            {
-                return Rgb { 255, 255, 240 };
-            }
-            return Mix(top, bottom, static_cast<float>(y) / 480.0f);
-        });
+        }
+        Caption(picture, 320, ScreenArt::kTitleNameTop, ScreenArt::kTitleName, ScreenArt::kTitleNameScale, gold);
+        Caption(picture, 320, ScreenArt::kTitleNameTop + 7 * ScreenArt::kTitleNameScale + 16, "DEMO", 3, { 235, 230, 200 });
+        return picture.Bmp();
     }
 
     // An evening card with a clock face: the card of day 2 at noon.
@@ -140,34 +166,39 @@ namespace
         });
     }
 
-    // The title of the card: a bar that grows frame by frame.
+    // The title of the card: a cream banner with the day and the hour that unrolls frame by
+    // frame from the left.
     std::vector<uint8_t> CardTitle(int frame, int frames)
     {
         const int lit = 20 + 180 * (frame + 1) / frames;
-        return PaintBmp(200, 24, [lit](int x, int) { return x < lit ? Rgb { 255, 245, 220 } : Rgb { 120, 60, 20 }; });
+        Picture picture(ScreenArt::kCardTitleWidth, ScreenArt::kCardTitleHeight, FromArray(ScreenArt::kCardTitleBanner));
+        picture.Text(ScreenArt::kCardTitleTextLeft, (ScreenArt::kCardTitleHeight - 14) / 2, ScreenArt::kCardTitleText, 2,
+                     FromArray(ScreenArt::kCardTitleInk));
+        picture.Fill(lit, 0, ScreenArt::kCardTitleWidth, ScreenArt::kCardTitleHeight, { 120, 60, 20 });
+        return picture.Bmp();
     }
 
+    // The pop-up's panel: a closed door, and the question over the yes and no buttons.
     std::vector<uint8_t> QuitPanel()
     {
         const Rgb panel = FromArray(ScreenArt::kQuitPanel);
-        return PaintBmp(540, 180, [&](int x, int y) {
-            const bool frame = x < 4 || y < 4 || x >= 536 || y >= 176;
-            // A closed door: the question the pop-up asks.
-            const bool door = x >= 60 && x < 120 && y >= 30 && y < 140;
-            const bool knob = (x - 110) * (x - 110) + (y - 90) * (y - 90) < 16;
-            if(frame) { return Scale(panel, 0.5f); }
-            if(knob) { return Rgb { 230, 200, 60 }; }
-            if(door) { return Rgb { 120, 80, 40 }; }
-            return panel;
-        });
+        Picture picture(540, 180, panel);
+        picture.Fill(0, 0, 540, 180, Scale(panel, 0.5f));
+        picture.Fill(4, 4, 536, 176, panel);
+        picture.Fill(60, 30, 120, 140, { 120, 80, 40 });
+        picture.Disc(110.5f, 90.5f, 4.0f, 0.0f, { 230, 200, 60 });
+        Caption(picture, 371, 50, ScreenArt::kQuitQuestion, 2, { 250, 245, 230 });
+        return picture.Bmp();
     }
 
+    // The pause sign: two bars over the word.
     std::vector<uint8_t> Paused()
     {
-        return PaintBmp(160, 60, [](int x, int y) {
-            const bool bars = y >= 10 && y < 50 && ((x >= 55 && x < 72) || (x >= 88 && x < 105));
-            return bars ? Rgb { 250, 250, 250 } : Rgb { 40, 40, 40 };
-        });
+        Picture picture(240, 100, { 40, 40, 40 });
+        picture.Fill(95, 30, 112, 70, { 250, 250, 250 });
+        picture.Fill(128, 30, 145, 70, { 250, 250, 250 });
+        picture.Text(85, 77, ScreenArt::kPausedWord, 2, { 250, 250, 250 });
+        return picture.Bmp();
     }
 
     std::vector<uint8_t> ProgressScreen(const Rgb& tint)
@@ -248,8 +279,8 @@ SampleFiles ScreenArt::MakeAll()
     AddButton(files, "TB_SAVE", 72, 28, FromArray(kCardOrange), Symbol::Disk);
 
     files.emplace_back("QUITGAME.BMP", QuitPanel());
-    AddButton(files, "QG_YES", 64, 32, FromArray(kQuitYes), Symbol::Check);
-    AddButton(files, "QG_NO", 64, 32, FromArray(kQuitNo), Symbol::Cross);
+    AddButton(files, "QG_YES", 64, 32, FromArray(kQuitYes), Symbol::None, "YES");
+    AddButton(files, "QG_NO", 64, 32, FromArray(kQuitNo), Symbol::None, "NO");
 
     files.emplace_back("PAUSED.BMP", Paused());
     files.emplace_back("PROGRESS_GENERIC.BMP", ProgressScreen({ 90, 90, 90 }));

@@ -7,6 +7,7 @@
 
 #include "ImageWriters.h"
 #include "PaintBmp.h"
+#include "PicturePainter.h"
 
 namespace
 {
@@ -15,13 +16,44 @@ namespace
         return { colour[0], colour[1], colour[2] };
     }
 
+    // The travel map's sixteen places: the button's name (its pictures are DM_NAME_UL.BMP and
+    // DM_NAME.BMP), the word on it, the top-left corner of the button on the map (where the
+    // travel map puts it) and its colour.
+    struct Place
+    {
+        const char* button;
+        const char* word;
+        int x;
+        int y;
+        Rgb colour;
+    };
+    const Place kPlaces[] = {
+        { "ARM", "ARMS", 458, 225, { 170, 110, 60 } }, { "BEC", "BEACH", 94, 400, { 200, 170, 90 } },
+        { "BMB", "ROCKS", 499, 137, { 140, 120, 100 } }, { "CSD", "CHAPEL", 396, 187, { 150, 120, 170 } },
+        { "CSE", "INN", 520, 4, { 200, 120, 60 } }, { "LER", "CLIFFS", 387, 258, { 130, 130, 110 } },
+        { "LHE", "LIGHT", 454, 65, { 200, 60, 60 } }, { "LHM", "MANOR", 442, 155, { 160, 100, 90 } },
+        { "MCB", "COVE", 555, 72, { 80, 150, 160 } }, { "PLO", "HARBOUR", 447, 91, { 60, 120, 200 } },
+        { "POU", "POOL", 578, 22, { 70, 130, 190 } }, { "RL1", "RIDGE", 487, 174, { 120, 140, 80 } },
+        { "RLC", "MOOR", 193, 119, { 120, 100, 70 } }, { "TR1", "TRAIL", 57, 131, { 150, 130, 70 } },
+        { "TRE", "TREE", 506, 89, { 70, 130, 60 } }, { "WOD", "WOODS", 44, 218, { 60, 110, 60 } },
+    };
+    // A button is wide enough for its word, and at least 40 wide.
+    constexpr int kPlaceHeight = 20;
+    int PlaceWidth(const Place& place) { return std::max(40, static_cast<int>(std::string(place.word).size()) * 6 + 4); }
+
     // The coast: land to the west of a wavy shore, the sea to the east, a road from the inn
-    // (top right) down to the harbour.
+    // (top right) down to the harbour; every place stands on a patch of land.
     std::vector<uint8_t> MapBase()
     {
         return PaintBmp(640, 480, [](uint32_t x, uint32_t y) {
             const float shore = 400.0f + 40.0f * std::sin(static_cast<float>(y) * 0.02f);
-            const bool land = static_cast<float>(x) < shore || (x > 430 && y < 140);
+            bool land = static_cast<float>(x) < shore || (x > 430 && y < 140);
+            for(const Place& place : kPlaces)
+            {
+                const int px = static_cast<int>(x);
+                const int py = static_cast<int>(y);
+                land = land || (px >= place.x - 6 && px < place.x + PlaceWidth(place) + 6 && py >= place.y - 6 && py < place.y + kPlaceHeight + 6);
+            }
             // The road, along the segment the blips walk: (540, 14) to (467, 101).
             const float t = std::clamp((static_cast<float>(y) - 14.0f) / 87.0f, 0.0f, 1.0f);
             const float roadX = 540.0f - 73.0f * t;
@@ -34,18 +66,19 @@ namespace
         });
     }
 
-    // A place's button: a framed plate, dim normally and lit under the pointer.
-    std::vector<uint8_t> PlaceButton(const Rgb& colour, bool lit)
+    // A place's button: a framed plate with the place's name, dim normally and lit under the
+    // pointer.
+    std::vector<uint8_t> PlaceButton(const Place& place, bool lit)
     {
-        return PaintBmp(40, 20, [colour, lit](uint32_t x, uint32_t y) {
-            if(x < 2 || y < 2 || x > 37 || y > 17)
-            {
-                return lit ? Rgb { 255, 240, 160 } : Rgb { 40, 30, 20 };
-            }
-            const float factor = lit ? 1.0f : 0.6f;
-            return Rgb { static_cast<uint8_t>(colour[0] * factor), static_cast<uint8_t>(colour[1] * factor),
-                         static_cast<uint8_t>(colour[2] * factor) };
-        });
+        const int width = PlaceWidth(place);
+        Picture picture(width, kPlaceHeight, lit ? Rgb { 255, 240, 160 } : Rgb { 40, 30, 20 });
+        const float factor = lit ? 1.0f : 0.6f;
+        picture.Fill(2, 2, width - 2, kPlaceHeight - 2, { static_cast<uint8_t>(place.colour[0] * factor),
+                                                          static_cast<uint8_t>(place.colour[1] * factor),
+                                                          static_cast<uint8_t>(place.colour[2] * factor) });
+        const int wordWidth = static_cast<int>(std::string(place.word).size()) * 6 - 1;
+        picture.Text((width - wordWidth) / 2, (kPlaceHeight - 7) / 2, place.word, 1, lit ? Rgb { 255, 255, 255 } : Rgb { 230, 225, 210 });
+        return picture.Bmp();
     }
 
     // The harbour's evening: orange low down, violet above.
@@ -59,30 +92,132 @@ namespace
         });
     }
 
-    // The kit: felt on the left with the brush's groove, the dust tin, the tape roll and the
-    // cloth; the object panel on the right.
+    // The kit: on the felt the folded cleaning cloth (left), the round tin of dust, the roll
+    // of lifting tape, each named above it; the object panel on the right. The tools lie
+    // where the kit's invisible buttons take clicks (rows counted from the bottom).
     std::vector<uint8_t> KitBase()
     {
-        return PaintBmp(640, 480, [](uint32_t x, uint32_t row) {
-            const uint32_t y = 479 - row;
-            if(x >= 389)
+        Picture picture(640, 480, FromArray(TravelArt::kKitFelt));
+        // Rows from the bottom, as the kit places its buttons.
+        auto row = [](int fromBottom) { return 479 - fromBottom; };
+        picture.Fill(389, 0, 640, 480, { 20, 20, 24 });
+        // The cloth: a red check with a fringe along its top and its right, its folds darker.
+        for(int y = row(253); y <= row(94); ++y)
+        {
+            for(int x = 0; x < 140; ++x)
             {
-                return Rgb { 20, 20, 24 };
+                const bool fringe = (y < row(253) + 6 || x >= 134) && (x + y) % 3 != 0;
+                const bool check = ((x / 10) + (y / 10)) % 2 == 0;
+                const bool fold = std::abs(x - 70) < 2 || std::abs(y - row(174)) < 2;
+                Rgb cloth = check ? FromArray(TravelArt::kClothRed) : FromArray(TravelArt::kClothDarkRed);
+                if(fold)
+                {
+                    cloth = { 110, 30, 30 };
+                }
+                picture.Put(x, y, fringe ? Rgb { 220, 200, 190 } : cloth);
             }
-            if(x >= 149 && x < 276 && y >= 143 && y < 251)
+        }
+        // The dust: a round tin seen from above, full of grey powder.
+        const float tinX = 212.5f;
+        const float tinY = static_cast<float>(row(197));
+        picture.Disc(tinX, tinY, 53.0f, 0.0f, FromArray(TravelArt::kDustTinRim));
+        picture.Disc(tinX, tinY, 46.0f, 0.0f, FromArray(TravelArt::kDust));
+        for(int y = static_cast<int>(tinY) - 46; y < static_cast<int>(tinY) + 46; ++y)
+        {
+            for(int x = static_cast<int>(tinX) - 46; x < static_cast<int>(tinX) + 46; ++x)
             {
-                return Rgb { 150, 150, 160 };
+                const float dx = static_cast<float>(x) - tinX;
+                const float dy = static_cast<float>(y) - tinY;
+                if(dx * dx + dy * dy < 44.0f * 44.0f && (x * 7 + y * 13) % 11 == 0)
+                {
+                    picture.Put(x, y, { 200, 200, 205 });
+                }
             }
-            if(x >= 278 && x < 384 && y >= 103 && y < 257)
+        }
+        // The tape: a cream roll with its hollow core, the loose end hanging down.
+        const float rollX = 331.0f;
+        const float rollY = static_cast<float>(row(205));
+        picture.Fill(311, static_cast<int>(rollY), 351, row(105), { 225, 215, 175 });
+        picture.Fill(311, row(112), 351, row(105), { 190, 180, 140 });
+        picture.Disc(rollX, rollY, 50.0f, 0.0f, { 200, 190, 150 });
+        picture.Disc(rollX, rollY, 46.0f, 0.0f, FromArray(TravelArt::kTape));
+        picture.Disc(rollX, rollY, 22.0f, 0.0f, { 120, 90, 60 });
+        picture.Disc(rollX, rollY, 16.0f, 0.0f, FromArray(TravelArt::kKitFelt));
+        const Rgb label = { 240, 240, 230 };
+        picture.Text(52, row(268), "CLOTH", 1, label);
+        picture.Text(200, row(262), "DUST", 1, label);
+        picture.Text(319, row(266), "TAPE", 1, label);
+        picture.Text(146, row(84), "BRUSH", 1, label);
+        return picture.Bmp();
+    }
+
+    // The brush, lying across the kit: its bristles on the left, under the cloth's edge, a
+    // metal band, and the wooden handle on the right, where it is taken.
+    std::vector<uint8_t> Brush()
+    {
+        Picture picture(60, 24, FromArray(TravelArt::kKitFelt));
+        for(int x = 0; x < 18; ++x)
+        {
+            // The bristles fan out towards their tips.
+            const int half = 4 + (18 - x) / 3;
+            for(int y = 12 - half; y < 12 + half; ++y)
             {
-                return Rgb { 220, 210, 170 };
+                picture.Put(x, y, (x + y) % 2 == 0 ? Rgb { 60, 45, 30 } : Rgb { 30, 22, 15 });
             }
-            if(x < 140 && y >= 94 && y < 254)
+        }
+        picture.Fill(18, 7, 24, 17, { 180, 180, 190 });
+        picture.Fill(24, 8, 58, 16, { 150, 95, 45 });
+        picture.Fill(24, 8, 58, 10, { 190, 130, 70 });
+        picture.Disc(57.0f, 12.0f, 4.0f, 0.0f, { 150, 95, 45 });
+        return picture.Bmp();
+    }
+
+    // The kit's cursors, 32 square on the magenta of transparency, their hot spot at (4, 4):
+    // the brush held by its handle (its bristles grey once dipped), the tape (with the lifted
+    // print on it).
+    std::vector<uint8_t> ToolCursor(bool brush, bool loaded)
+    {
+        Picture picture(32, 32, { 255, 0, 255 });
+        for(int t = 0; t < 28; ++t)
+        {
+            for(int w = -3; w <= 3; ++w)
             {
-                return Rgb { 180, 60, 60 };
+                const int x = 3 + t + (w < 0 ? w : 0);
+                const int y = 3 + t + (w > 0 ? w : 0);
+                Rgb colour;
+                if(brush)
+                {
+                    colour = t < 9 ? (loaded ? Rgb { 200, 200, 205 } : Rgb { 50, 38, 25 }) : t < 12 ? Rgb { 180, 180, 190 } : Rgb { 150, 95, 45 };
+                }
+                else
+                {
+                    colour = (loaded && t > 6 && t < 20 && (t + w) % 3 == 0) ? Rgb { 40, 40, 40 } : Rgb { 235, 225, 185 };
+                }
+                picture.Put(x, y, colour);
             }
-            return FromArray(TravelArt::kKitFelt);
-        });
+        }
+        return picture.Bmp();
+    }
+
+    // The lifted print in the inventory: a strip of tape with the print's whorls on it.
+    std::vector<uint8_t> PrintIcon()
+    {
+        Picture icon(32, 32, { 30, 24, 20 });
+        icon.Fill(4, 3, 28, 29, FromArray(TravelArt::kPrintTape));
+        for(int y = 0; y < 22; ++y)
+        {
+            for(int x = 0; x < 18; ++x)
+            {
+                const float dx = static_cast<float>(x) - 9.0f;
+                const float dy = (static_cast<float>(y) - 11.0f) * 0.8f;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                if(r < 9.0f && static_cast<int>(r * 1.4f) % 2 == 0)
+                {
+                    icon.Put(7 + x, 5 + y, FromArray(TravelArt::kPrintInk));
+                }
+            }
+        }
+        return icon.Bmp();
     }
 
     std::vector<uint8_t> Plate(uint32_t width, uint32_t height, const Rgb& colour)
@@ -129,10 +264,12 @@ SampleFiles TravelArt::MakeAll()
 {
     SampleFiles files;
     files.emplace_back("DM_BASE.BMP", MapBase());
-    files.emplace_back("DM_CSE_UL.BMP", PlaceButton(Rgb { 200, 120, 60 }, false));
-    files.emplace_back("DM_CSE.BMP", PlaceButton(Rgb { 200, 120, 60 }, true));
-    files.emplace_back("DM_PLO_UL.BMP", PlaceButton(Rgb { 60, 120, 200 }, false));
-    files.emplace_back("DM_PLO.BMP", PlaceButton(Rgb { 60, 120, 200 }, true));
+    for(const Place& place : kPlaces)
+    {
+        const std::string name = std::string("DM_") + place.button;
+        files.emplace_back(name + "_UL.BMP", PlaceButton(place, false));
+        files.emplace_back(name + ".BMP", PlaceButton(place, true));
+    }
     const char* faces[] = { "F", "B", "L", "R", "U" };
     for(uint32_t i = 0; i < 5; ++i)
     {
@@ -142,12 +279,43 @@ SampleFiles TravelArt::MakeAll()
 
     files.emplace_back("FP_BASE.BMP", KitBase());
     // Lying across the kit: the cloth covers its left end, so it is taken by the right.
-    files.emplace_back("FP_BRUSH.BMP", Plate(60, 24, Rgb { 120, 80, 40 }));
+    files.emplace_back("FP_BRUSH.BMP", Brush());
+    const struct
+    {
+        const char* name;
+        bool brush;
+        bool loaded;
+    } cursors[] = { { "C_FPBRUSH", true, false }, { "C_FPBRUSH_WDUST", true, true }, { "C_FPTAPE_NOFP", false, false },
+                    { "C_FPTAPE_FP", false, true } };
+    for(const auto& cursor : cursors)
+    {
+        files.emplace_back(std::string(cursor.name) + ".BMP", ToolCursor(cursor.brush, cursor.loaded));
+        const std::string keys = "hotspot = {4, 4}\r\n";
+        files.emplace_back(std::string(cursor.name) + ".CUR", std::vector<uint8_t>(keys.begin(), keys.end()));
+    }
     files.emplace_back("EXITN.BMP", Plate(60, 28, Rgb { 140, 40, 40 }));
     files.emplace_back("EXITHOV.BMP", Plate(60, 28, Rgb { 190, 60, 60 }));
     files.emplace_back("EXITD.BMP", Plate(60, 28, Rgb { 100, 30, 30 }));
     files.emplace_back("EXITDIS.BMP", Plate(60, 28, Rgb { 80, 80, 80 }));
     files.emplace_back("FP_LAHMIR.BMP", MirrorCloseUp());
     files.emplace_back("FP_LAHMIR_P1.BMP", Print());
+    // The places the map's buttons ride to that the demo does not hold: each a stretch of the
+    // harbour wall's quay, where Rowan finds nothing for him today and rides back to the map
+    // ("DMO_ALL.NVC" among the sample's data).
+    for(const char* destination : { "VGR", "BEC", "PL3", "PL2", "PL4", "LHE", "PL1", "MCB", "POU", "RL1", "MOP", "TR1", "PL5" })
+    {
+        const std::string sif = std::string("// A place the demo does not hold, on the travel map's button that rides to it.\r\n") +
+                                "[GENERAL]\r\nscene=CD1\r\nfloor=floor\r\nboundary=CSEWALK, size={400, 400}, offset={200, 200}\r\n"
+                                "globalLight=lamp, pos={-40, 185, -20}, ambient={0.5, 0.45, 0.4}\r\n"
+                                "[ROOM_CAMERAS]\r\nwall, pos={-190, 110, -60}, angle={76, 3}, fov=60, default\r\n"
+                                "[POSITIONS]\r\nstart, pos={-60, 0, -40}, heading=76, camera=wall\r\n"
+                                "[ACTORS]\r\nmodel=ROW, noun=rowan, pos=start, ego\r\n[ACTIONS]\r\nDMO_ALL\r\n";
+        files.emplace_back(std::string(destination) + ".SIF", std::vector<uint8_t>(sif.begin(), sif.end()));
+    }
+    // The print lifted off the mirror: its inventory icon and list picture.
+    for(const char* size : { "3", "9" })
+    {
+        files.emplace_back(std::string("MIRRORPRINT") + size + ".BMP", PrintIcon());
+    }
     return files;
 }

@@ -1,9 +1,10 @@
 #pragma once
 #include "SampleArt.h"
 
-// The sample game's travel and gadget art, made by code: the travel map of the coast with the
-// buttons of the inn and the harbour, the harbour's evening sky, and the fingerprint kit with
-// the close-up of a hand mirror and its hidden print.
+// The sample game's travel and gadget art, made by code: the travel map of the coast with its
+// sixteen named place buttons, the harbour's evening sky, and the fingerprint kit (cloth,
+// dust, tape and brush, with the cursors of the tools in hand) with the close-up of a hand
+// mirror, its hidden print and the lifted print's inventory pictures.
 namespace TravelArt
 {
     // Colours the sample game's tests look for: the map's sea and land.
@@ -11,6 +12,15 @@ namespace TravelArt
     constexpr uint8_t kMapLand[3] = { 110, 150, 80 };
     // The kit's felt.
     constexpr uint8_t kKitFelt[3] = { 40, 90, 60 };
+    // The kit's tools: the cloth's two reds, the powder in the dust tin, the tape roll.
+    constexpr uint8_t kClothRed[3] = { 190, 60, 60 };
+    constexpr uint8_t kClothDarkRed[3] = { 160, 45, 45 };
+    constexpr uint8_t kDust[3] = { 150, 150, 160 };
+    constexpr uint8_t kDustTinRim[3] = { 70, 70, 80 };
+    constexpr uint8_t kTape[3] = { 230, 220, 180 };
+    // The lifted print's inventory picture: its strip of tape and its whorls.
+    constexpr uint8_t kPrintTape[3] = { 225, 215, 175 };
+    constexpr uint8_t kPrintInk[3] = { 50, 50, 60 };
 
     SampleFiles MakeAll();
 }

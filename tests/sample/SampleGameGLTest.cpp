@@ -17,6 +17,7 @@
 #include "../../sample/ScreenArt.h"
 #include "../../sample/TravelArt.h"
 #include "PNG.h"
+#include "SampleScriptLegs.h"
 #include "TestSupport.h"
 #include "WavWriter.h"
 
@@ -1053,10 +1054,10 @@ TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKeyAndItsCloseUp)
     const Shot shot = LoadShot(0);
     EXPECT_GT(shot.Count(60, 90, 92, 122, IsBrass), 80) << result.output;
     EXPECT_EQ(shot.Count(300, 90, 600, 122, IsBrass), 0);
-    // The close-up, 160 x 120, in the middle of a black screen.
+    // The close-up, 240 x 180, in the middle of a black screen: the key's brass.
     const Shot closeUp = LoadShot(1);
-    EXPECT_GT(closeUp.Count(240, 180, 400, 300, [](int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kKeyCloseUp); }),
-              160 * 120 / 2) << result.output;
+    EXPECT_GT(closeUp.Count(200, 150, 440, 330, [](int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kKeyCloseUp); }),
+              4000) << result.output;
     EXPECT_GT(closeUp.Count(0, 0, 200, 100, IsBlack), 200 * 100 * 9 / 10);
 }
 
@@ -1065,27 +1066,14 @@ TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKeyAndItsCloseUp)
 // (taken by its right end), the dust, a rub over the print, the tape, the print, the cloth.
 TEST_F(SampleGameGLTest, TheTravelMapLeadsToTheHarbourWhereTheKitLiftsAPrint)
 {
-    std::string script = "3 action CRATE LOOK\n"
-                         "40 print location\n"
-                         "41 shot\n"
-                         "45 click 467 101\n"
-                         "90 print location\n"
-                         "95 action HAND_MIRROR LOOK\n"
-                         "100 click 175 378\n"
-                         "104 click 212 283\n"
-                         "108 click 560 324 45\n";
-    for(int frame = 109; frame <= 150; ++frame)
-    {
-        script += std::to_string(frame) + (frame % 2 == 1 ? " mouse 576 324\n" : " mouse 560 324\n");
-    }
-    script += "155 shot\n"
-              "158 click 331 300\n"
-              "162 click 331 300\n"
-              "166 click 568 324\n"
-              "170 click 70 306\n"
-              "180 print inventory\n"
-              "181 shot\n"
-              "185 quit\n";
+    const SampleScriptLeg kit = SampleScriptLegs::LiftTheMirrorPrint(100, 1);
+    const std::string script = "3 action CRATE LOOK\n"
+                               "40 print location\n"
+                               "41 shot\n"
+                               "45 click 467 101\n"
+                               "90 print location\n"
+                               "95 action HAND_MIRROR LOOK\n" +
+                               kit.text + std::to_string(kit.nextFrame + 5) + " shot\n" + std::to_string(kit.nextFrame + 9) + " quit\n";
     const CommandResult result = Run(script);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: location MAP\n"), std::string::npos) << result.output;
@@ -1107,10 +1095,10 @@ TEST_F(SampleGameGLTest, TheTravelMapLeadsToTheHarbourWhereTheKitLiftsAPrint)
     EXPECT_GT(map.Count(522, 6, 558, 22, [](int r, int, int b) { return r > 90 && r > b + 40; }), 300);
 
     // The kit over the harbour: its felt, and on the mirror the dusted print's pale whorls.
-    const Shot kit = LoadShot(1);
-    EXPECT_GT(kit.Count(10, 10, 380, 200, near(TravelArt::kKitFelt, 10)), 370 * 190 * 9 / 10);
-    EXPECT_GT(kit.Count(548, 304, 588, 344, [](int r, int g, int b) { return r > 200 && g > 200 && b > 190; }), 60);
+    const Shot dusted = LoadShot(kit.shots[1]);
+    EXPECT_GT(dusted.Count(10, 10, 380, 200, near(TravelArt::kKitFelt, 10)), 370 * 190 * 9 / 10);
+    EXPECT_GT(dusted.Count(548, 304, 588, 344, [](int r, int g, int b) { return r > 200 && g > 200 && b > 190; }), 60);
     // Collected, the kit closed: the harbour's room is back.
-    const Shot after = LoadShot(2);
+    const Shot after = LoadShot(kit.shots[1] + 1);
     EXPECT_LT(after.Count(10, 10, 380, 200, near(TravelArt::kKitFelt, 10)), 370 * 190 / 10);
 }

@@ -262,8 +262,8 @@ namespace
         EXPECT_GT(inventory.Count(60, 90, 92, 122, IsBrass), 80) << "no key in the inventory";
         EXPECT_GT(inventory.Count(10, 446, 70, 470, IsExitButton), 60 * 24 / 2) << "no EXIT button";
         const SampleShot closeUp = sitting.run.LoadShot(shots[1]);
-        EXPECT_GT(closeUp.Count(240, 180, 400, 300, [](int r, int g, int b) { return Near(r, g, b, GameScreenArt::kKeyCloseUp, 6); }),
-                  160 * 120 / 2) << "no close-up";
+        EXPECT_GT(closeUp.Count(200, 150, 440, 330, [](int r, int g, int b) { return Near(r, g, b, GameScreenArt::kKeyCloseUp, 6); }),
+                  4000) << "no close-up";
         EXPECT_GT(closeUp.Count(0, 0, 200, 100, IsBlack), 200 * 100 * 9 / 10);
         // Both closed: the cellar again.
         const SampleShot back = sitting.run.LoadShot(shots[2]);
@@ -319,31 +319,24 @@ namespace
         EXPECT_GT(there.Count(110, 230, 230, 420, IsDimBlueCoat), 1000) << "Rowan is not lit at the harbour";
     }
 
-    // At the harbour the hand mirror's LOOK opens the fingerprint kit: the brush, the dust,
-    // a rub over the print with the button held, the tape, the print, the cloth.
+    // At the harbour the hand mirror's LOOK opens the fingerprint kit, whose print is lifted;
+    // the score before and after.
     SampleScriptLeg LiftThePrint(int frame, int firstShot)
     {
-        Leg b(frame, firstShot);
-        b.At(0, "print score");
-        b.At(0, "mouse 497 460");
-        b.At(1, "click 497 460");
-        b.At(5, "click 477 460");
-        b.At(10, "click 175 378");
-        b.At(14, "click 212 283");
-        b.At(18, "click 560 324 45");
-        for(int k = 19; k <= 60; ++k)
-        {
-            b.At(k, k % 2 == 1 ? "mouse 576 324" : "mouse 560 324");
-        }
-        b.At(65, "shot");
-        b.At(68, "click 331 300");
-        b.At(72, "click 331 300");
-        b.At(76, "click 568 324");
-        b.At(80, "click 70 306");
-        b.At(90, "print inventory");
-        b.At(90, "print score");
-        b.At(90, "shot");
-        return b.leg;
+        // The mirror on the floor is under (497, 460), its bar's LOOK left of the pointer.
+        Leg before(frame, firstShot);
+        before.At(0, "print score");
+        before.At(0, "mouse 497 460");
+        before.At(1, "click 497 460");
+        before.At(5, "click 477 460");
+        SampleScriptLeg lift = SampleScriptLegs::LiftTheMirrorPrint(frame + 9, firstShot);
+        Leg after(lift.nextFrame, firstShot + static_cast<int>(lift.shots.size()));
+        after.At(0, "print score");
+        after.At(0, "shot");
+        lift.text = before.leg.text + lift.text + after.leg.text;
+        lift.shots.insert(lift.shots.end(), after.leg.shots.begin(), after.leg.shots.end());
+        lift.nextFrame = after.leg.nextFrame;
+        return lift;
     }
     // The N of each "script: score N of M" line, in the order printed.
     std::vector<int> Scores(const std::string& output)
@@ -368,12 +361,13 @@ namespace
         EXPECT_EQ(scoresAfter.front(), scoresBefore.back() + 5);
         EXPECT_NE(sitting.result.output.find("script: inventory ROWAN: ASHCOMBES_FINGERPRINT BRASS_KEY "), std::string::npos)
             << sitting.result.output;
-        const SampleShot kit = sitting.run.LoadShot(shots[0]);
+        // The kit opened, then its print dusted.
+        const SampleShot kit = sitting.run.LoadShot(shots[1]);
         EXPECT_GT(kit.Count(10, 30, 380, 200, [](int r, int g, int b) { return Near(r, g, b, TravelArt::kKitFelt, 10); }),
                   370 * 170 * 9 / 10);
         EXPECT_GT(kit.Count(548, 304, 588, 344, [](int r, int g, int b) { return r > 200 && g > 200 && b > 190; }), 60)
             << "no dusted print on the mirror";
-        const SampleShot after = sitting.run.LoadShot(shots[1]);
+        const SampleShot after = sitting.run.LoadShot(shots[2]);
         EXPECT_LT(after.Count(10, 30, 380, 200, [](int r, int g, int b) { return Near(r, g, b, TravelArt::kKitFelt, 10); }),
                   370 * 170 / 10) << "the kit did not close";
     }

@@ -62,6 +62,31 @@ SampleScriptLeg SampleScriptLegs::CrateDeathAndRetry(int frame, int firstShot)
     return b.leg;
 }
 
+SampleScriptLeg SampleScriptLegs::LiftTheMirrorPrint(int frame, int firstShot)
+{
+    // The brush lies under (175, 378), the dust under (212, 283), the print on the mirror
+    // under (568, 324), the tape under (331, 300), the cloth under (70, 306).
+    LegBuilder b { {}, frame, firstShot };
+    b.At(0, "shot");
+    b.At(1, "click 175 378");
+    b.At(5, "click 212 283");
+    b.At(9, "click 560 324 45");
+    for(int k = 10; k <= 51; ++k)
+    {
+        b.At(k, k % 2 == 1 ? "mouse 576 324" : "mouse 560 324");
+    }
+    b.At(52, "print captions");
+    b.At(53, "idle");
+    b.At(56, "shot");
+    // The tape taken (the first click puts the brush down), the print lifted, the cloth.
+    b.At(59, "click 331 300");
+    b.At(63, "click 331 300");
+    b.At(67, "click 568 324");
+    b.At(71, "click 70 306");
+    b.At(81, "print inventory");
+    return b.leg;
+}
+
 SampleScriptLeg SampleScriptLegs::ConsoleTyping(int frame, int firstShot)
 {
     LegBuilder b { {}, frame, firstShot };

@@ -27,6 +27,13 @@ public:
     // after, and the captions after; screenshots: the verb bar, the death screen, the room.
     static SampleScriptLeg CrateDeathAndRetry(int frame, int firstShot);
 
+    // The fingerprint kit open on the harbour's hand mirror: its print lifted with the brush
+    // (taken by its right end), the dust, a rub over the print with the button held, Rowan's
+    // line on the dusted print played out, the tape, the print and the cloth. Prints the
+    // captions as the line plays and the inventory at the end; screenshots: the kit as
+    // opened, the dusted print.
+    static SampleScriptLeg LiftTheMirrorPrint(int frame, int firstShot);
+
     // The console opened with its key, a statement typed and run, the console closed.
     // Screenshots: before opening, the typed line, after running it, after closing.
     static SampleScriptLeg ConsoleTyping(int frame, int firstShot);
