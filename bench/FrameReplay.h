@@ -79,6 +79,9 @@ public:
     void SetShaderUniformVector4(void* shader, const char* name, const Vector4& value) override { mInner->SetShaderUniformVector4(shader, name, value); }
     void SetShaderUniformMatrix4(void* shader, const char* name, const Matrix4& value) override { mInner->SetShaderUniformMatrix4(shader, name, value); }
     void SetShaderUniformColor(void* shader, const char* name, const Color32& value) override { mInner->SetShaderUniformColor(shader, name, value); }
+    int GetShaderUniformLocation(void* shader, const char* name) override { return mInner->GetShaderUniformLocation(shader, name); }
+    void SetShaderUniformMatrix4At(void* shader, int location, const Matrix4& value) override { mInner->SetShaderUniformMatrix4At(shader, location, value); }
+    void SetShaderUniformColorAt(void* shader, int location, const Color32& value) override { mInner->SetShaderUniformColorAt(shader, location, value); }
 
     void Draw(Primitive primitive, void* vertexBuffer) override
     {
