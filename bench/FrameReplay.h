@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -111,11 +112,12 @@ public:
     static constexpr int kVertexFloats = 21;
 
     // A draw, or a clear of the colour and depth buffers. An indexed draw's first is its
-    // first index.
+    // first index, its indices counted from baseVertex.
     struct RecordedDraw
     {
         bool clear = false;
         bool indexed = false;
+        GLint baseVertex = 0;
         GLenum mode = GL_TRIANGLES;
         GLint first = 0;
         GLsizei count = 0;
@@ -144,7 +146,7 @@ public:
     // kVertexFloats a vertex, the draws' vertices one after the other; an indexed draw's
     // whole vertex buffer, and its indices into them.
     std::vector<float> vertices;
-    std::vector<uint32_t> indices;
+    std::vector<uint16_t> indices;
     std::vector<RecordedDraw> draws;
 
     bool Init() override { return mInner->Init(); }
@@ -238,6 +240,8 @@ private:
         GLint cubemap = -1;
     };
     std::map<GLint, ProgramInfo> mPrograms;
+    // The start and size (in floats) of each copy of an indexed draw's vertices.
+    std::vector<std::pair<size_t, size_t>> mVertexCopies;
 
     // One vertex attribute of the bound vertex array: its buffer's bytes, or the current
     // value when the array is off.
@@ -528,6 +532,22 @@ private:
         draws.push_back(draw);
     }
 
+    // Where the vertices start in `vertices`: draws of one buffer with the same matrices
+    // share one copy, as they share the engine's buffer.
+    uint32_t AddVertices(const std::vector<float>& all)
+    {
+        for(const std::pair<size_t, size_t>& copy : mVertexCopies)
+        {
+            if(copy.second == all.size() && std::equal(all.begin(), all.end(), vertices.begin() + static_cast<std::ptrdiff_t>(copy.first)))
+            {
+                return static_cast<uint32_t>(copy.first / kVertexFloats);
+            }
+        }
+        mVertexCopies.push_back({ vertices.size(), all.size() });
+        vertices.insert(vertices.end(), all.begin(), all.end());
+        return static_cast<uint32_t>(mVertexCopies.back().first / kVertexFloats);
+    }
+
     // Indexed draws stay indexed, with the vertices of their buffer.
     void RecordIndexed(Primitive primitive, bool indexed, GLint first, GLsizei count)
     {
@@ -557,15 +577,15 @@ private:
         {
             return;
         }
-        const uint32_t base = static_cast<uint32_t>(vertices.size() / kVertexFloats);
-        vertices.insert(vertices.end(), all.begin(), all.end());
+        const uint32_t base = AddVertices(all);
         draw.indexed = true;
+        draw.baseVertex = static_cast<GLint>(base);
         draw.mode = Mode(primitive);
         draw.first = static_cast<GLint>(indices.size());
         draw.count = count;
         for(GLsizei i = 0; i < count; ++i)
         {
-            indices.push_back(base + std::min<uint32_t>(drawIndices[static_cast<size_t>(first + i)], static_cast<uint32_t>(vertexCount - 1)));
+            indices.push_back(std::min<uint16_t>(drawIndices[static_cast<size_t>(first + i)], static_cast<uint16_t>(vertexCount - 1)));
         }
         draws.push_back(draw);
     }
@@ -608,21 +628,36 @@ public:
         glGenBuffers(1, &mBuffer);
         glGenBuffers(1, &mIndexBuffer);
         glBindVertexArray(mVertexArray);
+        // One block an attribute, as the engine's buffers lay them out: a variant's stage
+        // reads only the blocks of the attributes it uses.
+        const GLint sizes[] = { 4, 4, 2, 2, 3, 3, 3 };
+        const size_t vertexCount = recording.vertices.size() / DrawRecordingGAPI::kVertexFloats;
+        std::vector<float> blocks(recording.vertices.size());
+        size_t blockStart = 0;
+        size_t within = 0;
+        for(GLuint location = 0; location < 7; ++location)
+        {
+            const size_t size = static_cast<size_t>(sizes[location]);
+            for(size_t v = 0; v < vertexCount; ++v)
+            {
+                std::copy_n(recording.vertices.begin() + static_cast<std::ptrdiff_t>(v * DrawRecordingGAPI::kVertexFloats + within), size,
+                            blocks.begin() + static_cast<std::ptrdiff_t>(blockStart + v * size));
+            }
+            within += size;
+            blockStart += vertexCount * size;
+        }
         glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(recording.vertices.size() * sizeof(float)),
-                     recording.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blocks.size() * sizeof(float)), blocks.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(recording.indices.size() * sizeof(uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(recording.indices.size() * sizeof(uint16_t)),
                      recording.indices.data(), GL_STATIC_DRAW);
         // Clip position, colour, UV1, UV2, world position, world normal, sky direction.
-        const GLint sizes[] = { 4, 4, 2, 2, 3, 3, 3 };
-        const GLsizei stride = DrawRecordingGAPI::kVertexFloats * static_cast<GLsizei>(sizeof(float));
         size_t offset = 0;
         for(GLuint location = 0; location < 7; ++location)
         {
             glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, sizes[location], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-            offset += static_cast<size_t>(sizes[location]) * sizeof(float);
+            glVertexAttribPointer(location, sizes[location], GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offset));
+            offset += vertexCount * static_cast<size_t>(sizes[location]) * sizeof(float);
         }
         LeaveStateToTheEngine();
         return true;
@@ -696,8 +731,8 @@ public:
             }
             if(draw.indexed)
             {
-                glDrawElements(draw.mode, draw.count, GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.first) * sizeof(uint32_t)));
+                glDrawElementsBaseVertex(draw.mode, draw.count, GL_UNSIGNED_SHORT,
+                                         reinterpret_cast<void*>(static_cast<uintptr_t>(draw.first) * sizeof(uint16_t)), draw.baseVertex);
             }
             else
             {
