@@ -105,9 +105,10 @@ inline bool DrawFrameShowingSomething()
 constexpr int kReplayColourTolerance = 8;
 
 // Times whole frames (clear, every pass, present) of whatever the renderer holds beside
-// a minimal OpenGL program drawing the same geometry (see FrameReplay.h), frames of each
-// alternating: "engine" and "reference" seconds per frame and "ratio" engine / reference;
-// "budget_ratio" is engine over the 60-frames-a-second budget of 1/60 s (1 or less fits).
+// a minimal OpenGL program doing the same drawing (see FrameReplay.h), once its picture has
+// been checked against the engine's ("differing_pixels"), frames of each alternating:
+// "engine" and "reference" seconds per frame and "ratio" engine / reference; "budget_ratio"
+// is engine over the 60-frames-a-second budget of 1/60 s (1 or less fits).
 inline void TimeFramesAgainstBudget(benchmark::State& state)
 {
     // The first frame uploads what the scene needs; it is not timed.
