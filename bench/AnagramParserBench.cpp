@@ -24,7 +24,6 @@
 #include "RectTransform.h"
 #include "GameProgress.h"
 #include "SceneManager.h"
-#include "SheepAPI.h"
 #include "Texture.h"
 #include "Timers.h"
 #include "UICanvas.h"
@@ -199,7 +198,6 @@ namespace
 
     void AnagramParserRevealFrames(benchmark::State& state)
     {
-        LinkSheepAPI();
         Window::currentResolution = { 640, 480 };
         CacheFonts();
         gGameProgress = GameProgress();

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietenStdout();
+    QuietFuzzOutput();
     std::vector<uint8_t> file = { 'H', 'T', 'C', 'A' };
     file.insert(file.end(), data, data + size);
     VertexAnimation animation("FUZZ.ACT", AssetScope::Manual);

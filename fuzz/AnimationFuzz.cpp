@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietenStdout();
+    QuietFuzzOutput();
     std::vector<uint8_t> text(data, data + size);
     Animation animation("FUZZ.ANM", AssetScope::Manual);
     animation.Load(text.data(), static_cast<uint32_t>(text.size()));

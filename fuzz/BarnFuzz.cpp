@@ -4,33 +4,48 @@
 // reads back at the size its directory entry declares.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "BarnFile.h"
 #include "BarnFuzzTemplate.h"
+#include "FuzzWorkFolder.h"
 
 namespace
 {
-    std::string TempPath()
+    // The directory, then every entry of the template decoded.
+    void ReadArchive(const std::string& path)
     {
-        char path[] = "/tmp/barnfuzz-XXXXXX";
-        const int fd = mkstemp(path);
-        if(fd >= 0)
+        BarnFile barn(path, 1);
+        barn.OutputAssetList();
+        for(const char* name : { "S", "Z", "L", "P", "s" })
         {
-            close(fd);
+            uint32_t outSize = 0;
+            uint8_t* bytes = barn.CreateAssetBuffer(name, outSize);
+            if(bytes != nullptr)
+            {
+                // A stored entry gives exactly the bytes its directory entry declares.
+                const BarnAsset* asset = barn.GetAsset(name);
+                if(asset != nullptr && !asset->IsPointer() && asset->compressionType == 0 && outSize != asset->size)
+                {
+                    __builtin_trap();
+                }
+                // Touch every byte, including the terminating zero.
+                volatile uint8_t sum = 0;
+                for(uint32_t j = 0; j <= outSize; ++j)
+                {
+                    sum = sum + bytes[j];
+                }
+                delete[] bytes;
+            }
         }
-        return path;
     }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string base = BarnFuzzTemplate();
-    static const std::string path = TempPath();
-    static bool quiet = (std::freopen("/dev/null", "w", stdout) != nullptr);
-    (void)quiet;
+    static const std::string path = FuzzWorkPath("input.brn");
+    QuietFuzzOutput();
 
     std::string archive;
     if(size > 0 && (data[0] & 1) != 0)
@@ -58,28 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(archive.data(), 1, archive.size(), file);
         std::fclose(file);
     }
-    BarnFile barn(path, 1);
-    barn.OutputAssetList();
-    for(const char* name : { "S", "Z", "L", "P", "s" })
-    {
-        uint32_t outSize = 0;
-        uint8_t* bytes = barn.CreateAssetBuffer(name, outSize);
-        if(bytes != nullptr)
-        {
-            // A stored entry gives exactly the bytes its directory entry declares.
-            const BarnAsset* asset = barn.GetAsset(name);
-            if(asset != nullptr && !asset->IsPointer() && asset->compressionType == 0 && outSize != asset->size)
-            {
-                __builtin_trap();
-            }
-            // Touch every byte, including the terminating zero.
-            volatile uint8_t sum = 0;
-            for(uint32_t j = 0; j <= outSize; ++j)
-            {
-                sum = sum + bytes[j];
-            }
-            delete[] bytes;
-        }
-    }
+    ReadArchive(path);
+    std::remove(path.c_str());
     return 0;
 }

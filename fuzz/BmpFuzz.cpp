@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietenStdout();
+    QuietFuzzOutput();
     std::vector<uint8_t> file = { 'B', 'M' };
     file.insert(file.end(), data, data + size);
     Texture texture("FUZZ.BMP", AssetScope::Manual);

@@ -13,6 +13,7 @@
 #include "Cursor.h"
 #include "FileSystem.h"
 #include "FontWriter.h"
+#include "FuzzWorkFolder.h"
 #include "ImageWriters.h"
 #include "SaveManager.h"
 #include "Texture.h"
@@ -23,19 +24,16 @@ namespace
     std::string Folder()
     {
         static const std::string folder = [] {
-            char path[] = "/tmp/cursor_fuzz_XXXXXX";
-            if(mkdtemp(path) == nullptr)
+            const std::string& path = FuzzWorkFolder();
+            if(path.empty())
             {
                 return std::string();
             }
             // The preferences land here, not in the user's own folder.
-            setenv("XDG_DATA_HOME", path, 1);
-            if(std::freopen("/dev/null", "w", stdout) == nullptr)
-            {
-                return std::string();
-            }
+            setenv("XDG_DATA_HOME", path.c_str(), 1);
+            QuietFuzzOutput();
             gAssetManager.AddSearchPath(path);
-            return std::string(path);
+            return path;
         }();
         return folder;
     }

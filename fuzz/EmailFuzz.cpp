@@ -4,24 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "CorvelEmail.h"
+#include "FuzzWorkFolder.h"
 #include "PersistState.h"
 
 namespace
 {
-std::string TempPath()
-{
-    std::string name = "/tmp/fuzz_email_XXXXXX";
-    int fd = mkstemp(name.data());
-    if(fd >= 0)
-    {
-        close(fd);
-    }
-    return name;
-}
-
 bool Load(const std::string& path, CorvelEmail& email)
 {
     PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Load);
@@ -32,6 +21,8 @@ bool Load(const std::string& path, CorvelEmail& email)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The parser reports every odd line.
+    QuietFuzzOutput();
     CorvelEmail table;
     table.ParseEmails(data, static_cast<unsigned int>(size));
     const std::string id(reinterpret_cast<const char*>(data), size < 8 ? size : 8);
@@ -40,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     }
 
-    const std::string path = TempPath();
+    static const std::string path = FuzzWorkPath("email.sav");
     if(std::FILE* file = std::fopen(path.c_str(), "wb"))
     {
         std::fwrite(data, 1, size, file);

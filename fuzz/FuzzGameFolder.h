@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the targets that read their input through the asset manager, as the game reads
-// its files: a temporary game folder as the working directory, with an "Assets" folder on
+// its files: the target's own folder as the working directory, with an "Assets" folder on
 // the search path. Made once per process.
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AssetManager.h"
+#include "FuzzWorkFolder.h"
 #include "ThreadUtil.h"
 
 // The "Assets" folder; empty when the folder could not be made. prepare runs before the
@@ -17,8 +18,8 @@
 inline const std::string& FuzzAssetsFolder(const std::function<void(const std::string&)>& prepare = nullptr)
 {
     static const std::string assets = [&prepare] {
-        char folder[] = "/tmp/kelvane_fuzz_XXXXXX";
-        if(mkdtemp(folder) == nullptr)
+        const std::string& folder = FuzzWorkFolder();
+        if(folder.empty())
         {
             return std::string();
         }
@@ -30,19 +31,9 @@ inline const std::string& FuzzAssetsFolder(const std::function<void(const std::s
             return std::string();
         }
         // The per-user folder (preferences, saves) goes in there too.
-        setenv("XDG_DATA_HOME", folder, 1);
-        // The readers' messages would drown the fuzzer's own output (on stderr).
-        if(std::freopen("/dev/null", "w", stdout) == nullptr)
-        {
-            return std::string();
-        }
-        // Gone with the process; one run leaves nothing behind.
-        static const std::string root = folder;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        });
-        const std::string path = std::string(folder) + "/Assets";
+        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        QuietFuzzOutput();
+        const std::string path = folder + "/Assets";
         if(prepare)
         {
             prepare(path);

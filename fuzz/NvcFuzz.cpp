@@ -1,16 +1,15 @@
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
+#include "FuzzWorkFolder.h"
 #include "NVC.h"
 
 // Parses arbitrary text as an action table and walks every lookup over what it found.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The parser and the compiler print problems; the fuzzer does not need them.
-    static const bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();
-    (void)quiet;
+    QuietFuzzOutput();
 
     std::vector<uint8_t> bytes(data, data + size);
     NVC nvc("GLB_110A12P.NVC", AssetScope::Manual);

@@ -4,24 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "FuzzWorkFolder.h"
 #include "PersistStateFuzzValues.h"
 
 namespace
 {
-std::string TempPath(const char* pattern)
-{
-    std::string name = pattern;
-    int fd = mkstemp(name.data());
-    if(fd >= 0)
-    {
-        close(fd);
-    }
-    return name;
-}
-
 std::string ReadAll(const std::string& path)
 {
     std::string bytes;
@@ -80,9 +69,11 @@ void Save(const std::string& path, PersistFuzzValues& values)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = TempPath("/tmp/persist_fuzz_XXXXXX");
-    static const std::string first = TempPath("/tmp/persist_fuzz_a_XXXXXX");
-    static const std::string second = TempPath("/tmp/persist_fuzz_b_XXXXXX");
+    static const std::string path = FuzzWorkPath("input.sav");
+    static const std::string first = FuzzWorkPath("first.sav");
+    static const std::string second = FuzzWorkPath("second.sav");
+    // The load reports damaged files on standard output.
+    QuietFuzzOutput();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if(file == nullptr)
     {
@@ -91,12 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
-    // The load reports damaged files on standard output; keep the fuzzer's output quiet.
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
-
     PersistFuzzValues values;
-    if(!Load(path, values))
+    const bool loaded = Load(path, values);
+    std::remove(path.c_str());
+    if(!loaded)
     {
         return 0;
     }
@@ -116,5 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         __builtin_trap();
     }
+    std::remove(first.c_str());
+    std::remove(second.c_str());
     return 0;
 }

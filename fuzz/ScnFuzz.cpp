@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietenStdout();
+    QuietFuzzOutput();
     std::vector<uint8_t> bytes(data, data + size);
     SceneAsset asset("FUZZ.SCN", AssetScope::Manual);
     asset.ParseFromData(bytes.data(), static_cast<uint32_t>(bytes.size()));

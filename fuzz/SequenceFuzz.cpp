@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietenStdout();
+    QuietFuzzOutput();
     std::vector<uint8_t> text(data, data + size);
     Sequence sequence("FUZZ.SEQ", AssetScope::Manual);
     sequence.Load(text.data(), static_cast<uint32_t>(text.size()));

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "FuzzWorkFolder.h"
 #include "SheepAssembler.h"
 #include "SheepDecompiler.h"
 #include "SheepScript.h"
@@ -26,6 +27,8 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The loader refuses damaged code on the "Error" stream.
+    QuietFuzzOutput();
     // Long inputs only repeat what short ones find, more slowly.
     if(size > 4096)
     {

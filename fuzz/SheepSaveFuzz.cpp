@@ -6,11 +6,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "AssetCache.h"
 #include "AssetManager.h"
+#include "FuzzWorkFolder.h"
 #include "PersistState.h"
 #include "SheepAssembler.h"
 #include "SheepManager.h"
@@ -43,17 +43,6 @@ namespace
         script->Load(image.data(), static_cast<unsigned>(image.size()));
         return script;
     }
-
-    std::string TempPath()
-    {
-        static std::string path = [] {
-            char name[] = "/tmp/sheep_save_fuzz_XXXXXX";
-            int fd = mkstemp(name);
-            if(fd >= 0) { close(fd); }
-            return std::string(name);
-        }();
-        return path;
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return made;
     }();
 
-    const std::string path = TempPath();
+    // Skipped thread records are reported on standard output.
+    QuietFuzzOutput();
+    static const std::string path = FuzzWorkPath("input.sav");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if(file == nullptr) { return 0; }
     std::fwrite(data, 1, size, file);
@@ -76,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         state.SetSaveVersion(4);
         gSheepManager.OnPersist(state);
     }
+    std::remove(path.c_str());
 
     // Completing the waits lets restored threads run to their end.
     std::vector<std::function<void()>> waits = std::move(sWaits);

@@ -14,6 +14,7 @@
 #include "AssetManager.h"
 #include "Config.h"
 #include "Debug.h"
+#include "FuzzWorkFolder.h"
 #include "Paths.h"
 #include "SaveManager.h"
 #include "UIUtil.h"
@@ -23,17 +24,14 @@ namespace
     std::string Folder()
     {
         static const std::string folder = [] {
-            char path[] = "/tmp/startup_fuzz_XXXXXX";
-            if(mkdtemp(path) == nullptr || chdir(path) != 0)
+            const std::string& path = FuzzWorkFolder();
+            if(path.empty() || chdir(path.c_str()) != 0)
             {
                 return std::string();
             }
-            setenv("XDG_DATA_HOME", path, 1);
-            if(std::freopen("/dev/null", "w", stdout) == nullptr)
-            {
-                return std::string();
-            }
-            return std::string(path);
+            setenv("XDG_DATA_HOME", path.c_str(), 1);
+            QuietFuzzOutput();
+            return path;
         }();
         return folder;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzWorkFolder.h"
 #include "GameProgress.h"
 #include "InventoryManager.h"
 #include "LocationManager.h"
@@ -12,6 +13,8 @@
 // then lookups of a name taken from the same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The parsers report every odd line.
+    QuietFuzzOutput();
     const unsigned int length = static_cast<unsigned int>(size);
     GameProgress progress;
     progress.ParseScores(data, length);

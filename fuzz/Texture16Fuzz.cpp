@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietenStdout();
+    QuietFuzzOutput();
     std::vector<uint8_t> file = { '6', '1' };
     file.insert(file.end(), data, data + size);
     Texture texture("FUZZ.TEX", AssetScope::Manual);

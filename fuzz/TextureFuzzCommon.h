@@ -2,8 +2,8 @@
 // Shared by the texture fuzz targets: after a load, touch what callers touch so
 // that a texture left in a bad state shows up as a bad access.
 #include <cstdint>
-#include <cstdio>
 
+#include "FuzzWorkFolder.h"
 #include "Texture.h"
 
 inline void ExerciseTexture(Texture& texture)
@@ -29,16 +29,5 @@ inline void ExerciseTexture(Texture& texture)
         texture.Crop(width / 2 + 1, height / 2 + 1, true);
         texture.Resize(3, 2);
         texture.SetTransparentColor(Color32::Magenta);
-    }
-}
-
-// The readers' messages would flood the fuzzer's output and slow it down.
-inline void QuietenStdout()
-{
-    static bool done = false;
-    if(!done)
-    {
-        std::fflush(stdout);
-        done = std::freopen("/dev/null", "w", stdout) != nullptr;
     }
 }

@@ -25,7 +25,7 @@ float TakeFloat(const uint8_t*& data, size_t& size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietenStdout();
+    QuietFuzzOutput();
     if(size < 2)
     {
         return 0;

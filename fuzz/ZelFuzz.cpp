@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    QuietenStdout();
+    QuietFuzzOutput();
     std::vector<uint8_t> text(data, data + size);
     ZEL zel("FUZZ.ZEL", AssetScope::Manual);
     zel.Load(text.data(), static_cast<uint32_t>(text.size()));

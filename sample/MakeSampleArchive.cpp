@@ -24,6 +24,7 @@
 #include "DeathArt.h"
 #include "FaceArt.h"
 #include "GadgetArt.h"
+#include "MessageBoxArt.h"
 #include "SampleArt.h"
 #include "SampleSheep.h"
 #include "GameScreenArt.h"
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
                                      ConsoleArt::MakeAll(), ComputerArt::MakeAll(), ComputerScreensArt::MakeAll(),
                                      GadgetArt::MakeAll(), ComputerRecordsArt::MakeAll(), ComputerMoviesArt::MakeAll(),
-                                     ComputerPuzzlesArt::MakeAll() })
+                                     ComputerPuzzlesArt::MakeAll(), MessageBoxArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

@@ -596,6 +596,16 @@ namespace
         return (ring < 100.0f && ring > 56.0f) || handle;
     }
 
+    // The way back from an inspection: a small lens, and an arrow turning back beneath it.
+    bool UninspectSymbol(float x, float y)
+    {
+        const float ring = (x - 4) * (x - 4) + (y + 6) * (y + 6);
+        const bool lens = (ring < 49.0f && ring > 25.0f) || (x > 9 && y > -1 && x < 14 && y < 4 && std::fabs((x - 9) - (y + 1)) < 2.0f);
+        const bool shaft = y > 7 && y < 10 && x > -8 && x < 10;
+        const bool head = x > -15 && x <= -8 && std::fabs(y - 8.5f) < (x + 15) * 0.8f;
+        return lens || shaft || head;
+    }
+
     bool CrossSymbol(float x, float y)
     {
         const bool inside = std::fabs(x) < 12 && std::fabs(y) < 12;
@@ -645,7 +655,7 @@ namespace
     void AddVerbIcons(SampleFiles& files)
     {
         const std::pair<const char*, bool (*)(float, float)> verbs[] = {
-            { "VPICKUP", HandSymbol }, { "VLOOK", EyeSymbol }, { "VINSPECT", LensSymbol },
+            { "VPICKUP", HandSymbol }, { "VLOOK", EyeSymbol }, { "VINSPECT", LensSymbol }, { "VUNINSPECT", UninspectSymbol },
             { "VCANCEL", CrossSymbol }, { "VQUESTION", QuestionSymbol }, { "VTALK", TalkSymbol },
             { "TSEA", WavesSymbol }, { "TKEY", KeySymbol },
         };

@@ -5,7 +5,6 @@
 #include <map>
 #include <sstream>
 
-#include "SheepAPI.h"
 #include "SheepAssembler.h"
 #include "SheepCompiler.h"
 #include "SysFuncs.h"
@@ -22,7 +21,6 @@ namespace
 
 bool CompileSampleSheep(const std::string& name, const std::string& source, std::vector<uint8_t>& image)
 {
-    LinkSheepAPI();
     SheepCompiler compiler;
     std::istringstream stream(source);
     if(!compiler.Compile(name, stream))

@@ -19,9 +19,13 @@ mkdir -p "$artifacts"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The lines libFuzzer itself prints in a run that finds nothing
+# (status lines, notes, and the dictionary it recommends at the end).
+LIBFUZZER_LINES='^(#[0-9]+[[:space:]]|[[:space:]]+NEW_FUNC|INFO:|Done [0-9]+ runs|Dictionary: |###### |".*" # Uses: [0-9]+$|$)'
+
 # One target's run; its report goes to $work/<name>.summary, its log to $work/<name>.log.
 fuzz_one() {
-    local target=$1 name corpus seeds max_len size dict last cov ft corp runs rate
+    local target=$1 name corpus seeds max_len size dict last cov ft corp runs rate left own
     name=$(basename "$target")
     corpus="$work/$name.corpus"
     mkdir -p "$corpus"
@@ -44,9 +48,23 @@ fuzz_one() {
         touch "$work/$name.dict"
     fi
     echo "fuzz: $name for ${SECONDS_EACH}s from $(ls "$corpus" | wc -l) seeds$([[ -f $dict ]] && echo ", with its dictionary")"
-    # A per-user folder of its own: targets that save or keep preferences never meet.
-    mkdir -p "$work/$name.home"
-    if ! XDG_DATA_HOME="$work/$name.home" ASAN_OPTIONS=detect_leaks=1 "$target" "${options[@]}" "$corpus" >"$work/$name.log" 2>&1; then
+    # A per-user folder and a temporary folder of its own: targets that save or keep
+    # preferences never meet, and what a target leaves behind shows.
+    mkdir -p "$work/$name.home" "$work/$name.tmp"
+    if ! TMPDIR="$work/$name.tmp" XDG_DATA_HOME="$work/$name.home" ASAN_OPTIONS=detect_leaks=1 \
+        "$target" "${options[@]}" "$corpus" >"$work/$name.log" 2>&1; then
+        touch "$work/$name.failed"
+        return 1
+    fi
+    # A target removes the files it writes, and prints nothing of its own unless it finds
+    # something: every line of a clean run is libFuzzer's.
+    left=$(find "$work/$name.tmp" -mindepth 1 -maxdepth 2 | head -n 5)
+    own=$(grep -vcE "$LIBFUZZER_LINES" "$work/$name.log" || true)
+    if [[ -n $left || $own -gt 0 ]]; then
+        {
+            [[ -z $left ]] || printf 'fuzz: %s left files in its temporary folder:\n%s\n' "$name" "$left"
+            ((own == 0)) || { echo "fuzz: $name printed $own lines of its own:"; grep -vE "$LIBFUZZER_LINES" "$work/$name.log" | head -n 5; }
+        } >>"$work/$name.log"
         touch "$work/$name.failed"
         return 1
     fi

@@ -12,6 +12,10 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "Audio.h"
+#include "AudioManager.h"
+#include "CaptionsOverlay.h"
+#include "ConfirmPopup.h"
 #include "GameCamera.h"
 #include "GameProgress.h"
 #include "InputManager.h"
@@ -25,6 +29,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "TextInput.h"
+#include "UILabel.h"
 #include "Walker.h"
 
 namespace
@@ -181,7 +186,8 @@ bool InputScript::Parse(const std::string& text, std::string& error)
                                                                (command.arguments[0] == "location" || command.arguments[0] == "captions" ||
                                                                 command.arguments[0] == "inventory" || command.arguments[0] == "ego" ||
                                                                 command.arguments[0] == "camera" || command.arguments[0] == "score" ||
-                                                                command.arguments[0] == "frames"));
+                                                                command.arguments[0] == "frames" || command.arguments[0] == "sounds" ||
+                                                                command.arguments[0] == "message"));
         if(!numbersOk || !keyOk || !printOk || !speedOk)
         {
             error = where + "bad arguments";
@@ -397,15 +403,51 @@ void InputScript::Run(const Command& command, Kelvane& engine)
         {
             std::printf("script: score %d of %d\n", gGameProgress.GetScore(), gGameProgress.GetMaxScore());
         }
+        else if(args[0] == "sounds")
+        {
+            // By the name of the sound each playing channel was made from.
+            std::vector<std::string> names;
+            for(const PlayingSoundHandle& handle : gAudioManager.mPlayingSounds)
+            {
+                for(const auto& [audio, sound] : gAudioManager.mAudioToSound)
+                {
+                    if(sound == handle.sound && handle.IsPlaying())
+                    {
+                        names.push_back(audio->GetName());
+                    }
+                }
+            }
+            std::sort(names.begin(), names.end());
+            for(const std::string& name : names)
+            {
+                std::printf("script: sound %s\n", name.c_str());
+            }
+            std::printf("script: sounds end\n");
+        }
+        else if(args[0] == "message")
+        {
+            const ConfirmPopup* box = gRQ3UI.GetConfirmPopup();
+            if(box != nullptr && box->IsActive())
+            {
+                std::printf("script: message %s\n", box->GetMessageLabel()->GetText().c_str());
+            }
+            else
+            {
+                std::printf("script: message none\n");
+            }
+        }
         else if(args[0] == "location")
         {
             std::printf("script: location %s\n", gLocationManager.GetLocation().c_str());
         }
         else
         {
-            for(const RQ3UI::Caption& caption : gRQ3UI.GetCaptions())
+            if(const CaptionsOverlay* overlay = gRQ3UI.GetCaptionsOverlay())
             {
-                std::printf("script: caption %s: %s\n", caption.speaker.c_str(), caption.caption.c_str());
+                for(const CaptionsOverlay::Caption& caption : overlay->GetCaptions())
+                {
+                    std::printf("script: caption %s: %s\n", caption.speaker.c_str(), caption.label->GetText().c_str());
+                }
             }
         }
         std::fflush(stdout);

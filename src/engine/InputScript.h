@@ -22,13 +22,18 @@ class Kelvane;
 //   shot                write a screenshot of the last frame
 //   print flag NAME     print "script: flag NAME = 0|1"
 //   print location      print "script: location CODE"
-//   print captions      print "script: caption SPEAKER: TEXT" for each queued caption
+//   print captions      print "script: caption SPEAKER: TEXT" for each caption the captions
+//                       overlay shows (none while the player has captions off)
 //   print inventory     print "script: inventory EGO: ITEM ITEM..."
 //   print ego           print "script: ego X Z", the ego's floor position (one decimal),
 //                       or "script: ego none" without an ego
 //   print camera        print "script: camera X Y Z", the player camera's position (one
 //                       decimal), or "script: camera none"
 //   print score         print "script: score N of MAX"
+//   print sounds        print "script: sound NAME" for each sound playing, by name, then
+//                       "script: sounds end"
+//   print message       print "script: message TEXT" while the message box shows, else
+//                       "script: message none"
 //   print frames        print "script: frames N mean M min A max B sd S ms", the times
 //                       between counted frames that followed one another since the
 //                       first scene frame or the last "print frames"

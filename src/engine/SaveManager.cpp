@@ -14,6 +14,7 @@
 #include "BinaryWriter.h"
 #include "Config.h"
 #include "Corvel.h"
+#include "CorvelUtil.h"
 #include "FileSystem.h"
 #include "GameProgress.h"
 #include "GameTimers.h"
@@ -146,7 +147,7 @@ void SaveManager::Load(const std::string& saveNameOrPath)
     Init();
     for(const SaveSummary& save : mSaves)
     {
-        if(StringUtil::EqualsIgnoreCase(save.persistHeader.userDescription, saveNameOrPath))
+        if(!save.damaged && StringUtil::EqualsIgnoreCase(save.persistHeader.userDescription, saveNameOrPath))
         {
             mPendingLoadPath = save.filePath;
             return;
@@ -262,9 +263,12 @@ void SaveManager::RescanSaveDirectory()
         SaveSummary summary;
         summary.filePath = Path::Combine({ folder, fileName });
         PersistState ps(summary.filePath.c_str(), PersistFormat::Binary, PersistMode::Load);
-        if(!ReadHeaders(ps, summary.filePath, File::Size(summary.filePath), summary.header, summary.persistHeader))
+        if(!ReadHeaders(ps, summary.filePath, File::Size(summary.filePath), summary.header, summary.persistHeader, &summary.whyDamaged))
         {
-            continue;
+            // Whatever was read of its headers means nothing: it sorts among the oldest.
+            summary.damaged = true;
+            summary.header = SaveFileHeader();
+            summary.persistHeader = PersistHeader();
         }
         summary.isQuickSave = StringUtil::EqualsIgnoreCase(fileName, mQuickSaveFileName);
         mSaves.push_back(std::move(summary));
@@ -444,6 +448,10 @@ bool SaveManager::SaveInternal(const std::string& description)
     // The whole save is made in memory and then replaces the file in one step, so a save
     // that fails at any point (a full disk, a size limit, a read-only folder) leaves the
     // save it was meant to replace as it was.
+    // The computer's block brings the game variable that mirrors the map puzzle up to date
+    // as it is written, after the game progress that holds it: done first, the save holds
+    // the state it leaves behind, and the same game always saves to the same bytes.
+    CorvelUtil::UpdateLSRState();
     PersistState ps;
     summary.header.OnPersist(ps);
     summary.persistHeader.OnPersist(ps);

@@ -43,7 +43,8 @@ public:
     // path inside the save folder; anything outside that folder is refused.
     void Load(const std::string& saveNameOrPath);
 
-    // Sorted oldest first; scans the folder again while the list is empty.
+    // Sorted oldest first, damaged files among them (marked, before every readable save);
+    // scans the folder again while the list is empty.
     const std::vector<SaveSummary>& GetSaves();
     void RescanSaveDirectory();
 

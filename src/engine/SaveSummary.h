@@ -83,6 +83,11 @@ struct PersistHeader
 struct SaveSummary
 {
     bool isQuickSave = false;
+    // Its headers cannot be read (a file cut short or overwritten): it is listed, by its file
+    // name, so that the player sees it is there and why it does not load.
+    bool damaged = false;
+    // Why, for the player ("the file is damaged").
+    std::string whyDamaged;
     std::string filePath;
     SaveFileHeader header;
     PersistHeader persistHeader;

@@ -51,6 +51,35 @@ constexpr size_t kRC3HiddenSurface = 582;
 
 constexpr float kFloorRayHeight = 10000.0f;
 
+// The height of a floor triangle's plane above (x, z), when the point lies on the triangle
+// seen from above (edges included). Worked out in double from the corners: a float ray cast
+// from high above loses much of the height on steep triangles. A triangle standing on edge
+// has no height to give.
+bool FloorTriangleHeight(const Vector3& a, const Vector3& b, const Vector3& c, double x, double z, double& y)
+{
+    const double abx = double(b.x) - a.x;
+    const double abz = double(b.z) - a.z;
+    const double acx = double(c.x) - a.x;
+    const double acz = double(c.z) - a.z;
+    const double area = abx * acz - abz * acx;
+    if(std::fabs(area) < 1e-6)
+    {
+        return false;
+    }
+    const double px = x - a.x;
+    const double pz = z - a.z;
+    const double u = (px * acz - pz * acx) / area;
+    const double v = (abx * pz - abz * px) / area;
+    // A hair of slack, so that a point on an edge two triangles share is on one of them.
+    constexpr double kOnEdge = 1e-9;
+    if(u < -kOnEdge || v < -kOnEdge || u + v > 1.0 + kOnEdge)
+    {
+        return false;
+    }
+    y = a.y + u * (double(b.y) - a.y) + v * (double(c.y) - a.y);
+    return true;
+}
+
 // Polygons are drawn as fan triangles, and a file may let many polygons share one long
 // run of indices: the triangles are bounded on their own.
 constexpr uint64_t kMaxDrawIndices = 16u * 1024u * 1024u;
@@ -616,7 +645,8 @@ bool BSP::GetFloorInfo(const Vector3& position, float& height, Texture*& floorTe
     thread_local std::vector<uint32_t> candidates;
     CollectCandidates(ray, candidates);
 
-    float best = std::numeric_limits<float>::max();
+    // The highest floor under the cast's start is the one it meets first.
+    double best = -std::numeric_limits<double>::infinity();
     bool found = false;
     for(uint32_t polygonIndex : candidates)
     {
@@ -629,13 +659,13 @@ bool BSP::GetFloorInfo(const Vector3& position, float& height, Texture*& floorTe
         const uint16_t* corners = mIndices.data() + polygon.vertexIndex;
         for(uint32_t i = 1; i + 1 < polygon.vertexCount; ++i)
         {
-            float t = 0.0f;
-            if(Intersect::TestRayTriangle(ray, mVertices[corners[0]], mVertices[corners[i]],
-                                          mVertices[corners[i + 1]], t) &&
-               t < best)
+            double y = 0.0;
+            if(FloorTriangleHeight(mVertices[corners[0]], mVertices[corners[i]], mVertices[corners[i + 1]],
+                                   position.x, position.z, y) &&
+               y <= kFloorRayHeight && y > best)
             {
-                best = t;
-                height = (ray.origin + ray.direction * t).y;
+                best = y;
+                height = static_cast<float>(y);
                 floorTexture = surface.texture;
                 found = true;
             }

@@ -43,6 +43,7 @@ namespace
     constexpr float kMaxPitch = 1.5607964f;
     constexpr uint32_t kLeftButton = 1;
     constexpr uint32_t kRightButton = 4;
+    constexpr float kContactSkin = 0.01f;
 
     bool Held(SDL_Scancode a, SDL_Scancode b)
     {
@@ -484,6 +485,9 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         return start + move;
     }
 
+    // Contacts are kept this far off the surface, so that rounding in the next sweep
+    // cannot start the sphere behind it.
+    const float contactRadius = mCollisionRadius + kContactSkin;
     Vector3 position = start;
     Vector3 velocity = move;
     for(int pass = 0; pass < 2 && velocity != Vector3::Zero; ++pass)
@@ -492,6 +496,7 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         float nearest = 1.0f;
         bool hit = false;
         Vector3 hitNormal;
+        Triangle hitTriangle;
         for(Model* model : mBounds)
         {
             if(model == nullptr)
@@ -523,17 +528,21 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
                         }
                         if(fraction < 0.0f)
                         {
-                            // Behind the plane only counts when the sphere really touches the triangle.
+                            // Already cutting the plane: a contact only when the sphere touches the
+                            // triangle itself. It stops where it is; backing up along a grazing
+                            // move would throw it far along the face.
                             Vector3 push;
-                            if(!Intersect::TestSphereTriangle(sphere, triangle, push))
+                            if(!Intersect::TestSphereTriangle(Sphere(position, contactRadius), triangle, push))
                             {
                                 continue;
                             }
+                            fraction = 0.0f;
                         }
                         if(fraction < nearest)
                         {
                             nearest = fraction;
                             hitNormal = normal;
+                            hitTriangle = triangle;
                             hit = true;
                         }
                     }
@@ -546,6 +555,12 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         if(!hit)
         {
             break;
+        }
+        // Out of the contact triangle to the skin's distance.
+        Vector3 push;
+        if(Intersect::TestSphereTriangle(Sphere(position, contactRadius), hitTriangle, push))
+        {
+            position += push;
         }
         // Slide: what is left of the move, flattened onto the contact plane.
         const Vector3 n = Vector3::Normalize(hitNormal);

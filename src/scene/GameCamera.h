@@ -19,7 +19,6 @@ class RQObject;
 // turn it at a constant height above the floor; it slides along bounds models, glides to
 // places scripts and inspection ask for, and carries the 3D sound listener.
 // It builds the scene's option bar, which a right click opens and Escape closes.
-// TODO: the pause screen on P.
 class GameCamera : public Actor
 {
 public:

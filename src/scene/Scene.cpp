@@ -8,13 +8,10 @@
 #include "BSP.h"
 #include "BSPActor.h"
 #include "Camera.h"
-#include "DrivingScreen.h"
-#include "FingerprintScreen.h"
 #include "BinaryReader.h"
 #include "Billboard.h"
 #include "GameCamera.h"
 #include "GameTimers.h"
-#include "GPSOverlay.h"
 #include "LayerManager.h"
 #include "LocationManager.h"
 #include "Material.h"
@@ -22,6 +19,7 @@
 #include "Model.h"
 #include "PersistState.h"
 #include "RQActor.h"
+#include "RQ3UI.h"
 #include "RQProp.h"
 #include "RaycastTool.h"
 #include "Renderer.h"
@@ -460,9 +458,7 @@ void Scene::OnPersist(PersistState& ps)
     {
         mSceneData->GetWalkerBoundary()->OnPersist(ps);
     }
-    GPSOverlay::OnPersist(ps);
-    DrivingScreen::OnPersistWithScene(ps);
-    FingerprintScreen::OnPersistWithScene(ps);
+    gRQ3UI.PersistSceneGadgets(ps);
 
     std::string egoNoun = mEgo != nullptr ? mEgo->GetNoun() : std::string();
     ps.Xfer("egoNoun", egoNoun);

@@ -150,6 +150,7 @@ void CaptionsOverlay::AddCaption(const std::string& caption, const std::string& 
 
     entry.label->SetFont(font);
     entry.label->SetText(CleanCaptionText(caption));
+    entry.speaker = speaker;
     RectTransform* rect = static_cast<RectTransform*>(entry.actor->GetTransform());
     rect->SetSizeDeltaY(static_cast<float>(font->GetGlyphHeight() * entry.label->GetLineCount()));
 

@@ -22,6 +22,8 @@ public:
         Actor* actor = nullptr;
         UIImage* background = nullptr;
         UILabel* label = nullptr;
+        // As given, "UNKNOWN" included.
+        std::string speaker;
     };
 
     CaptionsOverlay();

@@ -12,6 +12,7 @@
 #include "LayerManager.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
+#include "ReportManager.h"
 #include "ScreenAssets.h"
 #include "StringUtil.h"
 #include "TextAsset.h"
@@ -30,6 +31,8 @@ namespace
         Color32 centerColor = Color32::White;
         Vector2 minSize;
         Vector2 textOffset;
+        // The table was there: without it there is no box to show.
+        bool found = false;
     };
 
     // Key = value pairs up to the first section header; the last of a key wins.
@@ -42,6 +45,7 @@ namespace
             std::printf("Screen asset MSGBOX.TXT is missing.\n");
             return look;
         }
+        look.found = true;
         std::map<std::string, IniKeyValue> pairs;
         IniParser parser(text->GetText(), IniParser::LengthBeforeFirstHeader(text->GetText(), text->GetTextLength()));
         while(parser.ReadLine())
@@ -96,9 +100,8 @@ namespace
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent);
         button->GetRectTransform()->SetAnchor(AnchorPreset::BottomLeft, true);
         button->GetRectTransform()->SetAnchoredPosition(x, 15.0f);
-        button->SetUpTexture(Sprite(look, (key + "SPRITEUP").c_str()), Color32::White);
-        button->SetHoverTexture(Sprite(look, (key + "SPRITEHOV").c_str()), Color32::White);
-        button->SetDownTexture(Sprite(look, (key + "SPRITEDOWN").c_str()), Color32::White);
+        ScreenAssets::SetButtonTextures(button, Sprite(look, (key + "SPRITEUP").c_str()), Sprite(look, (key + "SPRITEDOWN").c_str()),
+                                        Sprite(look, (key + "SPRITEHOV").c_str()), nullptr);
         return button;
     }
 }
@@ -119,6 +122,8 @@ ConfirmPopup::ConfirmPopup() : Actor("ConfirmPopup", TransformType::RectTransfor
     params.rightTexture = params.leftTexture;
     params.topTexture = Sprite(look, "HORIZSPRITE");
     params.bottomTexture = params.topTexture;
+    ScreenAssets::HideMissingFramePieces(params);
+    mHasLayout = look.found;
 
     Actor* boxActor = new Actor("Box", TransformType::RectTransform);
     boxActor->GetTransform()->SetParent(GetTransform());
@@ -156,6 +161,17 @@ ConfirmPopup::~ConfirmPopup()
 
 void ConfirmPopup::Show(const std::string& message, const std::function<void(bool)>& callback)
 {
+    // What the player is asked or told is kept in the log too; without the box's table it is
+    // the only place, and the question is taken as answered no, so the game goes on.
+    gReportManager.Log("MessageBox", message);
+    if(!mHasLayout)
+    {
+        if(callback)
+        {
+            callback(false);
+        }
+        return;
+    }
     mMessageLabel->SetText(message);
     mCallback = callback;
     mBoxRect->SetSizeDeltaY(mMessageLabel->GetTextHeight() + 2.0f * mTextMargin + 50.0f);

@@ -20,7 +20,8 @@ public:
     ~ConfirmPopup() override;
 
     // Asks the question; callback (replacing any earlier one) gets the answer once, after
-    // the box is gone: true for yes, false for no.
+    // the box is gone: true for yes, false for no. The message also goes to the log stream
+    // "MessageBox"; without "MSGBOX.TXT" no box shows and the answer is no, at once.
     void Show(const std::string& message, const std::function<void(bool)>& callback);
     // Closes without an answer.
     void Hide();
@@ -35,6 +36,8 @@ public:
     UIButton* GetYesButton() const { return mYesButton; }
     UIButton* GetNoButton() const { return mNoButton; }
     float GetTextMargin() const { return mTextMargin; }
+    // "MSGBOX.TXT" was read.
+    bool HasLayout() const { return mHasLayout; }
 
 protected:
     void OnUpdate(float deltaTime) override;
@@ -46,6 +49,7 @@ private:
     RectTransform* mBoxRect = nullptr;
     UINineSlice* mBox = nullptr;
     float mTextMargin = 0.0f;
+    bool mHasLayout = false;
     UILabel* mMessageLabel = nullptr;
     UIButton* mYesButton = nullptr;
     UIButton* mNoButton = nullptr;

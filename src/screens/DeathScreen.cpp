@@ -1,32 +1,27 @@
 #include "DeathScreen.h"
 
-#include <cmath>
 
 #include "ActionManager.h"
 #include "AudioManager.h"
-#include "Config.h"
 #include "LayerManager.h"
 #include "LocationManager.h"
 #include "PlayAudioParams.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
-#include "SaveManager.h"
 #include "ScreenAssets.h"
+#include "ScreenLayout.h"
 #include "UIButton.h"
 #include "UICanvas.h"
 #include "UIImage.h"
 #include "UIUtil.h"
-#include "Window.h"
 
 namespace
 {
     UIButton* CreateButton(Actor* parent, const std::string& name, const std::string& prefix, float x)
     {
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent);
-        button->SetUpTexture(ScreenAssets::LoadTexture(prefix + "_N.BMP"), Color32::White);
-        button->SetHoverTexture(ScreenAssets::LoadTexture(prefix + "_H.BMP"), Color32::White);
-        button->SetDownTexture(ScreenAssets::LoadTexture(prefix + "_D.BMP"), Color32::White);
-        button->SetDisabledTexture(ScreenAssets::LoadTexture(prefix + "_X.BMP"), Color32::White);
+        ScreenAssets::SetButtonTextures(button, ScreenAssets::LoadTexture(prefix + "_N.BMP"), ScreenAssets::LoadTexture(prefix + "_D.BMP"),
+                                        ScreenAssets::LoadTexture(prefix + "_H.BMP"), ScreenAssets::LoadTexture(prefix + "_X.BMP"));
         button->GetRectTransform()->SetAnchor(AnchorPreset::Bottom, true);
         button->GetRectTransform()->SetAnchoredPosition(x, 24.0f);
         return button;
@@ -93,30 +88,10 @@ void DeathScreen::OnUpdate(float)
 
 void DeathScreen::RefreshUIScaling()
 {
-    float width = 640.0f;
-    float height = 480.0f;
-    const Config* prefs = gSaveManager.GetPrefs();
-    const bool original = prefs == nullptr || prefs->GetBool("UI", "Use Original UI Scaling Logic", true);
-    const Window::Resolution& resolution = Window::GetResolution();
-    const int minimumHeight = prefs != nullptr ? prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280) : 1280;
     // Unlike the title screen, a window exactly at the minimum height fits the picture.
-    if(original && static_cast<int64_t>(resolution.height) <= minimumHeight)
-    {
-        mCanvas->SetAutoScale(false);
-        mBackground->ResizeToFitPreserveAspect(Vector2(static_cast<float>(resolution.width), static_cast<float>(resolution.height)));
-        const Vector2& size = mBackground->GetRectTransform()->GetSizeDelta();
-        width = size.x;
-        height = size.y;
-    }
-    else
-    {
-        mCanvas->SetAutoScale(true);
-        mBackground->ResizeToTexture();
-    }
-
-    float spacing = (width - 640.0f) * 0.15f + 18.0f;
-    spacing = spacing < 100.0f ? std::round(spacing) : 100.0f;
-    const float y = (height - 480.0f) * 0.0917f + 24.0f;
+    const Vector2 size = ScreenLayout::FitPicture(mCanvas, mBackground, true);
+    const float spacing = ScreenLayout::ButtonSpacing(size.x);
+    const float y = ScreenLayout::ButtonRowY(size.y, 24.0f);
     mRestoreButton->GetRectTransform()->SetAnchoredPosition(0.0f, y);
     mRetryButton->GetRectTransform()->SetAnchoredPosition(-80.0f - spacing, y);
     mQuitButton->GetRectTransform()->SetAnchoredPosition(80.0f + spacing, y);

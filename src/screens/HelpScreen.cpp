@@ -9,6 +9,7 @@
 #include "LayerManager.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
+#include "ScreenAssets.h"
 #include "TextAsset.h"
 #include "Texture.h"
 #include "UIButton.h"
@@ -192,9 +193,7 @@ HelpScreen::HelpScreen() : Actor("HelpScreen", TransformType::RectTransform), mL
     auto makeButton = [box](const char* name, Texture* up, Texture* down, Texture* hover, const char* tooltip) {
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, box);
         PlaceTopLeft(button->GetRectTransform());
-        button->SetUpTexture(up, Color32::White);
-        button->SetDownTexture(down, Color32::White);
-        button->SetHoverTexture(hover, Color32::White);
+        ScreenAssets::SetButtonTextures(button, up, down, hover, nullptr);
         button->SetTooltipText(tooltip);
         return button;
     };

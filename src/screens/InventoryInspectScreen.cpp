@@ -14,6 +14,7 @@
 #include "LayerManager.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
+#include "ScreenAssets.h"
 #include "Scene.h"
 #include "StringUtil.h"
 #include "Texture.h"
@@ -81,10 +82,7 @@ InventoryInspectScreen::InventoryInspectScreen() :
     }
 
     mExitButton = UI::CreateWidgetActor<UIButton>("ExitButton", this);
-    mExitButton->SetUpTexture(LoadTexture("EXITN.BMP"), Color32::White);
-    mExitButton->SetDownTexture(LoadTexture("EXITD.BMP"), Color32::White);
-    mExitButton->SetHoverTexture(LoadTexture("EXITHOV.BMP"), Color32::White);
-    mExitButton->SetDisabledTexture(LoadTexture("EXITDIS.BMP"), Color32::White);
+    ScreenAssets::SetButtonPictures(mExitButton, "EXIT");
     mExitButton->SetTooltipText("closeupexit");
     mExitButton->GetRectTransform()->SetAnchor(AnchorPreset::BottomLeft, true);
     mExitButton->GetRectTransform()->SetAnchoredPosition(10.0f, 10.0f);

@@ -13,18 +13,11 @@
 #include "StringUtil.h"
 #include "Texture.h"
 #include "ScreenAssets.h"
+#include "ScreenLayout.h"
 #include "UIButton.h"
 #include "UIImage.h"
 #include "UIScrollbar.h"
 #include "UIUtil.h"
-
-namespace
-{
-    Texture* LoadTexture(const char* name)
-    {
-        return gAssetManager.LoadTexture(name, AssetScope::Global);
-    }
-}
 
 InventoryScreen::InventoryScreen() : Actor("InventoryScreen", TransformType::RectTransform), mLayer("InventoryLayer")
 {
@@ -33,10 +26,7 @@ InventoryScreen::InventoryScreen() : Actor("InventoryScreen", TransformType::Rec
     UI::AddCanvas(this, 5, Color32(0, 0, 0, 128));
 
     mExitButton = UI::CreateWidgetActor<UIButton>("ExitButton", this);
-    mExitButton->SetUpTexture(LoadTexture("EXITN.BMP"), Color32::White);
-    mExitButton->SetDownTexture(LoadTexture("EXITD.BMP"), Color32::White);
-    mExitButton->SetHoverTexture(LoadTexture("EXITHOV.BMP"), Color32::White);
-    mExitButton->SetDisabledTexture(LoadTexture("EXITDIS.BMP"), Color32::White);
+    ScreenAssets::SetButtonPictures(mExitButton, "EXIT");
     mExitButton->SetTooltipText("inventoryexit");
     mExitButton->GetRectTransform()->SetAnchor(AnchorPreset::BottomLeft, true);
     mExitButton->GetRectTransform()->SetAnchoredPosition(10.0f, 10.0f);
@@ -51,7 +41,7 @@ InventoryScreen::InventoryScreen() : Actor("InventoryScreen", TransformType::Rec
     mScrollbar->mValueChangedCallback = [this](float value) { OnScrollbarValueChanged(value); };
 
     mActiveHighlight = UI::CreateWidgetActor<UIImage>("ActiveHighlight", this);
-    mActiveHighlight->SetTexture(LoadTexture("INV_HIGHLIGHT.BMP"), true);
+    mActiveHighlight->SetTexture(gAssetManager.LoadTexture("INV_HIGHLIGHT.BMP", AssetScope::Global), true);
     mActiveHighlight->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
     mActiveHighlight->SetEnabled(false);
 
@@ -232,14 +222,7 @@ void InventoryScreen::OnScrollbarValueChanged(float value)
     {
         return;
     }
-    int row = 0;
-    for(int k = 0; k <= mMaxScrollRow; ++k)
-    {
-        if(value >= static_cast<float>(k) / static_cast<float>(mMaxScrollRow))
-        {
-            row = k;
-        }
-    }
+    const int row = ScreenLayout::ScrollRowAt(value, mMaxScrollRow);
     if(row != mScrollRow)
     {
         mScrollRow = row;

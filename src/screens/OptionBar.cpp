@@ -1,6 +1,7 @@
 #include "OptionBar.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,10 @@
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "Renderer.h"
+#include "Scene.h"
+#include "SceneData.h"
+#include "SceneManager.h"
+#include "ScreenAssets.h"
 #include "StringUtil.h"
 #include "TextAsset.h"
 #include "Texture.h"
@@ -84,22 +89,10 @@ namespace
         button->SetTooltipText("tb_" + name);
         if(withSprites)
         {
-            if(Find(map, name + "SpriteUp") != nullptr)
-            {
-                button->SetUpTexture(LoadTexture(GetString(map, name + "SpriteUp")), Color32::White);
-            }
-            if(Find(map, name + "SpriteDown") != nullptr)
-            {
-                button->SetDownTexture(LoadTexture(GetString(map, name + "SpriteDown")), Color32::White);
-            }
-            if(Find(map, name + "SpriteDis") != nullptr)
-            {
-                button->SetDisabledTexture(LoadTexture(GetString(map, name + "SpriteDis")), Color32::White);
-            }
-            if(Find(map, name + "SpriteHov") != nullptr)
-            {
-                button->SetHoverTexture(LoadTexture(GetString(map, name + "SpriteHov")), Color32::White);
-            }
+            auto sprite = [&](const char* key) {
+                return Find(map, name + key) != nullptr ? LoadTexture(GetString(map, name + key)) : nullptr;
+            };
+            ScreenAssets::SetButtonTextures(button, sprite("SpriteUp"), sprite("SpriteDown"), sprite("SpriteHov"), sprite("SpriteDis"));
         }
         return button;
     }
@@ -109,8 +102,8 @@ namespace
     {
         UIButton* button = CreateButton(map, name, parent, false);
         const std::string prefix = name.substr(0, name.size() - 4);
-        button->SetUpTexture(LoadTexture(GetString(map, prefix + "Enabled")), Color32::White);
-        button->SetDisabledTexture(LoadTexture(GetString(map, prefix + "Disabled")), Color32::White);
+        ScreenAssets::SetButtonTextures(button, LoadTexture(GetString(map, prefix + "Enabled")), nullptr, nullptr,
+                                        LoadTexture(GetString(map, prefix + "Disabled")));
         button->SetReceivesInput(false);
         return button;
     }
@@ -227,9 +220,8 @@ OptionBar::OptionBar() : Actor("OptionBar", TransformType::RectTransform)
     mDeveloperSettingsButton = UI::CreateWidgetActor<UIButton>("MoreOptions", this);
     mDeveloperSettingsButton->GetRectTransform()->SetAnchor(AnchorPreset::BottomRight, true);
     mDeveloperSettingsButton->GetRectTransform()->SetAnchoredPosition(0.0f, 0.0f);
-    mDeveloperSettingsButton->SetUpTexture(LoadTexture("I_OPERATE_STD.BMP"), Color32::White);
-    mDeveloperSettingsButton->SetHoverTexture(LoadTexture("I_OPERATE_HOV.BMP"), Color32::White);
-    mDeveloperSettingsButton->SetDownTexture(LoadTexture("I_OPERATE_DWN.BMP"), Color32::White);
+    ScreenAssets::SetButtonTextures(mDeveloperSettingsButton, LoadTexture("I_OPERATE_STD.BMP"), LoadTexture("I_OPERATE_DWN.BMP"),
+                                    LoadTexture("I_OPERATE_HOV.BMP"), nullptr);
     mDeveloperSettingsButton->SetTooltipText("tb_optAdvanced");
     mDeveloperSettingsButton->SetPressCallback([](UIButton*) { Tools::ShowSettings(); });
 
@@ -350,6 +342,64 @@ void OptionBar::CreateMainSection(LayoutMap& map)
 void OptionBar::CreateCamerasSection(LayoutMap& map)
 {
     mCamerasSection = CreateSection(map, "CamerasSection", "camBackSprite", mWindowTransform->GetOwner());
+    mCameraFont = gAssetManager.LoadFont(GetString(map, "statusFont"), AssetScope::Global);
+}
+
+void OptionBar::RefreshCameraButtons()
+{
+    const Scene* scene = gSceneManager.GetScene();
+    const SceneData* data = scene != nullptr ? scene->GetSceneData() : nullptr;
+    std::vector<std::string> names;
+    if(data != nullptr)
+    {
+        for(const RoomSceneCamera* camera : data->GetRoomCameras())
+        {
+            names.push_back(camera->name);
+        }
+    }
+    // Side by side across the section, 4 pixels apart and from its edges.
+    const Rect section = static_cast<RectTransform*>(mCamerasSection->GetTransform())->GetRect();
+    const float count = static_cast<float>(names.size());
+    const float width = count > 0.0f ? std::floor((section.width - 4.0f * (count + 1.0f)) / count) : 0.0f;
+    const float height = std::max(0.0f, section.height - 8.0f);
+    for(size_t i = 0; i < names.size(); ++i)
+    {
+        if(i == mCameraButtons.size())
+        {
+            UIButton* button = UI::CreateWidgetActor<UIButton>("CameraButton", mCamerasSection);
+            button->SetResizeBasedOnTexture(false);
+            button->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
+            // Plain colour panels: the name on them is the button.
+            button->SetUpTexture(nullptr, Color32(30, 45, 38));
+            button->SetHoverTexture(nullptr, Color32(60, 90, 76));
+            button->SetDownTexture(nullptr, Color32(15, 22, 19));
+            UILabel* label = UI::CreateWidgetActor<UILabel>("Name", button->GetOwner());
+            label->GetRectTransform()->SetAnchor(AnchorPreset::CenterStretch, false);
+            label->GetRectTransform()->SetSizeDelta(0.0f, 0.0f);
+            label->SetFont(mCameraFont);
+            label->SetHorizontalAlignment(HorizontalAlignment::Center);
+            label->SetVerticalAlignment(VerticalAlignment::Center);
+            mCameraButtons.push_back(button);
+            mCameraLabels.push_back(label);
+        }
+        UIButton* button = mCameraButtons[i];
+        button->GetOwner()->SetActive(true);
+        button->GetRectTransform()->SetAnchoredPosition(4.0f + static_cast<float>(i) * (width + 4.0f), -4.0f);
+        button->GetRectTransform()->SetSizeDelta(width, height);
+        mCameraLabels[i]->SetText(names[i]);
+        const std::string name = names[i];
+        button->SetPressCallback([this, name](UIButton*) {
+            Hide();
+            if(Scene* current = gSceneManager.GetScene())
+            {
+                current->GlideToCameraPosition(name, nullptr);
+            }
+        });
+    }
+    for(size_t i = names.size(); i < mCameraButtons.size(); ++i)
+    {
+        mCameraButtons[i]->GetOwner()->SetActive(false);
+    }
 }
 
 void OptionBar::CreateOptionsSection(LayoutMap& map)
@@ -505,6 +555,7 @@ void OptionBar::Show()
     mScoreLabel->SetText(score);
 
     RefreshCinematicsButtonState();
+    RefreshCameraButtons();
     mRadioButton->SetEnabled(gGameProgress.GetTimeblock() == Timeblock(3, 21));
     mInventoryOpenButton->SetEnabled(gInventoryManager.IsInventoryShowing());
     mExitScreenButton->SetEnabled(gRQ3UI.IsOnExitableScreen());

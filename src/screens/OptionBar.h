@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 #include "Actor.h"
@@ -7,6 +8,7 @@
 
 class RectTransform;
 class UIButton;
+class Font;
 class UIDropdown;
 class UILabel;
 class UISlider;
@@ -34,6 +36,7 @@ public:
     void KeepOnScreen();
 
     void RefreshCinematicsButtonState();
+    void RefreshCameraButtons();
     void OnCinematicsButtonPressed(UIButton* button);
     void OnRadioButtonPressed();
 
@@ -64,6 +67,9 @@ public:
     UIButton* GetBackgroundButton() const { return mBackgroundButton; }
     UIButton* GetDeveloperSettingsButton() const { return mDeveloperSettingsButton; }
     Actor* GetCamerasSection() const { return mCamerasSection; }
+    // One button per room camera of the current scene, named after it (made on Show); its
+    // press glides the player's camera there and closes the bar.
+    const std::vector<UIButton*>& GetCameraButtons() const { return mCameraButtons; }
     Actor* GetOptionsSection() const { return mOptionsSection; }
     Actor* GetAdvancedOptionsSection() const { return mAdvancedOptionsSection; }
     Actor* GetSoundSection() const { return mSoundSection; }
@@ -106,6 +112,9 @@ private:
     UIButton* mInventoryOpenButton = nullptr;
     UIButton* mExitScreenButton = nullptr;
     Actor* mCamerasSection = nullptr;
+    std::vector<UIButton*> mCameraButtons;
+    std::vector<UILabel*> mCameraLabels;
+    Font* mCameraFont = nullptr;
     Actor* mOptionsSection = nullptr;
     UISlider* mOptionsVolumeSlider = nullptr;
     Actor* mAdvancedOptionsSection = nullptr;

@@ -19,9 +19,8 @@ namespace
     {
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent);
         const std::string prefix(texturePrefix);
-        button->SetUpTexture(ScreenAssets::LoadTexture(prefix + "_U.BMP"), Color32::White);
-        button->SetHoverTexture(ScreenAssets::LoadTexture(prefix + "_H.BMP"), Color32::White);
-        button->SetDownTexture(ScreenAssets::LoadTexture(prefix + "_D.BMP"), Color32::White);
+        ScreenAssets::SetButtonTextures(button, ScreenAssets::LoadTexture(prefix + "_U.BMP"), ScreenAssets::LoadTexture(prefix + "_D.BMP"),
+                                        ScreenAssets::LoadTexture(prefix + "_H.BMP"), nullptr);
         RectTransform* rect = button->GetRectTransform();
         rect->SetAnchor(AnchorPreset::BottomLeft, true);
         rect->SetAnchoredPosition(x, y);

@@ -203,13 +203,11 @@ bool RQ3UI::IsSceneTransitionerShowing() const
 
 void RQ3UI::AddCaption(const std::string& caption, const std::string& speaker)
 {
-    mCaptions.push_back({ caption, speaker, -1.0f });
     Create(mCaptionsOverlay)->AddCaption(caption, speaker);
 }
 
 void RQ3UI::HideAllCaptions()
 {
-    mCaptions.clear();
     if(mCaptionsOverlay != nullptr)
     {
         mCaptionsOverlay->HideAll();
@@ -218,14 +216,6 @@ void RQ3UI::HideAllCaptions()
 
 void RQ3UI::FinishCaption(float seconds)
 {
-    if(!mCaptions.empty() && mCaptions.front().finishSeconds >= 0.0f)
-    {
-        mCaptions.erase(mCaptions.begin());
-    }
-    if(!mCaptions.empty())
-    {
-        mCaptions.front().finishSeconds = seconds > 0.0f ? seconds : 0.0f;
-    }
     if(mCaptionsOverlay != nullptr)
     {
         mCaptionsOverlay->AdvanceCaption(seconds);
@@ -251,7 +241,6 @@ int RQ3UI::FollowModeFromCode(int followCode)
 void RQ3UI::ShowDrivingScreen(int followCode)
 {
     const int followMode = FollowModeFromCode(followCode);
-    mScreenRequests.push_back("DrivingScreen " + std::to_string(followMode));
     GetDrivingScreen()->Show(static_cast<DrivingScreen::FollowMode>(followMode));
 }
 
@@ -272,7 +261,6 @@ bool RQ3UI::FollowingOnDrivingScreen() const
 
 void RQ3UI::FlashDrivingScreenLocation(const std::string& location)
 {
-    mFlashedLocations.push_back(location);
     if(mDrivingScreen != nullptr)
     {
         mDrivingScreen->FlashLocation(location);
@@ -299,13 +287,11 @@ void RQ3UI::ShowCorvel()
 
 void RQ3UI::ShowFingerprintInterface(const std::string& noun)
 {
-    mScreenRequests.push_back("FingerprintInterface " + noun);
     Create(mFingerprintScreen)->Show(noun);
 }
 
 void RQ3UI::ShowBinocsOverlay()
 {
-    mScreenRequests.push_back("BinocsOverlay");
     Create(mBinocsOverlay)->Show();
 }
 
@@ -325,6 +311,13 @@ void RQ3UI::HideGPSOverlay()
 bool RQ3UI::IsGPSOverlayShowing() const
 {
     return mGPSOverlay != nullptr && GPSOverlay::sShowing;
+}
+
+void RQ3UI::PersistSceneGadgets(PersistState& ps)
+{
+    GPSOverlay::OnPersist(ps);
+    DrivingScreen::OnPersistWithScene(ps);
+    FingerprintScreen::OnPersistWithScene(ps);
 }
 
 // ---- Movie player ----
@@ -454,7 +447,6 @@ void RQ3UI::NotifyActorDestruct(const Actor* actor)
     forget(mFingerprintScreen);
     forget(mBinocsOverlay);
     forget(mGPSOverlay);
-    // TODO: forget(...) for each screen added above as it is built.
 }
 
 void RQ3UI::ForgetActors()

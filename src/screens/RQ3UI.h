@@ -1,7 +1,6 @@
 #pragma once
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "Timeblock.h"
 
@@ -17,6 +16,7 @@ class GPSOverlay;
 class HelpScreen;
 class Layer;
 class PauseScreen;
+class PersistState;
 class ProgressBar;
 class QuitPopup;
 class SaveLoadScreen;
@@ -29,10 +29,6 @@ class VideoPlayer;
 // Each screen is an actor made on first use, kept across scene loads (destroy-on-load
 // off) and deleted only with every other actor by the scene manager; its destructor tells
 // the facade through NotifyActorDestruct, so a later use makes a new one.
-//
-// Screens that are not built yet keep a stand-in: their requests are recorded in
-// GetScreenRequests() (so are the scripts' requests of the travel map and the gadgets).
-// TODO: the computer's screens.
 class RQ3UI
 {
 public:
@@ -84,37 +80,25 @@ public:
     bool IsSceneTransitionerShowing() const;
     SceneTransitioner* GetSceneTransitioner() const { return mSceneTransitioner; }
 
-    // A caption on the captions overlay; finishSeconds is negative until it is scheduled.
-    struct Caption
-    {
-        std::string caption;
-        std::string speaker;
-        float finishSeconds = -1.0f;
-    };
-    // Adds a caption for the speaker to the captions overlay, created on first use. The
-    // captions asked for are also kept here, shown or not (the overlay drops them while the
-    // player has captions off), for scripts' and tests' inspection.
+    // Adds a caption for the speaker to the captions overlay, created on first use.
     void AddCaption(const std::string& caption, const std::string& speaker);
-    // Schedules the oldest caption to go after that many seconds; a caption already
-    // scheduled goes first.
+    // Has the overlay take the oldest caption away after that many seconds.
     void FinishCaption(float seconds);
-    const std::vector<Caption>& GetCaptions() const { return mCaptions; }
     // Hides every caption shown or queued.
     void HideAllCaptions();
     // Null until the first caption.
     CaptionsOverlay* GetCaptionsOverlay() const { return mCaptionsOverlay; }
 
     // Travel map: follow code 1, 2, 4, 5, 6 gives follow mode 1 to 5, any other code no
-    // follow sequence; the request is also recorded ("DrivingScreen 3").
+    // follow sequence.
     void ShowDrivingScreen(int followCode);
     // Follow code from a script to the map's follow mode.
     static int FollowModeFromCode(int followCode);
     // The map is shown; it runs a follow sequence.
     bool IsOnDrivingScreen() const;
     bool FollowingOnDrivingScreen() const;
-    // Flashes the location's map button when the map exists; the codes asked for are kept.
+    // Flashes the location's map button when the map exists.
     void FlashDrivingScreenLocation(const std::string& location);
-    std::vector<std::string>& GetFlashedLocations() { return mFlashedLocations; }
     // Created hidden on first use.
     DrivingScreen* GetDrivingScreen();
     // Null until first used.
@@ -125,8 +109,7 @@ public:
     // Opens the computer (Corvel::Show).
     void ShowCorvel();
 
-    // Gadgets; the kit's and the binoculars' requests are also recorded
-    // ("FingerprintInterface NOUN", "BinocsOverlay").
+    // Gadgets.
     void ShowFingerprintInterface(const std::string& noun);
     FingerprintScreen* GetFingerprintScreen() const { return mFingerprintScreen; }
     void ShowBinocsOverlay();
@@ -138,6 +121,9 @@ public:
     // Shown and not powered off since.
     bool IsGPSOverlayShowing() const;
     GPSOverlay* GetGPSOverlay() const { return mGPSOverlay; }
+    // The gadgets' part of the scene's save data: the GPS overlay, the travel map and the
+    // fingerprint kit, in that order.
+    void PersistSceneGadgets(PersistState& ps);
 
     // Movie player: created inactive on first use.
     VideoPlayer* GetVideoPlayer();
@@ -158,9 +144,6 @@ public:
     // it does not know, when the scene layer is on top or absent, and when a hide leaves the
     // top layer in place.
     void HideAllScreens();
-
-    // Requests to screens that are not built yet, oldest first.
-    std::vector<std::string>& GetScreenRequests() { return mScreenRequests; }
 
     // A screen actor going away (the scene manager deletes actors at shutdown): forgotten,
     // so that the next use makes a new one.
@@ -192,11 +175,6 @@ private:
     BinocsOverlay* mBinocsOverlay = nullptr;
     GPSOverlay* mGPSOverlay = nullptr;
     VideoPlayer* mVideoPlayer = nullptr;
-
-    // Stand-ins for screens not built yet.
-    std::vector<Caption> mCaptions;
-    std::vector<std::string> mFlashedLocations;
-    std::vector<std::string> mScreenRequests;
 };
 
 extern RQ3UI gRQ3UI;

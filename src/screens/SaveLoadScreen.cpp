@@ -11,10 +11,12 @@
 #include "InputManager.h"
 #include "LayerManager.h"
 #include "Localizer.h"
+#include "FileSystem.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
 #include "ScreenAssets.h"
+#include "ScreenLayout.h"
 #include "Texture.h"
 #include "UIButton.h"
 #include "UIImage.h"
@@ -27,11 +29,6 @@ namespace
 {
     constexpr float kRowHeight = 17.0f;
     constexpr const char* kListFont = "F_SSERIF_T8.FON";
-
-    Texture* LoadTexture(const char* name)
-    {
-        return gAssetManager.LoadTexture(name, AssetScope::Global);
-    }
 
     RectTransform* RectOf(UIWidget* widget)
     {
@@ -49,10 +46,7 @@ namespace
                          float x, float y, const std::string& tooltip)
     {
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent);
-        button->SetUpTexture(LoadTexture((prefix + "N.BMP").c_str()), Color32::White);
-        button->SetDownTexture(LoadTexture((prefix + "D.BMP").c_str()), Color32::White);
-        button->SetHoverTexture(LoadTexture((prefix + "HOV.BMP").c_str()), Color32::White);
-        button->SetDisabledTexture(LoadTexture((prefix + "DIS.BMP").c_str()), Color32::White);
+        ScreenAssets::SetButtonPictures(button, prefix);
         button->GetRectTransform()->SetAnchor(anchor, true);
         button->GetRectTransform()->SetAnchoredPosition(x, y);
         button->SetTooltipText(tooltip);
@@ -241,7 +235,13 @@ void SaveLoadScreen::PopulateSaveList(bool resetScroll)
         const int row = saveIndex - mScrollRow;
         SaveListEntry& entry = GetOrCreateRow(row, saveIndex);
         entry.button->GetOwner()->SetActive(true);
-        if(saveIndex < saveCount)
+        if(saveIndex < saveCount && saves[saveIndex].damaged)
+        {
+            entry.nameLabel->SetText(Path::GetFileName(saves[saveIndex].filePath));
+            entry.timeblockLabel->SetText("Damaged");
+            entry.scoreLabel->SetText("");
+        }
+        else if(saveIndex < saveCount)
         {
             const PersistHeader& header = saves[saveIndex].persistHeader;
             entry.nameLabel->SetText(header.userDescription);
@@ -429,7 +429,15 @@ void SaveLoadScreen::OnLoadButtonPressed()
     {
         return;
     }
-    const std::string path = saves[mSelectedSaveIndex].filePath;
+    const SaveSummary& save = saves[mSelectedSaveIndex];
+    if(save.damaged)
+    {
+        // Nothing is loaded: the player reads why, and the list stays open.
+        gRQ3UI.ShowConfirmPopup("The saved game " + Path::GetFileName(save.filePath) + " cannot be loaded: " + save.whyDamaged + ".",
+                                nullptr);
+        return;
+    }
+    const std::string path = save.filePath;
     Hide();
     gRQ3UI.HideTitleScreen();
     gSaveManager.Load(path);
@@ -465,14 +473,7 @@ void SaveLoadScreen::OnScrollbarValueChanged(float value)
     {
         return;
     }
-    int row = 0;
-    for(int k = 0; k <= mMaxScrollRow; ++k)
-    {
-        if(value >= static_cast<float>(k) / static_cast<float>(mMaxScrollRow))
-        {
-            row = k;
-        }
-    }
+    const int row = ScreenLayout::ScrollRowAt(value, mMaxScrollRow);
     if(row != mScrollRow)
     {
         mScrollRow = row;

@@ -6,13 +6,21 @@
 
 #include "AssetManager.h"
 #include "StringUtil.h"
+#include "UIButton.h"
 #include "UIImage.h"
+#include "UINineSlice.h"
 
 namespace
 {
     // Screens load on the main thread, but tests may build them from several.
     std::mutex sMissingMutex;
     std::set<std::string> sMissing;
+
+    // White shows a picture as it is; clear draws nothing where there is none.
+    Color32 LookColor(const Texture* texture)
+    {
+        return texture != nullptr ? Color32::White : Color32::Clear;
+    }
 
     template<typename T>
     T* Report(T* asset, const std::string& name)
@@ -89,4 +97,35 @@ void ScreenAssets::SetPicture(UIImage* image, Texture* texture)
 {
     image->SetTexture(texture, true);
     image->SetEnabled(texture != nullptr);
+}
+
+void ScreenAssets::SetButtonTextures(UIButton* button, Texture* up, Texture* down, Texture* hover, Texture* disabled)
+{
+    button->SetUpTexture(up, LookColor(up));
+    button->SetDownTexture(down, LookColor(down));
+    button->SetHoverTexture(hover, LookColor(hover));
+    button->SetDisabledTexture(disabled, LookColor(disabled));
+}
+
+void ScreenAssets::SetButtonPictures(UIButton* button, const std::string& prefix)
+{
+    auto load = [&prefix](const char* look) { return gAssetManager.LoadTexture(prefix + look, AssetScope::Global); };
+    SetButtonTextures(button, load("N.BMP"), load("D.BMP"), load("HOV.BMP"), load("DIS.BMP"));
+}
+
+void ScreenAssets::HideMissingFramePieces(UINineSliceParams& params)
+{
+    const struct { Texture* texture; Color32& color; } pieces[] = {
+        { params.topLeftTexture, params.topLeftColor }, { params.topRightTexture, params.topRightColor },
+        { params.bottomLeftTexture, params.bottomLeftColor }, { params.bottomRightTexture, params.bottomRightColor },
+        { params.leftTexture, params.leftColor }, { params.rightTexture, params.rightColor },
+        { params.topTexture, params.topColor }, { params.bottomTexture, params.bottomColor },
+    };
+    for(const auto& piece : pieces)
+    {
+        if(piece.texture == nullptr)
+        {
+            piece.color = Color32::Clear;
+        }
+    }
 }

@@ -6,7 +6,9 @@
 class Audio;
 class Font;
 class Texture;
+class UIButton;
 class UIImage;
+struct UINineSliceParams;
 
 // Loads what the game screens show. A missing asset is said once, by name, on standard
 // output; the screen then goes on without it (a picture is not drawn, a button without
@@ -22,6 +24,15 @@ public:
     // (rather than a white square) until a picture is set again.
     static void SetPicture(UIImage* image, const std::string& name);
     static void SetPicture(UIImage* image, Texture* texture);
+    // The button's looks: up, pressed, under the pointer, unusable. A look without its
+    // picture draws nothing of its own (the button shows another look it has, or nothing,
+    // and still takes clicks) rather than a white rectangle.
+    static void SetButtonTextures(UIButton* button, Texture* up, Texture* down, Texture* hover, Texture* disabled);
+    // The looks "<prefix>N.BMP", "D", "HOV" and "DIS", as the list screens' buttons have them
+    // (their pictures are loaded without a word when missing).
+    static void SetButtonPictures(UIButton* button, const std::string& prefix);
+    // The same for the edges and corners of a frame: a piece without its picture is not drawn.
+    static void HideMissingFramePieces(UINineSliceParams& params);
     // The screens' scrollbar: arrows and track from "<prefix>_SCROLLUP_STD.BMP",
     // "_SCROLLUP_DWN", "_SCROLLDN_STD", "_SCROLLDN_DWN" and "_SCROLLBACK", and the gold handle.
     static UIScrollbarParams GoldScrollbar(const std::string& prefix);

@@ -43,10 +43,8 @@ namespace
     UIButton* CreateButton(Actor* parent, const std::string& name)
     {
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent);
-        button->SetUpTexture(ScreenAssets::LoadTexture(name + "_U.BMP"), Color32::White);
-        button->SetDownTexture(ScreenAssets::LoadTexture(name + "_D.BMP"), Color32::White);
-        button->SetHoverTexture(ScreenAssets::LoadTexture(name + "_H.BMP"), Color32::White);
-        button->SetDisabledTexture(ScreenAssets::LoadTexture(name + "_X.BMP"), Color32::White);
+        ScreenAssets::SetButtonTextures(button, ScreenAssets::LoadTexture(name + "_U.BMP"), ScreenAssets::LoadTexture(name + "_D.BMP"),
+                                        ScreenAssets::LoadTexture(name + "_H.BMP"), ScreenAssets::LoadTexture(name + "_X.BMP"));
         return button;
     }
 

@@ -1,35 +1,30 @@
 #include "TitleScreen.h"
 
-#include <cmath>
 
 #include <SDL.h>
 
 #include "AssetManager.h"
 #include "AudioManager.h"
-#include "Config.h"
 #include "InputManager.h"
 #include "Kelvane.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
-#include "SaveManager.h"
 #include "ScreenAssets.h"
+#include "ScreenLayout.h"
 #include "SoundtrackPlayer.h"
 #include "UIButton.h"
 #include "UICanvas.h"
 #include "UIImage.h"
 #include "UIUtil.h"
 #include "VideoPlayer.h"
-#include "Window.h"
 
 namespace
 {
     UIButton* CreateButton(Component* parent, const std::string& name)
     {
         UIButton* button = UI::CreateWidgetActor<UIButton>(name, parent->GetOwner());
-        button->SetUpTexture(ScreenAssets::LoadTexture(name + "_U.BMP"), Color32::White);
-        button->SetDownTexture(ScreenAssets::LoadTexture(name + "_D.BMP"), Color32::White);
-        button->SetHoverTexture(ScreenAssets::LoadTexture(name + "_H.BMP"), Color32::White);
-        button->SetDisabledTexture(ScreenAssets::LoadTexture(name + "_X.BMP"), Color32::White);
+        ScreenAssets::SetButtonTextures(button, ScreenAssets::LoadTexture(name + "_U.BMP"), ScreenAssets::LoadTexture(name + "_D.BMP"),
+                                        ScreenAssets::LoadTexture(name + "_H.BMP"), ScreenAssets::LoadTexture(name + "_X.BMP"));
         button->GetRectTransform()->SetAnchor(AnchorPreset::BottomRight, true);
         return button;
     }
@@ -137,31 +132,11 @@ void TitleScreen::OnUpdate(float)
 
 void TitleScreen::RefreshUIScaling()
 {
-    float width = 640.0f;
-    float height = 480.0f;
-    const Config* prefs = gSaveManager.GetPrefs();
-    const bool original = prefs == nullptr || prefs->GetBool("UI", "Use Original UI Scaling Logic", true);
-    const Window::Resolution& resolution = Window::GetResolution();
-    const int minimumHeight = prefs != nullptr ? prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280) : 1280;
-    if(original && static_cast<int64_t>(resolution.height) < minimumHeight)
-    {
-        mCanvas->SetAutoScale(false);
-        mBackground->ResizeToFitPreserveAspect(Vector2(static_cast<float>(resolution.width), static_cast<float>(resolution.height)));
-        const Vector2& size = mBackground->GetRectTransform()->GetSizeDelta();
-        width = size.x;
-        height = size.y;
-    }
-    else
-    {
-        mCanvas->SetAutoScale(true);
-        mBackground->ResizeToTexture();
-    }
+    const Vector2 size = ScreenLayout::FitPicture(mCanvas, mBackground, false);
+    const float y = ScreenLayout::ButtonRowY(size.y, 27.0f);
+    const float spacing = ScreenLayout::ButtonSpacing(size.x);
 
-    const float y = (height - 480.0f) * 0.0917f + 27.0f;
-    float spacing = (width - 640.0f) * 0.15f + 18.0f;
-    spacing = spacing < 100.0f ? std::round(spacing) : 100.0f;
-
-    float x = -33.0f - (height - 480.0f) * 0.16f;
+    float x = -33.0f - (size.y - 480.0f) * 0.16f;
     UIButton* const row[] = { mQuitButton, mRestoreButton, mPlayButton, mIntroButton };
     for(UIButton* button : row)
     {

@@ -1,5 +1,6 @@
 #include "SheepDecompiler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -82,6 +83,7 @@ void SheepDecompiler::Decompile(std::ostream& out)
     mLabels.clear();
     mStack.clear();
     mBlockEnds.clear();
+    mBlockBases.clear();
     mIndent = 1;
     mLastBranchTarget = 0;
     mIfFlag = false;
@@ -173,7 +175,9 @@ void SheepDecompiler::WalkCode()
         }
         while(!mBlockEnds.empty() && mBlockEnds.back() == pos)
         {
+            WriteValuesAbove(BlockBase());
             mBlockEnds.pop_back();
+            mBlockBases.pop_back();
             --mIndent;
             WriteOut("}", mIndent);
         }
@@ -218,6 +222,7 @@ void SheepDecompiler::WalkCode()
             {
                 WriteOut(call + ";", mIndent);
                 Entry zero;
+                zero.voidResult = true;
                 Push(zero);
             }
             else
@@ -237,12 +242,19 @@ void SheepDecompiler::WalkCode()
             }
             if(!FindBranchTo(pos, operand))
             {
+                WriteValuesAbove(BlockBase());
                 const int outer = mIndent > 0 ? mIndent - 1 : 0;
                 WriteOut("}", outer);
                 WriteOut("else", outer);
                 WriteOut("{", outer);
                 mBlockEnds.back() = operand;
                 mIfFlag = false;
+            }
+            else
+            {
+                // An arm that another arm follows: the next condition is an else-if, also
+                // when a chain nested in this arm ended in an else.
+                mIfFlag = true;
             }
             break;
         }
@@ -255,6 +267,7 @@ void SheepDecompiler::WalkCode()
         {
             mBlockEnds.push_back(operand);
             const std::string condition = EntryText(Pop());
+            mBlockBases.push_back(mStack.size());
             if(pos < mLastBranchTarget && mIfFlag)
             {
                 WriteOut("else if(" + condition + ")", mIndent);
@@ -330,10 +343,9 @@ void SheepDecompiler::WalkCode()
         {
             // A value dropped unused is a statement of its own (a call above all); the zero
             // a void call leaves was written with the call.
-            const Entry dropped = Pop();
-            if(dropped.kind == Entry::Expression)
+            if(!mStack.empty())
             {
-                WriteOut(dropped.text + ";", mIndent);
+                WriteValuesAbove(mStack.size() - 1);
             }
             break;
         }
@@ -395,18 +407,13 @@ void SheepDecompiler::WalkCode()
             break;
 
         case SheepInstruction::ReturnV:
-            // Values a function's body leaves at its end (a condition's value, a call whose
-            // result nobody used) are statements of their own.
-            if(mBlockEnds.empty())
+            // Values left before a return or at the end of a body (a condition's value, a
+            // call whose result nobody used) are statements of their own; the return that
+            // ends a function is the compiler's own.
+            WriteValuesAbove(BlockBase());
+            if(!IsFunctionEnd(pos))
             {
-                for(const Entry& left : mStack)
-                {
-                    if(left.kind == Entry::Expression)
-                    {
-                        WriteOut(left.text + ";", mIndent);
-                    }
-                }
-                mStack.clear();
+                WriteOut("return;", mIndent);
             }
             break;
 
@@ -457,6 +464,42 @@ bool SheepDecompiler::FindBranchTo(int from, int32_t target) const
         }
     }
     return false;
+}
+
+bool SheepDecompiler::IsFunctionEnd(int pos) const
+{
+    while(pos < mCodeSize && mScript.GetFunctionAtOffset(pos) == nullptr)
+    {
+        if(mCode[pos] != static_cast<uint8_t>(SheepInstruction::SitnSpin))
+        {
+            return false;
+        }
+        ++pos;
+    }
+    return true;
+}
+
+void SheepDecompiler::WriteValuesAbove(size_t depth)
+{
+    for(size_t i = depth; i < mStack.size(); ++i)
+    {
+        const Entry& left = mStack[i];
+        const bool literal = (left.kind == Entry::Int || left.kind == Entry::Float) && !left.voidResult;
+        if(left.kind == Entry::Expression || literal)
+        {
+            WriteOut(EntryText(left) + ";", mIndent);
+        }
+    }
+    if(depth < mStack.size())
+    {
+        mStack.resize(depth);
+    }
+}
+
+size_t SheepDecompiler::BlockBase() const
+{
+    // A block whose entries a malformed code popped away begins at the stack as it is.
+    return mBlockBases.empty() ? 0 : std::min(mBlockBases.back(), mStack.size());
 }
 
 void SheepDecompiler::Push(Entry entry)

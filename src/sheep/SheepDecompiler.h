@@ -32,6 +32,8 @@ private:
         int32_t intValue = 0;
         float floatValue = 0.0f;
         std::string text;
+        // The int a void call leaves: never a statement of its own.
+        bool voidResult = false;
     };
 
     void FindLabels();
@@ -40,6 +42,12 @@ private:
 
     bool ReadOperand(int& pos, int32_t& operand) const;
     bool FindBranchTo(int from, int32_t target) const;
+    // True when only padding lies between the offset and the next function or the end of the code.
+    bool IsFunctionEnd(int pos) const;
+    // Writes the values left above the stack depth as statements and removes them.
+    void WriteValuesAbove(size_t depth);
+    // The stack depth at which the innermost open block began.
+    size_t BlockBase() const;
 
     void Push(Entry entry);
     void PushExpression(std::string text);
@@ -60,6 +68,8 @@ private:
     std::vector<std::string> mVariableNames;
     std::vector<Entry> mStack;
     std::vector<int32_t> mBlockEnds;
+    // The stack depth at the start of each open block: what a block leaves above it ends the block.
+    std::vector<size_t> mBlockBases;
     int mIndent = 1;
     int32_t mLastBranchTarget = 0;
     bool mIfFlag = false;

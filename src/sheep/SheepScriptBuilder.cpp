@@ -1,5 +1,6 @@
 #include "SheepScriptBuilder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -104,6 +105,15 @@ void SheepScriptBuilder::PatchIntArg(int32_t position, int32_t value)
     }
 }
 
+int32_t SheepScriptBuilder::ReadIntArg(int32_t position) const
+{
+    if(position < 0 || static_cast<size_t>(position) + 4 > mBytecode.size())
+    {
+        return -1;
+    }
+    return ReadSheepOperand(mBytecode.data() + position);
+}
+
 void SheepScriptBuilder::AddStringConst(const std::string& text)
 {
     std::string normalized = NormalizeStringConst(text);
@@ -193,10 +203,11 @@ void SheepScriptBuilder::StartFunction(const std::string& name)
 void SheepScriptBuilder::EndFunction(const std::string& name)
 {
     (void)name;
-    mDiscardPending = false;
+    KeepValues();
     // A function must end in ReturnV. Judged by the last instruction rather than the
-    // last byte, since an operand may end in the ReturnV byte value; and a label at
-    // the very end would otherwise lead into the padding and the next function.
+    // last byte, since an operand may end in the ReturnV byte value; and a label or a
+    // jump (the other clauses of a chain whose last clause returns) to the very end
+    // would otherwise lead into the padding and the next function.
     bool endsInReturn = mLastInstructionOffset >= 0 &&
                         mBytecode[mLastInstructionOffset] == static_cast<uint8_t>(SheepInstruction::ReturnV) &&
                         mLastInstructionOffset == CodeSize() - 1;
@@ -205,6 +216,17 @@ void SheepScriptBuilder::EndFunction(const std::string& name)
         for(const auto& label : mLabels)
         {
             if(label.second == CodeSize())
+            {
+                endsInReturn = false;
+                break;
+            }
+        }
+    }
+    if(endsInReturn)
+    {
+        for(int32_t operand : mJumpOperands)
+        {
+            if(ReadIntArg(operand) == CodeSize())
             {
                 endsInReturn = false;
                 break;
@@ -223,6 +245,7 @@ void SheepScriptBuilder::EndFunction(const std::string& name)
 
 void SheepScriptBuilder::ReturnV()
 {
+    KeepValues();
     AddInstruction(SheepInstruction::ReturnV);
 }
 
@@ -282,6 +305,7 @@ void SheepScriptBuilder::AddGoto(const std::string& label, const Sheep::location
 void SheepScriptBuilder::BranchGoto(const std::string& label)
 {
     AddInstruction(SheepInstruction::BranchGoto);
+    mJumpOperands.push_back(CodeSize());
     auto it = mLabels.find(label);
     if(it != mLabels.end())
     {
@@ -300,6 +324,7 @@ void SheepScriptBuilder::BeginIfElseBlock()
 void SheepScriptBuilder::BeginIfBlock()
 {
     AddInstruction(SheepInstruction::BranchIfZero);
+    mJumpOperands.push_back(CodeSize());
     if(!mIfBlocks.empty())
     {
         mIfBlocks.back().branchOperand = CodeSize();
@@ -309,8 +334,14 @@ void SheepScriptBuilder::BeginIfBlock()
 
 void SheepScriptBuilder::EndIfBlock()
 {
+    // The clause's value waits for what follows the chain, not for the jump over the rest.
+    if(!mIfBlocks.empty())
+    {
+        MoveValuesToChain(mIfBlocks.back());
+    }
     AddInstruction(SheepInstruction::Branch);
     int32_t operand = CodeSize();
+    mJumpOperands.push_back(operand);
     AddIntArg(-1);
     if(mIfBlocks.empty())
     {
@@ -335,16 +366,20 @@ void SheepScriptBuilder::EndElseBlock()
 
 void SheepScriptBuilder::EndIfElseBlock()
 {
-    // The last block's own value goes before the point the other blocks jump to.
-    FlushDiscard();
     if(mIfBlocks.empty())
     {
+        FlushDiscard();
         return;
     }
-    for(int32_t operand : mIfBlocks.back().endJumps)
+    OpenIfBlock& block = mIfBlocks.back();
+    MoveValuesToChain(block);
+    // Should the last clause's value be removed later, its Pop goes before this point, so
+    // that the other clauses, which jump here, do not remove it.
+    for(int32_t operand : block.endJumps)
     {
         PatchIntArg(operand, CodeSize());
     }
+    mOpenValues = std::move(block.values);
     mIfBlocks.pop_back();
 }
 
@@ -354,7 +389,7 @@ int SheepScriptBuilder::Load(const std::string& name, const Sheep::location& loc
     if(it == mVariableIndexes.end())
     {
         LogError(location, "user identifier '" + name + "' not found in symbol definitions");
-        return SheepVoid;
+        return kFailedType;
     }
     int type = mVariables[it->second].type;
     switch(type)
@@ -390,12 +425,12 @@ int SheepScriptBuilder::EmitBinaryOp(const BinaryOp& op, bool comparison, const 
     if(left.type == SheepString || right.type == SheepString)
     {
         LogError(location, op.stringError);
-        return SheepVoid;
+        return kFailedType;
     }
     if(!IsNumber(left.type) || !IsNumber(right.type))
     {
         LogError(location, op.voidError);
-        return SheepVoid;
+        return kFailedType;
     }
 
     if(left.type == SheepInt && right.type == SheepInt)
@@ -588,7 +623,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
     if(sysFunc == nullptr)
     {
         LogError(location, "system function '" + name + "' not found in export table.");
-        return SheepVoid;
+        return kFailedType;
     }
 
     size_t paramCount = sysFunc->argumentTypes.size();
@@ -597,7 +632,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
         LogError(location, std::string(args.size() < paramCount ? "too few" : "too many") +
                                " parameters in call to function '" + sysFunc->name + "' (function takes " +
                                std::to_string(paramCount) + " parameters)");
-        return SheepVoid;
+        return kFailedType;
     }
 
     bool failed = false;
@@ -606,8 +641,9 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
         int declared = sysFunc->argumentTypes[i];
         int given = args[i].type;
         std::string where = std::to_string(i + 1) + " of function `" + name;
-        if(declared < SheepInt || declared > SheepString)
+        if(declared < SheepInt || declared > SheepString || given == kFailedType)
         {
+            // An argument whose own error was reported is not refused once more.
             failed = true;
         }
         else if(given == SheepVoid)
@@ -636,7 +672,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
     }
     if(failed)
     {
-        return SheepVoid;
+        return kFailedType;
     }
 
     PushI(static_cast<int>(paramCount));
@@ -650,7 +686,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
     case SheepString: callOp = SheepInstruction::CallSysFuncS; break;
     default:
         std::printf("Invalid Return Type!\n");
-        return SheepVoid;
+        return kFailedType;
     }
 
     int32_t importIndex = -1;
@@ -686,7 +722,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
 void SheepScriptBuilder::DiscardValue(const SheepValue& value)
 {
     // A void call removed its own int, and a failed expression emitted nothing.
-    if(value.type != SheepVoid)
+    if(value.type != SheepVoid && value.type != kFailedType)
     {
         mDiscardPending = true;
     }
@@ -694,10 +730,99 @@ void SheepScriptBuilder::DiscardValue(const SheepValue& value)
 
 void SheepScriptBuilder::FlushDiscard()
 {
+    if(!mOpenValues.empty())
+    {
+        std::vector<int32_t> positions = std::move(mOpenValues);
+        mOpenValues.clear();
+        InsertPops(std::move(positions));
+    }
     if(mDiscardPending)
     {
         mDiscardPending = false;
         mBytecode.push_back(static_cast<uint8_t>(SheepInstruction::Pop));
         mLastInstructionOffset = CodeSize() - 1;
     }
+}
+
+void SheepScriptBuilder::MoveValuesToChain(OpenIfBlock& block)
+{
+    block.values.insert(block.values.end(), mOpenValues.begin(), mOpenValues.end());
+    mOpenValues.clear();
+    if(mDiscardPending)
+    {
+        mDiscardPending = false;
+        block.values.push_back(CodeSize());
+    }
+}
+
+void SheepScriptBuilder::KeepValues()
+{
+    mDiscardPending = false;
+    mOpenValues.clear();
+}
+
+void SheepScriptBuilder::InsertPops(std::vector<int32_t> positions)
+{
+    std::sort(positions.begin(), positions.end());
+    // A code position moves by the Pops inserted at or before it: a jump to the end of a
+    // clause lands after that clause's Pop, which only the clause's own code reaches.
+    auto moved = [&positions](int32_t at) {
+        if(at < 0)
+        {
+            return at;
+        }
+        return at + static_cast<int32_t>(std::upper_bound(positions.begin(), positions.end(), at) - positions.begin());
+    };
+    for(int32_t operand : mJumpOperands)
+    {
+        int32_t target = ReadIntArg(operand);
+        if(target >= 0)
+        {
+            PatchIntArg(operand, moved(target));
+        }
+    }
+    for(int32_t& operand : mJumpOperands)
+    {
+        operand = moved(operand);
+    }
+    for(auto& label : mLabels)
+    {
+        label.second = moved(label.second);
+    }
+    for(auto& pending : mPendingGotos)
+    {
+        for(int32_t& operand : pending.second)
+        {
+            operand = moved(operand);
+        }
+    }
+    for(OpenIfBlock& block : mIfBlocks)
+    {
+        block.branchOperand = moved(block.branchOperand);
+        for(int32_t& operand : block.endJumps) { operand = moved(operand); }
+        for(int32_t& value : block.values) { value = moved(value); }
+    }
+    for(auto& function : mFunctions)
+    {
+        function.second = moved(function.second);
+    }
+
+    const int32_t oldSize = CodeSize();
+    std::vector<uint8_t> code;
+    code.reserve(mBytecode.size() + positions.size());
+    size_t next = 0;
+    for(int32_t at = 0; at <= oldSize; ++at)
+    {
+        for(; next < positions.size() && positions[next] == at; ++next)
+        {
+            code.push_back(static_cast<uint8_t>(SheepInstruction::Pop));
+        }
+        if(at < oldSize)
+        {
+            code.push_back(mBytecode[at]);
+        }
+    }
+    mLastInstructionOffset = positions.back() == oldSize ? static_cast<int32_t>(code.size()) - 1
+                                                         : moved(mLastInstructionOffset);
+    mBytecode = std::move(code);
 }

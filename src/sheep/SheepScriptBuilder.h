@@ -25,7 +25,13 @@ public:
         int32_t branchOperand = -1;
         // Operand positions of the Branch instructions that end the chain's clauses.
         std::vector<int32_t> endJumps;
+        // Where the Pops of the values that end the chain's clauses belong: the values
+        // stay when the chain ends its body, and are removed when more code follows.
+        std::vector<int32_t> values;
     };
+
+    // The type of an expression whose error has been reported: it is refused again nowhere.
+    static constexpr int kFailedType = -1;
 
     SheepScriptBuilder();
     ~SheepScriptBuilder();
@@ -79,11 +85,11 @@ public:
     void EndElseBlock();
     void EndIfElseBlock();
 
-    // Variables; both answer or use the declared type.
+    // Variables; both answer or use the declared type (Load: kFailedType for an unknown name).
     int Load(const std::string& name, const Sheep::location& location);
     void Store(const std::string& name, const Sheep::location& location);
 
-    // Typed operators; each returns the result's type code, 0 after an error.
+    // Typed operators; each returns the result's type code, kFailedType after an error.
     int Add(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
     int Subtract(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
     int Multiply(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
@@ -113,8 +119,10 @@ public:
     void AddSysFuncArg(const SheepValue& argument, const Sheep::location& location);
     int CallSysFunc(const std::string& name, const Sheep::location& location);
     // The value of an expression statement (a call's result above all) is removed before
-    // any further code, so that a call in a loop cannot fill the stack. Only at the end of
-    // a function does it stay: a condition's value is its body's last expression.
+    // any further code, so that a call in a loop cannot fill the stack. A value that can
+    // end its body stays: the last statement's, the last one of each clause of an if/else
+    // chain that ends the body (nested ones too), and one just before a return. A
+    // condition's truth is the value its body ends with.
     void DiscardValue(const SheepValue& value);
 
     // The finished tables, copied into a script.
@@ -129,7 +137,17 @@ public:
 private:
     // An expression statement's value waits for its Pop until more code follows.
     bool mDiscardPending = false;
+    // Values that end the clauses of the if/else chain just closed; their Pops go
+    // back into the code once more code follows the chain.
+    std::vector<int32_t> mOpenValues;
+    // Removes the values still waiting: appends the pending Pop, or inserts the Pops
+    // of a closed chain where they belong and moves every jump and label after them.
     void FlushDiscard();
+    // Values that end the clause just compiled become the chain's.
+    void MoveValuesToChain(OpenIfBlock& block);
+    // The values are kept: the function ends or returns after them.
+    void KeepValues();
+    void InsertPops(std::vector<int32_t> positions);
 
     // Instructions of one binary operator.
     struct BinaryOp
@@ -146,6 +164,7 @@ private:
                        const SheepValue& right, const Sheep::location& location);
     void AddVariable(const std::string& name, const SheepValue& value);
     void PatchIntArg(int32_t position, int32_t value);
+    int32_t ReadIntArg(int32_t position) const;
     int32_t CodeSize() const { return static_cast<int32_t>(mBytecode.size()); }
 
     SheepCompiler* mCompiler = nullptr;
@@ -169,4 +188,6 @@ private:
     std::vector<std::vector<SheepValue>> mOuterSysFuncArgs;
     // Start of the last instruction emitted, -1 before the first.
     int32_t mLastInstructionOffset = -1;
+    // Operand positions of every jump emitted (Branch, BranchIfZero, BranchGoto).
+    std::vector<int32_t> mJumpOperands;
 };

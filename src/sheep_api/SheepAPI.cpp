@@ -49,39 +49,6 @@ namespace
     }
 }
 
-void LinkSheepAPI_Actors();
-void LinkSheepAPI_Animation();
-void LinkSheepAPI_Assets();
-void LinkSheepAPI_Camera();
-void LinkSheepAPI_Debug();
-void LinkSheepAPI_Dialogue();
-void LinkSheepAPI_GameLogic();
-void LinkSheepAPI_Inventory();
-void LinkSheepAPI_LocTime();
-void LinkSheepAPI_RQ3();
-void LinkSheepAPI_Rendering();
-void LinkSheepAPI_Reports();
-void LinkSheepAPI_Scene();
-void LinkSheepAPI_Sound();
-
-void LinkSheepAPI()
-{
-    LinkSheepAPI_Actors();
-    LinkSheepAPI_Animation();
-    LinkSheepAPI_Assets();
-    LinkSheepAPI_Camera();
-    LinkSheepAPI_Debug();
-    LinkSheepAPI_Dialogue();
-    LinkSheepAPI_GameLogic();
-    LinkSheepAPI_Inventory();
-    LinkSheepAPI_LocTime();
-    LinkSheepAPI_RQ3();
-    LinkSheepAPI_Rendering();
-    LinkSheepAPI_Reports();
-    LinkSheepAPI_Scene();
-    LinkSheepAPI_Sound();
-}
-
 static int Call(const std::string& functionName)
 {
     SheepScript* script = RunningScript();

@@ -447,7 +447,3 @@ static Value StopPropFidget(const Value& propName)
     return StopPropFidget(propName.GetString());
 }
 RegFunc1(StopPropFidget, SheepVoid, SheepString, true, false);
-
-void LinkSheepAPI_Actors()
-{
-}

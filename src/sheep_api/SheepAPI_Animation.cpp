@@ -152,7 +152,3 @@ static Value StartMom(const Value& name)
     return StartMom(name.GetString());
 }
 RegFunc1(StartMom, SheepVoid, SheepString, true, false);
-
-void LinkSheepAPI_Animation()
-{
-}

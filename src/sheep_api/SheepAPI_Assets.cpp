@@ -49,7 +49,3 @@ static Value NeedDiscResources(const Value& disc)
     return NeedDiscResources(disc.GetInt());
 }
 RegFunc1(NeedDiscResources, SheepVoid, SheepInt, false, false);
-
-void LinkSheepAPI_Assets()
-{
-}

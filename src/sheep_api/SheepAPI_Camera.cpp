@@ -344,7 +344,3 @@ static Value InspectModelUsingAngle(const Value& noun, const Value& cameraName)
     return InspectModelUsingAngle(noun.GetString(), cameraName.GetString());
 }
 RegFunc2(InspectModelUsingAngle, SheepVoid, SheepString, SheepString, false, false);
-
-void LinkSheepAPI_Camera()
-{
-}

@@ -69,7 +69,3 @@ static Value DumpLayerStack(const Value&)
     return DumpLayerStack();
 }
 RegFunc0(DumpLayerStack, SheepVoid, false, true);
-
-void LinkSheepAPI_Debug()
-{
-}

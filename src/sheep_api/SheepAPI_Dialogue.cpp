@@ -167,7 +167,3 @@ static Value ClearCaptionText(const Value&)
     return ClearCaptionText();
 }
 RegFunc0(ClearCaptionText, SheepVoid, false, true);
-
-void LinkSheepAPI_Dialogue()
-{
-}

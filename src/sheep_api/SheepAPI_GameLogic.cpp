@@ -469,7 +469,3 @@ static Value GetRandomInt(const Value& min, const Value& max)
     return GetRandomInt(min.GetInt(), max.GetInt());
 }
 RegFunc2(GetRandomInt, SheepInt, SheepInt, SheepInt, false, false);
-
-void LinkSheepAPI_GameLogic()
-{
-}

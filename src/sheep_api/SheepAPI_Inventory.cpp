@@ -239,7 +239,3 @@ static Value IsTopLayerInventory(const Value&)
     return IsTopLayerInventory();
 }
 RegFunc0(IsTopLayerInventory, SheepInt, false, false);
-
-void LinkSheepAPI_Inventory()
-{
-}

@@ -237,7 +237,3 @@ static Value SetLocationTime(const Value& location, const Value& code)
     return SetLocationTime(location.GetString(), code.GetString());
 }
 RegFunc2(SetLocationTime, SheepVoid, SheepString, SheepString, true, false);
-
-void LinkSheepAPI_LocTime()
-{
-}

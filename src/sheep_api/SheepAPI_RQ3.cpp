@@ -142,7 +142,3 @@ static Value FinishedScreen(const Value&)
     return FinishedScreen();
 }
 RegFunc0(FinishedScreen, SheepVoid, false, false);
-
-void LinkSheepAPI_RQ3()
-{
-}

@@ -50,7 +50,3 @@ static Value PlayMovie(const Value& movieName)
     return PlayMovie(movieName.GetString());
 }
 RegFunc1(PlayMovie, SheepVoid, SheepString, true, false);
-
-void LinkSheepAPI_Rendering()
-{
-}

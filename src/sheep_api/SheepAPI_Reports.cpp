@@ -252,7 +252,3 @@ static Value SetStreamFileTruncate(const Value& stream, const Value& truncate)
     return SetStreamFileTruncate(stream.GetString(), truncate.GetInt());
 }
 RegFunc2(SetStreamFileTruncate, SheepVoid, SheepString, SheepInt, false, true);
-
-void LinkSheepAPI_Reports()
-{
-}

@@ -526,7 +526,3 @@ static Value WalkToAnimation(const Value& actorNoun, const Value& animationName)
     return WalkToAnimation(actorNoun.GetString(), animationName.GetString());
 }
 RegFunc2(WalkToAnimation, SheepVoid, SheepString, SheepString, true, false);
-
-void LinkSheepAPI_Scene()
-{
-}

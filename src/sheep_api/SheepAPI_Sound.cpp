@@ -230,7 +230,3 @@ static Value StopAllSoundTracks(const Value&)
     return StopAllSoundTracks();
 }
 RegFunc0(StopAllSoundTracks, SheepVoid, false, false);
-
-void LinkSheepAPI_Sound()
-{
-}

@@ -14,9 +14,11 @@
 #include "FaceController.h"
 #include "FootstepManager.h"
 #include "Material.h"
+#include "CaptionsOverlay.h"
 #include "RQ3UI.h"
 #include "RQActor.h"
 #include "Soundtrack.h"
+#include "ShownCaptions.h"
 #include "SoundtrackPlayer.h"
 #include "Texture.h"
 
@@ -421,20 +423,16 @@ TEST_F(AnimationNodesTest, DialogueAndCaptionNodes)
     writer.Add("RQ3", { "0, CAPTION, first", "0, SPEAKER, GAB", "1, SPEAKERCAPTION, 16, MOS, Well, then", "2, DIALOGUE, E1234567",
                         "3, DIALOGUECUE" });
     Animation* animation = Make(writer);
-    const size_t before = gRQ3UI.GetCaptions().size();
+    ShownCaptions captions(mFolder);
     mAnimator->Start(animation);
     EXPECT_EQ(gDialogueManager.GetSpeaker(), "GAB");
-    ASSERT_EQ(gRQ3UI.GetCaptions().size(), before + 1);
     // The speaker node runs first on its frame.
-    EXPECT_EQ(gRQ3UI.GetCaptions().back().caption, "first");
-    EXPECT_EQ(gRQ3UI.GetCaptions().back().speaker, "GAB");
+    EXPECT_EQ(ShownCaptions::Lines(), std::vector<std::string>{ "GAB: first" });
 
     Frame(1.0f / 15.0f + 0.001f);
-    const RQ3UI::Caption& timed = gRQ3UI.GetCaptions().back();
-    EXPECT_EQ(timed.caption, "Well, then");
-    EXPECT_EQ(timed.speaker, "MOS");
+    EXPECT_EQ(ShownCaptions::Lines(), (std::vector<std::string>{ "GAB: first", "MOS: Well, then" }));
     // The oldest caption got the time: (16 - 1) frames at 15 per second.
-    EXPECT_FLOAT_EQ(gRQ3UI.GetCaptions().front().finishSeconds, 1.0f);
+    EXPECT_FLOAT_EQ(gRQ3UI.GetCaptionsOverlay()->GetRemoveTimer(), 1.0f);
 
     StdoutCapture lines;
     Frame(1.0f / 15.0f);

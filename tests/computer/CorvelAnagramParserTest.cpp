@@ -12,7 +12,6 @@
 #include "Font.h"
 #include "GameProgress.h"
 #include "RectTransform.h"
-#include "SheepAPI.h"
 #include "Timers.h"
 #include "UIButton.h"
 #include "UICanvas.h"
@@ -48,6 +47,8 @@ namespace
         words[12] = "TEGO (I keep)";
         words[40] = "ARCANA (the secrets)";
         words[146] = "DEI (of God)";
+        // Written in lower case; it needs the T that ET takes.
+        words[72] = "tiara (tiara)";
         for(int i = 60; i < 72; ++i)
         {
             words[i] = "Q (q)";
@@ -77,8 +78,6 @@ namespace
         void SetUp() override
         {
             CorvelTest::SetUp();
-            // The two-second waits are the script function's.
-            LinkSheepAPI();
             mAudio = gAudioManager.Initialize();
             gActionManager.ResetPlayState();
             gGameProgress = GameProgress();
@@ -343,6 +342,16 @@ namespace
         EXPECT_EQ(Slots(), std::vector<std::string> {});
         EXPECT_FALSE(mParser->GetEraseButton()->mButton->CanInteract());
         EXPECT_EQ(Underlined(), ".................");
+    }
+
+    TEST_F(CorvelAnagramParserTest, AWordInLowerCaseUsesUpAndMarksItsLetters)
+    {
+        OpenAndReveal("Et in Arcadia ego");
+        mParser->OnAvailableWordSelected(72);
+        EXPECT_EQ(Slots(), std::vector<std::string> { "tiara" });
+        EXPECT_EQ(mParser->GetRemainingLetters(), "ENCDIAEGO");
+        EXPECT_EQ(Underlined(), ".TI.AR.A.........");
+        EXPECT_EQ(Offered(), (std::vector<int> { 2, 146 }));
     }
 
     TEST_F(CorvelAnagramParserTest, TenSlotsAtMost)

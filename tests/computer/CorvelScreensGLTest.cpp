@@ -12,7 +12,6 @@
 #include "SaveManager.h"
 #include "Scene.h"
 #include "SceneTestAccess.h"
-#include "SheepAPI.h"
 #include "Texture.h"
 #include "UIButton.h"
 
@@ -26,7 +25,6 @@ namespace
         void SetUp() override
         {
             RendererWindowTest::SetUp();
-            LinkSheepAPI();
             WriteCorvelAssets(mFolder);
             WriteCorvelDeskAssets(mFolder);
             mFolder.InitAssets();

@@ -16,7 +16,6 @@
 #include "ImageWriters.h"
 #include "InputManager.h"
 #include "SceneManager.h"
-#include "SheepAPI.h"
 #include "SheepManager.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
@@ -175,8 +174,6 @@ class CorvelTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // The screens run Sheep text as actions.
-        LinkSheepAPI();
         mSavedResolution = Window::currentResolution;
         Window::currentResolution = { 640, 480 };
         StartFakeInput(gInputManager);

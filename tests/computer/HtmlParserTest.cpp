@@ -117,6 +117,19 @@ TEST(HtmlParserTest, PagesBecomeTreesOfTagsAndTextRuns)
     }
 }
 
+// Without a closing tag after it, a leaf that opened an element would take in the text after
+// it and leave the root unclosed.
+TEST(HtmlParserTest, LeafTagsWithoutClosingTagsHoldNothing)
+{
+    for(const char* leaf : { "P", "BR", "LI", "HR", "IMG", "p", "br", "li", "hr", "img", "Hr" })
+    {
+        SCOPED_TRACE(leaf);
+        const Parsed parsed = Parse(std::string("<HTML>before<") + leaf + ">after<B>bold</B></HTML>");
+        EXPECT_EQ(parsed.tree, "'HTML'{'before','" + std::string(leaf) + "','after','B'{'bold'}}");
+        EXPECT_EQ(parsed.output, "");
+    }
+}
+
 TEST(HtmlParserTest, ASecondRootInsideOpenElementsClosesThemFirst)
 {
     // The elements open inside the first root are freed with its content; nothing may stay

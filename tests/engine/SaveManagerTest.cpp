@@ -37,6 +37,7 @@
 #include "ProgressBar.h"
 #include "RQ3UI.h"
 #include "SaveManager.h"
+#include "TestGameFolder.h"
 #include "Scene.h"
 #include "SceneManager.h"
 #include "TestSupport.h"
@@ -249,6 +250,9 @@ namespace
         void SetUp() override
         {
             ThreadUtil::Init();
+            // The message box's table, so that the box tells the player.
+            mGame.Write("Assets/MSGBOX.TXT", "minSize = {300, 80}\n");
+            mGame.InitAssets();
             Clean();
             gLocationManager.SetLocation("R25");
             gGameProgress.SetTimeblock(Timeblock("110A"));
@@ -340,6 +344,7 @@ namespace
             return RunPending(manager);
         }
 
+        TestGameFolder mGame;
         Kelvane engine;
     };
 }
@@ -445,8 +450,9 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     // The body: engine; location, last location and three empty maps (visit counts, visit
     // counts per time block, characters' locations); inventory (no inventories, no active
     // items); game progress (maximum score, score, no granted score events, time block,
-    // last time block, time-block change, no flags, no chat, topic or noun-verb counts,
-    // no variables); actions (no played topic cases, the action counter); no timers;
+    // last time block, time-block change, no flags, no chat, topic or noun-verb counts, and
+    // the one variable the computer keeps up to date, "LSRState": no sign placed); actions
+    // (no played topic cases, the action counter); no timers;
     // computer (the file store's catalogue and six empty directories, the analyze screen's
     // state, eleven empty shape layers of each map view and no current file, then the
     // search's empty history, no page and an empty search text, then the mail: nothing
@@ -455,7 +461,8 @@ TEST_F(SaveManagerTest, GoldenHeaderAndBodyBytes)
     expected.I32(0).F32(2.0f).Bool(false);
     expected.Str("R25").Str("non").U64(0).U64(0).U64(0);
     expected.U64(0).U64(0);
-    expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0).U64(0);
+    expected.I32(965).I32(5).U64(0).I32(2).I32(12).I32(1).I32(10).Bool(false).U64(0).U64(0).U64(0).U64(0);
+    expected.U64(1).Str("LSRState").I32(0);
     expected.U64(0).I32(static_cast<int32_t>(gActionManager.GetActionId()));
     expected.U64(0);
     CorvelFiles catalogue;
@@ -562,8 +569,10 @@ TEST_F(SaveManagerTest, NumberingSkipsTheQuickSaveAndCountsEveryFile)
     StdoutCapture quiet;
     manager.RescanSaveDirectory();
     const std::string output = quiet.Stop();
-    // The foreign file is left out of the list but its number is never reused.
-    EXPECT_EQ(manager.GetSaves().size(), 3u);
+    // The foreign file is listed as damaged, and its number is never reused.
+    ASSERT_EQ(manager.GetSaves().size(), 4u);
+    EXPECT_TRUE(manager.GetSaves()[0].damaged);
+    EXPECT_EQ(Path::GetFileName(manager.GetSaves()[0].filePath), "save0020.rq3");
     EXPECT_EQ(manager.GetNextSaveNumber(), 21);
     EXPECT_NE(output.find("save0020.rq3"), std::string::npos) << output;
     int quickSaves = 0;
@@ -690,12 +699,19 @@ TEST_F(SaveManagerTest, DamagedAndForeignFilesAreRefusedWithoutChangingState)
         EXPECT_EQ(gSceneManager.GetScene(), nullptr) << c.name;
         EXPECT_TRUE(manager.GetPendingLoadPath().empty()) << c.name;
     }
-    // Scanning reads headers alone: a file whose headers are damaged is left out.
+    // Scanning reads headers alone: a file whose headers are damaged is listed as damaged,
+    // by its name alone, before the readable saves.
     WriteBytes(SavePath("bad.rq3"), good.substr(0, 100));
     StdoutCapture quiet;
     manager.RescanSaveDirectory();
     quiet.Stop();
-    EXPECT_EQ(manager.GetSaves().size(), 1u);
+    ASSERT_EQ(manager.GetSaves().size(), 2u);
+    const SaveSummary& damaged = manager.GetSaves()[0];
+    EXPECT_TRUE(damaged.damaged);
+    EXPECT_EQ(damaged.whyDamaged, "the file is damaged");
+    EXPECT_EQ(damaged.filePath, SavePath("bad.rq3"));
+    EXPECT_TRUE(damaged.persistHeader.userDescription.empty());
+    EXPECT_FALSE(manager.GetSaves()[1].damaged);
 }
 
 TEST_F(SaveManagerTest, LoadsResolveOnlyInsideTheSaveFolder)

@@ -44,6 +44,8 @@ namespace
         void SetUp() override
         {
             FixtureLocationTest::SetUp();
+            // The message box's table, so that the box tells the player.
+            mFolder.Write("Assets/MSGBOX.TXT", "minSize = {300, 80}\n");
             Clean();
             gInventoryManager.RemoveInventoryItem("GABRIEL", "KEY");
         }

@@ -115,6 +115,18 @@ TEST_F(ActionExecuteTest, ActionPlaysThroughTheScriptAndItsWait)
     EXPECT_EQ(gActionManager.GetLastAction()->verb, "OPEN");
 }
 
+TEST_F(ActionExecuteTest, AScriptCallsTheGamesFunctionsBesideTheTestsOwn)
+{
+    AddSet("X_ALL.NVC", NvcWriter().Scripted("DOOR", "OPEN", "ALL", "ActionTestRecord(\"open\"); SetFlag(\"X\");"));
+    StdoutCapture capture;
+    EXPECT_TRUE(gActionManager.ExecuteAction("DOOR", "OPEN", Recorder()));
+    const std::string output = capture.Stop();
+    EXPECT_EQ(gRecorded, std::vector<std::string> { "open" });
+    EXPECT_TRUE(gGameProgress.GetFlag("X")) << output;
+    EXPECT_FALSE(gActionManager.IsActionPlaying());
+    EXPECT_EQ(mFinished.size(), 1u);
+}
+
 TEST_F(ActionExecuteTest, MissingAndScriptlessActions)
 {
     AddSet("X_ALL.NVC", NvcWriter().Action("DOOR", "OPEN", "ALL").Scripted("DOOR", "KICK", "ALL", "not sheep at all"));

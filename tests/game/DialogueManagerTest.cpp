@@ -6,6 +6,7 @@
 #include "RQ3UI.h"
 #include "Scene.h"
 #include "SceneManager.h"
+#include "ShownCaptions.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
 #include "ThreadUtil.h"
@@ -52,10 +53,10 @@ namespace
             std::vector<std::string> lines;
             for(int i = 0; i < 60; ++i)
             {
-                const std::vector<RQ3UI::Caption>& captions = gRQ3UI.GetCaptions();
-                if(!captions.empty() && captions.back().caption != mLastCaption)
+                const std::string newest = ShownCaptions::Newest();
+                if(!newest.empty() && newest != mLastCaption)
                 {
-                    mLastCaption = captions.back().caption;
+                    mLastCaption = newest;
                     lines.push_back(mLastCaption);
                 }
                 gSceneManager.Update(1.0f / 15.0f);
@@ -64,6 +65,7 @@ namespace
         }
 
         TestGameFolder mFolder;
+        ShownCaptions mShownCaptions { mFolder };
         std::string mLastCaption;
     };
 }

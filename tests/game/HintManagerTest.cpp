@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "DrivingScreen.h"
+#include "SceneManager.h"
 #include "SceneTestAccess.h"
 #include "GameProgress.h"
 #include "HintManager.h"
@@ -7,30 +9,49 @@
 #include "LocationManager.h"
 #include "RQ3UI.h"
 #include "Scene.h"
+#include "TestSupport.h"
+#include "UIButton.h"
 
 namespace
 {
     class HintManagerTest : public testing::Test
     {
     protected:
-        void SetUp() override { Reset(); }
-        void TearDown() override { Reset(); }
+        void SetUp() override
+        {
+            Reset();
+            // The hints flash the travel map's buttons; without its pictures it says so once.
+            StdoutCapture quiet;
+            gRQ3UI.GetDrivingScreen();
+        }
+        void TearDown() override
+        {
+            Reset();
+            gSceneManager.Shutdown();
+        }
 
         static void Reset()
         {
             gGameProgress = GameProgress();
             gInventoryManager = InventoryManager();
             gLocationManager = LocationManager();
-            gRQ3UI.GetFlashedLocations().clear();
             SceneTestAccess::SetEgoName("ROWAN");
         }
 
+        // The names of the map's buttons that the hint set flashing.
         static std::vector<std::string> Hint(int day, int hour)
         {
             gGameProgress.SetTimeblock(Timeblock(day, hour));
-            gRQ3UI.GetFlashedLocations().clear();
+            const DrivingScreen* map = gRQ3UI.GetDrivingScreen();
+            const size_t before = map->GetFlashingButtons().size();
             gHintManager.ShowHint();
-            return gRQ3UI.GetFlashedLocations();
+            std::vector<std::string> names;
+            const std::vector<DrivingScreen::LocationButton*>& flashing = map->GetFlashingButtons();
+            for(size_t i = before; i < flashing.size(); ++i)
+            {
+                names.push_back(flashing[i]->button->GetOwner()->GetName());
+            }
+            return names;
         }
 
         // Every day-1 afternoon check satisfied.

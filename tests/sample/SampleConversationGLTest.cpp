@@ -118,6 +118,7 @@ namespace
 
 TEST_F(SampleConversationGLTest, TalkingToEddaCutsToHerCloseUpWhereHerEyesLookAroundAndBackToTheRoom)
 {
+    mGame.CaptionsOn();
     // Edda stands under (240, 245): her verb bar's TALK is under the pointer, and the topic
     // bar takes the bar's place (the key, the sea under the pointer, CANCEL). After the sea
     // the bar holds the key and CANCEL, right of the pointer.

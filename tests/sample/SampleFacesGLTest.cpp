@@ -63,6 +63,7 @@ TEST(SampleFaceArtTest, MouthShapesFollowTheVoicesLoudnessAndEndAtRest)
 
 TEST_F(SampleFacesGLTest, EddasMouthMovesWhileSheSpeaksAndRestsAfter)
 {
+    mGame.CaptionsOn();
     const SampleScriptLeg leg = SampleScriptLegs::EddaSpeaks(5, 0);
     const CommandResult result = mGame.Run(leg.text + std::to_string(leg.nextFrame) + " key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -90,6 +91,7 @@ TEST_F(SampleFacesGLTest, EddasMouthMovesWhileSheSpeaksAndRestsAfter)
 
 TEST_F(SampleFacesGLTest, LiftingTheCrateKillsRowanAndRetryPutsHimBackAtTheDoor)
 {
+    mGame.CaptionsOn();
     const SampleScriptLeg leg = SampleScriptLegs::CrateDeathAndRetry(5, 0);
     const CommandResult result = mGame.Run(leg.text + std::to_string(leg.nextFrame) + " key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;

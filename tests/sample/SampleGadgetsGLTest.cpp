@@ -81,7 +81,6 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
         "202 click " + kLeftArrow + " 20\n"
         "230 shot\n"
         "232 click " + kExit + "\n"
-        "236 print captions\n"
         "238 shot\n"
         "240 idle\n"
         // Up the steps to the cliff path: the GPS unit switched on, Rowan walked across the
@@ -161,9 +160,7 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     EXPECT_TRUE(pannedX < 0.0 || pannedX > viewX + 50.0) << viewX << " before panning, " << pannedX << " after";
     EXPECT_LT(RedAhead(panned), redView / 2);
 
-    // Put down: the harbour wall again, the camera turned where the binoculars looked last,
-    // with the put-down caption.
-    EXPECT_NE(out.find("script: caption NOTLISTED: Rowan lowers the binoculars.\n"), std::string::npos) << out;
+    // Put down: the harbour wall again, the camera turned where the binoculars looked last.
     const SampleShot back = mGame.LoadShot(6);
     EXPECT_EQ(back.Count(0, 440, 40, 480, IsBlack), 0);
     EXPECT_EQ(back.Count(395, 395, 458, 416, IsZoomButton), 0);
@@ -204,4 +201,19 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     EXPECT_EQ(off.Count(0, 0, 210, 190, IsGpsCase), 0);
     EXPECT_EQ(CrossHair(off), 0);
     EXPECT_GT(off.Count(0, 230, 640, 300, IsSea), 640 * 70 / 4);
+
+    // Run again with captions on (their bar would cover the corners checked above) as far
+    // as the binoculars are put down: the put-down caption shows.
+    mGame.CaptionsOn();
+    const CommandResult captioned = mGame.Run(std::string() +
+                                              "5 action CRATE LOOK\n"
+                                              "45 click 467 101\n"
+                                              "92 action DOOR LOOK\n"
+                                              "142 action BINOCULARS LOOK\n"
+                                              "232 click " + kExit + "\n"
+                                              "236 print captions\n"
+                                              "238 key F4\n");
+    ASSERT_EQ(captioned.exitCode, 0) << captioned.output;
+    EXPECT_NE(captioned.output.find("script: caption NOTLISTED: Rowan lowers the binoculars.\n"), std::string::npos)
+        << captioned.output;
 }

@@ -378,6 +378,7 @@ TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
 
 TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLoad)
 {
+    mGame.CaptionsOn();
     // First run: click the painting on the left wall (its one verb, LOOK, runs), pick up
     // the key (click it, then the verb bar's PICKUP button right of the pointer), quick-save
     // with F5, quit with F4.
@@ -505,6 +506,7 @@ TEST_F(SampleGameGLTest, PauseStopsTheRoomsHumUntilPressedAgain)
 
 TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
 {
+    mGame.CaptionsOn();
     CommandResult result;
     // Each topic's action lasts as long as Edda's line: the second starts only after the first.
     const std::vector<double> levels = mGame.RunRecording("3 action EDDA T_SEA\n"
@@ -607,6 +609,7 @@ TEST_F(SampleGameGLTest, ClickingTheFloorBeyondTheCrateWalksRowanRoundIt)
 
 TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPickItUp)
 {
+    mGame.CaptionsOn();
     // The key lies under (497, 462). Its bar, centred on the pointer and kept inside the
     // window, holds INSPECT, LOOK, PICKUP and CANCEL, 40 pixels each: LOOK is the button
     // left of the pointer, PICKUP the one right of it.
@@ -669,6 +672,7 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
 
 TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
 {
+    mGame.CaptionsOn();
     // The key picked up (its bar's PICKUP right of the pointer), then Edda clicked: her bar,
     // centred on her, holds INSPECT, TALK, the key and CANCEL; the key is right of the pointer.
     const CommandResult result = mGame.Run("5 mouse 497 462\n"
@@ -692,6 +696,7 @@ TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
 
 TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAreUsed)
 {
+    mGame.CaptionsOn();
     // Edda stands under (240, 245). Her verb bar, centred there, holds INSPECT, TALK and
     // CANCEL: TALK is under the pointer. The topic bar takes the same place: T_KEY, T_SEA
     // and CANCEL, then T_KEY and CANCEL once the sea was talked about.
@@ -819,8 +824,7 @@ namespace
 // window: a black bar with white letters.
 TEST_F(SampleGameGLTest, EddasLineShowsAsACaption)
 {
-    fs::create_directories(mGame.UserFolder());
-    mGame.Folder().Write("home/Halvern On-Line/Rowan Quade 3/Prefs.ini", "[Engine]\nCaptions = true\n");
+    mGame.CaptionsOn();
     const CommandResult result = mGame.Run("3 action EDDA T_SEA\n"
                                      "8 shot\n"
                                      "9 quit\n");

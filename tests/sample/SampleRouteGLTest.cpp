@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -667,8 +666,7 @@ namespace
             std::string error;
             ASSERT_TRUE(mRun.Prepare(error)) << error;
             // Captions on, as a player who reads along would have them.
-            fs::create_directories(mRun.UserFolder());
-            std::ofstream(mRun.UserFolder() / "Prefs.ini") << "[Engine]\nCaptions = true\n";
+            mRun.CaptionsOn();
         }
 
         SampleGameRun mRun;

@@ -98,13 +98,18 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-// A square wall of side 1000 at z = 100, facing -Z, placed there by its mesh's transform.
-std::unique_ptr<Model> MakeWall()
+// A square wall of side 2 * halfSize facing the origin from the given distance, turned
+// about +Y by turn (0: at z = distance, facing -Z), placed there by its mesh's transform.
+std::unique_ptr<Model> MakeWall(float halfSize = 500.0f, float distance = 100.0f, float turn = 0.0f)
 {
+    const float c = std::cos(turn);
+    const float s = std::sin(turn);
     ModelWriter writer;
     ModelWriter::Mesh mesh;
-    mesh.position = { 0.0f, 0.0f, 100.0f };
-    mesh.groups.push_back(ModelWriter::MakeQuadGroup(500.0f, 0.0f));
+    mesh.xAxis = { c, 0.0f, -s };
+    mesh.zAxis = { s, 0.0f, c };
+    mesh.position = { s * distance, 0.0f, c * distance };
+    mesh.groups.push_back(ModelWriter::MakeQuadGroup(halfSize, 0.0f));
     ModelWriter::FitBox(mesh);
     writer.meshes.push_back(mesh);
     std::vector<uint8_t> bytes = writer.Build();
@@ -684,4 +689,93 @@ TEST_F(GameCameraTest, RemoveBoundsTakesOutTheFirstMatchInOrder)
     EXPECT_EQ(camera->GetBounds()[1], a.get());
     camera->RemoveBounds(nullptr);
     EXPECT_EQ(camera->GetBounds().size(), 2u);
+}
+
+TEST_F(GameCameraTest, BoundsKeepTheCameraOnTheNearSideOfAFace)
+{
+    // Walls turned off the axes, approached from head-on to almost along them, at several
+    // frame rates: every frame the sphere stays on the camera's side, touching at most.
+    const float turns[] = { 0.0f, 0.3f, kPi / 4.0f, 1.1f };
+    const float approaches[] = { 0.0f, 0.5f, 1.2f, -1.2f, 1.5f, 1.56f, 1.5705f, -1.5705f };
+    const float steps[] = { 1.0f / 60.0f, 0.1f, 0.5f };
+    for(float turn : turns)
+    {
+        std::unique_ptr<Model> wall = MakeWall(5000.0f, 100.0f, turn);
+        camera->AddBounds(wall.get());
+        for(float approach : approaches)
+        {
+            for(float step : steps)
+            {
+                SCOPED_TRACE("turn " + std::to_string(turn) + " approach " + std::to_string(approach) + " step " +
+                             std::to_string(step));
+                camera->GetTransform()->SetPosition(Vector3(0.0f, 60.0f, 0.0f));
+                camera->SetAngle(turn + approach, 0.0f);
+                ReleaseAllKeys();
+                Frame();
+                Hold({ SDL_SCANCODE_W });
+                // Pressed head-on for a long while; along the wall only as far as it reaches.
+                const int frames = approach == 0.0f ? 3000 : static_cast<int>(3000.0f / (500.0f * step));
+                double nearest = 1e9;
+                int nearestFrame = 0;
+                for(int i = 0; i < frames; ++i)
+                {
+                    Frame(step);
+                    const Vector3 p = Position();
+                    const double distance = 100.0 - (p.x * std::sin(double(turn)) + p.z * std::cos(double(turn)));
+                    if(distance < nearest)
+                    {
+                        nearest = distance;
+                        nearestFrame = i;
+                    }
+                }
+                EXPECT_GT(nearest, 16.0 - 1e-3) << "at frame " << nearestFrame;
+            }
+        }
+        camera->RemoveBounds(wall.get());
+    }
+}
+
+TEST_F(GameCameraTest, ASlideAlongAWallKeepsTheWholeMoveAlongIt)
+{
+    // Moves at an angle to the wall's normal that reach it within the first frame: the camera
+    // ends touching the wall, as far along it as the moves' part along the wall takes it.
+    // A camera that stopped at the contact would be short by the part after it.
+    struct Row
+    {
+        float turn;
+        float approach;
+        float step;
+        int frames;
+    };
+    const Row rows[] = {
+        { 0.0f, kPi / 4.0f, 0.4f, 1 },
+        { 0.0f, 1.4f, 1.2f, 1 },
+        { 0.3f, -kPi / 3.0f, 0.5f, 1 },
+        { kPi / 4.0f, kPi / 6.0f, 0.5f, 1 },
+        { 1.1f, 1.2f, 0.1f, 40 },
+        { 0.0f, -kPi / 4.0f, 1.0f / 60.0f, 200 },
+    };
+    for(const Row& row : rows)
+    {
+        SCOPED_TRACE("turn " + std::to_string(row.turn) + " approach " + std::to_string(row.approach));
+        std::unique_ptr<Model> wall = MakeWall(5000.0f, 100.0f, row.turn);
+        camera->AddBounds(wall.get());
+        camera->GetTransform()->SetPosition(Vector3(0.0f, 60.0f, 0.0f));
+        camera->SetAngle(row.turn + row.approach, 0.0f);
+        ReleaseAllKeys();
+        Frame();
+        Hold({ SDL_SCANCODE_W });
+        for(int i = 0; i < row.frames; ++i)
+        {
+            Frame(row.step);
+        }
+        // Across the wall (toward it) and along it, in the wall's own axes.
+        const Vector3 p = Position();
+        const float across = p.x * std::sin(row.turn) + p.z * std::cos(row.turn);
+        const float along = p.x * std::cos(row.turn) - p.z * std::sin(row.turn);
+        const float expectedAlong = 500.0f * row.step * row.frames * std::sin(row.approach);
+        EXPECT_NEAR(across, 84.0f, 0.05f);
+        EXPECT_NEAR(along, expectedAlong, 0.05f);
+        camera->RemoveBounds(wall.get());
+    }
 }

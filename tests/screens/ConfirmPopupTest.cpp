@@ -157,19 +157,36 @@ TEST_F(ConfirmPopupTest, KeysAndClicksAnswerOnce)
     gRQ3UI.GetConfirmPopup()->Hide();
 }
 
-// Without its layout the box is plain: white, sized by its text alone, its buttons still
-// answering; without a callback it only closes.
-TEST_F(ConfirmPopupTest, WithoutALayoutItStillAsks)
+// Without its table there is no box to show: no blank box stands over the game, the message
+// reaches the log, and a question is taken as answered no at once, so the game goes on.
+TEST_F(ConfirmPopupTest, WithoutItsTableTheMessageGoesToTheLogAndTheGameGoesOn)
 {
     StdoutCapture capture;
-    gRQ3UI.ShowConfirmPopup("Really?", nullptr);
-    EXPECT_NE(capture.Stop().find("MSGBOX.TXT"), std::string::npos);
+    Ask("The saved game could not be loaded.");
+    const std::string text = capture.Stop();
+    EXPECT_NE(text.find("MSGBOX.TXT"), std::string::npos) << text;
+    EXPECT_NE(text.find("The saved game could not be loaded."), std::string::npos) << text;
     ConfirmPopup* box = gRQ3UI.GetConfirmPopup();
-    EXPECT_FLOAT_EQ(box->GetBoxRect()->GetSizeDelta().x, 0.0f);
-    EXPECT_FLOAT_EQ(box->GetBoxRect()->GetSizeDelta().y, 50.0f);
-    box->OnYesButtonPressed();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->HasLayout());
     EXPECT_FALSE(box->IsActive());
-    Ask("Really?");
-    box->GetNoButton()->Press();
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("ModalMessageLayer"));
     EXPECT_EQ(mAnswers, std::vector<bool>{ false });
+    // Told without a callback: only the log.
+    StdoutCapture again;
+    gRQ3UI.ShowConfirmPopup("Your saved games are as they were.", nullptr);
+    EXPECT_NE(again.Stop().find("Your saved games are as they were."), std::string::npos);
+    EXPECT_FALSE(box->IsActive());
+}
+
+// With its table the message is logged as well as shown.
+TEST_F(ConfirmPopupTest, TheMessageShownIsAlsoLogged)
+{
+    WriteArt(Layout());
+    StdoutCapture capture;
+    Ask("Overwrite it?");
+    EXPECT_NE(capture.Stop().find("Overwrite it?"), std::string::npos);
+    EXPECT_TRUE(gRQ3UI.GetConfirmPopup()->IsActive());
+    gRQ3UI.GetConfirmPopup()->Hide();
+    EXPECT_TRUE(mAnswers.empty());
 }

@@ -115,7 +115,6 @@ TEST_F(HelpScreenTest, TheFileGivesThePagesAndTheBox)
 TEST_F(HelpScreenTest, PagesShowTheirSectionsAndButtons)
 {
     HelpScreen* screen = Build(kHelpFile);
-    gRQ3UI.GetScreenRequests().clear();
     screen->Show();
     EXPECT_TRUE(screen->IsActive());
     EXPECT_TRUE(gLayerManager.IsTopLayer("HelpLayer"));

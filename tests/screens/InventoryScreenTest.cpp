@@ -16,7 +16,6 @@
 #include "NvcWriter.h"
 #include "RQ3UI.h"
 #include "SceneTestAccess.h"
-#include "SheepAPI.h"
 #include "SheepManager.h"
 #include "GameScreenTestSupport.h"
 #include "TestSupport.h"
@@ -80,8 +79,6 @@ namespace
             gVerbManager = VerbManager();
             gVerbManager.Init();
             gActionManager.ClearActionSets();
-            // The key's actions call the game's system functions.
-            LinkSheepAPI();
             {
                 StdoutCapture quiet;
                 gActionManager.AddActionSet("INV.NVC");

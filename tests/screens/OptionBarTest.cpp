@@ -111,7 +111,6 @@ namespace
             CaptionsOverlay::ResetCaptionsEnabledCache();
             gInventoryManager = InventoryManager();
             SceneTestAccess::SetEgoName("");
-            gRQ3UI.GetScreenRequests().clear();
         }
 
         static UIButton* FindButton(Actor* root, const std::string& name)

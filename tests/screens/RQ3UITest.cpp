@@ -154,7 +154,8 @@ TEST_F(RQ3UITest, HideAllScreensUnwindsToTheSceneLayer)
     EXPECT_FALSE(gRQ3UI.GetQuitPopup()->IsActive());
     // Switched off without its exit flow.
     EXPECT_FALSE(gRQ3UI.GetCorvel()->IsActive());
-    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+    // Nothing else was opened.
+    EXPECT_EQ(gRQ3UI.GetExistingDrivingScreen(), nullptr);
     gLayerManager.PopLayer(&scene);
 }
 

@@ -38,6 +38,8 @@ namespace
         void SetUp() override
         {
             GameScreenTest::SetUp();
+            // The message box's table: with it the box asks and tells.
+            mGame.Write("Assets/MSGBOX.TXT", "minSize = {300, 80}\ntextOffset = {10, 12}\n");
             InitAssets();
             Clean();
             gLocationManager.SetLocation("R25");
@@ -49,7 +51,6 @@ namespace
         {
             GameScreenTest::TearDown();
             Clean();
-            gRQ3UI.GetScreenRequests().clear();
         }
 
         static void Clean()
@@ -352,7 +353,7 @@ TEST_F(SaveLoadScreenTest, AnEmptyListAndADamagedFile)
     EXPECT_EQ(Names(*screen), std::vector<std::string>{ "[Empty]" });
     screen->Hide();
 
-    // A file that is no save of ours is left out of the list, so it is never loaded.
+    // A file that is no save of ours is listed as damaged, by its name, first.
     MakeSaves(2);
     {
         std::ofstream damaged(Paths::GetUserDataPath("Save Games/save0009.rq3"), std::ios::binary);
@@ -363,11 +364,12 @@ TEST_F(SaveLoadScreenTest, AnEmptyListAndADamagedFile)
         gSaveManager.RescanSaveDirectory();
     }
     screen = OpenLoad();
-    EXPECT_EQ(Names(*screen), (std::vector<std::string>{ "Save 0", "Save 1" }));
-    for(const SaveSummary& summary : gSaveManager.GetSaves())
-    {
-        EXPECT_EQ(summary.filePath.find("save0009"), std::string::npos);
-    }
+    EXPECT_EQ(Names(*screen), (std::vector<std::string>{ "save0009.rq3", "Save 0", "Save 1" }));
+    ASSERT_EQ(gSaveManager.GetSaves().size(), 3u);
+    EXPECT_TRUE(gSaveManager.GetSaves()[0].damaged);
+    EXPECT_NE(gSaveManager.GetSaves()[0].filePath.find("save0009"), std::string::npos);
+    EXPECT_FALSE(gSaveManager.GetSaves()[1].damaged);
+    screen->Hide();
 }
 
 TEST_F(SaveLoadScreenTest, KeysScrollTheListAndEscapeLeavesWithoutSaving)
@@ -435,4 +437,55 @@ TEST_F(SaveLoadScreenTest, ASelectionScrolledOutOfViewIsScrolledBackBeforeNaming
     AnswerConfirm(true);
     ASSERT_TRUE(screen->IsNaming());
     EXPECT_EQ(screen->GetNameInput()->GetTextInput()->GetText(), "Save 10");
+}
+
+// A save cut short and a save overwritten stay in the list, by their file names and marked
+// damaged; choosing one and Load tells why it cannot be loaded, loads nothing, and leaves
+// the list open.
+TEST_F(SaveLoadScreenTest, DamagedSavesAreListedAndExplainedNotLoaded)
+{
+    MakeSaves(3);
+    const std::string folder = SaveManager::GetSaveFolder();
+    fs::resize_file(folder + "/save0002.rq3", 40);
+    {
+        std::ofstream overwritten(folder + "/save0003.rq3", std::ios::binary | std::ios::trunc);
+        overwritten << "a shopping list, not a save";
+    }
+    {
+        StdoutCapture quiet;
+        gSaveManager.RescanSaveDirectory();
+    }
+    SaveLoadScreen* screen = OpenLoad();
+    ASSERT_EQ(screen->GetListCount(), 3);
+    const std::vector<std::string> names = Names(*screen);
+    EXPECT_EQ(names, (std::vector<std::string>{ "save0003.rq3", "save0002.rq3", "Save 0" }));
+    for(int row : { 0, 1 })
+    {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(screen->GetSaveListEntries()[row].timeblockLabel->GetText(), "Damaged");
+        EXPECT_EQ(screen->GetSaveListEntries()[row].scoreLabel->GetText(), "");
+    }
+    EXPECT_EQ(screen->GetSaveListEntries()[2].timeblockLabel->GetText(), gGameProgress.GetTimeblockDisplayName("110A"));
+
+    ClickRow(*screen, 1);
+    EXPECT_EQ(screen->GetSelectedSaveIndex(), 1);
+    StdoutCapture capture;
+    screen->OnLoadButtonPressed();
+    const std::string output = capture.Stop();
+    EXPECT_TRUE(gSaveManager.GetPendingLoadPath().empty()) << "nothing is loaded";
+    ConfirmPopup* popup = gRQ3UI.GetConfirmPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsActive());
+    EXPECT_TRUE(gLayerManager.IsTopLayer("ModalMessageLayer"));
+    EXPECT_EQ(popup->GetMessageLabel()->GetText(), "The saved game save0002.rq3 cannot be loaded: the file is damaged.");
+    EXPECT_NE(output.find("cannot be loaded: the file is damaged."), std::string::npos) << output;
+    AnswerConfirm(true);
+    EXPECT_TRUE(screen->IsActive());
+    EXPECT_TRUE(gLayerManager.IsTopLayer("LoadLayer"));
+
+    // The readable save still loads.
+    ClickRow(*screen, 2);
+    screen->OnLoadButtonPressed();
+    EXPECT_FALSE(gSaveManager.GetPendingLoadPath().empty());
+    gSaveManager.DropPendingRequests();
 }

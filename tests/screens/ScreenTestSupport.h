@@ -43,7 +43,6 @@ protected:
     {
         gSceneManager.Shutdown();
         gRQ3UI.ForgetActors();
-        gRQ3UI.GetScreenRequests().clear();
         Window::currentResolution = mSavedResolution;
         EXPECT_EQ(gLayerManager.GetLayers().size(), 1u) << "a screen left its layer";
         EXPECT_TRUE(UICanvas::GetCanvases().empty());

@@ -67,7 +67,6 @@ namespace
             }
             gSceneManager.Shutdown();
             gRQ3UI.ForgetActors();
-            gRQ3UI.GetScreenRequests().clear();
             RendererWindowTest::TearDown();
         }
 
@@ -290,4 +289,50 @@ TEST_F(ScreensGLTest, FinishedScreen)
     EXPECT_TRUE(Near(At(*shot, 320, 85), kOrange));
     EXPECT_TRUE(Near(At(*shot, 320, 75), Color32::Black));
     EXPECT_TRUE(Near(At(*shot, 320, 405), Color32::Black));
+}
+
+// A screen whose button or frame pictures are missing draws nothing in their place: no
+// white rectangle stands for a missing picture.
+TEST_F(ScreensGLTest, MissingPicturesDrawNothingWhite)
+{
+    // The box's table names pictures that are not there.
+    mFolder.Write("Assets/MSGBOX.TXT", "yesSpriteUp = NOPE_YES\nnoSpriteUp = NOPE_NO\nulCornerSprite = NOPE_UL\n"
+                                       "urCornerSprite = NOPE_UR\nllCornerSprite = NOPE_LL\nlrCornerSprite = NOPE_LR\n"
+                                       "vertSprite = NOPE_V\nhorizSprite = NOPE_H\nbackgroundColor = {70, 70, 110}\n"
+                                       "minSize = {200, 60}\ntextOffset = {10, 12}\n");
+    WriteTexture("DEATHSCREEN.BMP", 640, 480, Color32(60, 0, 0));
+    ASSERT_TRUE(Start());
+    struct Case
+    {
+        const char* screen;
+        void (*show)();
+        void (*hide)();
+    };
+    const Case cases[] = {
+        { "message box", [] { gRQ3UI.ShowConfirmPopup("", nullptr); }, [] { gRQ3UI.GetConfirmPopup()->Hide(); } },
+        { "death screen", [] { gRQ3UI.ShowDeathScreen(); }, [] { gRQ3UI.GetDeathScreen()->Hide(); } },
+        { "quit pop-up", [] { gRQ3UI.ShowQuitPopup(); }, [] { gRQ3UI.GetQuitPopup()->Hide(); } },
+    };
+    Backdrop(0, kScene);
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.screen);
+        c.show();
+        std::unique_ptr<Texture> shot = Shot();
+        int white = 0;
+        for(int y = 0; y < 480; ++y)
+        {
+            for(int x = 0; x < 640; ++x)
+            {
+                white += Near(At(*shot, x, y), Color32::White, 30) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(white, 0);
+        c.hide();
+    }
+    // The box itself still shows, in its own colour.
+    gRQ3UI.ShowConfirmPopup("", nullptr);
+    std::unique_ptr<Texture> shot = Shot();
+    EXPECT_TRUE(Near(At(*shot, 320, 240), kPanel));
+    gRQ3UI.GetConfirmPopup()->Hide();
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "AssetManager.h"
+#include "DrivingScreen.h"
 #include "LayerManager.h"
 #include "LocationManager.h"
 #include "RQ3UI.h"
@@ -163,6 +164,61 @@ TEST_F(TimeblockScreenTest, ContinueWaitsForAllInputToBeReleased)
     EXPECT_EQ(mCalls, 2);
 }
 
+// Shown a second time while a key or a mouse button is still held: neither C nor Escape
+// acts until every key and button has been up for a frame.
+TEST_F(TimeblockScreenTest, ShownAgainItWaitsForEveryHeldInputToBeReleased)
+{
+    WriteArt(3);
+    struct Case
+    {
+        const char* held;
+        void (*hold)();
+    };
+    const Case cases[] = {
+        { "a key", [] { Hold(SDL_SCANCODE_X); } },
+        { "a modifier key", [] { Hold(SDL_SCANCODE_LSHIFT); } },
+        { "the left button", [] { gFakeInput.buttons = SDL_BUTTON_LMASK; } },
+        { "the right button", [] { gFakeInput.buttons = SDL_BUTTON_RMASK; } },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.held);
+        // The first showing, closed by C.
+        TimeblockScreen* card = Show(0.0f, true);
+        Frame();
+        Tap(SDL_SCANCODE_C);
+        Frame(0.3f);
+        ASSERT_FALSE(card->IsActive());
+        const int calls = mCalls;
+
+        c.hold();
+        Frame();
+        card = Show(0.0f, true);
+        for(SDL_Scancode key : { SDL_SCANCODE_C, SDL_SCANCODE_ESCAPE })
+        {
+            // Up and down again while the other input stays held.
+            Release(key);
+            Frame();
+            Hold(key);
+            Frame();
+            Release(key);
+            Frame(0.3f);
+            c.hold();
+            Frame(0.3f);
+            EXPECT_TRUE(card->IsActive()) << SDL_GetScancodeName(key) << " acted while input was held";
+        }
+        EXPECT_EQ(mCalls, calls);
+
+        // Everything up for a frame: the next C continues.
+        ReleaseAll();
+        Frame();
+        Tap(SDL_SCANCODE_C);
+        Frame(0.3f);
+        EXPECT_FALSE(card->IsActive());
+        EXPECT_EQ(mCalls, calls + 1);
+    }
+}
+
 TEST_F(TimeblockScreenTest, TheTitleAnimatesToItsLastFrameAndStays)
 {
     WriteArt(20);
@@ -196,6 +252,17 @@ TEST_F(TimeblockScreenTest, ClosingOnTheMapOpensTheTravelMap)
     gLocationManager.SetLocation("map");
     TimeblockScreen* card = Show(0.0f, false);
     card->Hide();
-    EXPECT_EQ(gRQ3UI.GetScreenRequests(), std::vector<std::string>{ "DrivingScreen 0" });
     EXPECT_EQ(mCalls, 0) << "hiding does not call back";
+    // The map asked for its location; an empty request drops that change and calls its
+    // callback at once, which shows the map as entering it would.
+    DrivingScreen* map = gRQ3UI.GetExistingDrivingScreen();
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->IsActive());
+    {
+        StdoutCapture quiet;
+        gLocationManager.ChangeLocation("", nullptr);
+    }
+    EXPECT_TRUE(map->IsActive());
+    EXPECT_EQ(map->GetFollowMode(), DrivingScreen::None);
+    map->Hide();
 }

@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "Audio.h"
+#include "AudioManager.h"
 #include "Config.h"
 #include "GameProgress.h"
 #include "LayerManager.h"
@@ -16,6 +21,7 @@
 #include "UICanvas.h"
 #include "UIImage.h"
 #include "VideoPlayer.h"
+#include "WavWriter.h"
 
 namespace
 {
@@ -189,7 +195,7 @@ TEST_F(TitleScreenTest, DemoDisablesRestoreAndIntro)
     Frame(0.3f);
     ClickOn(title->GetRestoreButton());
     ClickOn(title->GetIntroButton());
-    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty()) << "no load screen";
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("LoadLayer")) << "no load screen";
     EXPECT_EQ(gRQ3UI.GetExistingVideoPlayer(), nullptr) << "no intro movie";
     EXPECT_TRUE(title->IsActive());
 }
@@ -252,4 +258,70 @@ TEST_F(TitleScreenTest, MissingArtIsNamedAndNothingBreaks)
     ASSERT_NE(gRQ3UI.GetSaveLoadScreen(), nullptr);
     EXPECT_TRUE(gLayerManager.IsTopLayer("LoadLayer"));
     gRQ3UI.GetSaveLoadScreen()->Hide();
+}
+
+// The sample's own title soundtrack, a looping tune, stops once the title is left: by Play,
+// and by the load that restoring a save runs (which hides every screen). Nothing of the tune
+// plays on in the game.
+TEST_F(TitleScreenTest, LeavingTheTitleStopsTheSamplesTitleTune)
+{
+    std::ifstream file(std::string(KELVANE_SOURCE_DIR) + "/sample/data/TITLETHEME.STK", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    std::stringstream soundtrack;
+    soundtrack << file.rdbuf();
+    mFolder.Dir().Write("Assets/TITLETHEME.STK", soundtrack.str());
+    const std::vector<uint8_t> tune = WritePcm16Wav(MakeTone(440.0f, 0.5f, 1.0f, 22050), 1, 22050);
+    mFolder.Dir().Write("Assets/TITLETUNE.WAV", tune.data(), tune.size());
+    WriteArt();
+    BecomeDemo();
+    ASSERT_TRUE(gAudioManager.Initialize());
+
+    struct Case
+    {
+        const char* how;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        { "by Play", [] { Tap(SDL_SCANCODE_P); Frame(0.3f); } },
+        { "by a restored save", [] { gRQ3UI.HideAllScreens(); } },
+    };
+    for(const Case& leaving : cases)
+    {
+        SCOPED_TRACE(leaving.how);
+        gRQ3UI.ShowTitleScreen();
+        Audio* audio = gAssetManager.LoadAudio("TITLETUNE.WAV", AssetScope::Global);
+        ASSERT_NE(audio, nullptr);
+        auto tunePlays = [audio] {
+            auto sound = gAudioManager.mAudioToSound.find(audio);
+            if(sound == gAudioManager.mAudioToSound.end())
+            {
+                return false;
+            }
+            for(const PlayingSoundHandle& handle : gAudioManager.mPlayingSounds)
+            {
+                if(handle.sound == sound->second && handle.IsPlaying())
+                {
+                    return true;
+                }
+            }
+            return false;
+        };
+        gAudioManager.Update(0.05f);
+        ASSERT_TRUE(tunePlays()) << "the title plays its tune";
+
+        leaving.leave();
+        // Long enough for a fade of up to two seconds, far shorter than any loop of the tune's.
+        for(int frame = 0; frame < 40; ++frame)
+        {
+            Frame(0.05f);
+            gAudioManager.Update(0.05f);
+        }
+        EXPECT_FALSE(gRQ3UI.GetTitleScreen()->IsActive());
+        EXPECT_FALSE(tunePlays()) << "the title tune plays on";
+        gRQ3UI.HideAllScreens();
+    }
+    gAudioManager.StopAll();
+    gAudioManager.mFades.clear();
+    gAudioManager.Shutdown();
+    gAudioManager.mPlayingSounds.clear();
 }

@@ -153,6 +153,18 @@ TEST(SheepCompilerDiagnostics, SemanticErrorsAndWarnings)
           { { "error", "CtTakeInt", "Code", "cannot pass void return for int parameter 1 of function `CtTakeInt`" } } },
         { Body("CtIntStr(1, CtVoid());"), true,
           { { "error", "CtIntStr", "Code", "cannot pass void return for string parameter 2 of function `CtIntStr`" } } },
+        // An argument whose own error was reported is not refused again as a void one.
+        { Body("CtTakeInt(y$);"), true,
+          { { "error", "y$)", "Code", "user identifier 'y$' not found in symbol definitions" } } },
+        { Body("CtIntStr(1, Nope());"), true,
+          { { "error", "Nope", "Code", "system function 'Nope' not found in export table." } } },
+        { Body("CtTakeFloat(CtIntStr(\"a\", \"b\"));"), true,
+          { { "error", "CtIntStr", "Code", "cannot pass string expression for int parameter 1 of function `CtIntStr`" } } },
+        { Body("CtTakeString(s$ + 1);"), true,
+          { { "error", "s$ +", "Code", "string types not allowed with operator '+'" } } },
+        { Body("CtIntStr(y$, CtVoid());"), true,
+          { { "error", "y$,", "Code", "user identifier 'y$' not found in symbol definitions" },
+            { "error", "CtIntStr", "Code", "cannot pass void return for string parameter 2 of function `CtIntStr`" } } },
         // Operators: the string error wins over the void one; a failed operator is void in turn.
         { Body("i$ = \"a\" + 1;"), true,
           { { "error", "\"a\" +", "Code", "string types not allowed with operator '+'" } } },

@@ -211,3 +211,132 @@ TEST_F(SheepCompilerRunTest, AConditionIsTheValueItsBodyEndsWith)
     EXPECT_FALSE(gSheepManager.Evaluate(no.get()));
     EXPECT_TRUE(gSheepManager.Evaluate(no.get(), 1, 0));
 }
+
+namespace
+{
+    // The entries a finished thread left on its stack, bottom first ("int:2", "string:text").
+    std::string StackText(const SheepStack& stack)
+    {
+        std::string text;
+        for(int i = 0; i < stack.GetSize(); ++i)
+        {
+            const SheepValue& entry = stack.At(i);
+            const char* type = entry.type == SheepInt ? "int:" : entry.type == SheepFloat ? "float:" : "string:";
+            text += (text.empty() ? "" : " ") + std::string(type) + entry.GetString();
+        }
+        return text;
+    }
+
+    // Runs a condition body to its end and gives what it left.
+    std::string Answer(SheepScript* script)
+    {
+        SheepVM& vm = gSheepManager.vm;
+        SheepThread* thread = vm.StartExecution(vm.GetInstance(script), 0, "X$", nullptr, "CompilerRun");
+        if(thread == nullptr)
+        {
+            return "no thread";
+        }
+        EXPECT_FALSE(thread->mRunning);
+        return StackText(thread->mStack);
+    }
+}
+
+TEST_F(SheepCompilerRunTest, ABodyAnswersWithEveryValueThatCanEndIt)
+{
+    struct Case
+    {
+        const char* body;
+        const char* answer; // the whole stack the body leaves, empty for none
+    };
+    const std::vector<Case> cases = {
+        { "{ 1 }", "int:1" },
+        { "{ 1 2 }", "int:2" },
+        { "{ 1 n$ = 2; }", "" },
+        // The last clause of a chain that ends the body answers, whichever clause runs.
+        { "{ if (0.0) { 1 } else { 2 } }", "int:2" },
+        { "{ if (-0.0) { 1 } else { 2 } }", "int:1" },
+        { "{ IF (1) { 5 } ElSe { 6 } }", "int:5" },
+        { "{ if (0) { 1 } else { 2.5 } }", "float:2.500000" },
+        { "{ if (1) { CtGetString() } else { 0 } }", "string:text" },
+        { "{ if (0) { 1 } else if (1) { 2 } else { 3 } }", "int:2" },
+        { "{ if (0) { 1 } else if (0) { 2 } else { 3 } }", "int:3" },
+        { "{ if (1) { 4 } }", "int:4" },
+        { "{ if (0) { 4 } }", "" },
+        { "{ if (1) { 4 } else { } }", "int:4" },
+        { "{ if (0) { 4 } else { } }", "" },
+        { "{ if (0) { 4 } else { CtVoid(); } }", "" },
+        { "{ if (1) { { 9 } } }", "int:9" },
+        // Nested chains that end a clause of a final chain.
+        { "{ if (1) { if (0) { 1 } else { 2 } } else { 3 } }", "int:2" },
+        { "{ if (0) { 1 } else { if (1) { if (1) { 2 } } else { 3 } } }", "int:2" },
+        { "{ if (0) { 1 } else { if (0) { 2 } else { 3 } } }", "int:3" },
+        // More code after a value, in its clause or after the chain, removes it.
+        { "{ if (1) { 4 n$ = 2; } else { 5 } }", "" },
+        { "{ if (0) { 4 n$ = 2; } else { 5 } }", "int:5" },
+        { "{ if (1) { 4 } else { 5 } 6 }", "int:6" },
+        { "{ if (0) { 4 } else { 5 } n$ = 1; }", "" },
+        { "{ if (1) { if (1) { 1 } else { 2 } n$ = 1; } else { 3 } }", "" },
+        { "{ if (1) { if (1) { 1 } else { 2 } } 3 }", "int:3" },
+        { "{ if (1) { 1 } L$: }", "" },
+        { "{ if (1) { wait { 3 } } else { 4 } }", "" },
+        // A value just before a return answers.
+        { "{ 1 return; 2 }", "int:1" },
+        { "{ 1; return; }", "int:1" },
+        { "{ if (1) { 7 return; } 8 }", "int:7" },
+        { "{ if (0) { 7 return; } 8 }", "int:8" },
+        { "{ if (1) { 7 } else { 8 } return; }", "int:7" },
+        { "{ 1 if (1) { return; } 2 }", "" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.body);
+        StdoutCapture capture;
+        std::unique_ptr<SheepScript> script(gSheepManager.CompileEval(c.body));
+        ASSERT_NE(script, nullptr) << capture.Stop();
+        EXPECT_EQ(Answer(script.get()), c.answer);
+        const std::string printed = capture.Stop();
+        EXPECT_EQ(printed, "");
+        // A condition is the truth of what its body answers.
+        const std::string answer = c.answer;
+        const bool truth = !answer.empty() && answer != "int:0";
+        EXPECT_EQ(gSheepManager.Evaluate(script.get()), truth);
+    }
+}
+
+TEST_F(SheepCompilerRunTest, ValuesInALoopDoNotFillTheStack)
+{
+    // Far more turns than the stack has entries: every value but the one the body ends with is removed,
+    // also those that end the clauses of a chain that more code follows, or that a goto follows.
+    std::unique_ptr<SheepScript> script(gSheepManager.CompileEval(R"({
+        loop$:
+            1; 2.5; "s"; CtGetInt();
+            if (n$ > 1) { 3 } else if (n$ < 0) { 4 } else { if (1) { 5 } else { 6 } }
+            n$ = n$ + 1;
+            if (n$ < 3000) { 7 goto loop$; }
+            if (n$ < 6000) { if (1) { 8 } else { 9 } goto loop$; }
+            if (n$ < 9000) { 10 } else { 11 return; }
+            goto loop$;
+    })"));
+    ASSERT_NE(script, nullptr);
+    StdoutCapture capture;
+    EXPECT_EQ(Answer(script.get()), "int:11");
+    const std::string printed = capture.Stop();
+    EXPECT_EQ(printed, "");
+}
+
+TEST_F(SheepCompilerRunTest, AFunctionWhoseLastClauseReturnsEndsForEveryClause)
+{
+    // The other clauses jump past the return to the function's end, which is a return of its own.
+    std::unique_ptr<SheepScript> script = Compile(R"(
+        symbols { int n$ = 1; }
+        code {
+            X$() { if (n$) { CtTakeInt(1); } else { return; } }
+            Y$() { CtTakeInt(2); }
+            Z$() { if (n$) { CtTakeInt(3); } else if (n$ < 0) { return; } else { CtGetInt() return; } }
+        }
+    )");
+    ASSERT_NE(script, nullptr);
+    gSheepManager.vm.Execute(script.get(), "X$", nullptr, "CompilerRun");
+    gSheepManager.vm.Execute(script.get(), "Z$", nullptr, "CompilerRun");
+    EXPECT_EQ(gCompilerTestLog, (std::vector<std::string>{ "int:1", "int:3" }));
+}

@@ -406,6 +406,18 @@ TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
           "  }\n"
           "}\n",
           { "Loop$" } },
+        // Values that end a body stay without a Pop: at the end of each clause of a final
+        // chain, and before a return, which comes back where it is not the function's end.
+        { "symbols { int n$; }\n"
+          "code {\n"
+          "  A$() { if(n$ == 0) { 1; } else { 2.5; } }\n"
+          "  B$() { 1; return; 2; }\n"
+          "  C$() { if(n$) { if(n$ > 1) { CtGetInt(); } else { 3; } } else if(n$ < 0) { CtGetString(); } else { n$ = 1; } }\n"
+          "  D$() { top$: n$ = n$ + 1; if(n$ < 3) { 4; goto top$; } if(n$) { 5; } else { 6; } 7; }\n"
+          "  E$() { if(n$) { 8; return; } CtGetFloat(); }\n"
+          "  F$() { if(n$) { CtGetInt(); } else { -3; } CtVoid(); }\n"
+          "}\n",
+          { "A$", "B$", "C$", "D$", "E$", "F$" } },
     };
 
     for(const Case& c : cases)

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "SheepAPI.h"
 #include "SheepAPITestSupport.h"
 #include "SysFuncs.h"
 

@@ -6,6 +6,7 @@
 #include "RQ3UI.h"
 #include "SceneTestAccess.h"
 #include "SheepAPITestSupport.h"
+#include "ShownCaptions.h"
 
 // Scripts putting captions on the screen.
 namespace
@@ -13,13 +14,10 @@ namespace
     class SheepAPIDialogueTest : public SheepAPITest
     {
     protected:
-        // The captions queued since the test began, as "speaker: text".
-        std::vector<std::string> NewCaptions() const
-        {
-            return CaptionsSince(mCaptionsBefore);
-        }
+        // The captions on the screen, as "speaker: text".
+        static std::vector<std::string> NewCaptions() { return ShownCaptions::Lines(); }
 
-        size_t mCaptionsBefore = gRQ3UI.GetCaptions().size();
+        ShownCaptions mShownCaptions { game };
     };
 }
 
@@ -41,7 +39,6 @@ TEST_F(SheepAPIDialogueTest, CaptionsAreQueuedForTheirSpeakers)
 TEST_F(SheepAPIDialogueTest, EgoCaptionsAndClearing)
 {
     gRQ3UI.HideAllCaptions();
-    mCaptionsBefore = 0;
     WriteScript("TALK", R"(code {
         Clear$() { ClearCaptionText(); ApiTestRecordString("on"); }
         Ego$() { AddCaptionEgo("Where is everyone?"); AddCaptionDefault("Silence."); }
@@ -49,7 +46,7 @@ TEST_F(SheepAPIDialogueTest, EgoCaptionsAndClearing)
 )");
     // Nothing was ever added: nothing to clear.
     EXPECT_EQ(Run("TALK", "Clear$"), "");
-    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
+    EXPECT_TRUE(NewCaptions().empty());
 
     for(const char* ego : { "Nadia", "Rowan" })
     {
@@ -60,6 +57,6 @@ TEST_F(SheepAPIDialogueTest, EgoCaptionsAndClearing)
     EXPECT_EQ(NewCaptions(), (std::vector<std::string>{ "Nadia: Where is everyone?", "NOTLISTED: Silence.",
                                                         "Rowan: Where is everyone?", "NOTLISTED: Silence." }));
     EXPECT_EQ(Run("TALK", "Clear$"), "");
-    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
+    EXPECT_TRUE(NewCaptions().empty());
     EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "string:on", "string:on" }));
 }

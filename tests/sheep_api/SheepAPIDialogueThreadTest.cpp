@@ -11,6 +11,7 @@
 #include "RQActor.h"
 #include "SceneManager.h"
 #include "SheepAPITestSupport.h"
+#include "ShownCaptions.h"
 
 // Scripts playing dialogue lines in a loaded scene and waiting for them.
 namespace
@@ -59,10 +60,10 @@ namespace
             for(int i = 0; i < 60; ++i)
             {
                 // Finished captions leave the front of the queue: the newest one tells.
-                const std::vector<RQ3UI::Caption>& captions = gRQ3UI.GetCaptions();
-                if(!captions.empty() && captions.back().caption != mLastCaption)
+                const std::string newest = ShownCaptions::Newest();
+                if(!newest.empty() && newest != mLastCaption)
                 {
-                    mLastCaption = captions.back().caption;
+                    mLastCaption = newest;
                     events.push_back(mLastCaption);
                 }
                 for(; logged < gApiTestLog.size(); ++logged)
@@ -74,6 +75,7 @@ namespace
             return events;
         }
 
+        ShownCaptions mShownCaptions { game };
         RQActor* mGabe = nullptr;
         std::string mLastCaption;
     };

@@ -19,6 +19,7 @@
 #include "Scene.h"
 #include "SceneManager.h"
 #include "SheepAPITestSupport.h"
+#include "ShownCaptions.h"
 #include "TestSupport.h"
 #include "VideoHelper.h"
 #include "VideoPlayer.h"
@@ -42,10 +43,6 @@ namespace
             mSavedResolution = Window::currentResolution;
             Window::currentResolution = { 1280, 960 };
             StartFakeInput(gInputManager);
-            // Captions left by an earlier test would be counted as before the movie, though a
-            // movie's end hides them all.
-            gRQ3UI.HideAllCaptions();
-            mCaptionsBefore = gRQ3UI.GetCaptions().size();
             // FFmpeg describes every movie it opens below that level.
             mSavedLogLevel = av_log_get_level();
             av_log_set_level(AV_LOG_WARNING);
@@ -119,10 +116,8 @@ namespace
             return ::FramesUntil(condition, [this]() { Frame(); });
         }
 
-        std::vector<std::string> NewCaptions() const
-        {
-            return CaptionsSince(mCaptionsBefore);
-        }
+        // The captions on the screen, as "speaker: text".
+        static std::vector<std::string> NewCaptions() { return ShownCaptions::Lines(); }
 
         // The running states of the global animator, by animation name (asset names are kept
         // in upper case).
@@ -141,8 +136,8 @@ namespace
 
         static VideoPlayer* Player() { return gRQ3UI.GetVideoPlayer(); }
 
+        ShownCaptions mShownCaptions { game };
         Window::Resolution mSavedResolution;
-        size_t mCaptionsBefore = 0;
         int mSavedLogLevel = 0;
     };
 
@@ -204,7 +199,7 @@ TEST_F(SheepAPIMovieThreadTest, AWaitHoldsUntilTheMovieEndsWithItsCaptions)
     ASSERT_TRUE(FramesUntil([this] { return finished == 1; }));
     EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
     EXPECT_FALSE(Player()->IsActive());
-    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
+    EXPECT_TRUE(NewCaptions().empty());
     EXPECT_TRUE(CaptionAnimations().empty());
 }
 
@@ -285,7 +280,7 @@ TEST_F(SheepAPIMovieThreadTest, ANewMovieEndsThePlayingOne)
 
     ASSERT_TRUE(FramesUntil([this] { return finished == 2; }));
     EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "string:first over", "string:second over" }));
-    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
+    EXPECT_TRUE(NewCaptions().empty());
 }
 
 // A movie that cannot open calls back at once and starts no captions, even when they exist.
@@ -338,7 +333,7 @@ TEST_F(SheepAPIMovieThreadTest, AFailedMovieWhoseCallbackStartsAnotherLeavesOnly
 
     ASSERT_TRUE(FramesUntil([&nextOver] { return nextOver; }));
     EXPECT_TRUE(CaptionAnimations().empty());
-    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
+    EXPECT_TRUE(NewCaptions().empty());
 }
 
 // The captions run on the global animator, which outlives scenes: unloading the scene's
@@ -360,5 +355,5 @@ TEST_F(SheepAPIMovieThreadTest, CaptionsOutliveASceneUnloadDuringTheMovie)
     // The player hides itself as the movie ends, before its completion runs.
     ASSERT_TRUE(FramesUntil([] { return !Player()->IsActive(); }));
     EXPECT_TRUE(CaptionAnimations().empty());
-    EXPECT_TRUE(gRQ3UI.GetCaptions().empty());
+    EXPECT_TRUE(NewCaptions().empty());
 }

@@ -7,8 +7,11 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "BinocsOverlay.h"
 #include "Corvel.h"
 #include "DeathScreen.h"
+#include "DrivingScreen.h"
+#include "FingerprintScreen.h"
 #include "InputManager.h"
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
@@ -31,7 +34,6 @@ namespace
         void SetUp() override
         {
             SheepAPITest::SetUp();
-            gRQ3UI.GetScreenRequests().clear();
             // Made up front: without its pictures the map says so once, and that is not the
             // scripts' output.
             StdoutCapture quiet;
@@ -39,8 +41,33 @@ namespace
         }
         void TearDown() override
         {
-            gRQ3UI.GetScreenRequests().clear();
+            // The map's location change must not reach the next test.
+            gLocationManager.ChangeLocation("", nullptr);
+            if(DrivingScreen* map = gRQ3UI.GetExistingDrivingScreen())
+            {
+                map->Hide();
+            }
+            if(FingerprintScreen* kit = gRQ3UI.GetFingerprintScreen())
+            {
+                kit->Hide();
+            }
             SheepAPITest::TearDown();
+        }
+
+        // The travel map asks for the location "MAP" and shows once it is entered. A new
+        // request (here an empty one) drops a pending change and calls its callback at once,
+        // which shows the map as entering would, without a scene to load. Gives the map's
+        // follow mode, or -1 when it did not show.
+        static int EnterMap()
+        {
+            DrivingScreen* map = gRQ3UI.GetDrivingScreen();
+            if(map->IsActive())
+            {
+                return -1;
+            }
+            StdoutCapture quiet;
+            gLocationManager.ChangeLocation("", nullptr);
+            return map->IsActive() ? static_cast<int>(map->GetFollowMode()) : -1;
         }
 
         std::string RunStatements(const std::string& statements)
@@ -51,32 +78,48 @@ namespace
     };
 }
 
-TEST_F(SheepAPIRQ3Test, EachFunctionOpensItsScreen)
+TEST_F(SheepAPIRQ3Test, EachMapFunctionOpensTheMapInItsFollowMode)
 {
-    struct Case { const char* statements; std::vector<std::string> requests; const char* output = ""; };
-    const std::vector<Case> cases = {
-        { "ShowDrivingInterface();", { "DrivingScreen 0" } },
-        // No binoculars data: the view opens and closes at once, saying why.
-        { "ShowBinocs();", { "BinocsOverlay" }, "ERROR: Using binocs from an invalid location or timeblock\n" },
-        { "ShowFingerprintInterface(\"Door_Handle\");", { "FingerprintInterface Door_Handle" } },
+    struct Case { const char* statements; int followMode; };
+    const Case cases[] = {
+        { "ShowDrivingInterface();", DrivingScreen::None },
         // The five follow sequences; 3, like every other code, shows the map without one.
-        { "FollowOnDrivingMap(1); FollowOnDrivingMap(2); FollowOnDrivingMap(4); FollowOnDrivingMap(5); FollowOnDrivingMap(6);",
-          { "DrivingScreen 1", "DrivingScreen 2", "DrivingScreen 3", "DrivingScreen 4", "DrivingScreen 5" } },
-        { "FollowOnDrivingMap(3); FollowOnDrivingMap(0); FollowOnDrivingMap(7); FollowOnDrivingMap(-1);",
-          { "DrivingScreen 0", "DrivingScreen 0", "DrivingScreen 0", "DrivingScreen 0" } },
+        { "FollowOnDrivingMap(1);", DrivingScreen::FollowSorrel },
+        { "FollowOnDrivingMap(2);", DrivingScreen::FollowPenrod },
+        { "FollowOnDrivingMap(4);", DrivingScreen::CircuitIlsa },
+        { "FollowOnDrivingMap(5);", DrivingScreen::CircuitTwoMen },
+        { "FollowOnDrivingMap(6);", DrivingScreen::FollowIlsa },
+        { "FollowOnDrivingMap(3);", DrivingScreen::None },
+        { "FollowOnDrivingMap(0);", DrivingScreen::None },
+        { "FollowOnDrivingMap(7);", DrivingScreen::None },
+        { "FollowOnDrivingMap(-1);", DrivingScreen::None },
     };
-    {
-        // Without its texts the computer says so as it is made: not the scripts' output.
-        StdoutCapture quiet;
-        gRQ3UI.GetCorvel();
-    }
     for(const Case& c : cases)
     {
         SCOPED_TRACE(c.statements);
-        gRQ3UI.GetScreenRequests().clear();
-        EXPECT_EQ(RunStatements(c.statements), c.output);
-        EXPECT_EQ(gRQ3UI.GetScreenRequests(), c.requests);
+        EXPECT_EQ(RunStatements(c.statements), "");
+        EXPECT_EQ(EnterMap(), c.followMode);
+        gRQ3UI.GetDrivingScreen()->Hide();
     }
+}
+
+TEST_F(SheepAPIRQ3Test, TheGadgetFunctionsOpenTheirGadgets)
+{
+    EXPECT_EQ(RunStatements("ShowFingerprintInterface(\"Door_Handle\");"), "");
+    FingerprintScreen* kit = gRQ3UI.GetFingerprintScreen();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_TRUE(kit->IsActive());
+    EXPECT_TRUE(gLayerManager.IsTopLayer(&kit->GetLayer()));
+    kit->Hide();
+
+    // No binoculars data: the view opens and closes at once, saying why.
+    EXPECT_EQ(RunStatements("ShowBinocs();"), "ERROR: Using binocs from an invalid location or timeblock\n");
+    BinocsOverlay* binocs = gRQ3UI.GetBinocsOverlay();
+    ASSERT_NE(binocs, nullptr);
+    EXPECT_FALSE(binocs->IsActive());
+    EXPECT_FALSE(gLayerManager.IsLayerInStack(binocs->GetLayer().GetName()));
+    // Neither opens the map.
+    EXPECT_EQ(EnterMap(), -1);
 }
 
 TEST_F(SheepAPIRQ3Test, ShowCorvelOpensTheComputer)
@@ -90,7 +133,7 @@ TEST_F(SheepAPIRQ3Test, ShowCorvelOpensTheComputer)
     ASSERT_FALSE(corvel->IsActive());
     EXPECT_EQ(RunStatements("ShowCorvel();"), "");
     EXPECT_TRUE(corvel->IsActive());
-    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+    EXPECT_EQ(EnterMap(), -1);
     corvel->SetActive(false);
     gSceneManager.Shutdown();
 }
@@ -122,7 +165,7 @@ TEST_F(SheepAPIRQ3Test, DeathAndFinishOpenTheirScreens)
     EXPECT_TRUE(gRQ3UI.GetDeathScreen()->IsActive());
     EXPECT_TRUE(gLayerManager.IsLayerInStack("DeathLayer"));
     gRQ3UI.GetDeathScreen()->Hide();
-    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+    EXPECT_EQ(EnterMap(), -1);
 }
 
 // Retry hands control to the location's own script: its "PostDeath$" runs as an action.
@@ -161,7 +204,7 @@ TEST_F(SheepAPIRQ3Test, FollowingOnTheMapHoldsNoScript)
     EXPECT_EQ(RunStatements("wait FollowOnDrivingMap(1); ApiTestRecordString(\"on\");"), "");
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
-    EXPECT_EQ(gRQ3UI.GetScreenRequests(), std::vector<std::string>{ "DrivingScreen 1" });
+    EXPECT_EQ(EnterMap(), DrivingScreen::FollowSorrel);
 }
 
 TEST_F(SheepAPIRQ3Test, TheComputerIsMadeOnFirstUseAndHoldsNoFileYet)
@@ -174,7 +217,7 @@ TEST_F(SheepAPIRQ3Test, TheComputerIsMadeOnFirstUseAndHoldsNoFileYet)
     EXPECT_EQ(gApiTestLog, (std::vector<std::string>{ "int:0", "int:0" }));
     EXPECT_NE(gRQ3UI.GetCorvel(), nullptr);
     // Asking opens nothing.
-    EXPECT_TRUE(gRQ3UI.GetScreenRequests().empty());
+    EXPECT_EQ(EnterMap(), -1);
 }
 
 TEST_F(SheepAPIRQ3Test, PageTurnsGoToTheCloseUp)

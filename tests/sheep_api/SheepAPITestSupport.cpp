@@ -5,7 +5,6 @@
 #include "AssetManager.h"
 #include "BarnWriter.h"
 #include "ReportManager.h"
-#include "SheepAPI.h"
 #include "RQActor.h"
 #include "RQObject.h"
 #include "RQ3UI.h"
@@ -60,7 +59,6 @@ namespace
 
 void SheepAPITest::SetUp()
 {
-    LinkSheepAPI();
     gApiTestLog.clear();
     gApiTestHolds.clear();
     finished = 0;
@@ -157,15 +155,4 @@ RQObject* SheepAPISceneTest::AddObject(const std::string& modelName)
     object->SetName(modelName);
     SceneTestAccess::AddObject(mScene, object);
     return object;
-}
-
-std::vector<std::string> CaptionsSince(size_t before)
-{
-    std::vector<std::string> captions;
-    const std::vector<RQ3UI::Caption>& all = gRQ3UI.GetCaptions();
-    for(size_t i = before; i < all.size(); ++i)
-    {
-        captions.push_back(all[i].speaker + ": " + all[i].caption);
-    }
-    return captions;
 }

@@ -61,6 +61,3 @@ protected:
 
     Scene* mScene = nullptr;
 };
-
-// The captions queued after the first `before` ones, as "speaker: text".
-std::vector<std::string> CaptionsSince(size_t before);

@@ -1,5 +1,7 @@
 #include "SampleGameRun.h"
 
+#include <fstream>
+
 #include <cstdlib>
 
 #include <algorithm>
@@ -122,6 +124,12 @@ std::string SampleGameRun::Command(const std::string& environment) const
 fs::path SampleGameRun::UserFolder() const
 {
     return mDir.Path() / "home" / "Halvern On-Line" / "Rowan Quade 3";
+}
+
+void SampleGameRun::CaptionsOn() const
+{
+    fs::create_directories(UserFolder());
+    std::ofstream(UserFolder() / "Prefs.ini") << "[Engine]\nCaptions = true\n";
 }
 
 SampleShot SampleGameRun::LoadShot(int number) const

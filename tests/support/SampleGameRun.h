@@ -66,6 +66,9 @@ public:
     // The game folder.
     const TempDir& Folder() const { return mDir; }
     std::filesystem::path UserFolder() const;
+    // The player's preferences turn captions on for the runs that follow, so that the
+    // captions overlay shows the lines "print captions" reports.
+    void CaptionsOn() const;
     // Screenshot number n of the runs so far; empty (with a test failure) when there is none.
     SampleShot LoadShot(int number) const;
 

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -5,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "CapturedFailureListener.h"
+#include "SysFuncs.h"
 #include "TestIsolation.h"
 #include "TestSupport.h"
 #include "ThreadUtil.h"
 
 namespace
 {
+    // The system functions of the script API. Each registers itself from a static object,
+    // so an executable that picks the engine's objects from an archive lacks every one
+    // whose file nothing references.
+    constexpr size_t kScriptAPIFunctionCount = 222;
+
     // SDL unloads the GL driver when video shuts down; the leak checker at exit
     // then cannot name (and so excuse) the driver's own allocations. Opening the
     // driver once with RTLD_NODELETE keeps it mapped for the whole run.
@@ -52,6 +59,13 @@ namespace
 
 int main(int argc, char** argv)
 {
+    const size_t registered = GetSysFuncs().sysFuncs.size();
+    if(registered < kScriptAPIFunctionCount)
+    {
+        std::fprintf(stderr, "Only %zu system functions are registered, fewer than the script API's %zu: "
+                     "the engine's objects are not all linked\n", registered, kScriptAPIFunctionCount);
+        return 1;
+    }
     UseDisplayFromPool();
     // No sound card in tests.
     setenv("SDL_AUDIODRIVER", "dummy", 0);

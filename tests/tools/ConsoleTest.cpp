@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Console.h"
-#include "SheepAPI.h"
 
 using Lines = std::vector<std::string>;
 
@@ -88,7 +87,6 @@ class ConsoleCommandTest : public testing::Test
 protected:
     void SetUp() override
     {
-        LinkSheepAPI();
         gConsole.Reset();
     }
     void TearDown() override { gConsole.Reset(); }

@@ -27,7 +27,6 @@
 #include "SceneFunctions.h"
 #include "SceneManager.h"
 #include "SceneTestAccess.h"
-#include "SheepAPI.h"
 #include "TestSupport.h"
 
 // The first actor of that type not yet destroyed, or null.
@@ -48,9 +47,6 @@ T* FindLiveActor()
 class PuzzleTest : public ::testing::Test
 {
 protected:
-    // The puzzles run script steps as actions.
-    void SetUp() override { LinkSheepAPI(); }
-
     void TearDown() override
     {
         gSceneManager.Shutdown();
@@ -129,7 +125,6 @@ protected:
         FixtureLocation::Write(mFolder.Path("Assets"));
         WriteAssets();
         mFolder.InitAssets();
-        LinkSheepAPI();
         mSavedResolution = Window::GetResolution();
         Window::SetResolution({ 800, 600 });
         StartFakeInput(gInputManager);
