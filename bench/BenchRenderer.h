@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -55,19 +56,41 @@ inline bool StartBenchRenderer(const char* userFolder)
     return true;
 }
 
+// The back buffer's RGBA pixels: a software driver may read its front buffer back as black.
+inline std::vector<unsigned char> ReadBackBuffer()
+{
+    const Window::Resolution& resolution = Window::GetResolution();
+    std::vector<unsigned char> pixels(size_t(resolution.width) * resolution.height * 4, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(resolution.width), static_cast<GLsizei>(resolution.height), GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Pixels whose colour differs by more than `tolerance` in a channel.
+inline size_t CountDifferingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance)
+{
+    size_t differing = 0;
+    for(size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+    {
+        bool differs = false;
+        for(size_t c = 0; c < 3; ++c)
+        {
+            differs = differs || std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > tolerance;
+        }
+        differing += differs ? 1 : 0;
+    }
+    return differing + (a.size() != b.size() ? std::max(a.size(), b.size()) / 4 : 0);
+}
+
 // Draws one untimed frame and tells whether it shows anything but the clear colour, so
 // that a frame benchmark never times an empty screen without saying so.
 inline bool DrawFrameShowingSomething()
 {
     gRenderer.Clear();
     gRenderer.Render();
-    const Window::Resolution& resolution = Window::GetResolution();
-    std::vector<unsigned char> pixels(size_t(resolution.width) * resolution.height * 4, 0);
-    // The back buffer: a software driver may read its front buffer back as black.
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(resolution.width), static_cast<GLsizei>(resolution.height), GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<unsigned char> pixels = ReadBackBuffer();
     gRenderer.Present();
     size_t drawn = 0;
     for(size_t i = 0; i + 3 < pixels.size(); i += 4)
@@ -78,10 +101,14 @@ inline bool DrawFrameShowingSomething()
     return drawn > pixels.size() / 4 / 100;
 }
 
+// How far a replayed pixel's channel may lie from the engine's.
+constexpr int kReplayColourTolerance = 8;
+
 // Times whole frames (clear, every pass, present) of whatever the renderer holds beside
-// a minimal OpenGL program drawing the same geometry (see FrameReplay.h), frames of each
-// alternating: "engine" and "reference" seconds per frame and "ratio" engine / reference;
-// "budget_ratio" is engine over the 60-frames-a-second budget of 1/60 s (1 or less fits).
+// a minimal OpenGL program doing the same drawing (see FrameReplay.h), once its picture has
+// been checked against the engine's ("differing_pixels"), frames of each alternating:
+// "engine" and "reference" seconds per frame and "ratio" engine / reference; "budget_ratio"
+// is engine over the 60-frames-a-second budget of 1/60 s (1 or less fits).
 inline void TimeFramesAgainstBudget(benchmark::State& state)
 {
     // The first frame uploads what the scene needs; it is not timed.
@@ -113,6 +140,24 @@ inline void TimeFramesAgainstBudget(benchmark::State& state)
         }
     }
     state.counters["draws"] = static_cast<double>(replay.GetDrawCount());
+    state.counters["replay_programs"] = static_cast<double>(replay.GetProgramCount());
+
+    // The replay must show the engine's picture, or the ratio would compare unlike work.
+    // Edges may fall a pixel apart (the replay's positions are worked out on the CPU) and
+    // colours a rounding apart: a few stray pixels are allowed, no more.
+    gRenderer.Clear();
+    gRenderer.Render();
+    const std::vector<unsigned char> enginePixels = ReadBackBuffer();
+    gRenderer.Present();
+    replay.DrawFrame(false);
+    const std::vector<unsigned char> replayPixels = ReadBackBuffer();
+    const size_t differing = CountDifferingPixels(enginePixels, replayPixels, kReplayColourTolerance);
+    state.counters["differing_pixels"] = static_cast<double>(differing);
+    if(differing > enginePixels.size() / 4 / 200)
+    {
+        state.SkipWithError("the replay's picture differs from the engine's frame");
+        return;
+    }
 
     using Clock = std::chrono::steady_clock;
     double engineSeconds = 0.0;

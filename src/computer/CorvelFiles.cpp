@@ -389,8 +389,7 @@ CorvelFiles::FileListButton* CorvelFiles::FileListWindow::GetFileListButton()
     return entry;
 }
 
-void CorvelFiles::FileListWindow::Show(std::vector<CorvelFile>& files, const std::vector<CorvelDirectory>& dirs,
-                                       std::function<void(CorvelFile*)> onChosen)
+void CorvelFiles::FileListWindow::Open()
 {
     static_cast<RectTransform*>(root->GetTransform())->SetAnchoredPosition(kWindowPosition);
     root->SetActive(true);
@@ -400,6 +399,20 @@ void CorvelFiles::FileListWindow::Show(std::vector<CorvelFile>& files, const std
         entry.label->SetEnabled(false);
     }
     usedButtonCount = 0;
+}
+
+CorvelFiles::FileListButton* CorvelFiles::FileListWindow::AddEntry(const Vector2& position, Font* font)
+{
+    FileListButton* entry = GetFileListButton();
+    entry->label->GetRectTransform()->SetAnchoredPosition(position);
+    entry->label->SetFont(font);
+    return entry;
+}
+
+void CorvelFiles::FileListWindow::Show(std::vector<CorvelFile>& files, const std::vector<CorvelDirectory>& dirs,
+                                       std::function<void(CorvelFile*)> onChosen)
+{
+    Open();
     scrollRect->SetNormalizedScrollValue(0.0f);
 
     Font* headingFont = gAssetManager.LoadFont("CVL_TEXT_14_UL.FON", AssetScope::Global);
@@ -416,9 +429,7 @@ void CorvelFiles::FileListWindow::Show(std::vector<CorvelFile>& files, const std
         if(!isShapeList)
         {
             // Every directory has its heading, held files or not; pressing it does nothing.
-            FileListButton* heading = GetFileListButton();
-            heading->label->GetRectTransform()->SetAnchoredPosition(cursor);
-            heading->label->SetFont(headingFont);
+            FileListButton* heading = AddEntry(cursor, headingFont);
             heading->label->SetText("-" + CorvelUtil::GetMainScreenLocalizer().GetText(dir.name));
             heading->button->SetPressCallback(nullptr);
             cursor.y -= kEntryHeight;
@@ -431,9 +442,7 @@ void CorvelFiles::FileListWindow::Show(std::vector<CorvelFile>& files, const std
                 continue;
             }
             CorvelFile* file = &*found;
-            FileListButton* entry = GetFileListButton();
-            entry->label->GetRectTransform()->SetAnchoredPosition(cursor);
-            entry->label->SetFont(entryFont);
+            FileListButton* entry = AddEntry(cursor, entryFont);
             entry->button->SetPressCallback([window, file, onChosen](UIButton*) {
                 window->SetActive(false);
                 if(onChosen)
@@ -460,24 +469,15 @@ void CorvelFiles::FileListWindow::Show(std::vector<CorvelFile>& files, const std
 void CorvelFiles::FileListWindow::Show(const std::string& titleText, const std::vector<std::string>& choices,
                                        std::function<void(size_t)> onChosen)
 {
-    static_cast<RectTransform*>(root->GetTransform())->SetAnchoredPosition(kWindowPosition);
-    root->SetActive(true);
+    Open();
     title->SetText(titleText);
-    for(FileListButton& entry : buttons)
-    {
-        entry.button->SetEnabled(false);
-        entry.label->SetEnabled(false);
-    }
-    usedButtonCount = 0;
 
     Font* entryFont = gAssetManager.LoadFont("CVL_TEXT_14.FON", AssetScope::Global);
     Actor* window = root;
     Vector2 cursor = kFirstCustomEntry;
     for(size_t i = 0; i < choices.size(); ++i)
     {
-        FileListButton* entry = GetFileListButton();
-        entry->label->GetRectTransform()->SetAnchoredPosition(cursor);
-        entry->label->SetFont(entryFont);
+        FileListButton* entry = AddEntry(cursor, entryFont);
         entry->label->SetText(choices[i]);
         entry->button->SetPressCallback([window, i, onChosen](UIButton*) {
             window->SetActive(false);

@@ -9,10 +9,12 @@
 #include "CorvelFileType.h"
 
 class Actor;
+class Font;
 class PersistState;
 class UIButton;
 class UILabel;
 class UIScrollRect;
+class Vector2;
 
 // Catalogue ids that other screens test by name.
 namespace CorvelFileIds
@@ -57,6 +59,10 @@ public:
                   std::function<void(size_t)> onChosen);
         // The next free entry of the pool, enabled; the pool grows when none is free.
         FileListButton* GetFileListButton();
+        // Shows the window in its place with every entry of the pool free.
+        void Open();
+        // The next free entry at `position` in `font`.
+        FileListButton* AddEntry(const Vector2& position, Font* font);
 
         bool isShapeList = false;
         // The window's canvas actor; the window shows while it is active.

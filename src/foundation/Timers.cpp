@@ -74,19 +74,23 @@ void Timers::Update(float deltaTime)
 {
     // By index over the count at the start: callbacks may append (and so
     // reallocate) while the pass runs; appended slots wait for the next pass.
-    size_t count = timers.size();
+    // The slots' address is taken again only after a callback has run.
+    const size_t count = timers.size();
+    Timer* slots = timers.data();
     for(size_t i = 0; i < count; ++i)
     {
-        if(timers[i].secondsLeft > 0.0f)
+        Timer& timer = slots[i];
+        if(timer.secondsLeft > 0.0f)
         {
-            timers[i].secondsLeft -= deltaTime;
-            if(timers[i].secondsLeft <= 0.0f && timers[i].callback)
+            timer.secondsLeft -= deltaTime;
+            if(timer.secondsLeft <= 0.0f && timer.callback)
             {
                 // Free the slot before calling, so the callback may reuse it.
-                std::function<void()> callback = std::move(timers[i].callback);
-                timers[i].callback = nullptr;
-                timers[i].owner = nullptr;
+                std::function<void()> callback = std::move(timer.callback);
+                timer.callback = nullptr;
+                timer.owner = nullptr;
                 callback();
+                slots = timers.data();
             }
         }
     }

@@ -146,6 +146,12 @@ public:
     virtual void SetShaderUniformVector4(void* shader, const char* name, const Vector4& value) = 0;
     virtual void SetShaderUniformMatrix4(void* shader, const char* name, const Matrix4& value) = 0;
     virtual void SetShaderUniformColor(void* shader, const char* name, const Color32& value) = 0;
+    // Where a uniform lives in the program, so that what is written again and again can skip
+    // the look-up by name; -1 when the program has no active uniform of that name.
+    virtual int GetShaderUniformLocation(void* shader, const char* name) = 0;
+    // As above, at a location from GetShaderUniformLocation; -1 is ignored.
+    virtual void SetShaderUniformMatrix4At(void* shader, int location, const Matrix4& value) = 0;
+    virtual void SetShaderUniformColorAt(void* shader, int location, const Color32& value) = 0;
 
     virtual void Draw(Primitive primitive, void* vertexBuffer) = 0;
     virtual void Draw(Primitive primitive, void* vertexBuffer, unsigned int first, unsigned int count) = 0;

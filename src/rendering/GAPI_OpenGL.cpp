@@ -737,12 +737,8 @@ void GAPI_OpenGL::SetShaderUniformMatrix4(void* shader, const char* name, const 
     {
         return;
     }
-    GLint location = glGetUniformLocation(HandleToName(shader), name);
-    if(location >= 0)
-    {
-        // Stored column by column, as OpenGL expects without transposing.
-        glUniformMatrix4fv(location, 1, GL_FALSE, value.m);
-    }
+    // Stored column by column, as OpenGL expects without transposing.
+    SetShaderUniformMatrix4At(shader, glGetUniformLocation(HandleToName(shader), name), value);
 }
 
 void GAPI_OpenGL::SetShaderUniformColor(void* shader, const char* name, const Color32& value)
@@ -751,8 +747,25 @@ void GAPI_OpenGL::SetShaderUniformColor(void* shader, const char* name, const Co
     {
         return;
     }
-    GLint location = glGetUniformLocation(HandleToName(shader), name);
-    if(location >= 0)
+    SetShaderUniformColorAt(shader, glGetUniformLocation(HandleToName(shader), name), value);
+}
+
+int GAPI_OpenGL::GetShaderUniformLocation(void* shader, const char* name)
+{
+    return shader != nullptr ? glGetUniformLocation(HandleToName(shader), name) : -1;
+}
+
+void GAPI_OpenGL::SetShaderUniformMatrix4At(void* shader, int location, const Matrix4& value)
+{
+    if(shader != nullptr && location >= 0)
+    {
+        glUniformMatrix4fv(location, 1, GL_FALSE, value.m);
+    }
+}
+
+void GAPI_OpenGL::SetShaderUniformColorAt(void* shader, int location, const Color32& value)
+{
+    if(shader != nullptr && location >= 0)
     {
         glUniform4f(location, value.GetR() / 255.0f, value.GetG() / 255.0f, value.GetB() / 255.0f, value.GetA() / 255.0f);
     }

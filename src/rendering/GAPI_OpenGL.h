@@ -60,6 +60,9 @@ public:
     void SetShaderUniformVector4(void* shader, const char* name, const Vector4& value) override;
     void SetShaderUniformMatrix4(void* shader, const char* name, const Matrix4& value) override;
     void SetShaderUniformColor(void* shader, const char* name, const Color32& value) override;
+    int GetShaderUniformLocation(void* shader, const char* name) override;
+    void SetShaderUniformMatrix4At(void* shader, int location, const Matrix4& value) override;
+    void SetShaderUniformColorAt(void* shader, int location, const Color32& value) override;
 
     void Draw(Primitive primitive, void* vertexBuffer) override;
     void Draw(Primitive primitive, void* vertexBuffer, unsigned int first, unsigned int count) override;

@@ -102,3 +102,18 @@ void Shader::SetUniformColor(const char* name, const Color32& value)
 {
     GAPI::sCurrent->SetShaderUniformColor(mShaderHandle, name, value);
 }
+
+int Shader::GetUniformLocation(const char* name) const
+{
+    return GAPI::sCurrent->GetShaderUniformLocation(mShaderHandle, name);
+}
+
+void Shader::SetUniformMatrix4(int location, const Matrix4& value)
+{
+    GAPI::sCurrent->SetShaderUniformMatrix4At(mShaderHandle, location, value);
+}
+
+void Shader::SetUniformColor(int location, const Color32& value)
+{
+    GAPI::sCurrent->SetShaderUniformColorAt(mShaderHandle, location, value);
+}

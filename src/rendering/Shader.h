@@ -37,6 +37,11 @@ public:
     void SetUniformVector4(const char* name, const Vector4& value);
     void SetUniformMatrix4(const char* name, const Matrix4& value);
     void SetUniformColor(const char* name, const Color32& value);
+    // For values written many times: the location once (-1 when there is no such uniform),
+    // then writes at it.
+    int GetUniformLocation(const char* name) const;
+    void SetUniformMatrix4(int location, const Matrix4& value);
+    void SetUniformColor(int location, const Color32& value);
 
     // The back end's program handle; null exactly when no program was built.
     void* GetProgram() const { return mShaderHandle; }

@@ -75,16 +75,38 @@ void Debug::Render()
     }
     if(sDrawShader != nullptr)
     {
+        // The material writes the frame's values once, with the first command; each command
+        // after it writes only its own matrices and colour, at locations looked up once.
         Material material(sDrawShader);
         material.SetFloat("gDiscardColorTolerance", -1.0f);
+        bool activated = false;
+        int objectToWorld = -1;
+        int worldToObject = -1;
+        int color = -1;
         for(const DrawCommand& command : sDrawCommands)
         {
             if(command.mesh == nullptr)
             {
                 continue;
             }
-            material.SetColor("uColor", command.color);
-            material.Activate(command.transform);
+            if(!activated)
+            {
+                material.SetColor("uColor", command.color);
+                material.Activate(command.transform);
+                objectToWorld = sDrawShader->GetUniformLocation("gObjectToWorldMatrix");
+                worldToObject = sDrawShader->GetUniformLocation("gWorldToObjectMatrix");
+                color = sDrawShader->GetUniformLocation("uColor");
+                activated = true;
+            }
+            else
+            {
+                sDrawShader->SetUniformMatrix4(objectToWorld, command.transform);
+                if(worldToObject >= 0)
+                {
+                    sDrawShader->SetUniformMatrix4(worldToObject, Matrix4::Inverse(command.transform));
+                }
+                sDrawShader->SetUniformColor(color, command.color);
+            }
             command.mesh->Render();
         }
     }

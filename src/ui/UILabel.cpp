@@ -73,18 +73,29 @@ void UILabel::PopulateTextLayout(TextLayout& layout)
     layout.AddLine(mText);
 }
 
+bool UILabel::NeedsLayout() const
+{
+    return mFont != nullptr && (mMesh == nullptr || mNeedMeshRegen);
+}
+
+Rect UILabel::LayOutText()
+{
+    const Rect rect = mRectTransform != nullptr ? mRectTransform->GetRect() : Rect();
+    mTextLayout = TextLayout(rect, mFont, mHorizontalAlignment, mVerticalAlignment, mHorizontalOverflow, mVerticalOverflow);
+    PopulateTextLayout(mTextLayout);
+    return rect;
+}
+
 void UILabel::GenerateMesh()
 {
-    if((mMesh != nullptr && !mNeedMeshRegen) || mFont == nullptr)
+    if(!NeedsLayout())
     {
         return;
     }
     delete mMesh;
     mMesh = nullptr;
 
-    const Rect rect = mRectTransform != nullptr ? mRectTransform->GetRect() : Rect();
-    mTextLayout = TextLayout(rect, mFont, mHorizontalAlignment, mVerticalAlignment, mHorizontalOverflow, mVerticalOverflow);
-    PopulateTextLayout(mTextLayout);
+    const Rect rect = LayOutText();
 
     const std::vector<TextLayout::CharInfo>& chars = mTextLayout.GetChars();
     if(chars.empty())
@@ -176,53 +187,49 @@ int UILabel::GetLineCount()
     return mTextLayout.GetLineCount();
 }
 
-float UILabel::GetTextWidth()
+Vector2 UILabel::MeasureText()
 {
-    GenerateMesh();
+    // Measuring needs the layout only: the label is left dirty, so the mesh is built once,
+    // when it is next drawn.
+    if(NeedsLayout())
+    {
+        LayOutText();
+    }
     const std::vector<TextLayout::CharInfo>& chars = mTextLayout.GetChars();
-    float result = 0.0f;
+    Vector2 size;
     if(!chars.empty())
     {
-        float minX = std::numeric_limits<float>::max();
-        float maxX = std::numeric_limits<float>::lowest();
+        Vector2 min(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+        Vector2 max(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest());
         for(const TextLayout::CharInfo& info : chars)
         {
-            minX = std::min(minX, info.position.x);
-            maxX = std::max(maxX, info.position.x + static_cast<float>(info.glyph->width));
+            min.x = std::min(min.x, info.position.x);
+            max.x = std::max(max.x, info.position.x + static_cast<float>(info.glyph->width));
+            min.y = std::min(min.y, info.position.y);
+            max.y = std::max(max.y, info.position.y + static_cast<float>(info.glyph->height));
         }
-        result = std::fabs(maxX - minX);
+        size = Vector2(std::fabs(max.x - min.x), std::fabs(max.y - min.y));
     }
     SetDirty();
-    return result;
+    return size;
+}
+
+float UILabel::GetTextWidth()
+{
+    return MeasureText().x;
 }
 
 float UILabel::GetTextHeight()
 {
-    GenerateMesh();
-    const std::vector<TextLayout::CharInfo>& chars = mTextLayout.GetChars();
-    float result = 0.0f;
-    if(!chars.empty())
-    {
-        float minY = std::numeric_limits<float>::max();
-        float maxY = std::numeric_limits<float>::lowest();
-        for(const TextLayout::CharInfo& info : chars)
-        {
-            minY = std::min(minY, info.position.y);
-            maxY = std::max(maxY, info.position.y + static_cast<float>(info.glyph->height));
-        }
-        result = std::fabs(maxY - minY);
-    }
-    SetDirty();
-    return result;
+    return MeasureText().y;
 }
 
 void UILabel::FitRectTransformToText()
 {
-    const float height = GetTextHeight();
-    const float width = GetTextWidth();
+    const Vector2 size = MeasureText();
     if(mRectTransform != nullptr)
     {
-        mRectTransform->SetSizeDelta(width, height);
+        mRectTransform->SetSizeDelta(size.x, size.y);
     }
 }
 

@@ -73,4 +73,12 @@ protected:
     Material mMaterial;
     Mesh* mMesh = nullptr;
     bool mNeedMeshRegen = false;
+
+private:
+    // The layout is out of date (or was never made) and a font is set.
+    bool NeedsLayout() const;
+    // Lays the text out in the rectangle; returns the rectangle.
+    Rect LayOutText();
+    // Width and height of the placed characters (0 without any); leaves the label dirty.
+    Vector2 MeasureText();
 };

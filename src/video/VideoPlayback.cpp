@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <SDL.h>
@@ -179,22 +180,29 @@ bool VideoPlayback::UpdateVideoTexture(Frame* frame)
     }
     constexpr size_t kAlign = 64;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    const size_t stride = (rowBytes + kAlign - 1) / kAlign * kAlign;
-    const size_t needed = stride * (height + 1);
-    if(mConvertedSize < needed)
+    uint8_t* texturePixels = mTexture->GetPixelData();
+    // The converter's block stores reach past the end of a line unless the line fills whole
+    // blocks: such pictures go into aligned lines with room to spare and are copied over;
+    // the rest (the usual widths) are converted straight into the texture.
+    const bool direct = rowBytes % kAlign == 0 && reinterpret_cast<uintptr_t>(texturePixels) % 16 == 0;
+    const size_t stride = direct ? rowBytes : (rowBytes + kAlign - 1) / kAlign * kAlign;
+    if(!direct)
     {
-        mConverted.reset(static_cast<uint8_t*>(std::aligned_alloc(kAlign, needed)));
-        mConvertedSize = mConverted != nullptr ? needed : 0;
-        if(mConverted == nullptr)
+        const size_t needed = stride * (height + 1);
+        if(mConvertedSize < needed)
         {
-            return false;
+            mConverted.reset(static_cast<uint8_t*>(std::aligned_alloc(kAlign, needed)));
+            mConvertedSize = mConverted != nullptr ? needed : 0;
+            if(mConverted == nullptr)
+            {
+                return false;
+            }
         }
     }
-    uint8_t* const pixels[4] = { mConverted.get(), nullptr, nullptr, nullptr };
+    uint8_t* const pixels[4] = { direct ? texturePixels : mConverted.get(), nullptr, nullptr, nullptr };
     const int strides[4] = { static_cast<int>(stride), 0, 0, 0 };
     FFmpeg::sws_scale(mConverter, frame->frame->data, frame->frame->linesize, 0, frame->height, pixels, strides);
-    uint8_t* texturePixels = mTexture->GetPixelData();
-    for(uint32_t row = 0; row < height; ++row)
+    for(uint32_t row = 0; !direct && row < height; ++row)
     {
         std::memcpy(texturePixels + row * rowBytes, mConverted.get() + row * stride, rowBytes);
     }

@@ -51,9 +51,10 @@ public:
 
 private:
     SwsContext* mConverter = nullptr;
-    // The converter's output: its SIMD code stores whole blocks, so a line may be written
-    // past the picture's width and the last line past the picture's end. Aligned lines with
-    // room to spare, copied into the texture after.
+    // The converter's output for pictures whose lines fill no whole blocks: its SIMD code
+    // stores whole blocks, so such a line may be written past the picture's width and the
+    // last line past the picture's end. Aligned lines with room to spare, copied into the
+    // texture after.
     struct FreeDeleter
     {
         void operator()(uint8_t* p) const { std::free(p); }

@@ -13,6 +13,7 @@
 #include "GameProgress.h"
 #include "InventoryManager.h"
 #include "MapTestSupport.h"
+#include "SceneTestAccess.h"
 #include "SheepManager.h"
 #include "Timers.h"
 #include "UICanvas.h"
@@ -176,6 +177,30 @@ protected:
     CorvelFiles mFiles;
     CorvelAnalyze mAnalyze;
     Corvel* mCorvel = nullptr;
+};
+
+// The analyze screen showing Nadia its map, with the map's two views at hand.
+class AnalyzeMapTest : public AnalyzeTest
+{
+protected:
+    void SetUp() override
+    {
+        AnalyzeTest::SetUp();
+        SceneTestAccess::SetEgoName("Nadia");
+        mAnalyze.Show(-1);
+        mAnalyze.SetState(CorvelAnalyze::State::Map);
+        mIn = &mAnalyze.GetMapState().mZoomedInView;
+        mOut = &mAnalyze.GetMapState().mZoomedOutView;
+    }
+
+    void TearDown() override
+    {
+        SceneTestAccess::SetEgoName("");
+        AnalyzeTest::TearDown();
+    }
+
+    MapView* mIn = nullptr;
+    MapView* mOut = nullptr;
 };
 
 #include "CorvelButton.h"

@@ -13,25 +13,9 @@ namespace
 
     // The map tools of the analyze screen, driven through the screen's frame update and the
     // fake mouse over a 640 x 480 window.
-    class CorvelAnalyzeMapTest : public AnalyzeTest
+    class CorvelAnalyzeMapTest : public AnalyzeMapTest
     {
     protected:
-        void SetUp() override
-        {
-            AnalyzeTest::SetUp();
-            SceneTestAccess::SetEgoName("Nadia");
-            mAnalyze.Show(-1);
-            mAnalyze.SetState(State::Map);
-            mIn = &mAnalyze.GetMapState().mZoomedInView;
-            mOut = &mAnalyze.GetMapState().mZoomedOutView;
-        }
-
-        void TearDown() override
-        {
-            SceneTestAccess::SetEgoName("");
-            AnalyzeTest::TearDown();
-        }
-
         // One frame of the screen with the mouse at a window position.
         void Frame(const Vector2& window, uint32_t buttons, float deltaTime = 0.016f)
         {
@@ -53,8 +37,6 @@ namespace
             return label->IsEnabled() ? label->GetText() : std::string();
         }
 
-        MapView* mIn = nullptr;
-        MapView* mOut = nullptr;
     };
 
     TEST_F(CorvelAnalyzeMapTest, MapWindowAndStatusLine)

@@ -66,14 +66,7 @@ namespace
             LogStreamsToStdout logs({ "Actions" });
             StdoutCapture capture;
             mFiles.Show([this](CorvelFile* file) { mChosen.push_back(file); });
-            const std::string output = capture.Stop();
-            std::vector<std::string> ids;
-            const std::string marker = "wait StartDialogue(\"";
-            for(size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1))
-            {
-                ids.push_back(output.substr(at + marker.size(), output.find('"', at + marker.size()) - at - marker.size()));
-            }
-            return ids;
+            return StartedDialogueIds(capture.Stop());
         }
 
         Actor* mDesk = nullptr;

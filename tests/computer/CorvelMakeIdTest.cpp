@@ -61,14 +61,7 @@ namespace
             LogStreamsToStdout logs({ "Actions" });
             StdoutCapture capture;
             mMakeId.PrintId();
-            const std::string output = capture.Stop();
-            std::vector<std::string> ids;
-            const std::string marker = "wait StartDialogue(\"";
-            for(size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1))
-            {
-                ids.push_back(output.substr(at + marker.size(), output.find('"', at + marker.size()) - at - marker.size()));
-            }
-            return ids;
+            return StartedDialogueIds(capture.Stop());
         }
 
         Actor* Find(const std::string& name, Actor* under) const

@@ -33,19 +33,6 @@ namespace
     const unsigned char* Bytes(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
     unsigned int Length(const std::string& text) { return static_cast<unsigned int>(text.size()); }
 
-    // The dialogues the action manager was asked to play while the capture ran.
-    std::vector<std::string> StartedDialogues(const std::string& output)
-    {
-        std::vector<std::string> ids;
-        const std::string marker = "wait StartDialogue(\"";
-        for(size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1))
-        {
-            const size_t start = at + marker.size();
-            ids.push_back(output.substr(start, output.find('"', start) - start));
-        }
-        return ids;
-    }
-
     class CorvelSearchTablesTest : public CorvelTest { };
 }
 
@@ -138,7 +125,7 @@ TEST_F(CorvelSearchTablesTest, DialogueTriggersPlayOnceWhenTheirConditionsHold)
         StdoutCapture capture;
         search.TriggerWebPageEvents(page);
         // Each dialogue ends at once here (no dialogue data), so the next one can start.
-        return StartedDialogues(capture.Stop());
+        return StartedDialogueIds(capture.Stop());
     };
     auto setZodiac = [](int count)
     {
@@ -186,7 +173,7 @@ TEST_F(CorvelSearchTablesTest, DialogueTriggersPlayOnceWhenTheirConditionsHold)
     StdoutCapture capture;
     search.TriggerWebPageEvents("Bad.html");
     const std::string output = capture.Stop();
-    EXPECT_TRUE(StartedDialogues(output).empty());
+    EXPECT_TRUE(StartedDialogueIds(output).empty());
     EXPECT_EQ(output.find("Playing NVC"), std::string::npos);
     EXPECT_NE(output.find("Refusing dialogue id"), std::string::npos);
 }

@@ -135,15 +135,7 @@ namespace
             StdoutCapture capture;
             f();
             const std::string output = capture.Stop();
-            std::vector<std::string> found;
-            const std::string mark = "StartDialogue(\"";
-            for(size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1))
-            {
-                const size_t idStart = at + mark.size();
-                const size_t idEnd = output.find('"', idStart);
-                const size_t count = output.find_first_of("0123456789", idEnd);
-                found.push_back(output.substr(idStart, idEnd - idStart) + "/" + output.substr(count, 1));
-            }
+            const std::vector<std::string> found = StartedDialogueLines(output);
             // Ends the dialogue actions, keeping the manual-action count.
             gActionManager.OnActionExecuteFinished();
             return found;

@@ -53,6 +53,35 @@ inline const std::vector<CorvelTestFont>& CorvelTestFonts()
 }
 
 // The frame colours of the test box textures.
+// The ids of the dialogues the action manager was asked to play, as its log prints them
+// ("wait StartDialogue(\"id\", ...)"), in order.
+inline std::vector<std::string> StartedDialogueIds(const std::string& output)
+{
+    std::vector<std::string> ids;
+    const std::string marker = "wait StartDialogue(\"";
+    for(size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1))
+    {
+        const size_t start = at + marker.size();
+        ids.push_back(output.substr(start, output.find('"', start) - start));
+    }
+    return ids;
+}
+
+// Every dialogue started in the output, as "id/lines".
+inline std::vector<std::string> StartedDialogueLines(const std::string& output)
+{
+    std::vector<std::string> found;
+    const std::string mark = "StartDialogue(\"";
+    for(size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1))
+    {
+        const size_t idStart = at + mark.size();
+        const size_t idEnd = output.find('"', idStart);
+        const size_t count = output.find_first_of("0123456789", idEnd);
+        found.push_back(output.substr(idStart, idEnd - idStart) + "/" + output.substr(count, 1));
+    }
+    return found;
+}
+
 inline const Color32 kCorvelGray(120, 120, 120);
 inline const Color32 kCorvelGold(220, 180, 40);
 

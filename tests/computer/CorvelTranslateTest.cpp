@@ -76,16 +76,7 @@ namespace
             f();
             const std::string output = capture.Stop();
             gActionManager.ResetPlayState();
-            std::vector<std::string> found;
-            const std::string mark = "StartDialogue(\"";
-            for(size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1))
-            {
-                const size_t idStart = at + mark.size();
-                const size_t idEnd = output.find('"', idStart);
-                const size_t count = output.find_first_of("0123456789", idEnd);
-                found.push_back(output.substr(idStart, idEnd - idStart) + "/" + output.substr(count, 1));
-            }
-            return found;
+            return StartedDialogueLines(output);
         }
 
         std::string Message() const

@@ -15,25 +15,9 @@ namespace
 
     // The twelve sign checks of the map puzzle, each at its edges: what the player placed,
     // what the check locks in both views, and the story it advances.
-    class MapSignsTest : public AnalyzeTest
+    class MapSignsTest : public AnalyzeMapTest
     {
     protected:
-        void SetUp() override
-        {
-            AnalyzeTest::SetUp();
-            SceneTestAccess::SetEgoName("Nadia");
-            mAnalyze.Show(-1);
-            mAnalyze.SetState(State::Map);
-            mIn = &mAnalyze.GetMapState().mZoomedInView;
-            mOut = &mAnalyze.GetMapState().mZoomedOutView;
-        }
-
-        void TearDown() override
-        {
-            SceneTestAccess::SetEgoName("");
-            AnalyzeTest::TearDown();
-        }
-
         // A point the player entered on the detail map, as point entry adds it.
         void Place(const Vector2& zoomedIn)
         {
@@ -101,8 +85,6 @@ namespace
             EXPECT_EQ(line.end, Vector3(to.x, to.y, 0.0f));
         }
 
-        MapView* mIn = nullptr;
-        MapView* mOut = nullptr;
     };
 
     const Vector2 kSunrise(652.0f, 1061.0f);

@@ -17,6 +17,16 @@ namespace
     const std::vector<std::string> kStateCalls = { "SetDepthWriteEnabled", "SetPolygonCullMode", "SetBlendEnabled",
                                                    "SetDepthTestEnabled", "SetBlendMode", "ActivateCubemap", "Draw" };
 
+    // One mesh of one quad, 50 units square.
+    ModelWriter QuadModel()
+    {
+        ModelWriter writer;
+        ModelWriter::Mesh mesh;
+        mesh.groups.push_back(ModelWriter::MakeQuadGroup(1.0f, 50.0f));
+        writer.meshes.push_back(mesh);
+        return writer;
+    }
+
     // The state changes and draws of a frame, with the handles cut off the draws.
     std::vector<std::string> FrameCalls(const RecordingGAPI& gapi)
     {
@@ -66,13 +76,7 @@ TEST_F(RendererTest, FrameDrawsSkyOpaqueTranslucentUIAndDebugInOrder)
     cameraActor->AddComponent<Camera>();
     ASSERT_NE(gRenderer.GetCamera(), nullptr);
 
-    auto model = ParseModel([] {
-        ModelWriter writer;
-        ModelWriter::Mesh mesh;
-        mesh.groups.push_back(ModelWriter::MakeQuadGroup(1.0f, 50.0f));
-        writer.meshes.push_back(mesh);
-        return writer;
-    }());
+    auto model = ParseModel(QuadModel());
     Actor* prop = new Actor();
     MeshRenderer* opaque = prop->AddComponent<MeshRenderer>();
     opaque->SetModel(model.get());
@@ -114,13 +118,7 @@ TEST_F(RendererTest, FrameDrawsSkyOpaqueTranslucentUIAndDebugInOrder)
 TEST_F(RendererTest, FrameWithoutCameraDrawsOnlyUIAndDebug)
 {
     ASSERT_EQ(gRenderer.GetCamera(), nullptr);
-    auto model = ParseModel([] {
-        ModelWriter writer;
-        ModelWriter::Mesh mesh;
-        mesh.groups.push_back(ModelWriter::MakeQuadGroup(1.0f, 50.0f));
-        writer.meshes.push_back(mesh);
-        return writer;
-    }());
+    auto model = ParseModel(QuadModel());
     Actor* prop = new Actor();
     prop->AddComponent<MeshRenderer>()->SetModel(model.get());
 

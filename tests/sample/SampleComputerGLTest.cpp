@@ -47,10 +47,7 @@ TEST_F(SampleComputerGLTest, EddaReadsMailSearchesScansAndAnalysesTheKeyThenTheC
     EXPECT_NE(out.find("script: location CSE\n"), std::string::npos) << out;
     EXPECT_NE(out.find("script: inventory ROWAN: BRASS_KEY "), std::string::npos) << out;
     // Every text, picture, sound, script and dialogue line the computer asks for is there.
-    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
-    {
-        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
-    }
+    ExpectNoFaults(out);
 
     // The desk: its eight buttons in a row along the top over the desk's blue-grey.
     const SampleShot desk = mGame.LoadShot(leg.shots[0]);

@@ -147,10 +147,7 @@ TEST_F(SampleComputerMoviesGLTest, EddaEnlargesTheKeysMarkAndMatchesTheDoorPrint
     EXPECT_NE(out.find("StartDialogue(\"02OCB2ZQ35\""), std::string::npos) << out;
     EXPECT_NE(out.find("script: flag MatchedSorrel = 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("script: score 10 of 15\n"), std::string::npos) << out;
-    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
-    {
-        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
-    }
+    ExpectNoFaults(out);
 
     // The photograph (10..310 x 50..250) has no sight on it; the movie over it does, and
     // once it has ended the close-up of the mark stands in the question's popup.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -68,24 +69,36 @@ namespace
 
     class SampleComputerPuzzlesGLTest : public SampleGameGLTestBase { };
 
+    // From the desk: the analysis screen with the first picture of its file list open.
+    void OpenTheFirstPicture(SampleScriptWriter& script)
+    {
+        script.Click(4, kAnalyzeButton);
+        script.Click(8, kFileMenu);
+        script.Click(4, kOpenFile);
+        script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
+    }
+
+    // The map's points entered at the places on the overview, each centred in the detail.
+    void MarkPlaces(SampleScriptWriter& script, std::initializer_list<const char*> places)
+    {
+        script.Click(SampleComputerLeg::kFlashFrames, kMapMenu);
+        script.Click(4, kEnterPoints);
+        for(const char* place : places)
+        {
+            script.Click(SampleComputerLeg::kFlashFrames, place);
+            script.Click(4, kDetailMiddle);
+        }
+    }
+
     // Opens the scanned chart in the analysis and finds the sunrise line on it.
     void FindTheSunriseLine(SampleScriptWriter& script)
     {
         SampleComputerLeg::ScanWithAddData(script, kCompasses, kCompassesLook);
         SampleComputerLeg::ScanWithAddData(script, kChart, kChartLook);
-        script.Click(4, kAnalyzeButton);
-        script.Click(8, kFileMenu);
-        script.Click(4, kOpenFile);
-        script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
+        OpenTheFirstPicture(script);
         script.Click(SampleComputerLeg::kFlashFrames, kAnalyseButton);
         script.Click(SampleComputerLeg::kFlashFrames, kNoteOk);
-        script.Click(SampleComputerLeg::kFlashFrames, kMapMenu);
-        script.Click(4, kEnterPoints);
-        for(const char* place : { kOverviewLighthouse, kOverviewStone })
-        {
-            script.Click(SampleComputerLeg::kFlashFrames, place);
-            script.Click(4, kDetailMiddle);
-        }
+        MarkPlaces(script, { kOverviewLighthouse, kOverviewStone });
         script.Click(4, kAnalyseButton);
         script.Line(SampleComputerLeg::kFlashFrames, "idle");
         script.Line(2, "idle");
@@ -93,35 +106,42 @@ namespace
     }
 
     // A drag on the overview: pressed at `from`, moved to `to` while held, let go there.
-    void Drag(SampleScriptWriter& script, int after, const char* from, const char* to);
-
-    // After the sunrise line: the three places marked, the circle laid over them, moved
-    // onto their centre and sized to them; its lines are waited out.
-    void LockTheCircle(SampleScriptWriter& script)
-    {
-        script.Click(SampleComputerLeg::kFlashFrames, kMapMenu);
-        script.Click(4, kEnterPoints);
-        for(const char* place : { kOverviewChapelRock, kOverviewGullIsle, kOverviewBeaconHill })
-        {
-            script.Click(SampleComputerLeg::kFlashFrames, place);
-            script.Click(4, kDetailMiddle);
-        }
-        script.Click(4, kPictureMenu);
-        script.Click(4, kUseShape);
-        script.Click(SampleComputerLeg::kFlashFrames, kCircleShape);
-        script.Click(SampleComputerLeg::kFlashFrames, kCircleRight);
-        Drag(script, 4, kCircleMiddle, kCentre);
-        Drag(script, 1, kMovedCircleRight, kSizedCircleRight);
-        script.Line(2, "idle");
-        script.Line(2, "idle");
-    }
-
     void Drag(SampleScriptWriter& script, int after, const char* from, const char* to)
     {
         script.Line(after, std::string("mouse ") + from);
         script.Line(1, std::string("click ") + from + " 12");
         script.Line(4, std::string("mouse ") + to);
         script.Line(12, std::string("mouse ") + to);
+    }
+
+    // A drag that sizes the selected shape; the analysis's lines after it are waited out.
+    void SizeTheShape(SampleScriptWriter& script, const char* from, const char* to)
+    {
+        Drag(script, 1, from, to);
+        script.Line(2, "idle");
+        script.Line(2, "idle");
+    }
+
+    // The circle laid over the overview from the Picture menu, selected and moved onto the
+    // three places' centre.
+    void LayTheCircle(SampleScriptWriter& script, int after)
+    {
+        script.Click(after, kPictureMenu);
+        script.Click(4, kUseShape);
+        script.Click(SampleComputerLeg::kFlashFrames, kCircleShape);
+        script.Click(SampleComputerLeg::kFlashFrames, kCircleRight);
+        Drag(script, 4, kCircleMiddle, kCentre);
+    }
+
+    constexpr std::initializer_list<const char*> kCirclePlaces = { kOverviewChapelRock, kOverviewGullIsle, kOverviewBeaconHill };
+
+    // After the sunrise line: the three places marked, the circle laid over them, moved
+    // onto their centre and sized to them; its lines are waited out.
+    void LockTheCircle(SampleScriptWriter& script)
+    {
+        MarkPlaces(script, kCirclePlaces);
+        LayTheCircle(script, 4);
+        SizeTheShape(script, kMovedCircleRight, kSizedCircleRight);
     }
 }
 
@@ -133,26 +153,14 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaMarksTheThreePlacesAndLocksTheCircleThro
     FindTheSunriseLine(script);
     script.Line(1, "print flag Aquarius");
 
-    script.Click(SampleComputerLeg::kFlashFrames, kMapMenu);
-    script.Click(4, kEnterPoints);
-    for(const char* place : { kOverviewChapelRock, kOverviewGullIsle, kOverviewBeaconHill })
-    {
-        script.Click(SampleComputerLeg::kFlashFrames, place);
-        script.Click(4, kDetailMiddle);
-    }
+    MarkPlaces(script, kCirclePlaces);
     // Shot 0: the three places marked, the last one in the middle of the detail.
     script.Line(4, "shot");
-    script.Click(1, kPictureMenu);
-    script.Click(4, kUseShape);
-    script.Click(SampleComputerLeg::kFlashFrames, kCircleShape);
-    script.Click(SampleComputerLeg::kFlashFrames, kCircleRight);
-    Drag(script, 4, kCircleMiddle, kCentre);
+    LayTheCircle(script, 1);
     // Shot 1: the circle moved onto the centre, not yet sized.
     script.Line(2, "shot");
     script.Line(1, "print flag Pisces");
-    Drag(script, 1, kMovedCircleRight, kSizedCircleRight);
-    script.Line(2, "idle");
-    script.Line(2, "idle");
+    SizeTheShape(script, kMovedCircleRight, kSizedCircleRight);
     // Shot 2: the circle locked through the three places, and the analysis's note.
     script.Line(2, "shot");
     script.Line(1, "print flag Pisces");
@@ -184,10 +192,7 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaMarksTheThreePlacesAndLocksTheCircleThro
               std::string::npos) << out;
     // The circle scores nothing: the sample's total stays.
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
-    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
-    {
-        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
-    }
+    ExpectNoFaults(out);
 
     const auto mark = Near(ComputerPuzzlesArt::kCircleMark, 16);
     // The overview's places (corner 289, 83): each painted mark with a green point on it;
@@ -241,10 +246,7 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaScansThePaperAsTheSquareAndSizesItRoundT
     script.Click(1, kResultOk);
     script.Click(SampleComputerLeg::kFlashFrames, SampleComputerLeg::kDeskButton);
     SampleComputerLeg::ScanWithAddData(script, kPaper, kPaperLook);
-    script.Click(4, kAnalyzeButton);
-    script.Click(8, kFileMenu);
-    script.Click(4, kOpenFile);
-    script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
+    OpenTheFirstPicture(script);
     // Shot 0: the chart again, with the locked circle.
     script.Line(SampleComputerLeg::kFlashFrames, "shot");
     script.Click(1, kPictureMenu);
@@ -259,9 +261,7 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaScansThePaperAsTheSquareAndSizesItRoundT
     // Shot 3: selected (black) and moved onto the circle's centre; not yet sized.
     script.Line(2, "shot");
     script.Line(1, "print flag Aries");
-    Drag(script, 1, kMovedSquareRight, kSizedSquareCorner);
-    script.Line(2, "idle");
-    script.Line(2, "idle");
+    SizeTheShape(script, kMovedSquareRight, kSizedSquareCorner);
     // Shot 4: sized round the circle.
     script.Line(2, "shot");
     script.Line(1, "print flag Aries");
@@ -282,10 +282,7 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaScansThePaperAsTheSquareAndSizesItRoundT
     EXPECT_NE(out.find("StartDialogue(\"02O7E2ZIS1\", 1)"), std::string::npos) << out;
     // The square scores nothing: the sample's total stays.
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
-    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
-    {
-        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
-    }
+    ExpectNoFaults(out);
 
     auto isBlack = [](int r, int g, int b) { return r < 40 && g < 40 && b < 40; };
     // The reopened chart keeps the circle locked round (458, 251).
@@ -387,10 +384,7 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaPlaysTheHarbourTapeScansItAndTranslatesI
                        "TAPE_RECORDING UNKNOWN_PRINT_2\n"),
               std::string::npos) << out;
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
-    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
-    {
-        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
-    }
+    ExpectNoFaults(out);
 
     // The inventory: the cassette's grey case at the end of the row, after the rubbing.
     const SampleShot inventory = mGame.LoadShot(0);

@@ -119,10 +119,7 @@ TEST_F(SampleComputerRecordsGLTest, EddaLinksDennysPrintTranslatesTheStoneAndMak
               std::string::npos) << out;
     // The records score nothing: the sample's total stays.
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
-    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
-    {
-        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
-    }
+    ExpectNoFaults(out);
 
     const auto card = Near(ComputerRecordsArt::kPrintCard);
     const auto ink = Near(ComputerRecordsArt::kPrintInk);

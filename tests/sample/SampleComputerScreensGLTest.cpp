@@ -81,10 +81,7 @@ TEST_F(SampleComputerScreensGLTest, EddaScansHerChartAndFindsTheSunriseLineOnThe
     EXPECT_NE(out.find("script: flag Aquarius = 1\n"), std::string::npos) << out;
     // Neither the chart nor the line changes the score.
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
-    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
-    {
-        EXPECT_EQ(out.find(fault), std::string::npos) << fault << "\n" << out;
-    }
+    ExpectNoFaults(out);
 
     // The overview (289..631 x 83..425): the sea down its left side, the land beside it;
     // the detail (9..280 x 83..407) starts on the chart's bottom-left corner, at sea.

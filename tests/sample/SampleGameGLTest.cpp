@@ -16,66 +16,14 @@
 #include "../../sample/SampleArt.h"
 #include "../../sample/ScreenArt.h"
 #include "../../sample/TravelArt.h"
-#include "PNG.h"
+#include "SampleGameRun.h"
 #include "SampleScriptLegs.h"
 #include "TestSupport.h"
-#include "WavWriter.h"
 
 namespace fs = std::filesystem;
 
-// The real executable on the sample game the build generated, driven by an input script
-// in a temporary game folder with its own per-user folder.
 namespace
 {
-    // The build's game folder lies beside the folder of the executable.
-    fs::path BuiltArchive()
-    {
-        return fs::path(KELVANE_BINARY).parent_path().parent_path() / "game" / "Data" / "Rq3demo.brn";
-    }
-
-    struct Shot
-    {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        std::vector<uint8_t> rgba;
-
-        // Pixels of the rectangle for which the test holds.
-        int Count(int x0, int y0, int x1, int y1, const std::function<bool(int r, int g, int b)>& test) const
-        {
-            int count = 0;
-            for(int y = y0; y < y1; ++y)
-            {
-                for(int x = x0; x < x1; ++x)
-                {
-                    const size_t at = (static_cast<size_t>(y) * width + static_cast<size_t>(x)) * 4;
-                    count += test(rgba[at], rgba[at + 1], rgba[at + 2]) ? 1 : 0;
-                }
-            }
-            return count;
-        }
-
-        // Mean column of the pixels for which the test holds, in rows y0 to y1 (all rows
-        // without them); -1 without any.
-        double MeanX(const std::function<bool(int r, int g, int b)>& test, uint32_t y0 = 0, uint32_t y1 = UINT32_MAX) const
-        {
-            double sum = 0.0;
-            int count = 0;
-            for(uint32_t y = y0; y < std::min(y1, height); ++y)
-            {
-                for(uint32_t x = 0; x < width; ++x)
-                {
-                    const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-                    if(test(rgba[at], rgba[at + 1], rgba[at + 2]))
-                    {
-                        sum += x;
-                        ++count;
-                    }
-                }
-            }
-            return count > 0 ? sum / count : -1.0;
-        }
-    };
-
     bool IsSky(int r, int g, int b) { return b > 150 && b > r + 60 && g > r; }
     bool IsWood(int r, int g, int b) { return r > 80 && r > b + 40 && g > b; }
     bool IsRedDress(int r, int g, int b) { return r > 110 && g < 80 && b < 80; }
@@ -87,11 +35,11 @@ namespace
     bool IsVerbTile(int r, int g, int b) { return g > 90 && g > r + 70 && b > r + 55 && g > b; }
 
     // Around the key lying on the floor, near the bottom right.
-    int BrassNearKey(const Shot& shot) { return shot.Count(420, 420, 600, 480, IsBrass); }
+    int BrassNearKey(const SampleShot& shot) { return shot.Count(420, 420, 600, 480, IsBrass); }
 
     // Verb-bar buttons side by side from (x0, y0), 40 pixels each: each mostly tile, with
     // its symbol drawn on it.
-    void ExpectIconButtons(const Shot& shot, int x0, int y0, int count)
+    void ExpectIconButtons(const SampleShot& shot, int x0, int y0, int count)
     {
         for(int button = 0; button < count; ++button)
         {
@@ -101,122 +49,18 @@ namespace
         }
     }
 
-    class SampleGameGLTest : public ::testing::Test
+    // How far the sky through the window moved, in pixels, from the first screenshot to the
+    // second (positive: to the right).
+    double SkyShift(const SampleGameRun& game)
     {
-    protected:
-        void SetUp() override
-        {
-            if(std::getenv("DISPLAY") == nullptr)
-            {
-                GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-            }
-            ASSERT_TRUE(fs::exists(BuiltArchive())) << BuiltArchive() << " (build the sample_game target)";
-            fs::create_directories(mDir.Path() / "Data");
-            fs::copy_file(BuiltArchive(), mDir.Path() / "Data" / "Rq3demo.brn");
-            fs::create_directory_symlink(fs::path(KELVANE_SOURCE_DIR) / "Assets", mDir.Path() / "Assets");
-        }
+        const double before = game.LoadShot(0).MeanX(IsSky);
+        const double after = game.LoadShot(1).MeanX(IsSky);
+        EXPECT_GT(before, 0.0) << "no sky in the first picture";
+        EXPECT_GT(after, 0.0) << "no sky in the second picture";
+        return after - before;
+    }
 
-        fs::path UserFolder() const { return mDir.Path() / "home" / "Halvern On-Line" / "Rowan Quade 3"; }
-        // The player's preferences turn captions on, so that the captions overlay shows the
-        // lines "print captions" reports.
-        void CaptionsOn()
-        {
-            fs::create_directories(UserFolder());
-            mDir.Write("home/Halvern On-Line/Rowan Quade 3/Prefs.ini", "[Engine]\nCaptions = true\n");
-        }
-
-        // Runs the program on the script; standard output and errors together. The program
-        // draws with Mesa's default software driver, as on a player's machine without a GPU,
-        // not with the slow reference driver the test process picks for its own windows:
-        // its screenshots come from the back buffer.
-        // Every run starts on the title screen: the script's first lines press its play key
-        // and let the new game's five-second card go by twenty times as fast; the room then
-        // runs at its own pace.
-        CommandResult Run(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
-        {
-            return RunFromTheTitle("t1 speed 20\nt5 key P\n" + script, environment);
-        }
-
-        CommandResult RunFromTheTitle(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null")
-        {
-            const fs::path path = mDir.Write("script" + std::to_string(mRuns++) + ".txt", script);
-            return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
-                              "SDL_AUDIODRIVER=dummy " + environment + " " + KeepGLDriverLoadedEnvironment() +
-                              " KELVANE_TEST_SCRIPT=" + ShellQuote(path.string()) + " XDG_DATA_HOME=" +
-                              ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) +
-                              " </dev/null 2>&1");
-        }
-
-        // Runs the program with the frame hook alone: a screenshot after that many frames of the scene.
-        CommandResult RunFrames(int frames)
-        {
-            return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
-                              "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " + KeepGLDriverLoadedEnvironment() +
-                              " KELVANE_TEST_FRAMES=" + std::to_string(frames) + " XDG_DATA_HOME=" +
-                              ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) +
-                              " </dev/null 2>&1");
-        }
-
-        Shot LoadShot(int number) const
-        {
-            char name[32];
-            std::snprintf(name, sizeof(name), "screenshot_%03d.png", number);
-            const fs::path path = UserFolder() / "Screenshots" / name;
-            Shot shot;
-            PNG::ImageData image;
-            if(!fs::exists(path) || PNG::Decode(path.string().c_str(), image) != 0)
-            {
-                ADD_FAILURE() << "no screenshot " << path;
-                return shot;
-            }
-            EXPECT_EQ(image.bytesPerPixel, 4u);
-            shot.width = image.width;
-            shot.height = image.height;
-            shot.rgba.assign(image.pixels, image.pixels + static_cast<size_t>(image.width) * image.height * 4);
-            delete[] image.pixels;
-            return shot;
-        }
-
-        // How far the sky through the window moved, in pixels, from the first screenshot to
-        // the second (positive: to the right).
-        double SkyShift() const
-        {
-            const double before = LoadShot(0).MeanX(IsSky);
-            const double after = LoadShot(1).MeanX(IsSky);
-            EXPECT_GT(before, 0.0) << "no sky in the first picture";
-            EXPECT_GT(after, 0.0) << "no sky in the second picture";
-            return after - before;
-        }
-
-        // Runs the script with OpenAL Soft's wave-file output recording what the program
-        // mixed; the levels of its 50 ms windows (0 to 1).
-        std::vector<double> RunRecording(const std::string& script, CommandResult& result, bool throughTheTitle = true)
-        {
-            const std::string wavPath = (mDir.Path() / ("mix" + std::to_string(mRuns) + ".wav")).string();
-            const std::string conf = "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
-                                     "output-limiter = false\ndither = false\n[wave]\nfile = " + wavPath + "\n";
-            const fs::path confPath = mDir.Write("alsoft" + std::to_string(mRuns) + ".conf", conf);
-            const std::string environment = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string());
-            result = throughTheTitle ? Run(script, environment) : RunFromTheTitle(script, environment);
-            const std::string bytes = ReadFileBytes(wavPath);
-            const DecodedWav wav = ReadPcm16Wav(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-            std::vector<double> levels;
-            const size_t window = static_cast<size_t>(wav.sampleRate / 20) * static_cast<size_t>(wav.channels);
-            for(size_t start = 0; window > 0 && start + window <= wav.samples.size(); start += window)
-            {
-                double sum = 0.0;
-                for(size_t i = start; i < start + window; ++i)
-                {
-                    sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
-                }
-                levels.push_back(std::sqrt(sum / static_cast<double>(window)) / 32768.0);
-            }
-            return levels;
-        }
-
-        TempDir mDir;
-        int mRuns = 0;
-    };
+    using SampleGameGLTest = SampleGameGLTestBase;
 
     struct FloorPoint
     {
@@ -265,7 +109,7 @@ namespace
 
 TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharacters)
 {
-    const CommandResult result = Run("2 print frames\n"
+    const CommandResult result = mGame.Run("2 print frames\n"
                                      "10 print location\n"
                                      "10 print frames\n"
                                      "10 shot\n"
@@ -281,7 +125,7 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
         EXPECT_EQ(result.output.find(fault), std::string::npos) << fault << "\n" << result.output;
     }
 
-    const Shot shot = LoadShot(0);
+    const SampleShot shot = mGame.LoadShot(0);
     ASSERT_EQ(shot.width, 640u);
     ASSERT_EQ(shot.height, 480u);
     // The far wall's window shows the sky box, the floor is wooden planks, Edda's red dress
@@ -336,9 +180,9 @@ TEST_F(SampleGameGLTest, StartsInTheRoomWithTheSkyThroughTheWindowAndBothCharact
 TEST_F(SampleGameGLTest, TheFrameHookCountsFromTheFirstFrameShown)
 {
     // One frame: already the title screen, not the black of the start-up load before it.
-    const CommandResult result = RunFrames(1);
+    const CommandResult result = mGame.RunFrames(1);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const Shot shot = LoadShot(0);
+    const SampleShot shot = mGame.LoadShot(0);
     ASSERT_EQ(shot.width, 640u);
     const uint8_t (&gold)[3] = ScreenArt::kTitleGold;
     EXPECT_GT(shot.Count(0, 152, 640, 168, [&gold](int r, int g, int b) {
@@ -352,7 +196,7 @@ TEST_F(SampleGameGLTest, TheFrameHookCountsFromTheFirstFrameShown)
 // Escape goes back to the game, Return ends it.
 TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
 {
-    const CommandResult result = RunFromTheTitle("t5 shot\n"
+    const CommandResult result = mGame.RunFromTheTitle("t5 shot\n"
                                                  "t10 key P\n"
                                                  "t40 shot\n"
                                                  "5 shot\n"
@@ -371,21 +215,16 @@ TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
     EXPECT_NE(printed, std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("script: location CSE\n", printed + 1), std::string::npos) << result.output;
 
-    auto near = [](const uint8_t (&want)[3], int tolerance) {
-        return [&want, tolerance](int r, int g, int b) {
-            return std::abs(r - want[0]) <= tolerance && std::abs(g - want[1]) <= tolerance && std::abs(b - want[2]) <= tolerance;
-        };
-    };
     auto isNight = [](int r, int g, int b) { return b > 50 && b > r + 30 && b > g + 20 && r < 60; };
 
     // The title: night sky above the gold band; the four buttons right to left from the
     // bottom-right corner, 72 wide with 18 between: play and quit gold, restore and intro
     // grey in the demo.
-    const Shot title = LoadShot(0);
+    const SampleShot title = mGame.LoadShot(0);
     ASSERT_EQ(title.width, 640u);
     EXPECT_GT(title.Count(0, 0, 400, 140, isNight), 400 * 140 * 8 / 10);
-    EXPECT_GT(title.Count(0, 152, 640, 168, near(ScreenArt::kTitleGold, 12)), 640 * 16 * 9 / 10);
-    auto goldButton = [&](int left) { return title.Count(left + 4, 480 - 27 - 24, left + 68, 480 - 27 - 4, near(ScreenArt::kTitleGold, 40)); };
+    EXPECT_GT(title.Count(0, 152, 640, 168, NearColour(ScreenArt::kTitleGold, 12)), 640 * 16 * 9 / 10);
+    auto goldButton = [&](int left) { return title.Count(left + 4, 480 - 27 - 24, left + 68, 480 - 27 - 4, NearColour(ScreenArt::kTitleGold, 40)); };
     const int quitLeft = 640 - 33 - 72;
     EXPECT_GT(goldButton(quitLeft), 300) << "quit";
     EXPECT_GT(goldButton(quitLeft - 2 * 90), 300) << "play";
@@ -393,7 +232,7 @@ TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
     EXPECT_EQ(goldButton(quitLeft - 3 * 90), 0) << "intro is disabled in the demo";
 
     // The card: evening orange round a clock face, the title bar at its bottom-left.
-    const Shot card = LoadShot(1);
+    const SampleShot card = mGame.LoadShot(1);
     auto isOrange = [](int r, int g, int b) { return r > 120 && r > g + 40 && g > b + 20; };
     EXPECT_GT(card.Count(0, 0, 640, 80, isOrange), 640 * 80 * 9 / 10);
     EXPECT_GT(card.Count(260, 150, 380, 250, [](int r, int g, int b) { return r > 230 && g > 215 && b > 180; }), 5000);
@@ -401,12 +240,12 @@ TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
 
     // The pop-up over the room, dimmed to half: the panel in the middle with yes (green)
     // and no (red) from its bottom-left corner.
-    const Shot room = LoadShot(2);
-    const Shot popup = LoadShot(3);
-    EXPECT_GT(popup.Count(200, 160, 300, 220, near(ScreenArt::kQuitPanel, 6)), 100 * 60 * 9 / 10);
-    EXPECT_GT(popup.Count(50 + 261, 480 - 150 - 59 - 32, 50 + 261 + 64, 480 - 150 - 59, near(ScreenArt::kQuitYes, 40)), 64 * 32 / 2);
-    EXPECT_GT(popup.Count(50 + 418, 480 - 150 - 59 - 32, 50 + 418 + 64, 480 - 150 - 59, near(ScreenArt::kQuitNo, 40)), 64 * 32 / 2);
-    auto brightness = [](const Shot& shot, int x0, int y0, int x1, int y1) {
+    const SampleShot room = mGame.LoadShot(2);
+    const SampleShot popup = mGame.LoadShot(3);
+    EXPECT_GT(popup.Count(200, 160, 300, 220, NearColour(ScreenArt::kQuitPanel, 6)), 100 * 60 * 9 / 10);
+    EXPECT_GT(popup.Count(50 + 261, 480 - 150 - 59 - 32, 50 + 261 + 64, 480 - 150 - 59, NearColour(ScreenArt::kQuitYes, 40)), 64 * 32 / 2);
+    EXPECT_GT(popup.Count(50 + 418, 480 - 150 - 59 - 32, 50 + 418 + 64, 480 - 150 - 59, NearColour(ScreenArt::kQuitNo, 40)), 64 * 32 / 2);
+    auto brightness = [](const SampleShot& shot, int x0, int y0, int x1, int y1) {
         double sum = 0.0;
         for(int y = y0; y < y1; ++y)
         {
@@ -423,8 +262,8 @@ TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
     EXPECT_NEAR(dimmed / lit, 0.5, 0.08);
 
     // Escape closed it: the room as before, no panel.
-    const Shot after = LoadShot(4);
-    EXPECT_EQ(after.Count(200, 160, 300, 220, near(ScreenArt::kQuitPanel, 6)), 0);
+    const SampleShot after = mGame.LoadShot(4);
+    EXPECT_EQ(after.Count(200, 160, 300, 220, NearColour(ScreenArt::kQuitPanel, 6)), 0);
     EXPECT_NEAR(brightness(after, 0, 400, 640, 480) / lit, 1.0, 0.08);
 }
 
@@ -432,7 +271,7 @@ TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
 TEST_F(SampleGameGLTest, TheTitleTunePlaysOnTheTitleScreen)
 {
     CommandResult result;
-    const std::vector<double> levels = RunRecording("t90 key Q\n", result, false);
+    const std::vector<double> levels = mGame.RunRecording("t90 key Q\n", result, false);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_GT(levels.size(), 20u) << "the recording is shorter than a second";
     EXPECT_GT(CountAbove(levels, 0.01), static_cast<int>(levels.size()) / 2) << "the title tune is not heard";
@@ -441,12 +280,12 @@ TEST_F(SampleGameGLTest, TheTitleTunePlaysOnTheTitleScreen)
 TEST_F(SampleGameGLTest, CameraKeysTurnTheView)
 {
     // D turns right: the window slides to the left of the picture.
-    const CommandResult result = Run("5 shot\n"
+    const CommandResult result = mGame.Run("5 shot\n"
                                      "6 key D 4\n"
                                      "14 shot\n"
                                      "15 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_LT(SkyShift(), -30.0);
+    EXPECT_LT(SkyShift(mGame), -30.0);
 }
 
 TEST_F(SampleGameGLTest, LongPressesOfEveryCameraKeyKeepTheCameraInsideTheRoom)
@@ -488,7 +327,7 @@ TEST_F(SampleGameGLTest, LongPressesOfEveryCameraKeyKeepTheCameraInsideTheRoom)
     frame += 92;
     script += std::to_string(frame) + " print camera\n" + std::to_string(frame + 1) + " key F4\n";
 
-    const CommandResult result = Run(script);
+    const CommandResult result = mGame.Run(script);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::vector<std::array<double, 3>> positions;
     std::istringstream lines(result.output);
@@ -525,7 +364,7 @@ TEST_F(SampleGameGLTest, LongPressesOfEveryCameraKeyKeepTheCameraInsideTheRoom)
 TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
 {
     // Held down and dragged to the left: the camera turns left, so the window slides right.
-    const CommandResult result = Run("5 mouse 320 300\n"
+    const CommandResult result = mGame.Run("5 mouse 320 300\n"
                                      "5 shot\n"
                                      "6 click 320 300 12\n"
                                      "7 mouse 310 300\n"
@@ -535,16 +374,16 @@ TEST_F(SampleGameGLTest, DraggingWithTheLeftButtonLooksAround)
                                      "20 shot\n"
                                      "21 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_GT(SkyShift(), 30.0);
+    EXPECT_GT(SkyShift(mGame), 30.0);
 }
 
 TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLoad)
 {
-    CaptionsOn();
+    mGame.CaptionsOn();
     // First run: click the painting on the left wall (its one verb, LOOK, runs), pick up
     // the key (click it, then the verb bar's PICKUP button right of the pointer), quick-save
     // with F5, quit with F4.
-    CommandResult result = Run("2 print flag CSE_PaintingSeen\n"
+    CommandResult result = mGame.Run("2 print flag CSE_PaintingSeen\n"
                                "2 mouse 55 150\n"
                                "3 click 55 150\n"
                                "5 print flag CSE_PaintingSeen\n"
@@ -564,11 +403,11 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
               std::string::npos) << result.output;
     EXPECT_NE(result.output.find("script: inventory ROWAN: BRASS_KEY "), std::string::npos) << result.output;
     // The key is gone from the floor.
-    EXPECT_EQ(BrassNearKey(LoadShot(0)), 0);
-    ASSERT_TRUE(fs::exists(UserFolder() / "Save Games" / "fastsave.rq3")) << result.output;
+    EXPECT_EQ(BrassNearKey(mGame.LoadShot(0)), 0);
+    ASSERT_TRUE(fs::exists(mGame.UserFolder() / "Save Games" / "fastsave.rq3")) << result.output;
 
     // Second run: a new story, until F6 loads the quick save into the same state.
-    result = Run("2 print flag CSE_PaintingSeen\n"
+    result = mGame.Run("2 print flag CSE_PaintingSeen\n"
                  "2 print inventory\n"
                  "2 shot\n"
                  "3 key F6\n"
@@ -591,8 +430,8 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
     EXPECT_NE(result.output.find("script: location CSE\n"), std::string::npos) << result.output;
     // The new story shows the key; the loaded one, once the load's progress bar has filled
     // and gone, draws the room again without it.
-    EXPECT_GT(BrassNearKey(LoadShot(1)), 20);
-    const Shot loaded = LoadShot(2);
+    EXPECT_GT(BrassNearKey(mGame.LoadShot(1)), 20);
+    const SampleShot loaded = mGame.LoadShot(2);
     EXPECT_GT(loaded.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
     EXPECT_EQ(BrassNearKey(loaded), 0);
 }
@@ -600,7 +439,7 @@ TEST_F(SampleGameGLTest, LookingAndThePickedUpKeyAreKeptByTheQuickSaveAndQuickLo
 TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
 {
     CommandResult result;
-    const std::vector<double> levels = RunRecording("30 action PAINTING LOOK\n"
+    const std::vector<double> levels = mGame.RunRecording("30 action PAINTING LOOK\n"
                                                     "90 key F4\n",
                                                     result);
     ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -616,7 +455,7 @@ TEST_F(SampleGameGLTest, TheRoomsHumPlaysAndLookingRingsTheChime)
 TEST_F(SampleGameGLTest, PauseStopsTheRoomsHumUntilPressedAgain)
 {
     CommandResult result;
-    const std::vector<double> levels = RunRecording("30 key P\n"
+    const std::vector<double> levels = mGame.RunRecording("30 key P\n"
                                                     "60 shot\n"
                                                     "100 key P\n"
                                                     "110 shot\n"
@@ -645,13 +484,13 @@ TEST_F(SampleGameGLTest, PauseStopsTheRoomsHumUntilPressedAgain)
     EXPECT_GT(CountAbove(std::vector<double>(levels.begin() + static_cast<long>(std::min(quietEnd + 1, levels.size())), levels.end()), 0.01), 5)
         << "the hum did not come back";
 
-    const Shot paused = LoadShot(0);
-    const Shot resumed = LoadShot(1);
+    const SampleShot paused = mGame.LoadShot(0);
+    const SampleShot resumed = mGame.LoadShot(1);
     // The sign's two white bars in the middle of the window; the room at half brightness.
     auto isWhite = [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; };
     EXPECT_GT(paused.Count(290, 215, 350, 265, isWhite), 2 * 17 * 40 * 8 / 10);
     EXPECT_EQ(resumed.Count(290, 215, 350, 265, isWhite), 0);
-    auto brightness = [](const Shot& shot) {
+    auto brightness = [](const SampleShot& shot) {
         double sum = 0.0;
         for(int y = 400; y < 470; ++y)
         {
@@ -668,10 +507,10 @@ TEST_F(SampleGameGLTest, PauseStopsTheRoomsHumUntilPressedAgain)
 
 TEST_F(SampleGameGLTest, EddaAnswersTwoTopicsWithHerVoiceAndCaptions)
 {
-    CaptionsOn();
+    mGame.CaptionsOn();
     CommandResult result;
     // Each topic's action lasts as long as Edda's line: the second starts only after the first.
-    const std::vector<double> levels = RunRecording("3 action EDDA T_SEA\n"
+    const std::vector<double> levels = mGame.RunRecording("3 action EDDA T_SEA\n"
                                                     "5 print flag CSE_TalkedSea\n"
                                                     "5 print captions\n"
                                                     "6 idle\n"
@@ -720,7 +559,7 @@ TEST_F(SampleGameGLTest, ClickingTheFloorBeyondTheCrateWalksRowanRoundIt)
     }
     script += "330 shot\n"
               "331 key F4\n";
-    const CommandResult result = Run(script);
+    const CommandResult result = mGame.Run(script);
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
     const std::vector<FloorPoint> points = EgoPositions(result.output);
@@ -762,8 +601,8 @@ TEST_F(SampleGameGLTest, ClickingTheFloorBeyondTheCrateWalksRowanRoundIt)
 
     // On screen his blue coat (below the painting's sky) went from the left of the room to
     // the right of the crate.
-    const double before = LoadShot(0).MeanX(IsDimBlueCoat, 220, 420);
-    const double after = LoadShot(1).MeanX(IsDimBlueCoat, 220, 420);
+    const double before = mGame.LoadShot(0).MeanX(IsDimBlueCoat, 220, 420);
+    const double after = mGame.LoadShot(1).MeanX(IsDimBlueCoat, 220, 420);
     EXPECT_GT(before, 0.0);
     EXPECT_LT(before, 250.0);
     EXPECT_GT(after, 520.0);
@@ -771,11 +610,11 @@ TEST_F(SampleGameGLTest, ClickingTheFloorBeyondTheCrateWalksRowanRoundIt)
 
 TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPickItUp)
 {
-    CaptionsOn();
+    mGame.CaptionsOn();
     // The key lies under (497, 462). Its bar, centred on the pointer and kept inside the
     // window, holds INSPECT, LOOK, PICKUP and CANCEL, 40 pixels each: LOOK is the button
     // left of the pointer, PICKUP the one right of it.
-    const CommandResult result = Run("5 mouse 497 462\n"
+    const CommandResult result = mGame.Run("5 mouse 497 462\n"
                                      "5 shot\n"
                                      "6 click 497 462\n"
                                      "12 shot\n"
@@ -796,8 +635,8 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
     // Bar area: x 417..577, y 440..480.
-    const Shot closed = LoadShot(0);
-    const Shot open = LoadShot(1);
+    const SampleShot closed = mGame.LoadShot(0);
+    const SampleShot open = mGame.LoadShot(1);
     EXPECT_EQ(closed.Count(417, 440, 577, 480, IsVerbTile), 0);
     EXPECT_GT(closed.Count(417, 440, 577, 480, IsBrass), 20);
     // Four icons side by side.
@@ -812,7 +651,7 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
     ASSERT_NE(keyless, std::string::npos) << result.output;
     ASSERT_NE(keyed, std::string::npos) << result.output;
     EXPECT_LT(keyless, keyed);
-    const Shot looked = LoadShot(2);
+    const SampleShot looked = mGame.LoadShot(2);
     EXPECT_EQ(looked.Count(417, 440, 577, 480, IsVerbTile), 0);
     EXPECT_GT(BrassNearKey(looked), 20);
 
@@ -827,17 +666,17 @@ TEST_F(SampleGameGLTest, ClickingTheKeyOpensTheVerbBarWhoseButtonsLookAtItAndPic
     ASSERT_EQ(rowan.size(), 2u) << result.output;
     EXPECT_GT(std::hypot(rowan[0].x - SampleArt::kKeyX, rowan[0].z - SampleArt::kKeyZ), 100.0);
     EXPECT_LT(std::hypot(rowan[1].x - SampleArt::kKeyX, rowan[1].z - SampleArt::kKeyZ), 35.0);
-    const Shot taken = LoadShot(3);
+    const SampleShot taken = mGame.LoadShot(3);
     EXPECT_EQ(taken.Count(417, 440, 577, 480, IsVerbTile), 0);
     EXPECT_EQ(BrassNearKey(taken), 0);
 }
 
 TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
 {
-    CaptionsOn();
+    mGame.CaptionsOn();
     // The key picked up (its bar's PICKUP right of the pointer), then Edda clicked: her bar,
     // centred on her, holds INSPECT, TALK, the key and CANCEL; the key is right of the pointer.
-    const CommandResult result = Run("5 mouse 497 462\n"
+    const CommandResult result = mGame.Run("5 mouse 497 462\n"
                                      "6 click 497 462\n"
                                      "10 click 517 462\n"
                                      "11 idle\n"
@@ -849,7 +688,7 @@ TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
                                      "31 idle\n"
                                      "33 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const Shot bar = LoadShot(0);
+    const SampleShot bar = mGame.LoadShot(0);
     ExpectIconButtons(bar, 160, 225, 4);
     // Pressing the key's button has Edda answer.
     EXPECT_NE(result.output.find("script: caption EDDA: That key? It opens the old chest upstairs. Keep it, if you like.\n"),
@@ -858,12 +697,12 @@ TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
 
 TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAreUsed)
 {
-    CaptionsOn();
+    mGame.CaptionsOn();
     // Edda stands under (240, 245). Her verb bar, centred there, holds INSPECT, TALK and
     // CANCEL: TALK is under the pointer. The topic bar takes the same place: T_KEY, T_SEA
     // and CANCEL, then T_KEY and CANCEL once the sea was talked about.
     // While she speaks the bar stays away; it comes back once her line has ended.
-    const CommandResult result = Run("5 mouse 240 245\n"
+    const CommandResult result = mGame.Run("5 mouse 240 245\n"
                                      "6 click 240 245\n"
                                      "12 shot\n"
                                      "14 click 240 245\n"
@@ -885,9 +724,9 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
     // The bar's row is y 225..265.
-    const Shot verbs = LoadShot(0);
+    const SampleShot verbs = mGame.LoadShot(0);
     ExpectIconButtons(verbs, 180, 225, 3);
-    const Shot topics = LoadShot(1);
+    const SampleShot topics = mGame.LoadShot(1);
     ExpectIconButtons(topics, 180, 225, 3);
     // The talk symbol is not the sea's waves: the two bars differ in their middle button.
     int differing = 0;
@@ -905,14 +744,14 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
     EXPECT_GT(differing, 50);
 
     // No bar while Edda tells of the sea.
-    EXPECT_EQ(LoadShot(2).Count(0, 0, 640, 480, IsVerbTile), 0);
+    EXPECT_EQ(mGame.LoadShot(2).Count(0, 0, 640, 480, IsVerbTile), 0);
     // One topic left after the sea: two buttons, centred where the bar was.
-    const Shot oneLeft = LoadShot(3);
+    const SampleShot oneLeft = mGame.LoadShot(3);
     ExpectIconButtons(oneLeft, 200, 225, 2);
     EXPECT_LT(oneLeft.Count(180, 225, 200, 265, IsVerbTile), 40);
     EXPECT_LT(oneLeft.Count(280, 225, 300, 265, IsVerbTile), 40);
     // With both topics used the conversation ended: no bar at all, once.
-    EXPECT_EQ(LoadShot(4).Count(0, 0, 640, 480, IsVerbTile), 0);
+    EXPECT_EQ(mGame.LoadShot(4).Count(0, 0, 640, 480, IsVerbTile), 0);
 
     const size_t seaFlag = result.output.find("script: flag CSE_TalkedSea = 1\n");
     const size_t keyUnset = result.output.find("script: flag CSE_TalkedKey = 0\n");
@@ -945,13 +784,11 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
         // (a game that ignores it, or asks through a pop-up, is killed after 10 s). Standard
         // output is a file: the lines must be there while it runs. The leak check at exit of
         // a sanitizer build takes seconds of its own; other runs check for leaks.
-        const std::string log = (mDir.Path() / ("log" + std::string(signal) + ".txt")).string();
-        const fs::path input = mDir.Write("input" + std::string(signal) + ".txt", "t1 speed 20\nt5 key P\n10 print location\n");
+        const std::string log = (mGame.Folder().Path() / ("log" + std::string(signal) + ".txt")).string();
+        const fs::path input = mGame.Folder().Write("input" + std::string(signal) + ".txt", "t1 speed 20\nt5 key P\n10 print location\n");
         const std::string script =
-            "cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
-            "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 KELVANE_TEST_SCRIPT=" + ShellQuote(input.string()) + " XDG_DATA_HOME=" +
-            ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null >" +
-            ShellQuote(log) + " 2>&1 & pid=$!\n"
+            mGame.Command("ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 KELVANE_TEST_SCRIPT=" + ShellQuote(input.string())) +
+            " >" + ShellQuote(log) + " 2>&1 & pid=$!\n"
             "seen=0; for i in $(seq 600); do grep -q 'script: location' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
             "sleep 0.3\n"
             "start=$(date +%s%N)\n"
@@ -977,7 +814,7 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
 
 namespace
 {
-    bool IsColour(int r, int g, int b, const uint8_t (&c)[3]) { return std::abs(r - c[0]) <= 6 && std::abs(g - c[1]) <= 6 && std::abs(b - c[2]) <= 6; }
+    bool IsColour(int r, int g, int b, const uint8_t (&c)[3]) { return NearColour(c, 6)(r, g, b); }
     bool IsOptionWindow(int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kOptionWindow); }
     bool IsSavePage(int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kSavePage); }
     bool IsBlack(int r, int g, int b) { return r < 8 && g < 8 && b < 8; }
@@ -988,12 +825,12 @@ namespace
 // window: a black bar with white letters.
 TEST_F(SampleGameGLTest, EddasLineShowsAsACaption)
 {
-    CaptionsOn();
-    const CommandResult result = Run("3 action EDDA T_SEA\n"
+    mGame.CaptionsOn();
+    const CommandResult result = mGame.Run("3 action EDDA T_SEA\n"
                                      "8 shot\n"
                                      "9 quit\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    const Shot shot = LoadShot(0);
+    const SampleShot shot = mGame.LoadShot(0);
     ASSERT_EQ(shot.height, 480u);
     // The bottom ten rows (the screenshot's last rows): mostly bar, with letters in it.
     const int black = shot.Count(0, 470, 640, 480, IsBlack);
@@ -1009,7 +846,7 @@ TEST_F(SampleGameGLTest, TheOptionBarSavesThroughTheSaveScreen)
 {
     // The window (290 x 50) centred on the click; "options" 196 in and 22 down, 22 square;
     // its section's "SAVE" 8 in and 30 down below the window, 56 x 20.
-    const CommandResult result = Run("3 rclick 320 240\n"
+    const CommandResult result = mGame.Run("3 rclick 320 240\n"
                                      "6 shot\n"
                                      "7 click 382 248\n"
                                      "10 click 211 305\n"
@@ -1024,12 +861,12 @@ TEST_F(SampleGameGLTest, TheOptionBarSavesThroughTheSaveScreen)
                                      "121 quit\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     // Screenshot numbers follow the files already there.
-    EXPECT_GT(LoadShot(0).Count(175, 215, 465, 265, IsOptionWindow), 290 * 50 / 3) << "no option bar";
-    EXPECT_GT(LoadShot(1).Count(20, 20, 620, 460, IsSavePage), 600 * 440 / 2) << "no save screen";
-    ASSERT_TRUE(fs::exists(UserFolder() / "Save Games" / "save0001.rq3")) << result.output;
-    EXPECT_NE(ReadFileBytes(UserFolder() / "Save Games" / "save0001.rq3").find("Lighthouse"), std::string::npos);
+    EXPECT_GT(mGame.LoadShot(0).Count(175, 215, 465, 265, IsOptionWindow), 290 * 50 / 3) << "no option bar";
+    EXPECT_GT(mGame.LoadShot(1).Count(20, 20, 620, 460, IsSavePage), 600 * 440 / 2) << "no save screen";
+    ASSERT_TRUE(fs::exists(mGame.UserFolder() / "Save Games" / "save0001.rq3")) << result.output;
+    EXPECT_NE(ReadFileBytes(mGame.UserFolder() / "Save Games" / "save0001.rq3").find("Lighthouse"), std::string::npos);
     // The load screen shows the page with the save's row highlighted in grey.
-    const Shot load = LoadShot(2);
+    const SampleShot load = mGame.LoadShot(2);
     EXPECT_GT(load.Count(20, 20, 620, 460, IsSavePage), 600 * 440 / 3) << "no load screen";
     EXPECT_GT(load.Count(54, 92, 233, 109, [](int r, int g, int b) { return std::abs(r - 127) < 6 && std::abs(g - 127) < 6 && std::abs(b - 127) < 6; }),
               100) << "no highlighted row";
@@ -1039,7 +876,7 @@ TEST_F(SampleGameGLTest, TheOptionBarSavesThroughTheSaveScreen)
 // click on it opens its verb bar, whose first button, INSPECT, shows the key's close-up.
 TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKeyAndItsCloseUp)
 {
-    const CommandResult result = Run("3 action KEY PICKUP\n"
+    const CommandResult result = mGame.Run("3 action KEY PICKUP\n"
                                      "5 key I\n"
                                      "8 shot\n"
                                      "9 mouse 76 106\n"
@@ -1051,11 +888,11 @@ TEST_F(SampleGameGLTest, TheInventoryShowsThePickedUpKeyAndItsCloseUp)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     // The key's list picture (a key drawn on its square), first in name order: 60 in and 90
     // down, 32 square; nothing brass in the row beside it.
-    const Shot shot = LoadShot(0);
+    const SampleShot shot = mGame.LoadShot(0);
     EXPECT_GT(shot.Count(60, 90, 92, 122, IsBrass), 80) << result.output;
     EXPECT_EQ(shot.Count(300, 90, 600, 122, IsBrass), 0);
     // The close-up, 240 x 180, in the middle of a black screen: the key's brass.
-    const Shot closeUp = LoadShot(1);
+    const SampleShot closeUp = mGame.LoadShot(1);
     EXPECT_GT(closeUp.Count(200, 150, 440, 330, [](int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kKeyCloseUp); }),
               4000) << result.output;
     EXPECT_GT(closeUp.Count(0, 0, 200, 100, IsBlack), 200 * 100 * 9 / 10);
@@ -1074,31 +911,26 @@ TEST_F(SampleGameGLTest, TheTravelMapLeadsToTheHarbourWhereTheKitLiftsAPrint)
                                "90 print location\n"
                                "95 action HAND_MIRROR LOOK\n" +
                                kit.text + std::to_string(kit.nextFrame + 5) + " shot\n" + std::to_string(kit.nextFrame + 9) + " quit\n";
-    const CommandResult result = Run(script);
+    const CommandResult result = mGame.Run(script);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("script: location MAP\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("script: location PLO\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("ASHCOMBES_FINGERPRINT"), std::string::npos) << result.output;
 
-    auto near = [](const uint8_t (&want)[3], int tolerance) {
-        return [&want, tolerance](int r, int g, int b) {
-            return std::abs(r - want[0]) <= tolerance && std::abs(g - want[1]) <= tolerance && std::abs(b - want[2]) <= tolerance;
-        };
-    };
     // The map: land in the west, sea in the east, the harbour's blue button and the inn's
     // orange one at the top right.
-    const Shot map = LoadShot(0);
+    const SampleShot map = mGame.LoadShot(0);
     ASSERT_EQ(map.width, 640u);
-    EXPECT_GT(map.Count(0, 200, 300, 300, near(TravelArt::kMapLand, 10)), 300 * 100 * 9 / 10);
-    EXPECT_GT(map.Count(560, 200, 640, 300, near(TravelArt::kMapSea, 10)), 80 * 100 * 9 / 10);
+    EXPECT_GT(map.Count(0, 200, 300, 300, NearColour(TravelArt::kMapLand, 10)), 300 * 100 * 9 / 10);
+    EXPECT_GT(map.Count(560, 200, 640, 300, NearColour(TravelArt::kMapSea, 10)), 80 * 100 * 9 / 10);
     EXPECT_GT(map.Count(449, 93, 485, 109, [](int r, int, int b) { return b > 90 && b > r + 40; }), 300);
     EXPECT_GT(map.Count(522, 6, 558, 22, [](int r, int, int b) { return r > 90 && r > b + 40; }), 300);
 
     // The kit over the harbour: its felt, and on the mirror the dusted print's pale whorls.
-    const Shot dusted = LoadShot(kit.shots[1]);
-    EXPECT_GT(dusted.Count(10, 10, 380, 200, near(TravelArt::kKitFelt, 10)), 370 * 190 * 9 / 10);
+    const SampleShot dusted = mGame.LoadShot(kit.shots[1]);
+    EXPECT_GT(dusted.Count(10, 10, 380, 200, NearColour(TravelArt::kKitFelt, 10)), 370 * 190 * 9 / 10);
     EXPECT_GT(dusted.Count(548, 304, 588, 344, [](int r, int g, int b) { return r > 200 && g > 200 && b > 190; }), 60);
     // Collected, the kit closed: the harbour's room is back.
-    const Shot after = LoadShot(kit.shots[1] + 1);
-    EXPECT_LT(after.Count(10, 10, 380, 200, near(TravelArt::kKitFelt, 10)), 370 * 190 / 10);
+    const SampleShot after = mGame.LoadShot(kit.shots[1] + 1);
+    EXPECT_LT(after.Count(10, 10, 380, 200, NearColour(TravelArt::kKitFelt, 10)), 370 * 190 / 10);
 }

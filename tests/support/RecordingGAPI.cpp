@@ -202,6 +202,35 @@ void RecordingGAPI::SetShaderUniformColor(void* shader, const char* name, const 
                 ColorText(value, 2), ColorText(value, 3)));
 }
 
+int RecordingGAPI::GetShaderUniformLocation(void* shader, const char* name)
+{
+    Record(Line("GetShaderUniformLocation", Id(shader), name));
+    for(size_t i = 0; i < mUniformNames.size(); ++i)
+    {
+        if(mUniformNames[i] == name)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    mUniformNames.push_back(name);
+    return static_cast<int>(mUniformNames.size() - 1);
+}
+
+const char* RecordingGAPI::UniformName(int location) const
+{
+    return location >= 0 && static_cast<size_t>(location) < mUniformNames.size() ? mUniformNames[static_cast<size_t>(location)].c_str() : "-1";
+}
+
+void RecordingGAPI::SetShaderUniformMatrix4At(void* shader, int location, const Matrix4& value)
+{
+    SetShaderUniformMatrix4(shader, UniformName(location), value);
+}
+
+void RecordingGAPI::SetShaderUniformColorAt(void* shader, int location, const Color32& value)
+{
+    SetShaderUniformColor(shader, UniformName(location), value);
+}
+
 void RecordingGAPI::Draw(Primitive primitive, void* vertexBuffer)
 {
     Record(Line("Draw", static_cast<int>(primitive), Id(vertexBuffer)));

@@ -71,6 +71,11 @@ public:
     void SetShaderUniformVector4(void* shader, const char* name, const Vector4& value) override;
     void SetShaderUniformMatrix4(void* shader, const char* name, const Matrix4& value) override;
     void SetShaderUniformColor(void* shader, const char* name, const Color32& value) override;
+    // Locations number the names in the order they are first asked for; writes at one are
+    // recorded with its name, as the writes by name are.
+    int GetShaderUniformLocation(void* shader, const char* name) override;
+    void SetShaderUniformMatrix4At(void* shader, int location, const Matrix4& value) override;
+    void SetShaderUniformColorAt(void* shader, int location, const Color32& value) override;
     void Draw(Primitive primitive, void* vertexBuffer) override;
     void Draw(Primitive primitive, void* vertexBuffer, unsigned int first, unsigned int count) override;
     void Draw(Primitive primitive, void* vertexBuffer, void* indexBuffer) override;
@@ -83,6 +88,9 @@ private:
     uintptr_t mNextHandle = 1;
     void* NewHandle() { return reinterpret_cast<void*>(mNextHandle++); }
     void Record(const std::string& line) { calls.push_back(line); }
+    // The names GetShaderUniformLocation handed out, by location.
+    std::vector<std::string> mUniformNames;
+    const char* UniformName(int location) const;
 };
 
 // Makes a recording back end the current one for its lifetime.

@@ -5,11 +5,13 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <gtest/gtest.h>
 
 #include "PNG.h"
+#include "WavWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +27,25 @@ int SampleShot::Count(int x0, int y0, int x1, int y1, const std::function<bool(i
         }
     }
     return count;
+}
+
+double SampleShot::MeanX(const std::function<bool(int r, int g, int b)>& test, uint32_t y0, uint32_t y1) const
+{
+    double sum = 0.0;
+    int count = 0;
+    for(uint32_t y = y0; y < std::min(y1, height); ++y)
+    {
+        for(uint32_t x = 0; x < width; ++x)
+        {
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            if(test(rgba[at], rgba[at + 1], rgba[at + 2]))
+            {
+                sum += x;
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / count : -1.0;
 }
 
 fs::path SampleGameRun::BuiltArchive()
@@ -53,18 +74,51 @@ bool SampleGameRun::Prepare(std::string& error)
     return true;
 }
 
-CommandResult SampleGameRun::Run(const std::string& script)
+CommandResult SampleGameRun::Run(const std::string& script, const std::string& environment)
 {
-    return RunFromTheTitle("t1 speed 20\nt5 key P\n" + script);
+    return RunFromTheTitle("t1 speed 20\nt5 key P\n" + script, environment);
 }
 
-CommandResult SampleGameRun::RunFromTheTitle(const std::string& script)
+CommandResult SampleGameRun::RunFromTheTitle(const std::string& script, const std::string& environment)
 {
     const fs::path path = mDir.Write("script" + std::to_string(mRuns++) + ".txt", script);
-    return RunCommand("cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
-                      "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null " + KeepGLDriverLoadedEnvironment() +
-                      " KELVANE_TEST_SCRIPT=" + ShellQuote(path.string()) + " XDG_DATA_HOME=" +
-                      ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null 2>&1");
+    return RunCommand(Command(environment + " KELVANE_TEST_SCRIPT=" + ShellQuote(path.string())) + " 2>&1");
+}
+
+CommandResult SampleGameRun::RunFrames(int frames)
+{
+    return RunCommand(Command("ALSOFT_DRIVERS=null KELVANE_TEST_FRAMES=" + std::to_string(frames)) + " 2>&1");
+}
+
+std::vector<double> SampleGameRun::RunRecording(const std::string& script, CommandResult& result, bool throughTheTitle)
+{
+    const std::string wavPath = (mDir.Path() / ("mix" + std::to_string(mRuns) + ".wav")).string();
+    const std::string conf = "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
+                             "output-limiter = false\ndither = false\n[wave]\nfile = " + wavPath + "\n";
+    const fs::path confPath = mDir.Write("alsoft" + std::to_string(mRuns) + ".conf", conf);
+    const std::string environment = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string());
+    result = throughTheTitle ? Run(script, environment) : RunFromTheTitle(script, environment);
+    const std::string bytes = ReadFileBytes(wavPath);
+    const DecodedWav wav = ReadPcm16Wav(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    std::vector<double> levels;
+    const size_t window = static_cast<size_t>(wav.sampleRate / 20) * static_cast<size_t>(wav.channels);
+    for(size_t start = 0; window > 0 && start + window <= wav.samples.size(); start += window)
+    {
+        double sum = 0.0;
+        for(size_t i = start; i < start + window; ++i)
+        {
+            sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
+        }
+        levels.push_back(std::sqrt(sum / static_cast<double>(window)) / 32768.0);
+    }
+    return levels;
+}
+
+std::string SampleGameRun::Command(const std::string& environment) const
+{
+    return "cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
+           "SDL_AUDIODRIVER=dummy " + environment + " " + KeepGLDriverLoadedEnvironment() + " XDG_DATA_HOME=" +
+           ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null";
 }
 
 fs::path SampleGameRun::UserFolder() const
@@ -104,4 +158,12 @@ std::function<bool(int r, int g, int b)> NearColour(const uint8_t (&colour)[3], 
         return std::abs(r - colour[0]) <= tolerance && std::abs(g - colour[1]) <= tolerance &&
                std::abs(b - colour[2]) <= tolerance;
     };
+}
+
+void ExpectNoFaults(const std::string& output)
+{
+    for(const char* fault : { "Error", "Failed", "Could not", "Couldn't", "not found", "Illegal" })
+    {
+        EXPECT_EQ(output.find(fault), std::string::npos) << fault << "\n" << output;
+    }
 }

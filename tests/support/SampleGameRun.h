@@ -18,11 +18,19 @@ struct SampleShot
 
     // Pixels of the rectangle for which the test holds (clipped to the picture).
     int Count(int x0, int y0, int x1, int y1, const std::function<bool(int r, int g, int b)>& test) const;
+
+    // Mean column of the pixels for which the test holds, in rows y0 to y1 (all rows
+    // without them); -1 without any.
+    double MeanX(const std::function<bool(int r, int g, int b)>& test, uint32_t y0 = 0, uint32_t y1 = UINT32_MAX) const;
 };
 
 // A pixel test for SampleShot::Count: every channel within `tolerance` of the colour (which
 // must outlive the test).
 std::function<bool(int r, int g, int b)> NearColour(const uint8_t (&colour)[3], int tolerance);
+
+// The program's output holds none of the words of its fault reports (a missing text, picture,
+// sound or script, a refused line).
+void ExpectNoFaults(const std::string& output);
 
 // The real executable on the sample game the build generated, in a temporary game folder
 // with its own per-user folder, driven by an input script (see InputScript.h).
@@ -37,11 +45,26 @@ public:
 
     // Runs the program from the title screen: the script's first lines press its play key
     // and let the new game's card go by twenty times as fast. Standard output and errors
-    // together. The program draws with Mesa's software driver; screenshots come from the
-    // back buffer.
-    CommandResult Run(const std::string& script);
-    CommandResult RunFromTheTitle(const std::string& script);
+    // together. The program draws with Mesa's default software driver, as on a player's
+    // machine without a GPU, not with the slow reference driver the test process picks for
+    // its own windows: screenshots come from the back buffer. `environment` adds to (or
+    // replaces) the sound driver's settings.
+    CommandResult Run(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null");
+    CommandResult RunFromTheTitle(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null");
 
+    // Runs the program with the frame hook alone: a screenshot after that many frames of the scene.
+    CommandResult RunFrames(int frames);
+
+    // Runs the script with OpenAL Soft's wave-file output recording what the program mixed;
+    // the levels of its 50 ms windows (0 to 1).
+    std::vector<double> RunRecording(const std::string& script, CommandResult& result, bool throughTheTitle = true);
+
+    // The shell command that starts the program in the game folder with the test environment
+    // and `environment` (output not redirected), for callers that run it their own way.
+    std::string Command(const std::string& environment) const;
+
+    // The game folder.
+    const TempDir& Folder() const { return mDir; }
     std::filesystem::path UserFolder() const;
     // The player's preferences turn captions on for the runs that follow, so that the
     // captions overlay shows the lines "print captions" reports.

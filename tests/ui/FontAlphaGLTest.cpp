@@ -93,6 +93,17 @@ namespace
         {
             return { At(frame, 6, 26), At(frame, 10, 26) };
         }
+
+        // The label in red with the font and text, drawn; its first glyph in the frame.
+        void DrawFirstGlyph(UILabel* label, Font* font, const char* text, Glyph& glyph)
+        {
+            label->SetFont(font);
+            label->SetColor(Color32::Red);
+            label->SetText(text);
+            std::unique_ptr<Texture> frame = DrawFrame();
+            ASSERT_NE(frame, nullptr);
+            glyph = FirstGlyph(*frame);
+        }
     };
 }
 
@@ -114,14 +125,10 @@ TEST_F(FontAlphaGLTest, GreyAlphaChannelClearsTheBlackAtEveryWidth)
         ASSERT_NE(font, nullptr);
         ASSERT_NE(font->GetTexture(), nullptr);
         EXPECT_EQ(font->GetTexture()->GetWidth(), width);
-        label->SetFont(font);
-        label->SetColor(Color32::Red);
         for(const char* text : { "ab", "yz" })
         {
-            label->SetText(text);
-            std::unique_ptr<Texture> frame = DrawFrame();
-            ASSERT_NE(frame, nullptr);
-            const Glyph glyph = FirstGlyph(*frame);
+            Glyph glyph;
+            ASSERT_NO_FATAL_FAILURE(DrawFirstGlyph(label, font, text, glyph));
             EXPECT_TRUE(Near(glyph.ink, Color32::Red)) << width << " " << text << ": " << glyph.ink;
             EXPECT_TRUE(Near(glyph.black, Color32::Blue)) << width << " " << text << ": " << glyph.black;
         }
@@ -138,12 +145,8 @@ TEST_F(FontAlphaGLTest, ColourAlphaChannelKeepsTheBlackOpaque)
     UILabel* label = MakeLabel();
     Font* font = gAssetManager.LoadFont("COLOUR", AssetScope::Global);
     ASSERT_NE(font, nullptr);
-    label->SetFont(font);
-    label->SetColor(Color32::Red);
-    label->SetText("ab");
-    std::unique_ptr<Texture> frame = DrawFrame();
-    ASSERT_NE(frame, nullptr);
-    const Glyph glyph = FirstGlyph(*frame);
+    Glyph glyph;
+    ASSERT_NO_FATAL_FAILURE(DrawFirstGlyph(label, font, "ab", glyph));
     EXPECT_TRUE(Near(glyph.ink, Color32::Red)) << glyph.ink;
     EXPECT_TRUE(Near(glyph.black, Color32::Black)) << glyph.black;
 }
@@ -166,12 +169,8 @@ TEST_F(FontAlphaGLTest, BitmapDrawnBeforeTheFontTakesItsAlphaChannel)
     ASSERT_NE(font, nullptr);
     ASSERT_EQ(font->GetTexture(), bitmap);
     UILabel* label = MakeLabel();
-    label->SetFont(font);
-    label->SetColor(Color32::Red);
-    label->SetText("ab");
-    std::unique_ptr<Texture> frame = DrawFrame();
-    ASSERT_NE(frame, nullptr);
-    const Glyph glyph = FirstGlyph(*frame);
+    Glyph glyph;
+    ASSERT_NO_FATAL_FAILURE(DrawFirstGlyph(label, font, "ab", glyph));
     EXPECT_TRUE(Near(glyph.ink, Color32::Red)) << glyph.ink;
     EXPECT_TRUE(Near(glyph.black, Color32::Blue)) << glyph.black;
 }

@@ -287,12 +287,12 @@ TEST_F(MovieTest, MovieNamesResolveOnlyToFilesInsideTheSearchFolders)
     }
 }
 
-// Pictures of widths that fill no whole block of the converter's lines reach the texture
-// whole and in place, row after row.
+// Pictures of widths that fill no whole block of the converter's lines, and of widths that
+// do (converted straight into the texture), reach the texture whole and in place, row after row.
 TEST(MovieOutputTest, PicturesOfAnyWidthAreConvertedIntoTheTexture)
 {
     ASSERT_TRUE(FFmpeg::Load());
-    for(const int width : { 1, 13, 16, 37 })
+    for(const int width : { 1, 13, 16, 37, 32, 48 })
     {
         SCOPED_TRACE(width);
         const int height = 5;
