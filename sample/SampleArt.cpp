@@ -519,6 +519,11 @@ namespace
         using namespace SampleArt;
         ModelWriter writer;
         ModelWriter::Mesh mesh = MeshOf(BoundsBox({ -kRoomHalf, 0, -kRoomHalf }, { kRoomHalf, kRoomHeight, kRoomHalf }, true));
+        // A second shell a little outside the first: a camera pressed flat against a face can
+        // slip past it by a rounding error, and is then caught by the next.
+        const float shell = 12.0f;
+        mesh.groups.push_back(BoundsBox({ -kRoomHalf - shell, -shell, -kRoomHalf - shell },
+                                        { kRoomHalf + shell, kRoomHeight + shell, kRoomHalf + shell }, true));
         mesh.groups.push_back(BoundsBox({ kCrateX0, 0, kCrateZ0 }, { kCrateX1, kCrateHeight, kCrateZ1 }, false));
         mesh.groups.push_back(BoundsBox({ kEddaX - 15, 0, kEddaZ - 15 }, { kEddaX + 15, 80, kEddaZ + 15 }, false));
         ModelWriter::FitBox(mesh);
