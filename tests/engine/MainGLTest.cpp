@@ -10,6 +10,7 @@
 #include "BarnWriter.h"
 #include "DemoGame.h"
 #include "PNG.h"
+#include "SampleGameRun.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -165,4 +166,31 @@ TEST(Main, DemoArchiveRunsFramesAndWritesAScreenshot)
 
     // Preferences written at start and at exit.
     EXPECT_NE(ReadFileBytes(UserFolder(dir) / "Prefs.ini").find("Run Count = 1"), std::string::npos);
+}
+
+// Quitting the room through the quit pop-up, the title's Quit, and the game's own quit: the
+// sounds paused under the pop-up go with the room, and no sound call fails on the way out.
+TEST(Main, AQuitFromTheSampleGamePrintsNoSoundError)
+{
+    if(std::getenv("DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+    struct Case { const char* name; bool fromTheTitle; const char* script; };
+    const Case cases[] = {
+        { "the quit pop-up's Yes", false, "10 print location\n10 close\n12 key RETURN\n" },
+        { "the title's Quit", true, "t5 key Q\n" },
+        { "quit in the room", false, "10 print location\n12 quit\n" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SampleGameRun game;
+        std::string error;
+        ASSERT_TRUE(game.Prepare(error)) << error;
+        const CommandResult result = c.fromTheTitle ? game.RunFromTheTitle(c.script) : game.Run(c.script);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(result.output.find("invalid object handle"), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("script: location CSE") != std::string::npos, !c.fromTheTitle) << result.output;
+    }
 }
