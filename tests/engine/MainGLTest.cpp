@@ -168,6 +168,34 @@ TEST(Main, DemoArchiveRunsFramesAndWritesAScreenshot)
     EXPECT_NE(ReadFileBytes(UserFolder(dir) / "Prefs.ini").find("Run Count = 1"), std::string::npos);
 }
 
+// A damaged preferences file: the sound keys that do not read as their type keep their
+// defaults (full volume, sound on), each is named with the file, and what the game writes
+// back at exit is what it played with, not the misread 0 and false.
+TEST(Main, UnreadableSoundPreferencesKeepTheirDefaults)
+{
+    if(std::getenv("DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+    TempDir dir;
+    ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
+    fs::create_directories(UserFolder(dir));
+    dir.Write("home/Halvern On-Line/Rowan Quade 3/Prefs.ini", "[Sound]\nVolume = banana\nSound Enabled = maybe\nMusic Volume = 40\n");
+    const CommandResult result = RunCommand(KelvaneCommand(
+        dir, "-u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KELVANE_TEST_FRAMES=2", true));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Prefs.ini: \"Volume\" in [Sound] is \"banana\", not a whole number; using 100.\n"),
+              std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Prefs.ini: \"Sound Enabled\" in [Sound] is \"maybe\", not true or false; using true.\n"),
+              std::string::npos) << result.output;
+    const std::string prefs = ReadFileBytes(UserFolder(dir) / "Prefs.ini");
+    EXPECT_NE(prefs.find("Volume = 100\n"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("Sound Enabled = true\n"), std::string::npos) << prefs;
+    EXPECT_NE(prefs.find("Music Volume = 40\n"), std::string::npos) << prefs;
+    EXPECT_EQ(prefs.find(" = 0\n"), std::string::npos) << prefs;
+    EXPECT_EQ(prefs.find("= false\n"), std::string::npos) << prefs;
+}
+
 // Quitting the room through the quit pop-up, the title's Quit, and the game's own quit: the
 // sounds paused under the pop-up go with the room, and no sound call fails on the way out.
 TEST(Main, AQuitFromTheSampleGamePrintsNoSoundError)
