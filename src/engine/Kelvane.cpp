@@ -545,8 +545,7 @@ void Kelvane::ProcessInput()
         UICanvas::UpdateMouseInput();
     }
 
-    SDL_Event event;
-    while(SDL_PollEvent(&event))
+    for(const SDL_Event& event : gInputManager.GetFrameEvents())
     {
         HandleEvent(event);
     }
