@@ -506,6 +506,12 @@ void Kelvane::Run()
         ProcessInput();
         if(!mFocused && !mAlwaysActive)
         {
+            // Nothing updates or draws: sleep on the event queue until something comes (the
+            // focus back at once), waking now and then to notice a quit signal.
+            if(mRunning)
+            {
+                gInputManager.WaitForEvent(kUnfocusedWaitMilliseconds);
+            }
             continue;
         }
         Update();

@@ -66,6 +66,10 @@ public:
     void ShowOpeningMovies();
     void ShowTitleScreen();
 
+    // Without the focus (and not always active) the loop waits this long at most on the
+    // event queue between passes, instead of spinning.
+    static constexpr int kUnfocusedWaitMilliseconds = 50;
+
     void ProcessInput();
     // One window-system event, as the input pump handles it.
     void HandleEvent(const SDL_Event& event);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -690,6 +692,57 @@ TEST(Kelvane, FrameLoopSkipsEverythingWithoutFocusAndEndsOnF4)
     EXPECT_FALSE(engine.IsRunning());
 
     gInputManager.Init(nullptr, 0, platform);
+}
+
+// Without the focus the loop sleeps on the event queue instead of spinning: over a third of
+// a second a spinning loop pumps thousands of times, a waiting one a handful. The focus
+// coming back wakes it, and F4 pressed and released within one frame still ends it.
+TEST(Kelvane, WithoutFocusTheLoopWaitsOnTheEventQueue)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    InputManager::Platform platform = InputManager::kSDLPlatform;
+    platform.pumpEvents = [] { ++sLoopPumps; SDL_PumpEvents(); };
+    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
+    platform.captureMouse = [](bool) {};
+    std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
+    gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
+
+    Kelvane engine;
+    int pumpsWithoutFocus = -1;
+    engine.SetFrameCallback([&pumpsWithoutFocus](Kelvane& running) {
+        if(pumpsWithoutFocus < 0)
+        {
+            pumpsWithoutFocus = sLoopPumps;
+        }
+        if(running.GetFrameNumber() == 2)
+        {
+            for(uint32_t type : { SDL_KEYDOWN, SDL_KEYUP })
+            {
+                SDL_Event key = { };
+                key.type = type;
+                key.key.keysym.scancode = SDL_SCANCODE_F4;
+                SDL_PushEvent(&key);
+            }
+        }
+    });
+    engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    sLoopPumps = 0;
+    std::thread other([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+        SDL_Event focus = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        SDL_PushEvent(&focus);
+    });
+    engine.Run();
+    other.join();
+    EXPECT_GT(pumpsWithoutFocus, 0);
+    EXPECT_LT(pumpsWithoutFocus, 40);
+    EXPECT_TRUE(engine.IsFocused());
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(engine.GetFrameNumber(), 3u);
+
+    gInputManager.Init(nullptr, 0, platform);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST(Kelvane, LoadingHoldsTheWorldAndShowsTheLoadCursor)
