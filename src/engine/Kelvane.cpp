@@ -504,6 +504,12 @@ void Kelvane::Run()
     while(mRunning)
     {
         ProcessInput();
+        // A quit signal ends the game before another frame is made: a frame drawn by a software
+        // rasteriser on a busy machine takes long enough to delay the exit by a second.
+        if(sQuitSignal != 0)
+        {
+            break;
+        }
         if(!mFocused && !mAlwaysActive)
         {
             // Nothing updates or draws: sleep on the event queue until something comes (the

@@ -55,8 +55,8 @@ public:
     // The loop ends after the current frame.
     void Quit() { mRunning = false; }
 
-    // SIGINT (Ctrl+C in the terminal) and SIGTERM end the game as F4 does: at the next
-    // frame, without the quit pop-up, with a normal shutdown. Installed by main before SDL
+    // SIGINT (Ctrl+C in the terminal) and SIGTERM end the game as F4 does, without the quit
+    // pop-up, with a normal shutdown; but at the start of the next pass, which makes no frame. Installed by main before SDL
     // starts, so SDL keeps its own handlers out.
     static void InstallSignalHandlers();
     // Set by those signals (the signal's number); read by the input pump.

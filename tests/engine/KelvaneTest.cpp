@@ -745,6 +745,37 @@ TEST(Kelvane, WithoutFocusTheLoopWaitsOnTheEventQueue)
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// A quit signal ends the loop in the pass that sees it, which makes no frame (F4's frame
+// still completes): a frame can take long on a busy machine, and the game is to end now.
+TEST(Kelvane, AQuitSignalEndsTheLoopWithoutAnotherFrame)
+{
+    InputManager::Platform platform = InputManager::kSDLPlatform;
+    platform.pumpEvents = [] {
+        ++sLoopPumps;
+        if(sLoopPumps >= sLoopF4AtPump)
+        {
+            Kelvane::sQuitSignal = SIGTERM;
+        }
+    };
+    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
+    platform.captureMouse = [](bool) {};
+    std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
+    gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
+
+    Kelvane engine;
+    int callbacks = 0;
+    engine.SetFrameCallback([&callbacks](Kelvane&) { ++callbacks; });
+    sLoopPumps = 0;
+    sLoopF4AtPump = 4;
+    engine.Run();
+    Kelvane::sQuitSignal = 0;
+    EXPECT_EQ(sLoopPumps, 4);
+    EXPECT_EQ(engine.GetFrameNumber(), 3u);
+    EXPECT_EQ(callbacks, 3);
+    EXPECT_FALSE(engine.IsRunning());
+    gInputManager.Init(nullptr, 0, platform);
+}
+
 TEST(Kelvane, LoadingHoldsTheWorldAndShowsTheLoadCursor)
 {
     ThreadUtil::Init();
