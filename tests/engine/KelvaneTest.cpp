@@ -652,19 +652,27 @@ namespace
     std::vector<uint8_t> sLoopKeys(SDL_NUM_SCANCODES, 0);
     int sLoopPumps = 0;
     int sLoopF4AtPump = 0;
+
+    // SDL's platform under the global input manager with the given pump, no mouse, and the
+    // frame-loop keys all up; what the manager was given, for the test to take away again.
+    InputManager::Platform StartLoopInput(void (*pump)())
+    {
+        InputManager::Platform platform = InputManager::kSDLPlatform;
+        platform.pumpEvents = pump;
+        platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
+        platform.captureMouse = [](bool) {};
+        std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
+        gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
+        return platform;
+    }
 }
 
 TEST(Kelvane, FrameLoopSkipsEverythingWithoutFocusAndEndsOnF4)
 {
-    InputManager::Platform platform = InputManager::kSDLPlatform;
-    platform.pumpEvents = [] {
+    const InputManager::Platform platform = StartLoopInput([] {
         ++sLoopPumps;
         sLoopKeys[SDL_SCANCODE_F4] = sLoopPumps >= sLoopF4AtPump ? 1 : 0;
-    };
-    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
-    platform.captureMouse = [](bool) {};
-    std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
-    gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
+    });
 
     Kelvane engine;
     int callbacks = 0;
@@ -701,12 +709,7 @@ TEST(Kelvane, WithoutFocusTheLoopWaitsOnTheEventQueue)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    InputManager::Platform platform = InputManager::kSDLPlatform;
-    platform.pumpEvents = [] { ++sLoopPumps; SDL_PumpEvents(); };
-    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
-    platform.captureMouse = [](bool) {};
-    std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
-    gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
+    const InputManager::Platform platform = StartLoopInput([] { ++sLoopPumps; SDL_PumpEvents(); });
 
     Kelvane engine;
     int pumpsWithoutFocus = -1;
@@ -749,18 +752,13 @@ TEST(Kelvane, WithoutFocusTheLoopWaitsOnTheEventQueue)
 // still completes): a frame can take long on a busy machine, and the game is to end now.
 TEST(Kelvane, AQuitSignalEndsTheLoopWithoutAnotherFrame)
 {
-    InputManager::Platform platform = InputManager::kSDLPlatform;
-    platform.pumpEvents = [] {
+    const InputManager::Platform platform = StartLoopInput([] {
         ++sLoopPumps;
         if(sLoopPumps >= sLoopF4AtPump)
         {
             Kelvane::sQuitSignal = SIGTERM;
         }
-    };
-    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
-    platform.captureMouse = [](bool) {};
-    std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
-    gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
+    });
 
     Kelvane engine;
     int callbacks = 0;
