@@ -186,7 +186,7 @@ void InputManager::TakeFrameEvents()
         case SDL_MOUSEBUTTONUP:
             if(event.button.button >= 1 && event.button.button <= 32)
             {
-                mPendingButtons.push_back({ SDL_BUTTON(event.button.button), event.type == SDL_MOUSEBUTTONDOWN });
+                mPendingButtons.push_back({ 1u << (event.button.button - 1), event.type == SDL_MOUSEBUTTONDOWN });
             }
             break;
         default:
