@@ -301,25 +301,11 @@ TEST(Main, TerminateAndInterruptSignalsEndTheRunningGame)
                                                   "ASAN_OPTIONS=detect_leaks=0");
         command = command.substr(0, command.rfind(" 2>/dev/null")) + " >" + ShellQuote(log) + " 2>&1";
         // Once start-up has printed its time the frame loop runs; the signal goes in a little later.
-        const std::string script =
-            "(" + command + ") & pid=$!\n"
-            "seen=0; for i in $(seq 600); do grep -q 'Kelvane::Initialize' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
-            "sleep 0.3\n"
-            "game=$(pgrep -P $pid kelvane || echo $pid)\n"
-            "start=$(date +%s%N)\n"
-            "kill -" + signal + " $game\n"
-            "for i in $(seq 1000); do kill -0 $game 2>/dev/null || break; sleep 0.01; done\n"
-            "end=$(date +%s%N)\n"
-            "kill -KILL $game 2>/dev/null\n"
-            "wait $pid; echo \"status $? ms $(( (end - start) / 1000000 )) seen $seen\"\n";
-        const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
+        const SignalledRun run = RunAndSignal(command, log, "Kelvane::Initialize", signal);
         const std::string output = ReadFileBytes(log);
-        int status = -1;
-        int ms = -1;
-        int seen = 0;
-        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d ms %d seen %d", &status, &ms, &seen), 3) << result.output << output;
-        EXPECT_EQ(seen, 1) << output;
-        EXPECT_EQ(status, 0) << output;
-        EXPECT_LT(ms, 10000) << output;
+        ASSERT_TRUE(run.parsed) << output;
+        EXPECT_TRUE(run.ready) << output;
+        EXPECT_EQ(run.exitCode, 0) << output;
+        EXPECT_LT(run.milliseconds, 10000) << output;
     }
 }
