@@ -934,20 +934,31 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
         // a sanitizer build takes seconds of its own; other runs check for leaks.
         const std::string log = (mDir.Path() / ("log" + std::string(signal) + ".txt")).string();
         const fs::path input = mDir.Write("input" + std::string(signal) + ".txt", "t1 speed 20\nt5 key P\n10 print location\n");
-        const std::string command =
+        const std::string script =
             "cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
             "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 KELVANE_TEST_SCRIPT=" + ShellQuote(input.string()) + " XDG_DATA_HOME=" +
             ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null >" +
-            ShellQuote(log) + " 2>&1";
-        const SignalledRun run = RunAndSignal(command, log, "script: location", signal);
+            ShellQuote(log) + " 2>&1 & pid=$!\n"
+            "seen=0; for i in $(seq 600); do grep -q 'script: location' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
+            "sleep 0.3\n"
+            "start=$(date +%s%N)\n"
+            "kill -" + signal + " $pid\n"
+            "for i in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
+            "end=$(date +%s%N)\n"
+            "kill -KILL $pid 2>/dev/null\n"
+            "wait $pid; echo \"status $? ms $(( (end - start) / 1000000 )) seen $seen\"\n";
+        const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
         const std::string output = ReadFileBytes(log);
-        ASSERT_TRUE(run.parsed) << output;
+        int status = -1;
+        int ms = -1;
+        int seen = 0;
+        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d ms %d seen %d", &status, &ms, &seen), 3) << result.output << output;
         // The frame's line reached the file while the game ran, not only at its exit.
-        EXPECT_TRUE(run.ready) << output;
-        EXPECT_EQ(run.exitCode, 0) << output;
+        EXPECT_EQ(seen, 1) << output;
+        EXPECT_EQ(status, 0) << output;
         // A sanitizer build's checks slow its shutdown by seconds on a busy machine: there the
         // test asks only that the signal ended it before the 10 s kill.
-        EXPECT_LT(run.milliseconds, BuiltWithAddressSanitizer() ? 9000 : 1000) << output;
+        EXPECT_LT(ms, BuiltWithAddressSanitizer() ? 9000 : 1000) << output;
     }
 }
 
