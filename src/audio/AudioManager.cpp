@@ -515,6 +515,14 @@ void AudioManager::RestoreAudioState(AudioSaveState& state)
     // The state keeps its copies until it is saved into again.
     for(PlayingSoundHandle& handle : state.playingSounds)
     {
+        // Stopped by its owner while covered (a scene's soundtrack when the scene unloads
+        // under the quit pop-up): its channel is gone, so the copy ends here too and the
+        // next update reports the sound as finished.
+        bool playing = false;
+        if(handle.channel && handle.channel.IsPlaying(&playing) == SoundResult::InvalidHandle)
+        {
+            handle.channel = SoundChannel();
+        }
         if(handle.channel)
         {
             PrintSoundError(handle.channel.SetPaused(false));

@@ -1,12 +1,19 @@
 #pragma once
 #include <cstdint>
+#include <deque>
+#include <vector>
+
+#include <SDL_events.h>
 
 #include "Vector2.h"
 
 class TextInput;
 
 // One snapshot of keyboard and mouse per frame, so that every reader sees the same
-// frame-stable state; the mouse lock (relative mode); the active text input.
+// frame-stable state; the mouse lock (relative mode); the active text input. The frame's
+// window-system events are taken here too: a key or button that went down and up again
+// between two frames (a quick click or tap) reads as pressed in one frame and released in
+// the next, so that no edge is lost; each key or button changes at most once per frame.
 class InputManager
 {
 public:
@@ -25,6 +32,13 @@ public:
     };
     static const Platform kSDLPlatform;
 
+    // A key or button going down or up, as an event reported it.
+    struct Change
+    {
+        uint32_t which; // a scancode, or a button mask
+        bool down;
+    };
+
     InputManager() = default;
     ~InputManager();
     InputManager(const InputManager&) = delete;
@@ -35,8 +49,14 @@ public:
     // Takes the given live keyboard array (one byte per scancode) and platform calls.
     void Init(const uint8_t* keyboardState, int numKeys, const Platform& platform);
 
-    // Called once per frame, before the event queue is drained.
+    // Called once per frame: pumps the platform, takes the frame's events from SDL's queue
+    // and makes the snapshot.
     void Update();
+    // The events the last Update took, oldest first, for the engine to handle.
+    const std::vector<SDL_Event>& GetFrameEvents() const { return mFrameEvents; }
+    // Waits up to timeoutMs for an event (not spinning); it comes with the next Update.
+    // True when one came.
+    bool WaitForEvent(int timeoutMs);
 
     bool IsKeyPressed(int scancode) const { return InRange(scancode) && mKeyboardState[scancode] == 1; }
     bool IsKeyLeadingEdge(int scancode) const
@@ -86,6 +106,16 @@ private:
     const uint8_t* mSDLKeyboardState = nullptr;
     const uint8_t* mKeyboardState = nullptr;
     uint8_t* mPrevKeyboardState = nullptr;
+    // This frame's keys: the live array, but for keys with a change from events still to show.
+    std::vector<uint8_t> mFrameKeyboardState;
+
+    // Changes from events that later frames show, one per key or button and frame, in order.
+    std::deque<Change> mPendingKeys;
+    std::deque<Change> mPendingButtons;
+
+    std::vector<SDL_Event> mFrameEvents;
+    // Taken while waiting, handed out with the next frame's events.
+    std::vector<SDL_Event> mWaitedEvents;
 
     uint32_t mMouseButtonState = 0;
     uint32_t mPrevMouseButtonState = 0;
@@ -100,6 +130,11 @@ private:
     TextInput* mTextInput = nullptr;
 
     bool InRange(int scancode) const { return scancode >= 0 && scancode < mNumKeys && mKeyboardState != nullptr; }
+
+    void TakeFrameEvents();
+    // This frame's keys and buttons from the live state and the queued changes.
+    void ApplyKeyChanges();
+    uint32_t ApplyButtonChanges(uint32_t liveButtons);
 };
 
 extern InputManager gInputManager;

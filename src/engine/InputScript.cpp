@@ -94,7 +94,7 @@ namespace
     };
     const Shape kShapes[] = {
         { "key", 1, 2 }, { "mouse", 2, 2 }, { "click", 2, 3 }, { "rclick", 2, 3 }, { "type", 1, 1 }, { "action", 2, 2 },
-        { "shot", 0, 0 }, { "print", 1, 2 }, { "idle", 0, 0 }, { "close", 0, 0 }, { "speed", 1, 1 }, { "quit", 0, 0 },
+        { "shot", 0, 0 }, { "print", 1, 2 }, { "idle", 0, 0 }, { "close", 0, 0 }, { "blur", 0, 0 }, { "speed", 1, 1 }, { "quit", 0, 0 },
     };
 }
 
@@ -460,6 +460,13 @@ void InputScript::Run(const Command& command, Kelvane& engine)
     {
         SDL_Event event = { };
         event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    }
+    else if(command.name == "blur")
+    {
+        SDL_Event event = { };
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
         SDL_PushEvent(&event);
     }
     else if(command.name == "speed")

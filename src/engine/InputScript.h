@@ -41,6 +41,8 @@ class Kelvane;
 //                       (an action's approach): later commands wait for them, however
 //                       long they take on this machine
 //   close               ask to close the window, as its close button does
+//   blur                the window loses the input focus, as when another window takes it
+//                       (the frame count then stands still until the focus comes back)
 //   speed N             run the game world N times as fast (1 to 1000), until the first
 //                       scene comes up: a script passes the title and the card quickly
 //   quit                end the program

@@ -43,17 +43,20 @@ public:
 
     // Loads the demo archive or else the game archives, "override.brn" and the custom
     // archives; false, after the error message box, when a game archive is missing.
-    // A demo archive that is found but empty or damaged stops start-up with its path and
-    // why; so does finding neither it nor any game archive.
+    // An archive (demo or game) that is found but empty or damaged stops start-up with its
+    // path and why; so does finding neither the demo nor any game archive.
     bool LoadBarns();
+    // True when the archive loads whole with files in it; otherwise unloads it, shows its
+    // path and why, and returns false.
+    static bool RefuseDamagedArchive(const std::string& barnName, const std::string& path);
     // Names every archive looked for and every folder searched.
     static std::string MissingArchivesMessage();
 
     // The loop ends after the current frame.
     void Quit() { mRunning = false; }
 
-    // SIGINT (Ctrl+C in the terminal) and SIGTERM end the game as F4 does: at the next
-    // frame, without the quit pop-up, with a normal shutdown. Installed by main before SDL
+    // SIGINT (Ctrl+C in the terminal) and SIGTERM end the game as F4 does, without the quit
+    // pop-up, with a normal shutdown; but at the start of the next pass, which makes no frame. Installed by main before SDL
     // starts, so SDL keeps its own handlers out.
     static void InstallSignalHandlers();
     // Set by those signals (the signal's number); read by the input pump.
@@ -62,6 +65,10 @@ public:
     void StartGame() const;
     void ShowOpeningMovies();
     void ShowTitleScreen();
+
+    // Without the focus (and not always active) the loop waits this long at most on the
+    // event queue between passes, instead of spinning.
+    static constexpr int kUnfocusedWaitMilliseconds = 50;
 
     void ProcessInput();
     // One window-system event, as the input pump handles it.
@@ -91,9 +98,18 @@ public:
     static float AddFpsSample(float deltaTime);
     static void ResetFpsSamples();
 
-    // Shows an error message box titled "Rowan Quade 3"; when no box can be shown the
-    // text goes to standard output, so it is never lost.
+    // Writes the message to standard error, then shows it in an error message box titled
+    // "Rowan Quade 3", its lines broken to fit a 640-pixel-wide box. While the box is up,
+    // SIGINT and SIGTERM end the process at once with the status of a failed start-up.
     static void ShowErrorMessage(const std::string& message);
+    // Runs show in a helper process of its own process group and waits for it; 0 when show
+    // returned 0. A signal ending the game while it waits takes the whole group down.
+    static int ShowInHelperProcess(int (*show)(const char* title, const char* message), const char* title, const char* message);
+    // The text broken at spaces into lines of at most maxLineLength characters (a longer
+    // word, such as a path, after a '/' where it can); its own line breaks are kept.
+    static std::string WrapMessageBoxText(const std::string& text, size_t maxLineLength = kMessageBoxLineLength);
+    // Characters per line of the box: its font is about 9 pixels a character at most on average.
+    static constexpr size_t kMessageBoxLineLength = 60;
     // How the box is shown; tests put in a recorder. Returns 0 when the box was shown.
     static int (*sShowMessageBox)(const char* title, const char* message);
 

@@ -1,9 +1,57 @@
 #include "Config.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 #include "StringUtil.h"
 #include "FileSystem.h"
+
+namespace
+{
+    // Guards every configuration's warned keys: readers on the loader thread read too.
+    std::mutex sWarnedMutex;
+
+    bool OnlySpacesFrom(const char* at)
+    {
+        while(*at == ' ' || *at == '\t')
+        {
+            ++at;
+        }
+        return *at == '\0';
+    }
+
+    // The whole text is one base-10 integer (beyond int it still reads, saturated).
+    bool ReadsAsInt(const std::string& text)
+    {
+        const char* start = text.c_str();
+        char* end = nullptr;
+        std::strtol(start, &end, 10);
+        return end != start && OnlySpacesFrom(end);
+    }
+
+    bool ReadsAsFloat(const std::string& text)
+    {
+        const char* start = text.c_str();
+        char* end = nullptr;
+        std::strtof(start, &end);
+        return end != start && OnlySpacesFrom(end);
+    }
+
+    // The words a flag is written with; anything else is no flag.
+    bool ReadsAsBool(const std::string& text)
+    {
+        for(const char* word : { "on", "yes", "true", "off", "no", "false" })
+        {
+            if(StringUtil::EqualsIgnoreCase(text, word))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+}
 
 TYPEINFO_INIT(Config, Asset, 0);
 
@@ -98,20 +146,75 @@ std::string Config::GetString(const std::string& section, const std::string& key
 
 int Config::GetInt(const std::string& section, const std::string& key, int defaultValue) const
 {
-    const IniKeyValue* found = Find(section, key);
-    return found != nullptr ? found->GetValueAsInt() : defaultValue;
+    return ReadInt(Find(section, key), section, defaultValue);
 }
 
 float Config::GetFloat(const std::string& section, const std::string& key, float defaultValue) const
 {
-    const IniKeyValue* found = Find(section, key);
-    return found != nullptr ? found->GetValueAsFloat() : defaultValue;
+    return ReadFloat(Find(section, key), section, defaultValue);
 }
 
 bool Config::GetBool(const std::string& section, const std::string& key, bool defaultValue) const
 {
-    const IniKeyValue* found = Find(section, key);
-    return found != nullptr ? found->GetValueAsBool() : defaultValue;
+    return ReadBool(Find(section, key), section, defaultValue);
+}
+
+int Config::ReadInt(const IniKeyValue* found, const std::string& section, int defaultValue) const
+{
+    if(found == nullptr)
+    {
+        return defaultValue;
+    }
+    if(!ReadsAsInt(found->value))
+    {
+        WarnUnreadable(*found, section, "a whole number", std::to_string(defaultValue));
+        return defaultValue;
+    }
+    return found->GetValueAsInt();
+}
+
+float Config::ReadFloat(const IniKeyValue* found, const std::string& section, float defaultValue) const
+{
+    if(found == nullptr)
+    {
+        return defaultValue;
+    }
+    if(!ReadsAsFloat(found->value))
+    {
+        char shown[64];
+        std::snprintf(shown, sizeof(shown), "%g", defaultValue);
+        WarnUnreadable(*found, section, "a number", shown);
+        return defaultValue;
+    }
+    return found->GetValueAsFloat();
+}
+
+bool Config::ReadBool(const IniKeyValue* found, const std::string& section, bool defaultValue) const
+{
+    if(found == nullptr)
+    {
+        return defaultValue;
+    }
+    if(!ReadsAsBool(found->value))
+    {
+        WarnUnreadable(*found, section, "true or false", defaultValue ? "true" : "false");
+        return defaultValue;
+    }
+    return found->GetValueAsBool();
+}
+
+void Config::WarnUnreadable(const IniKeyValue& found, const std::string& section, const char* wanted, const std::string& used) const
+{
+    {
+        std::lock_guard<std::mutex> lock(sWarnedMutex);
+        if(!mWarnedKeys.insert(section + "\n" + found.key).second)
+        {
+            return;
+        }
+    }
+    const std::string where = section.empty() ? std::string() : " in [" + section + "]";
+    std::printf("%s: \"%s\"%s is \"%s\", not %s; using %s.\n", GetName().c_str(), found.key.c_str(), where.c_str(),
+                found.value.c_str(), wanted, used.c_str());
 }
 
 bool Config::HasKey(const std::string& key) const
@@ -138,20 +241,17 @@ std::string Config::GetString(const std::string& key, const std::string& default
 
 int Config::GetInt(const std::string& key, int defaultValue) const
 {
-    const IniKeyValue* found = Find(key);
-    return found != nullptr ? found->GetValueAsInt() : defaultValue;
+    return ReadInt(Find(key), std::string(), defaultValue);
 }
 
 float Config::GetFloat(const std::string& key, float defaultValue) const
 {
-    const IniKeyValue* found = Find(key);
-    return found != nullptr ? found->GetValueAsFloat() : defaultValue;
+    return ReadFloat(Find(key), std::string(), defaultValue);
 }
 
 bool Config::GetBool(const std::string& key, bool defaultValue) const
 {
-    const IniKeyValue* found = Find(key);
-    return found != nullptr ? found->GetValueAsBool() : defaultValue;
+    return ReadBool(Find(key), std::string(), defaultValue);
 }
 
 void Config::Set(const std::string& section, const std::string& key, const std::string& value)

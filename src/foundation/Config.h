@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,9 @@ class Config : public Asset
 public:
     Config() = default;
     Config(const std::string& name, AssetScope scope) : Asset(name, scope) { }
+
+    // A value that does not read as the asked type (a word for a number, "maybe" for a flag)
+    // gives the caller's default, with one warning per key naming the key and this file.
 
     // Parses INI text; a section seen again replaces the earlier one whole.
     void Load(uint8_t* data, uint32_t length);
@@ -48,6 +52,14 @@ public:
 private:
     std::unordered_map<std::string, std::unordered_map<std::string, IniKeyValue>> mSections;
 
+    // Keys already warned about, so a value read every frame warns once.
+    mutable std::set<std::string> mWarnedKeys;
+
     const IniKeyValue* Find(const std::string& section, const std::string& key) const;
     const IniKeyValue* Find(const std::string& key) const;
+
+    int ReadInt(const IniKeyValue* found, const std::string& section, int defaultValue) const;
+    float ReadFloat(const IniKeyValue* found, const std::string& section, float defaultValue) const;
+    bool ReadBool(const IniKeyValue* found, const std::string& section, bool defaultValue) const;
+    void WarnUnreadable(const IniKeyValue& found, const std::string& section, const char* wanted, const std::string& used) const;
 };

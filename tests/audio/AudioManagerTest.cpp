@@ -390,6 +390,25 @@ TEST_F(AudioManagerTest, PausePerLayerTable)
     }
 }
 
+// A sound stopped by its owner while a layer covered it (the room's soundtrack, stopped
+// when the room unloads under the quit pop-up at exit) is not resumed and is no error.
+TEST_F(AudioManagerTest, ASoundStoppedWhileCoveredIsNotResumed)
+{
+    bool finished = false;
+    PlayingSoundHandle hum = Loop(AudioType::Ambient, [&finished] { finished = true; });
+    AudioSaveState state;
+    gAudioManager.SaveAudioState(true, true, true, state);
+    ASSERT_EQ(state.playingSounds.size(), 1u);
+    gAudioManager.Stop(hum, 0.0f);
+    StdoutCapture capture;
+    gAudioManager.RestoreAudioState(state);
+    gAudioManager.Update(0.0f);
+    EXPECT_EQ(capture.Stop(), "");
+    EXPECT_FALSE(state.playingSounds[0].channel);
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(gAudioManager.mPlayingSounds.empty());
+}
+
 TEST_F(AudioManagerTest, CallbackTable)
 {
     std::vector<uint8_t> garbage(64, 0x5A);

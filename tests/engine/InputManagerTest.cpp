@@ -213,3 +213,155 @@ TEST_F(InputManagerTest, InitStartsWithNothingPressed)
     EXPECT_FALSE(input.IsMouseButtonTrailingEdge(SDL_BUTTON_LMASK));
     EXPECT_FALSE(input.IsMouseButtonLeadingEdge(SDL_BUTTON_LMASK));
 }
+
+namespace
+{
+    // SDL's event queue, without a window: events pushed between two updates stand for what
+    // the window system delivered between two frames. SDL's own key and button state does not
+    // follow pushed events; the fake's live state plays that part.
+    class InputManagerEventsTest : public InputManagerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            InputManagerTest::SetUp();
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        }
+        void TearDown() override
+        {
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            SDL_QuitSubSystem(SDL_INIT_EVENTS);
+        }
+
+        static void PushKey(SDL_Scancode key, bool down, bool repeat = false)
+        {
+            SDL_Event event = { };
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.repeat = repeat ? 1 : 0;
+            event.key.keysym.scancode = key;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+        static void PushButton(uint8_t button, bool down)
+        {
+            SDL_Event event = { };
+            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.button = button;
+            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
+
+        // One letter per frame: 'v' pressed with its leading edge, '-' held, '^' released with
+        // its trailing edge, '.' up.
+        std::string KeyFrame(SDL_Scancode key) const
+        {
+            if(input.IsKeyLeadingEdge(key)) { return input.IsKeyPressed(key) ? "v" : "?"; }
+            if(input.IsKeyTrailingEdge(key)) { return input.IsKeyPressed(key) ? "?" : "^"; }
+            return input.IsKeyPressed(key) ? "-" : ".";
+        }
+        std::string ButtonFrame(uint32_t mask) const
+        {
+            if(input.IsMouseButtonLeadingEdge(mask)) { return input.IsMouseButtonPressed(mask) ? "v" : "?"; }
+            if(input.IsMouseButtonTrailingEdge(mask)) { return input.IsMouseButtonPressed(mask) ? "?" : "^"; }
+            return input.IsMouseButtonPressed(mask) ? "-" : ".";
+        }
+    };
+}
+
+// Presses and releases that come between two frames are each seen, one change per frame.
+TEST_F(InputManagerEventsTest, QuickTapsAndClicksBetweenFramesAreSeen)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<bool, bool>> events; // (down, repeat) of key I / left button
+        bool liveAfter; // the device's state once the events are in
+        const char* frames;
+    };
+    const Case cases[] = {
+        { "a tap within one frame", { { true, false }, { false, false } }, false, "v^.." },
+        { "press, release and press again", { { true, false }, { false, false }, { true, false } }, true, "v^v-" },
+        { "two whole taps", { { true, false }, { false, false }, { true, false }, { false, false } }, false, "v^v^." },
+        { "a press that stays", { { true, false } }, true, "v--" },
+        { "repeats change nothing", { { true, false }, { true, true }, { true, true } }, true, "v--" },
+        { "a release of a key that is up", { { false, false } }, false, "..." },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for(bool mouse : { false, true })
+        {
+            StartFakeInput(input);
+            input.Update();
+            for(const auto& [down, repeat] : c.events)
+            {
+                if(mouse)
+                {
+                    if(!repeat) { PushButton(SDL_BUTTON_LEFT, down); }
+                }
+                else
+                {
+                    PushKey(SDL_SCANCODE_I, down, repeat);
+                }
+            }
+            gFakeInput.nextKeys[SDL_SCANCODE_I] = !mouse && c.liveAfter ? 1 : 0;
+            gFakeInput.buttons = mouse && c.liveAfter ? SDL_BUTTON_LMASK : 0;
+            std::string frames;
+            for(size_t frame = 0; frame < std::string(c.frames).size(); ++frame)
+            {
+                input.Update();
+                frames += mouse ? ButtonFrame(SDL_BUTTON_LMASK) : KeyFrame(SDL_SCANCODE_I);
+                // Nothing else moves.
+                EXPECT_FALSE(input.IsKeyPressed(SDL_SCANCODE_P));
+                EXPECT_FALSE(input.IsMouseButtonPressed(SDL_BUTTON_RMASK));
+            }
+            EXPECT_EQ(frames, c.frames) << (mouse ? "left button" : "key I");
+        }
+    }
+}
+
+// Each key and button keeps its own order; a change of one does not hold back another.
+TEST_F(InputManagerEventsTest, KeysAndButtonsChangeIndependently)
+{
+    input.Update();
+    PushButton(SDL_BUTTON_RIGHT, true);
+    PushKey(SDL_SCANCODE_P, true);
+    PushButton(SDL_BUTTON_RIGHT, false);
+    PushKey(SDL_SCANCODE_P, false);
+    PushButton(SDL_BUTTON_LEFT, true);
+    gFakeInput.buttons = SDL_BUTTON_LMASK;
+    input.Update();
+    EXPECT_EQ(ButtonFrame(SDL_BUTTON_RMASK) + KeyFrame(SDL_SCANCODE_P) + ButtonFrame(SDL_BUTTON_LMASK), "vvv");
+    input.Update();
+    EXPECT_EQ(ButtonFrame(SDL_BUTTON_RMASK) + KeyFrame(SDL_SCANCODE_P) + ButtonFrame(SDL_BUTTON_LMASK), "^^-");
+    input.Update();
+    EXPECT_EQ(ButtonFrame(SDL_BUTTON_RMASK) + KeyFrame(SDL_SCANCODE_P) + ButtonFrame(SDL_BUTTON_LMASK), "..-");
+}
+
+// The engine handles the frame's events from the manager: all of them, once, in order.
+TEST_F(InputManagerEventsTest, TheFramesEventsAreHandedOnOnce)
+{
+    PushKey(SDL_SCANCODE_I, true);
+    SDL_Event quit = { };
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    PushButton(SDL_BUTTON_LEFT, true);
+    input.Update();
+    std::vector<uint32_t> types;
+    for(const SDL_Event& event : input.GetFrameEvents())
+    {
+        types.push_back(event.type);
+    }
+    EXPECT_EQ(types, (std::vector<uint32_t> { SDL_KEYDOWN, SDL_QUIT, SDL_MOUSEBUTTONDOWN }));
+    input.Update();
+    EXPECT_TRUE(input.GetFrameEvents().empty());
+
+    // An event waited for while the window has no focus comes with the next frame.
+    SDL_PushEvent(&quit);
+    EXPECT_TRUE(input.WaitForEvent(10));
+    input.Update();
+    ASSERT_EQ(input.GetFrameEvents().size(), 1u);
+    EXPECT_EQ(input.GetFrameEvents()[0].type, static_cast<uint32_t>(SDL_QUIT));
+    EXPECT_FALSE(input.WaitForEvent(1));
+}

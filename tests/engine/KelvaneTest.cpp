@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "AssetManager.h"
 #include "AudioManager.h"
@@ -29,6 +38,8 @@
 #include "ThreadUtil.h"
 #include "TimeblockScreen.h"
 #include "UIButton.h"
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -186,19 +197,215 @@ TEST(Kelvane, MissingGameArchiveStopsWithTheMessageBox)
     EXPECT_EQ(gAssetManager.GetBarn("day3.brn"), nullptr);
     ASSERT_EQ(sMessageBoxes.size(), 1u);
     EXPECT_EQ(sMessageBoxes[0].first, "Rowan Quade 3");
-    EXPECT_EQ(sMessageBoxes[0].second, "Could not load barn " + Paths::GetDataPath() +
-              "/Data/day2.brn.\n\nMake sure Data directory is populated before running the game.");
+    EXPECT_EQ(sMessageBoxes[0].second, Kelvane::WrapMessageBoxText("Could not load archive " + Paths::GetDataPath() +
+              "/Data/day2.brn.\n\nMake sure Data directory is populated before running the game."));
 }
 
-TEST(Kelvane, MessageThatCannotBeShownGoesToStandardOutput)
+TEST(Kelvane, TheWholeMessageGoesToStandardErrorBeforeTheBox)
 {
-    int (*previous)(const char*, const char*) = Kelvane::sShowMessageBox;
-    Kelvane::sShowMessageBox = [](const char*, const char*) { return -1; };
-    StdoutCapture capture;
-    Kelvane::ShowErrorMessage("Something is missing.");
-    const std::string output = capture.Stop();
-    Kelvane::sShowMessageBox = previous;
-    EXPECT_EQ(output, "Something is missing.\n");
+    struct Case { bool boxShows; };
+    for(const Case& c : { Case { true }, Case { false } })
+    {
+        static long sBytesBeforeTheBox = -1;
+        static bool sShows = false;
+        sShows = c.boxShows;
+        sBytesBeforeTheBox = -1;
+        MessageBoxRecorder boxes;
+        Kelvane::sShowMessageBox = [](const char* title, const char* message) {
+            struct stat info {};
+            sBytesBeforeTheBox = fstat(2, &info) == 0 ? static_cast<long>(info.st_size) : -1;
+            RecordMessageBox(title, message);
+            return sShows ? 0 : -1;
+        };
+        const std::string message = "Could not load archive /a/very/long/folder/name/that/goes/on/and/on/Data/Rq3demo.brn: "
+                                    "the file is cut short (60 bytes).\n\nReplace it with a whole copy of the archive.";
+        testing::internal::CaptureStderr();
+        StdoutCapture out;
+        Kelvane::ShowErrorMessage(message);
+        EXPECT_EQ(out.Stop(), "");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, message + "\n");
+        EXPECT_EQ(sBytesBeforeTheBox, static_cast<long>(message.size() + 1));
+        ASSERT_EQ(sMessageBoxes.size(), 1u);
+        EXPECT_EQ(sMessageBoxes[0].first, "Rowan Quade 3");
+        EXPECT_EQ(sMessageBoxes[0].second, Kelvane::WrapMessageBoxText(message));
+    }
+}
+
+TEST(Kelvane, MessageBoxTextIsBrokenIntoLinesThatFit)
+{
+    struct Case { std::string text; size_t width; std::string wrapped; };
+    const Case cases[] = {
+        { "short", 10, "short" },
+        { "one two three four", 9, "one two\nthree\nfour" },
+        // The text's own breaks and blank lines stay; spaces at a break go.
+        { "aaa bbb\n\nccc  ddd", 7, "aaa bbb\n\nccc ddd" },
+        // A word that fills the line exactly stays whole.
+        { "abcdefgh ij", 8, "abcdefgh\nij" },
+        // A path longer than a line breaks after a '/', else where the line is full.
+        { "in /home/player/games/Data/x.brn now", 12, "in /home/\nplayer/\ngames/Data/\nx.brn now" },
+        { "abcdefghijklmnop", 5, "abcde\nfghij\nklmno\np" },
+        { "", 5, "" },
+    };
+    for(const Case& c : cases)
+    {
+        EXPECT_EQ(Kelvane::WrapMessageBoxText(c.text, c.width), c.wrapped) << c.text;
+    }
+
+    // The message for a game folder without archives, in a deep folder: every line fits the
+    // box's width, and nothing but spaces at the breaks is lost.
+    TestGameFolder folder;
+    folder.Write("Assets/deep/deeper/deepest/placeholder.txt", "x");
+    folder.InitAssets();
+    const std::string message = Kelvane::MissingArchivesMessage() + " /folder/" + std::string(150, 'n') + "/end";
+    const std::string wrapped = Kelvane::WrapMessageBoxText(message);
+    std::string rejoined;
+    std::string original;
+    size_t longest = 0;
+    size_t start = 0;
+    for(size_t end; (end = wrapped.find('\n', start)) != std::string::npos || start <= wrapped.size(); start = end + 1)
+    {
+        end = end == std::string::npos ? wrapped.size() : end;
+        longest = std::max(longest, end - start);
+        if(end == wrapped.size())
+        {
+            break;
+        }
+    }
+    for(char ch : wrapped) { if(ch != '\n' && ch != ' ') { rejoined += ch; } }
+    for(char ch : message) { if(ch != '\n' && ch != ' ') { original += ch; } }
+    EXPECT_LE(longest, Kelvane::kMessageBoxLineLength) << wrapped;
+    EXPECT_GT(std::count(wrapped.begin(), wrapped.end(), '\n'), 5) << wrapped;
+    EXPECT_EQ(rejoined, original);
+    // Nine pixels a character on average, with the box's margins, stays inside 640 pixels.
+    EXPECT_LE(Kelvane::kMessageBoxLineLength * 9 + 40, 640u);
+}
+
+namespace
+{
+    int sBoxUpFd = -1;
+    // A box that stays up until the process ends: it says so on a pipe with its process id.
+    int BoxThatStaysUp(const char*, const char*)
+    {
+        const pid_t self = getpid();
+        if(write(sBoxUpFd, &self, sizeof(self)) != static_cast<ssize_t>(sizeof(self))) { _exit(9); }
+        for(;;)
+        {
+            pause();
+        }
+        return 0;
+    }
+    int BoxInItsHelper(const char* title, const char* message)
+    {
+        return Kelvane::ShowInHelperProcess(&BoxThatStaysUp, title, message);
+    }
+
+    bool ProcessIsGone(pid_t pid)
+    {
+        // Gone, or a zombie nobody reaps here (orphans go to a parent that may not wait).
+        for(int tries = 0; tries < 500; ++tries)
+        {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string text;
+            std::getline(stat, text);
+            const size_t close = text.rfind(')');
+            if(!stat || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z'))
+            {
+                return true;
+            }
+            usleep(10000);
+        }
+        return false;
+    }
+}
+
+// SIGTERM and SIGINT while the start-up error box waits for its OK end the process at once
+// with the status of a failed start-up, and take the box's helper process with it.
+TEST(Kelvane, ASignalWhileTheErrorBoxIsUpEndsTheProcessAtOnce)
+{
+    struct Case { const char* name; int signal; bool inHelper; };
+    const Case cases[] = {
+        { "SIGTERM", SIGTERM, false }, { "SIGINT", SIGINT, false },
+        { "SIGTERM, box in its helper", SIGTERM, true }, { "SIGINT, box in its helper", SIGINT, true },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int up[2];
+        int errors[2];
+        ASSERT_EQ(pipe(up), 0);
+        ASSERT_EQ(pipe(errors), 0);
+        const pid_t game = fork();
+        ASSERT_GE(game, 0);
+        if(game == 0)
+        {
+            close(up[0]);
+            close(errors[0]);
+            dup2(errors[1], 2);
+            sBoxUpFd = up[1];
+            Kelvane::InstallSignalHandlers();
+            Kelvane::sShowMessageBox = c.inHelper ? &BoxInItsHelper : &BoxThatStaysUp;
+            Kelvane::ShowErrorMessage("Could not load archive /game/Data/Rq3demo.brn: the file is empty.");
+            _exit(7);
+        }
+        close(up[1]);
+        close(errors[1]);
+        pid_t box = 0;
+        ASSERT_EQ(read(up[0], &box, sizeof(box)), static_cast<ssize_t>(sizeof(box)));
+        EXPECT_EQ(box != game, c.inHelper);
+        ASSERT_EQ(kill(game, c.signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(game, &status, 0), game);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_TRUE(ProcessIsGone(box)) << box;
+        char text[256] = { };
+        const ssize_t got = read(errors[0], text, sizeof(text) - 1);
+        EXPECT_EQ(std::string(text, got > 0 ? static_cast<size_t>(got) : 0),
+                  "Could not load archive /game/Data/Rq3demo.brn: the file is empty.\n");
+        close(up[0]);
+        close(errors[0]);
+    }
+}
+
+TEST(Kelvane, ADamagedGameArchiveStopsWithItsPathAndWhy)
+{
+    struct Case { const char* name; std::string bytes; const char* reason; };
+    BarnWriter whole;
+    whole.Add("DAY2.TXT", std::string(400, 'd'));
+    const std::string bytes = whole.Build();
+    const Case cases[] = {
+        { "empty", "", "the file is empty" },
+        { "not an archive", std::string(bytes.size(), 'x'), "it is not a Barn archive" },
+        { "cut short", bytes.substr(0, 60), "the file is cut short (60 bytes)" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestGameFolder folder;
+        for(const char* barn : kGameBarns)
+        {
+            WriteBarn(folder, barn);
+        }
+        folder.Write("Data/day2.brn", c.bytes);
+        folder.InitAssets();
+        Kelvane engine;
+        MessageBoxRecorder boxes;
+        StdoutCapture capture;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(engine.LoadBarns());
+        const std::string errors = testing::internal::GetCapturedStderr();
+        capture.Stop();
+        const std::string expected = "Could not load archive " + fs::canonical(folder.Path("Data/day2.brn")).string() + ": " +
+                                     c.reason + ".\n\nReplace it with a whole copy of the archive.";
+        EXPECT_EQ(errors, expected + "\n");
+        ASSERT_EQ(sMessageBoxes.size(), 1u);
+        EXPECT_EQ(sMessageBoxes[0].second, Kelvane::WrapMessageBoxText(expected));
+        // The damaged one is not kept, and nothing after it is tried.
+        EXPECT_NE(gAssetManager.GetBarn("day1.brn"), nullptr);
+        EXPECT_EQ(gAssetManager.GetBarn("day2.brn"), nullptr);
+        EXPECT_EQ(gAssetManager.GetBarn("day3.brn"), nullptr);
+    }
 }
 
 TEST(Kelvane, OverrideAndCustomArchives)
@@ -445,19 +652,27 @@ namespace
     std::vector<uint8_t> sLoopKeys(SDL_NUM_SCANCODES, 0);
     int sLoopPumps = 0;
     int sLoopF4AtPump = 0;
+
+    // SDL's platform under the global input manager with the given pump, no mouse, and the
+    // frame-loop keys all up; what the manager was given, for the test to take away again.
+    InputManager::Platform StartLoopInput(void (*pump)())
+    {
+        InputManager::Platform platform = InputManager::kSDLPlatform;
+        platform.pumpEvents = pump;
+        platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
+        platform.captureMouse = [](bool) {};
+        std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
+        gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
+        return platform;
+    }
 }
 
 TEST(Kelvane, FrameLoopSkipsEverythingWithoutFocusAndEndsOnF4)
 {
-    InputManager::Platform platform = InputManager::kSDLPlatform;
-    platform.pumpEvents = [] {
+    const InputManager::Platform platform = StartLoopInput([] {
         ++sLoopPumps;
         sLoopKeys[SDL_SCANCODE_F4] = sLoopPumps >= sLoopF4AtPump ? 1 : 0;
-    };
-    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
-    platform.captureMouse = [](bool) {};
-    std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
-    gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
+    });
 
     Kelvane engine;
     int callbacks = 0;
@@ -484,6 +699,78 @@ TEST(Kelvane, FrameLoopSkipsEverythingWithoutFocusAndEndsOnF4)
     EXPECT_EQ(callbacks, 3);
     EXPECT_FALSE(engine.IsRunning());
 
+    gInputManager.Init(nullptr, 0, platform);
+}
+
+// Without the focus the loop sleeps on the event queue instead of spinning: over a third of
+// a second a spinning loop pumps thousands of times, a waiting one a handful. The focus
+// coming back wakes it, and F4 pressed and released within one frame still ends it.
+TEST(Kelvane, WithoutFocusTheLoopWaitsOnTheEventQueue)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const InputManager::Platform platform = StartLoopInput([] { ++sLoopPumps; SDL_PumpEvents(); });
+
+    Kelvane engine;
+    int pumpsWithoutFocus = -1;
+    engine.SetFrameCallback([&pumpsWithoutFocus](Kelvane& running) {
+        if(pumpsWithoutFocus < 0)
+        {
+            pumpsWithoutFocus = sLoopPumps;
+        }
+        if(running.GetFrameNumber() == 2)
+        {
+            for(uint32_t type : { SDL_KEYDOWN, SDL_KEYUP })
+            {
+                SDL_Event key = { };
+                key.type = type;
+                key.key.keysym.scancode = SDL_SCANCODE_F4;
+                SDL_PushEvent(&key);
+            }
+        }
+    });
+    engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    sLoopPumps = 0;
+    std::thread other([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+        SDL_Event focus = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        SDL_PushEvent(&focus);
+    });
+    engine.Run();
+    other.join();
+    EXPECT_GT(pumpsWithoutFocus, 0);
+    EXPECT_LT(pumpsWithoutFocus, 40);
+    EXPECT_TRUE(engine.IsFocused());
+    EXPECT_FALSE(engine.IsRunning());
+    EXPECT_EQ(engine.GetFrameNumber(), 3u);
+
+    gInputManager.Init(nullptr, 0, platform);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A quit signal ends the loop in the pass that sees it, which makes no frame (F4's frame
+// still completes): a frame can take long on a busy machine, and the game is to end now.
+TEST(Kelvane, AQuitSignalEndsTheLoopWithoutAnotherFrame)
+{
+    const InputManager::Platform platform = StartLoopInput([] {
+        ++sLoopPumps;
+        if(sLoopPumps >= sLoopF4AtPump)
+        {
+            Kelvane::sQuitSignal = SIGTERM;
+        }
+    });
+
+    Kelvane engine;
+    int callbacks = 0;
+    engine.SetFrameCallback([&callbacks](Kelvane&) { ++callbacks; });
+    sLoopPumps = 0;
+    sLoopF4AtPump = 4;
+    engine.Run();
+    Kelvane::sQuitSignal = 0;
+    EXPECT_EQ(sLoopPumps, 4);
+    EXPECT_EQ(engine.GetFrameNumber(), 3u);
+    EXPECT_EQ(callbacks, 3);
+    EXPECT_FALSE(engine.IsRunning());
     gInputManager.Init(nullptr, 0, platform);
 }
 

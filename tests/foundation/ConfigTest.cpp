@@ -98,10 +98,13 @@ TEST(ConfigTest, LoadParsesSectionsWithoutSplittingAtCommas)
     EXPECT_FALSE(config.HasKey("Twice", "Old"));
     EXPECT_EQ(config.GetInt("Twice", "New", 0), 3);
     EXPECT_TRUE(config.GetBool("Other", "Flag", false));
-    // A present key is always converted, so an empty or non-numeric value is 0, not the default.
-    EXPECT_EQ(config.GetInt("Other", "Empty", 42), 0);
-    EXPECT_EQ(config.GetInt("Other", "Word", 42), 0);
-    EXPECT_FALSE(config.GetBool("Other", "Word", true));
+    // An empty or non-numeric value keeps the caller's default (see UnreadableValuesKeepTheDefault).
+    {
+        StdoutCapture quiet;
+        EXPECT_EQ(config.GetInt("Other", "Empty", 42), 42);
+        EXPECT_EQ(config.GetInt("Other", "Word", 42), 42);
+        EXPECT_TRUE(config.GetBool("Other", "Word", true));
+    }
 
     // Loading more text keeps sections of other names.
     LoadText(config, "[Extra]\nK = v\n");
@@ -154,4 +157,64 @@ TEST(ConfigTest, SaveToMissingFolderReportsAndKeepsContent)
     EXPECT_EQ(capture.Stop(), "Can't write to text file " + path + ": No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(config.GetInt("App", "Run Count", 0), 3);
+}
+
+TEST(ConfigTest, UnreadableValuesKeepTheDefault)
+{
+    Config config("Prefs.ini", AssetScope::Manual);
+    LoadText(config, "[Sound]\n"
+                     "Volume = banana\n"
+                     "Sound Enabled = maybe\n"
+                     "Music Volume = 80\n"
+                     "SFX Volume = 12abc\n"
+                     "Ambient Volume = -7\n"
+                     "Music Sound Enabled = FALSE\n"
+                     "VO Sound Enabled = on\n"
+                     "Empty =\n"
+                     "Gain = 0.5\n"
+                     "Bad Gain = half\n"
+                     "Huge = 99999999999\n");
+    struct Case { const char* key; std::string read; std::string warning; };
+    StdoutCapture capture;
+    const Case cases[] = {
+        { "Volume", std::to_string(config.GetInt("Sound", "Volume", 100)),
+          "Prefs.ini: \"Volume\" in [Sound] is \"banana\", not a whole number; using 100.\n" },
+        { "Sound Enabled", config.GetBool("Sound", "Sound Enabled", true) ? "true" : "false",
+          "Prefs.ini: \"Sound Enabled\" in [Sound] is \"maybe\", not true or false; using true.\n" },
+        { "SFX Volume", std::to_string(config.GetInt("Sound", "SFX Volume", 100)),
+          "Prefs.ini: \"SFX Volume\" in [Sound] is \"12abc\", not a whole number; using 100.\n" },
+        { "Empty", std::to_string(config.GetInt("Sound", "Empty", 5)),
+          "Prefs.ini: \"Empty\" in [Sound] is \"\", not a whole number; using 5.\n" },
+        { "Bad Gain", std::to_string(config.GetFloat("Sound", "Bad Gain", 1.0f)),
+          "Prefs.ini: \"Bad Gain\" in [Sound] is \"half\", not a number; using 1.\n" },
+        // Values that read as their type, without a word.
+        { "Music Volume", std::to_string(config.GetInt("Sound", "Music Volume", 100)), "" },
+        { "Ambient Volume", std::to_string(config.GetInt("Sound", "Ambient Volume", 100)), "" },
+        { "Music Sound Enabled", config.GetBool("Sound", "Music Sound Enabled", true) ? "true" : "false", "" },
+        { "VO Sound Enabled", config.GetBool("Sound", "VO Sound Enabled", false) ? "true" : "false", "" },
+        { "Gain", std::to_string(config.GetFloat("Sound", "Gain", 1.0f)), "" },
+        { "Huge", std::to_string(config.GetInt("Sound", "Huge", 0)), "" },
+    };
+    const std::string output = capture.Stop();
+    const std::vector<std::string> expected = { "100", "true", "100", "5", std::to_string(1.0f), "80", "-7", "false",
+                                                "true", std::to_string(0.5f), "2147483647" };
+    std::string warnings;
+    for(size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(cases[i].read, expected[i]) << cases[i].key;
+        warnings += cases[i].warning;
+    }
+    EXPECT_EQ(output, warnings);
+
+    // Read again (as some readers do every frame): the same default, no second warning; the
+    // sectionless lookup falls back the same way.
+    StdoutCapture again;
+    EXPECT_EQ(config.GetInt("Sound", "Volume", 100), 100);
+    EXPECT_FALSE(config.GetBool("Sound", "Sound Enabled", false));
+    EXPECT_EQ(again.Stop(), "");
+    StdoutCapture sectionless;
+    EXPECT_EQ(config.GetInt("volume", 70), 70);
+    EXPECT_EQ(sectionless.Stop(), "Prefs.ini: \"Volume\" is \"banana\", not a whole number; using 70.\n");
+    // The text stays as it was written: nothing reads it as a choice of 0 or false.
+    EXPECT_EQ(config.GetString("Sound", "Volume", ""), "banana");
 }

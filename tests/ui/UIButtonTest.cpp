@@ -74,6 +74,31 @@ TEST_F(UIButtonTest, PressAndReleaseOnTheSameButtonCallsOnceAtTheRelease)
     EXPECT_EQ(mPresses.size(), 1u);
 }
 
+// A click whose press and release both come between two frames (as a quick click or a
+// touchpad tap gives) still presses the button: down in one frame, up in the next.
+TEST_F(UIButtonTest, AClickBetweenTwoFramesPressesTheButton)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    MoveMouse(Center(mA->GetRectTransform()));
+    Frame();
+    for(uint32_t type : { SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP })
+    {
+        SDL_Event event = { };
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        SDL_PushEvent(&event);
+    }
+    Frame();
+    EXPECT_TRUE(mPresses.empty());
+    Frame();
+    ASSERT_EQ(mPresses.size(), 1u);
+    EXPECT_EQ(mPresses[0], mA);
+    Frame();
+    EXPECT_EQ(mPresses.size(), 1u);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST_F(UIButtonTest, PressOnOneButtonAndReleaseOnAnotherCallsNeither)
 {
     MoveMouse(Center(mA->GetRectTransform()));
