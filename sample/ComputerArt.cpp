@@ -157,7 +157,7 @@ namespace
     // glyphs of their own (blank).
     std::string FontCharacters()
     {
-        return "{ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789.,:;!?-_'\"()@<>/&+*%}";
+        return "{ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789.,:;!?-_'\"()@<>/&+*%" + std::string(GameScreenArt::kAccents) + "}";
     }
 
     struct FontStyle
@@ -251,9 +251,10 @@ namespace
             { "CVL_TEXT_14", 1, 7, 14, 4, white },
             { "CVL_TEXT_14_GRN", 1, 7, 14, 4, green },
             { "CVL_TEXT_14_UL", 1, 7, 14, 4, gold, false, false, true },
-            // Headings and big buttons.
-            { "CVL_TEXT_18", 2, 12, 18, 2, white },
-            { "CVL_TEXT_18_UL", 2, 12, 18, 2, grey },
+            // Headings and big buttons. A big button is as tall as the cell: the cell leaves
+            // the letters clear of the button's frame, and is narrow enough for ANALYSE.
+            { "CVL_TEXT_18", 2, 11, 22, 4, white },
+            { "CVL_TEXT_18_UL", 2, 11, 22, 4, grey },
             // The menu bar: its menus (usable and not) and the screen's name.
             { "CVL_EMB_10", 1, 6, 11, 2, gold },
             { "CVL_NO_EMB_10", 1, 6, 11, 2, grey },
