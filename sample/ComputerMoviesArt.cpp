@@ -248,10 +248,10 @@ SampleFiles ComputerMoviesArt::MakeAll()
     // The geometry's steps keep their lines over the photograph, pure green around them, and
     // its end picture (on the second overlay) magenta.
     const Rgb green { 0, 255, 0 };
-    files.emplace_back("VELDRIGEOA.BMP", KeyGeometry(1, green).Bmp());
-    files.emplace_back("VELDRIGEOB.BMP", KeyGeometry(2, green).Bmp());
-    files.emplace_back("VELDRIGEOC.BMP", KeyGeometry(3, green).Bmp());
-    files.emplace_back("GEOMVELLDRINFINAL.BMP", KeyGeometry(4, { 255, 0, 255 }).Bmp());
+    files.emplace_back("VELDRIGEOA.BMP", KeyGeometry(1, green).Bmp32());
+    files.emplace_back("VELDRIGEOB.BMP", KeyGeometry(2, green).Bmp32());
+    files.emplace_back("VELDRIGEOC.BMP", KeyGeometry(3, green).Bmp32());
+    files.emplace_back("GEOMVELLDRINFINAL.BMP", KeyGeometry(4, { 255, 0, 255 }).Bmp32());
     files.emplace_back("SORR_BLD_PRINT.BMP", DoorPrint(41, 51, FromArray(kDoorPrintInk)).Bmp());
     files.emplace_back("SORR_BLD_COMPARE.BMP", ComparePrint());
     files.emplace_back("SORR_RED_BLD_PRINT.BMP", DoorPrint(41, 51, { 220, 30, 30 }).Bmp());

@@ -89,6 +89,22 @@ struct Picture
         return large;
     }
 
+    // As a 32-bit BMP (opaque): a picture whose key colour the engine turns transparent
+    // must come with an alpha channel.
+    std::vector<uint8_t> Bmp32() const
+    {
+        BmpImage image;
+        image.width = static_cast<uint32_t>(width);
+        image.height = static_cast<uint32_t>(height);
+        image.bitsPerPixel = 32;
+        image.pixels.reserve(pixels.size() * 4);
+        for(const Rgb& rgb : pixels)
+        {
+            image.pixels.insert(image.pixels.end(), { rgb[2], rgb[1], rgb[0], 255 });
+        }
+        return WriteBmp(image);
+    }
+
     std::vector<uint8_t> Bmp() const
     {
         return PaintBmp(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
