@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -79,6 +80,43 @@ namespace
         }
         return extent;
     }
+
+    // A framed line of words at column x between rows y0 and y1 (the frame's top and bottom
+    // edges crossing the column there): the clear rows between the words and each edge, or
+    // -1 each when the frame or the words are not found.
+    struct Margins
+    {
+        int above = -1;
+        int below = -1;
+    };
+    Margins MarginsIn(const SampleShot& shot, int x, int y0, int y1, int wordsX0, int wordsX1)
+    {
+        int topEnd = -1;
+        int bottomStart = -1;
+        for(int y = y0; y < y1; ++y)
+        {
+            const bool frame = shot.Count(x, y, x + 1, y + 1, IsFrame) > 0;
+            if(frame && bottomStart < 0 && (topEnd < 0 || topEnd == y - 1))
+            {
+                topEnd = y;
+            }
+            else if(frame && topEnd >= 0 && topEnd < y - 1)
+            {
+                bottomStart = y;
+                break;
+            }
+        }
+        if(topEnd < 0 || bottomStart < 0)
+        {
+            return {};
+        }
+        const Extent words = ExtentOf(shot, wordsX0, topEnd + 1, wordsX1, bottomStart, IsText);
+        if(words.y0 < 0)
+        {
+            return {};
+        }
+        return { words.y0 - topEnd - 1, bottomStart - 1 - words.y1 };
+    }
 }
 
 TEST_F(SampleComputerToolsGLTest, EveryResultTheSampleOffersHasItsTextPicturesAndLines)
@@ -107,6 +145,26 @@ TEST_F(SampleComputerToolsGLTest, EveryResultTheSampleOffersHasItsTextPicturesAn
         ASSERT_NE(sound, std::string::npos) << line;
         const std::string wav = yak.substr(sound + 14, yak.find(',', sound + 14) - sound - 14) + ".WAV";
         EXPECT_NE(archive.GetAsset(wav), nullptr) << line << ": " << wav;
+    }
+
+    // Names that stand in short lines, at the six pixels a letter of the body font: a scanned
+    // file's in a suspect's linked-file header (49 pixels, eight letters), and the card
+    // maker's heading "MENU ; CARD" (100 pixels, sixteen letters).
+    for(int id = 1; id <= 41; ++id)
+    {
+        const std::string name = ValueOf(texts, "AddData Screen", "ScanItem" + std::to_string(id));
+        EXPECT_LE(name.size(), 8u) << name;
+    }
+    const int cards[] = { 3, 4, 2, 4, 2 };
+    for(int menu = 1; menu <= 5; ++menu)
+    {
+        const std::string name = ValueOf(texts, "MakeID Screen", "Menu" + std::to_string(menu) + "Name");
+        ASSERT_FALSE(name.empty()) << menu;
+        for(int card = 1; card <= cards[menu - 1]; ++card)
+        {
+            const std::string heading = name + " ; " + ValueOf(texts, "MakeID Screen", "Menu" + std::to_string(menu) + "Item" + std::to_string(card));
+            EXPECT_LE(heading.size(), 16u) << heading;
+        }
     }
 
     // Every inventory item has a close-up to look at.
@@ -205,4 +263,44 @@ TEST_F(SampleComputerToolsGLTest, TheKeyPhotosGeometryDrawsItsLinesAndEddaSpeaks
     EXPECT_GT(geometry.Count(10, 50, 480, 400, NearColour(ComputerMoviesArt::kGeometryLine, 10)), 500);
     EXPECT_GT(geometry.Count(220, 120, 275, 170, NearColour(ComputerMoviesArt::kGeometryGrid, 10)), 60);
     EXPECT_LT(geometry.Count(10, 30, 480, 380, IsWhite), 200);
+}
+
+TEST_F(SampleComputerToolsGLTest, TheSuspectsRecordAndItsMenuKeepTheirWordsClearOfTheirFrames)
+{
+    SampleScriptWriter script("3 action KEY PICKUP\n4 idle\n", 6);
+    SampleComputerLeg::TakeTheLaptop(script);
+    script.Line(10, "idle");
+    SampleComputerLeg::ScanWithAddData(script, "202 106", "162 106");
+    script.Click(4, kSuspectsButton);
+    SampleComputerLeg::Choose(script, kFileMenu, kOpenFile);
+    // Denny's print, the only file under Prints in the suspects screen's list.
+    script.Click(SampleComputerLeg::kFlashFrames, "74 195");
+    SampleComputerLeg::Choose(script, kPeopleMenu, kDenny);
+    script.Line(SampleComputerLeg::kFlashFrames, "idle");
+    script.Line(2, "idle");
+    // Shot 0: Denny's record; shot 1: the Match menu open over it.
+    script.Line(2, "shot");
+    script.Line(4, std::string("mouse ") + kMatchMenu);
+    script.Line(8, "shot");
+    script.Line(1, "quit");
+    const CommandResult result = mGame.Run(script.Text());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    // His name in its field (frame across column 400 from row 102 to 119): as many clear
+    // rows above the words as below, give or take one.
+    const SampleShot record = mGame.LoadShot(0);
+    ASSERT_EQ(record.width, 640u);
+    const Margins name = MarginsIn(record, 400, 96, 124, 362, 440);
+    ASSERT_GE(name.above, 0) << "no name field";
+    EXPECT_LE(std::abs(name.above - name.below), 1) << name.above << " above, " << name.below << " below";
+
+    // The menu's first choice, LINK (frame across column 190 from row 38 to 50): a clear row
+    // above and below its word. Between UNLINK and MATCH PRINTS the separator's gap (rows
+    // 65 to 78) holds a rule, not an empty grey box.
+    const SampleShot menu = mGame.LoadShot(1);
+    const Margins link = MarginsIn(menu, 190, 34, 54, 140, 200);
+    ASSERT_GE(link.above, 0) << "no Link choice";
+    EXPECT_GE(link.above, 1);
+    EXPECT_GE(link.below, 1);
+    EXPECT_GT(menu.Count(150, 66, 200, 78, IsFrame), 30) << "no rule in the separator";
 }
