@@ -209,8 +209,10 @@ TEST_F(SampleComputerToolsGLTest, TheKeyPhotosGeometryDrawsItsLinesAndEddaSpeaks
     SampleComputerLeg::TakeTheLaptop(script);
     script.Line(10, "idle");
     SampleComputerLeg::ScanWithAddData(script, "76 106", "60 106");
-    // Shot 0: the desk just after the scan, which raised the score.
-    script.Line(2, "shot");
+    // Shot 0: the desk just after the scan, which raised the score, with the pointer resting
+    // on its top strip (where the status line would show again).
+    script.Line(2, "mouse 200 10");
+    script.Line(4, "shot");
     script.Click(4, kAnalyzeButton);
     script.Click(8, kFileMenu);
     script.Click(4, kOpenFile);
