@@ -125,9 +125,11 @@ TEST_F(SampleComputerToolsGLTest, EveryResultTheSampleOffersHasItsTextPicturesAn
     ASSERT_TRUE(archive.GetError().empty()) << archive.GetError();
     const std::string texts = Asset(archive, "ECORVEL.TXT");
     ASSERT_FALSE(texts.empty());
-    // The stone rubbing's analysis, and the key photo's geometry.
+    // The stone rubbing's analysis, the key photo's geometry, the tape's analysis and the
+    // chart's other lines and shapes.
     for(const char* key : { "ArcadiaText", "ArcadiaText2", "ArcadiaAnalysis", "GeometryVeldri1", "GeometryVeldri2",
-                            "GeometryVeldri3", "GeometryVeldri4", "GeometryVeldri5" })
+                            "GeometryVeldri3", "GeometryVeldri4", "GeometryVeldri5", "AnalyzeTape", "MapLine2Note",
+                            "MapLine3Note", "MapLine4Note", "MapRectNote" })
     {
         EXPECT_FALSE(ValueOf(texts, "Analyze Screen", key).empty()) << key;
     }
