@@ -157,7 +157,7 @@ namespace
     // glyphs of their own (blank).
     std::string FontCharacters()
     {
-        return "{ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789.,:;!?-_'\"()@<>/&+*%}";
+        return "{ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789.,:;!?-_'\"()@<>/&+*%" + std::string(GameScreenArt::kAccents) + "}";
     }
 
     struct FontStyle
@@ -243,17 +243,20 @@ namespace
         const Rgb green { 90, 235, 110 };
         const Rgb gold { 236, 206, 120 };
         const std::vector<FontStyle> styles = {
-            // The small print of buttons, lit, unlit and green.
-            { "CVL_PDN_10_L", 1, 6, 10, 2, white },
-            { "CVL_PDN_10_UL", 1, 6, 10, 2, grey },
-            { "CVL_PDN_10_GRN", 1, 6, 10, 2, green },
-            // The body text of every screen.
-            { "CVL_TEXT_14", 1, 7, 14, 4, white },
-            { "CVL_TEXT_14_GRN", 1, 7, 14, 4, green },
-            { "CVL_TEXT_14_UL", 1, 7, 14, 4, gold, false, false, true },
-            // Headings and big buttons.
-            { "CVL_TEXT_18", 2, 12, 18, 2, white },
-            { "CVL_TEXT_18_UL", 2, 12, 18, 2, grey },
+            // The small print of buttons, lit, unlit and green. A menu's choice is two pixels
+            // taller than the cell: the cell keeps a clear row under the letters, off the frame.
+            { "CVL_PDN_10_L", 1, 6, 11, 2, white },
+            { "CVL_PDN_10_UL", 1, 6, 11, 2, grey },
+            { "CVL_PDN_10_GRN", 1, 6, 11, 2, green },
+            // The body text of every screen, six pixels a letter: a card maker's heading
+            // ("MEDICAL ; DOCTOR") fits its 100-pixel line.
+            { "CVL_TEXT_14", 1, 6, 14, 4, white },
+            { "CVL_TEXT_14_GRN", 1, 6, 14, 4, green },
+            { "CVL_TEXT_14_UL", 1, 6, 14, 4, gold, false, false, true },
+            // Headings and big buttons. A big button is as tall as the cell: the cell leaves
+            // the letters clear of the button's frame, and is narrow enough for ANALYSE.
+            { "CVL_TEXT_18", 2, 11, 22, 4, white },
+            { "CVL_TEXT_18_UL", 2, 11, 22, 4, grey },
             // The menu bar: its menus (usable and not) and the screen's name.
             { "CVL_EMB_10", 1, 6, 11, 2, gold },
             { "CVL_NO_EMB_10", 1, 6, 11, 2, grey },

@@ -92,6 +92,49 @@ namespace
         return picture.Bmp();
     }
 
+    // ------------------------------------------------------------------ the key's geometry
+
+    // The lines the geometry lays over the key's photograph, in steps: its outline, then the
+    // shaft measured in thirds, then a grid over the bit. Each step is a picture the size of
+    // the analysis's overlay, the photograph 20 pixels down in it, clear where `clear` is.
+    Picture KeyGeometry(int steps, const Rgb& clear)
+    {
+        Picture picture(464, 350, clear);
+        const Rgb line = FromArray(ComputerMoviesArt::kGeometryLine);
+        const Rgb grid = FromArray(ComputerMoviesArt::kGeometryGrid);
+        constexpr int top = 20;
+        // The bow's ring and the shaft's box.
+        picture.Disc(70.0f, 100.0f + top, 44.0f, 42.0f, line);
+        picture.Fill(106, 90 + top, 262, 92 + top, line);
+        picture.Fill(106, 108 + top, 262, 110 + top, line);
+        picture.Fill(260, 90 + top, 262, 110 + top, line);
+        if(steps >= 2)
+        {
+            // The shaft in thirds, and its length below the bit.
+            for(const int x : { 108, 158, 209, 259 })
+            {
+                picture.Fill(x, 80 + top, x + 2, 120 + top, line);
+            }
+            picture.Fill(108, 156 + top, 261, 158 + top, line);
+        }
+        if(steps >= 3)
+        {
+            for(int x = 216; x <= 260; x += 8)
+            {
+                picture.Fill(x, 104 + top, x + 1, 146 + top, grid);
+            }
+            for(int y = 104; y <= 146; y += 7)
+            {
+                picture.Fill(216, y + top, 261, y + top + 1, grid);
+            }
+        }
+        if(steps >= 4)
+        {
+            picture.Text(120, 170 + top, "ONE LOCK", 2, line);
+        }
+        return picture;
+    }
+
     // ------------------------------------------------------------------ the door print
 
     // The ridges of the print on the lighthouse door: whose they are, the suspects' cards
@@ -175,7 +218,7 @@ namespace
     }
 
     // The card in Edda's inventory, 32 square, like her card of Denny's print.
-    std::vector<uint8_t> DoorPrintIcon()
+    Picture DoorPrintIcon()
     {
         Picture icon(32, 32, { 30, 24, 20 });
         const Picture print = DoorPrint(22, 26, FromArray(ComputerMoviesArt::kDoorPrintInk));
@@ -186,7 +229,7 @@ namespace
                 icon.Put(5 + x, 3 + y, print.pixels[static_cast<size_t>(y) * print.width + x]);
             }
         }
-        return icon.Bmp();
+        return icon;
     }
 
     bool Write(const std::filesystem::path& path, MovieOptions options)
@@ -202,13 +245,17 @@ SampleFiles ComputerMoviesArt::MakeAll()
 {
     SampleFiles files;
     files.emplace_back("VELDRIN_ZOOM.BMP", CloseUp());
+    // The geometry's steps keep their lines over the photograph, pure green around them, and
+    // its end picture (on the second overlay) magenta.
+    const Rgb green { 0, 255, 0 };
+    files.emplace_back("VELDRIGEOA.BMP", KeyGeometry(1, green).Bmp32());
+    files.emplace_back("VELDRIGEOB.BMP", KeyGeometry(2, green).Bmp32());
+    files.emplace_back("VELDRIGEOC.BMP", KeyGeometry(3, green).Bmp32());
+    files.emplace_back("GEOMVELLDRINFINAL.BMP", KeyGeometry(4, { 255, 0, 255 }).Bmp32());
     files.emplace_back("SORR_BLD_PRINT.BMP", DoorPrint(41, 51, FromArray(kDoorPrintInk)).Bmp());
     files.emplace_back("SORR_BLD_COMPARE.BMP", ComparePrint());
     files.emplace_back("SORR_RED_BLD_PRINT.BMP", DoorPrint(41, 51, { 220, 30, 30 }).Bmp());
-    for(const char* size : { "3", "9" })
-    {
-        files.emplace_back(std::string("DOORPRINT") + size + ".BMP", DoorPrintIcon());
-    }
+    AddItemPictures(files, "DOORPRINT", DoorPrintIcon());
     return files;
 }
 

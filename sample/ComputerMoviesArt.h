@@ -5,10 +5,11 @@
 #include "SampleArt.h"
 
 // The movies of the sample game's computer and the pictures around them: the analysis
-// screen's enlargement of the brass key's mark (its movie and the close-up it ends on), and
-// the suspects screen's match analysis of the print Edda lifted from the lighthouse door
-// (the print, its scanning movie, the picture of its marks the suspects' prints are
-// compared with, the print in red once matched, and its inventory pictures).
+// screen's enlargement of the brass key's mark (its movie and the close-up it ends on) and
+// the lines its geometry lays over the key, and the suspects screen's match analysis of
+// the print Edda lifted from the lighthouse door (the print, its scanning movie, the
+// picture of its marks the suspects' prints are compared with, the print in red once
+// matched, and its inventory pictures).
 namespace ComputerMoviesArt
 {
     // Colours the sample game's tests look for.
@@ -16,6 +17,9 @@ namespace ComputerMoviesArt
     constexpr uint8_t kZoomSight[3] = { 40, 200, 230 };
     // The engraving under the mark, in the close-up.
     constexpr uint8_t kCloseUpBrass[3] = { 214, 176, 70 };
+    // The geometry's lines over the key's photograph, and its grid over the bit.
+    constexpr uint8_t kGeometryLine[3] = { 250, 90, 200 };
+    constexpr uint8_t kGeometryGrid[3] = { 250, 230, 60 };
     // The door print's ink, and the bar sweeping over it in the scanning movie.
     constexpr uint8_t kDoorPrintInk[3] = { 128, 44, 32 };
     constexpr uint8_t kScanBar[3] = { 70, 235, 100 };

@@ -62,7 +62,7 @@ void ComputerPuzzlesArt::PaintCirclePlaces(Picture& chart, int size)
 namespace
 {
     // The paper with the circle's centre written on it, 32 square.
-    std::vector<uint8_t> PaperIcon()
+    Picture PaperIcon()
     {
         Picture icon(32, 32, { 30, 24, 20 });
         icon.Fill(6, 3, 26, 29, { 236, 230, 210 });
@@ -72,11 +72,11 @@ namespace
         {
             icon.Fill(9, 21 + row * 2, 23 - row * 3, 22 + row * 2, { 60, 60, 70 });
         }
-        return icon.Bmp();
+        return icon;
     }
 
     // The tape: a cassette with its two reels and label, 32 square.
-    std::vector<uint8_t> TapeIcon()
+    Picture TapeIcon()
     {
         Picture icon(32, 32, { 30, 24, 20 });
         icon.Fill(3, 8, 29, 25, FromArray(ComputerPuzzlesArt::kTapeCase));
@@ -84,7 +84,7 @@ namespace
         icon.Disc(11.0f, 19.0f, 3.0f, 1.5f, { 210, 210, 215 });
         icon.Disc(21.0f, 19.0f, 3.0f, 1.5f, { 210, 210, 215 });
         icon.Fill(13, 18, 19, 21, { 120, 80, 50 });
-        return icon.Bmp();
+        return icon;
     }
 }
 
@@ -108,10 +108,7 @@ SampleFiles ComputerPuzzlesArt::MakeAll()
 {
     SampleFiles files;
     files.emplace_back("RECTANGLE.BMP", SquarePicture());
-    for(const char* size : { "3", "9" })
-    {
-        files.emplace_back(std::string("CIRCLEPAPER") + size + ".BMP", PaperIcon());
-        files.emplace_back(std::string("HARBOURTAPE") + size + ".BMP", TapeIcon());
-    }
+    AddItemPictures(files, "CIRCLEPAPER", PaperIcon());
+    AddItemPictures(files, "HARBOURTAPE", TapeIcon());
     return files;
 }

@@ -69,18 +69,18 @@ namespace
 
     // The print card Edda carries, 32 square in the inventory: the card on the dark ground
     // of the other items, with a small print.
-    std::vector<uint8_t> PrintCardIcon()
+    Picture PrintCardIcon()
     {
         Picture icon(32, 32, { 30, 24, 20 });
         icon.Fill(5, 3, 27, 29, FromArray(ComputerRecordsArt::kPrintCard));
         InkPrint(icon, 8, 5, 16, 20, { 0.5f, 0.55f, 2.2f, 1.0f, 0.3f }, FromArray(ComputerRecordsArt::kPrintInk));
         icon.Fill(8, 25, 24, 26, { 120, 110, 100 });
-        return icon.Bmp();
+        return icon;
     }
 
     // The rubbing of the standing stone's words: grey paper, the letters left pale by the
     // charcoal.
-    std::vector<uint8_t> RubbingIcon()
+    Picture RubbingIcon()
     {
         Picture icon(32, 32, { 30, 24, 20 });
         icon.Fill(3, 4, 29, 28, { 200, 198, 190 });
@@ -92,7 +92,7 @@ namespace
                 icon.Fill(x, 9 + row * 5, x + 2, 12 + row * 5, { 188, 186, 178 });
             }
         }
-        return icon.Bmp();
+        return icon;
     }
 
     // ------------------------------------------------------------------ the translator
@@ -232,11 +232,8 @@ SampleFiles ComputerRecordsArt::MakeAll()
     {
         files.emplace_back(name, SuspectPrint(ridges));
     }
-    for(const char* size : { "3", "9" })
-    {
-        files.emplace_back(std::string("DENNYPRINT") + size + ".BMP", PrintCardIcon());
-        files.emplace_back(std::string("RUBBING") + size + ".BMP", RubbingIcon());
-    }
+    AddItemPictures(files, "DENNYPRINT", PrintCardIcon());
+    AddItemPictures(files, "RUBBING", RubbingIcon());
 
     files.emplace_back("S_FROM_TO.BMP", FromToArrow());
 

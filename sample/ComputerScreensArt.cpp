@@ -148,7 +148,7 @@ namespace
     }
 
     // Edda's chart and compasses in the inventory, 32 square.
-    std::vector<uint8_t> ChartIcon()
+    Picture ChartIcon()
     {
         Picture icon(32, 32, { 30, 24, 20 });
         icon.Fill(3, 5, 29, 27, FromArray(ComputerScreensArt::kMapLand));
@@ -156,10 +156,10 @@ namespace
         icon.Fill(11, 12, 13, 16, FromArray(ComputerScreensArt::kMapSea));
         icon.Disc(12.5f, 13.5f, 2.0f, 0.0f, { 200, 40, 40 });
         icon.Fill(14, 18, 24, 19, { 170, 110, 70 });
-        return icon.Bmp();
+        return icon;
     }
 
-    std::vector<uint8_t> CompassesIcon()
+    Picture CompassesIcon()
     {
         Picture icon(32, 32, { 30, 24, 20 });
         const Rgb steel { 190, 195, 205 };
@@ -169,7 +169,7 @@ namespace
             icon.Fill(15 - i / 2, 8 + i, 17 - i / 2, 9 + i, steel);
             icon.Fill(15 + i / 2, 8 + i, 17 + i / 2, 9 + i, steel);
         }
-        return icon.Bmp();
+        return icon;
     }
 }
 
@@ -179,10 +179,7 @@ SampleFiles ComputerScreensArt::MakeAll()
     files.emplace_back("CORVELLITTLEMAP.BMP", Chart(342));
     files.emplace_back("CORVELBIGMAP.BMP", Chart(1368));
     files.emplace_back("CIRCLE.BMP", CirclePicture());
-    for(const char* size : { "3", "9" })
-    {
-        files.emplace_back(std::string("COASTCHART") + size + ".BMP", ChartIcon());
-        files.emplace_back(std::string("COMPASSES") + size + ".BMP", CompassesIcon());
-    }
+    AddItemPictures(files, "COASTCHART", ChartIcon());
+    AddItemPictures(files, "COMPASSES", CompassesIcon());
     return files;
 }

@@ -67,13 +67,28 @@ namespace
             { '[', { " ### ", " #   ", " #   ", " #   ", " #   ", " #   ", " ### " } },
             { ']', { " ### ", "   # ", "   # ", "   # ", "   # ", "   # ", " ### " } },
             { ' ', { "     ", "     ", "     ", "     ", "     ", "     ", "     " } },
+            // The accented capitals of the sample's French and the degree sign (Latin-1):
+            // the accent in the two top rows over the letter five rows high.
+            { '\xC0', { " #   ", "  #  ", " ### ", "#   #", "#####", "#   #", "#   #" } },
+            { '\xC2', { "  #  ", " # # ", " ### ", "#   #", "#####", "#   #", "#   #" } },
+            { '\xC7', { " ####", "#    ", "#    ", "#    ", " ####", "  #  ", " ##  " } },
+            { '\xC8', { " #   ", "  #  ", "#####", "#    ", "#### ", "#    ", "#####" } },
+            { '\xC9', { "   # ", "  #  ", "#####", "#    ", "#### ", "#    ", "#####" } },
+            { '\xCA', { "  #  ", " # # ", "#####", "#    ", "#### ", "#    ", "#####" } },
+            { '\xCE', { "  #  ", " # # ", " ### ", "  #  ", "  #  ", "  #  ", " ### " } },
+            { '\xD4', { "  #  ", " # # ", " ### ", "#   #", "#   #", "#   #", " ### " } },
+            { '\xD9', { " #   ", "  #  ", "#   #", "#   #", "#   #", "#   #", " ### " } },
+            { '\xB0', { " ##  ", "#  # ", "#  # ", " ##  ", "     ", "     ", "     " } },
         };
         return glyphs;
     }
 
     const std::array<const char*, 7>* GlyphFor(char c)
     {
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        // Latin-1's small accented letters lie 0x20 above their capitals, as ASCII's do.
+        const unsigned char u = static_cast<unsigned char>(c);
+        const bool small = (u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7);
+        const char upper = small ? static_cast<char>(u - 0x20) : c;
         auto it = Glyphs().find(upper);
         return it != Glyphs().end() ? &it->second : nullptr;
     }
@@ -84,7 +99,7 @@ namespace
     {
         // The font file's reader splits its value at a comma outside braces: the list is
         // braced, and the braces are glyphs of their own (blank).
-        return "{ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.,'!?-/:[]abcdefghijklmnopqrstuvwxyz}";
+        return std::string("{ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.,'!?-/:[]abcdefghijklmnopqrstuvwxyz") + GameScreenArt::kAccents + "}";
     }
 
     constexpr int kGlyphWidth = 6;

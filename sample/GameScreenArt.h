@@ -10,6 +10,10 @@
 // help pages, the inventory's frame and scrollbar and the key's close-up.
 namespace GameScreenArt
 {
+    // The Latin-1 characters beyond ASCII that the sample's fonts hold: the accented letters
+    // of its French, capital and small, and the degree sign.
+    constexpr const char* kAccents = "\xC0\xC2\xC7\xC8\xC9\xCA\xCE\xD4\xD9\xE0\xE2\xE7\xE8\xE9\xEA\xEE\xF4\xF9\xB0";
+
     // Colours the sample game's tests look for.
     // The option bar's window and the save and load screen's page.
     constexpr uint8_t kOptionWindow[3] = { 60, 90, 70 };

@@ -4,6 +4,7 @@
 
 #include "GameScreenArt.h"
 #include "PaintBmp.h"
+#include "SampleArt.h"
 
 // A picture the computer screens' generators paint pixel by pixel, top row first, and
 // write as a 24-bit BMP.
@@ -74,9 +75,49 @@ struct Picture
         }
     }
 
+    // The picture with each pixel `factor` pixels wide and high.
+    Picture Enlarged(int factor) const
+    {
+        Picture large(width * factor, height * factor, {});
+        for(int y = 0; y < large.height; ++y)
+        {
+            for(int x = 0; x < large.width; ++x)
+            {
+                large.pixels[static_cast<size_t>(y) * large.width + x] = pixels[static_cast<size_t>(y / factor) * width + x / factor];
+            }
+        }
+        return large;
+    }
+
+    // As a 32-bit BMP (opaque): a picture whose key colour the engine turns transparent
+    // must come with an alpha channel.
+    std::vector<uint8_t> Bmp32() const
+    {
+        BmpImage image;
+        image.width = static_cast<uint32_t>(width);
+        image.height = static_cast<uint32_t>(height);
+        image.bitsPerPixel = 32;
+        image.pixels.reserve(pixels.size() * 4);
+        for(const Rgb& rgb : pixels)
+        {
+            image.pixels.insert(image.pixels.end(), { rgb[2], rgb[1], rgb[0], 255 });
+        }
+        return WriteBmp(image);
+    }
+
     std::vector<uint8_t> Bmp() const
     {
         return PaintBmp(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                         [this](uint32_t x, uint32_t y) { return pixels[static_cast<size_t>(y) * width + x]; });
     }
 };
+
+// An inventory item's pictures from its 32-pixel icon under the item's picture name: the
+// icon ("3"), the list picture ("9"), and the close-up that looking at it shows ("6"), the
+// icon five times as large.
+inline void AddItemPictures(SampleFiles& files, const std::string& name, const Picture& icon)
+{
+    files.emplace_back(name + "3.BMP", icon.Bmp());
+    files.emplace_back(name + "9.BMP", icon.Bmp());
+    files.emplace_back(name + "6.BMP", icon.Enlarged(5).Bmp());
+}

@@ -12,6 +12,8 @@
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "Scene.h"
+#include "SceneManager.h"
+#include "StatusOverlay.h"
 #include "StringUtil.h"
 #include "UIButton.h"
 #include "UICanvas.h"
@@ -29,6 +31,17 @@ namespace
     Texture* LoadTexture(const std::string& name)
     {
         return gAssetManager.LoadTexture(name, AssetScope::Global);
+    }
+
+    // The status line draws above the desk, over its menu bars, whenever the score changes
+    // or the pointer rests at the top: the desk keeps it hidden while it shows.
+    void ShowStatusLine(bool show)
+    {
+        Scene* scene = gSceneManager.GetScene();
+        if(scene != nullptr && scene->GetStatusOverlay() != nullptr)
+        {
+            scene->GetStatusOverlay()->SetActive(show);
+        }
     }
 
     void PlayEnterSound()
@@ -156,6 +169,7 @@ void Corvel::Hide()
         return;
     }
     SetActive(false);
+    ShowStatusLine(true);
     mFiles.HideAllFileWindows();
     mSearch.Hide();
     mEmail.Hide();
@@ -175,6 +189,8 @@ void Corvel::OnUpdate(float deltaTime)
         return;
     }
     mOverlayImage->SetEnabled(Window::GetResolution().height > 480);
+    // Every frame: the scene under the desk can load while it shows, with a new status line.
+    ShowStatusLine(false);
     mEmail.UpdateNewEmail(deltaTime);
     mAddData.OnUpdate(deltaTime);
     if(mAddData.mWaitingForItem)

@@ -194,10 +194,22 @@ void CorvelMenuBar::AddDropdownChoice(const std::string& label, const std::funct
 
 void CorvelMenuBar::AddDropdownChoiceSeparator()
 {
-    if(!mDropdowns.empty())
+    if(mDropdowns.empty())
     {
-        mDropdowns.back().nextChoiceOffset -= 13.0f;
+        return;
     }
+    Dropdown& dropdown = mDropdowns.back();
+    // A rule across the middle of the gap: the list's background alone there, framed by the
+    // choices above and below, reads as an empty choice. On the background, it opens and
+    // closes with the list.
+    UIImage* rule = UI::CreateWidgetActor<UIImage>("Separator", dropdown.listBackgroundButton->GetOwner());
+    rule->SetTexture(&Texture::White, false);
+    rule->SetColor(Color32(150, 156, 162, 255));
+    rule->GetRectTransform()->SetAnchor(AnchorPreset::TopStretch, true);
+    rule->GetRectTransform()->SetSizeDelta(-10.0f, 1.0f);
+    rule->GetRectTransform()->SetAnchoredPosition(0.0f, dropdown.nextChoiceOffset - 7.0f);
+    dropdown.separators.push_back(rule->GetOwner());
+    dropdown.nextChoiceOffset -= 13.0f;
 }
 
 void CorvelMenuBar::SetDropdownEnabled(size_t dropdownIndex, bool enabled)
@@ -234,6 +246,11 @@ void CorvelMenuBar::ClearDropdownChoices(size_t dropdownIndex)
         choice->Destroy();
     }
     dropdown.choices.clear();
+    for(Actor* separator : dropdown.separators)
+    {
+        separator->Destroy();
+    }
+    dropdown.separators.clear();
     dropdown.nextChoiceOffset = 0.0f;
 }
 

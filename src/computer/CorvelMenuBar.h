@@ -27,6 +27,8 @@ public:
         UIButton* listBackgroundButton = nullptr;
         float nextChoiceOffset = 0.0f;
         std::vector<CorvelButton*> choices;
+        // The rules drawn across the separators' gaps.
+        std::vector<Actor*> separators;
     };
 
     void Init(Actor* parent, const std::string& screenName);
@@ -37,7 +39,7 @@ public:
     void AddDropdownChoice(size_t dropdownIndex, const std::string& label, const std::function<void()>& callback);
     // For the last dropdown added; ignored while there is none.
     void AddDropdownChoice(const std::string& label, const std::function<void()>& callback);
-    // A 13 px gap before the next choice of the last dropdown.
+    // A 13 px gap before the next choice of the last dropdown, a rule across its middle.
     void AddDropdownChoiceSeparator();
 
     void SetDropdownEnabled(size_t dropdownIndex, bool enabled);

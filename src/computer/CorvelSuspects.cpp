@@ -103,6 +103,8 @@ namespace
         UILabel* value = CreateLabel(labelName, box->GetOwner(), "");
         value->GetRectTransform()->SetAnchor(AnchorPreset::CenterStretch, true);
         value->GetRectTransform()->SetSizeDelta(-8.0f, -3.0f);
+        // Centred: at the bottom the letters crowd the field's lower frame.
+        value->SetVerticalAlignment(VerticalAlignment::Center);
         return value;
     }
 
@@ -788,6 +790,11 @@ void CorvelSuspects::OnMatchAnalysisCheckSuspect(int start, int target)
 
     mMatchStatusLabel->SetText(Text().GetText("MatchNone"));
     mMatchSuspectLabel->SetText("");
+    // The compare picture and the last suspect's print go with the comparison: the print
+    // analysed shows again in the box.
+    mMatchVideoImage->SetEnabled(false);
+    const PrintRow* row = FindPrint(mOpenedFileId);
+    mMatchFingerprintImage->SetTexture(row != nullptr ? LoadSceneTexture(row->print) : nullptr, false);
     mMatchCloseButton->mButton->SetCanInteract(true);
     gActionManager.FinishManualAction();
     if(mOpenedFileId == 18 && !gGameProgress.GetFlag("PlayedIlsaFPDialog"))

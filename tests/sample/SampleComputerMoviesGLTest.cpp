@@ -204,11 +204,12 @@ TEST_F(SampleComputerMoviesGLTest, EddaEnlargesTheKeysMarkAndMatchesTheDoorPrint
     EXPECT_GT(barShots, 0) << "no scanning movie";
     EXPECT_GT(dennyShots, 0) << "Denny's print was not compared";
 
-    // The result: "No match." (wider than the running texts), no name, the marks still in
-    // the box; Close can be pressed, Link cannot.
+    // The result: "No match." (wider than the running texts), no name, the door print back
+    // in the box without the comparison's marks; Close can be pressed, Link cannot.
     const SampleShot done = mGame.LoadShot(resultShot);
     EXPECT_EQ(Count(done, kBox, bar), 0);
-    EXPECT_GT(Count(done, kBox, marks), 40);
+    EXPECT_EQ(Count(done, kBox, marks), 0) << "the compare picture stayed";
+    EXPECT_GT(Count(done, kBox, ink), 150) << "no door print";
     EXPECT_EQ(Count(done, kSuspectName, IsText), 0);
     EXPECT_GT(Count(done, kStatus, IsStatusGreen), 60) << "no result";
     EXPECT_LT(LeftmostColumn(done, kStatus, IsStatusGreen) + 4, firstStatusColumn) << "not the result's text";
