@@ -200,7 +200,7 @@ namespace
     }
 
     // The lifted print in the inventory: a strip of tape with the print's whorls on it.
-    std::vector<uint8_t> PrintIcon()
+    Picture PrintIcon()
     {
         Picture icon(32, 32, { 30, 24, 20 });
         icon.Fill(4, 3, 28, 29, FromArray(TravelArt::kPrintTape));
@@ -217,7 +217,7 @@ namespace
                 }
             }
         }
-        return icon.Bmp();
+        return icon;
     }
 
     std::vector<uint8_t> Plate(uint32_t width, uint32_t height, const Rgb& colour)
@@ -312,10 +312,7 @@ SampleFiles TravelArt::MakeAll()
                                 "[ACTORS]\r\nmodel=ROW, noun=rowan, pos=start, ego\r\n[ACTIONS]\r\nDMO_ALL\r\n";
         files.emplace_back(std::string(destination) + ".SIF", std::vector<uint8_t>(sif.begin(), sif.end()));
     }
-    // The print lifted off the mirror: its inventory icon and list picture.
-    for(const char* size : { "3", "9" })
-    {
-        files.emplace_back(std::string("MIRRORPRINT") + size + ".BMP", PrintIcon());
-    }
+    // The print lifted off the mirror: its inventory icon, list picture and close-up.
+    AddItemPictures(files, "MIRRORPRINT", PrintIcon());
     return files;
 }

@@ -236,6 +236,8 @@ TEST_F(SampleComputerToolsGLTest, TheKeyPhotosGeometryDrawsItsLinesAndEddaSpeaks
     script.Line(1, "idle");
     script.Line(2, "print flag AnalyzedGeomPainting3");
     script.Line(1, "quit");
+    // The script reads Edda's line from the captions on screen.
+    mGame.CaptionsOn();
     const CommandResult result = mGame.Run(script.Text());
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string& out = result.output;

@@ -57,9 +57,9 @@ namespace
         // One frame of the game loop: input, then every actor.
         void Frame(bool escapeDown = false)
         {
-            gInputManager.Update();
-            // What the platform's event pump leaves in the live array.
+            // What the platform's event pump leaves in the live array, read by the update.
             mKeys[kEscape] = escapeDown ? 1 : 0;
+            gInputManager.Update();
             gSceneManager.Update(0.016f);
         }
 
