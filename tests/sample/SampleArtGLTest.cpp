@@ -289,7 +289,11 @@ TEST_F(SampleArtGLTest, TheKitsToolsAndTheLiftedPrintShowWhatTheyAre)
                                "85 print location\n"
                                "86 action HAND_MIRROR LOOK\n" +
                                lift.text + std::to_string(lift.nextFrame) + " key I\n" + std::to_string(lift.nextFrame + 4) + " shot\n" +
-                               std::to_string(lift.nextFrame + 5) + " quit\n";
+                               // The print's verb bar, then its INSPECT.
+                               std::to_string(lift.nextFrame + 5) + " mouse 76 106\n" + std::to_string(lift.nextFrame + 6) +
+                               " click 76 106\n" + std::to_string(lift.nextFrame + 9) + " mouse 28 106\n" +
+                               std::to_string(lift.nextFrame + 10) + " click 28 106\n" + std::to_string(lift.nextFrame + 14) + " shot\n" +
+                               std::to_string(lift.nextFrame + 15) + " quit\n";
     // Captions on, so that the line is also shown.
     std::filesystem::create_directories(mGame.UserFolder());
     std::ofstream(mGame.UserFolder() / "Prefs.ini") << "[Engine]\nCaptions = true\n";
@@ -318,4 +322,8 @@ TEST_F(SampleArtGLTest, TheKitsToolsAndTheLiftedPrintShowWhatTheyAre)
     const SampleShot inventory = mGame.LoadShot(lift.shots[1] + 1);
     EXPECT_GT(inventory.Count(60, 90, 92, 122, NearColour(TravelArt::kPrintTape, 10)), 200) << "no picture of the print";
     EXPECT_GT(inventory.Count(60, 90, 92, 122, NearColour(TravelArt::kPrintInk, 12)), 40);
+    // Its close-up, centred: the tape and the print's whorls, nothing of another item's.
+    const SampleShot closeUp = mGame.LoadShot(lift.shots[1] + 2);
+    EXPECT_GT(closeUp.Count(200, 150, 440, 330, NearColour(TravelArt::kPrintTape, 10)), 100 * 100) << "no close-up of the print";
+    EXPECT_GT(closeUp.Count(200, 150, 440, 330, NearColour(TravelArt::kPrintInk, 12)), 2000) << "no whorls on the close-up";
 }
