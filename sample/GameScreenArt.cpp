@@ -379,16 +379,18 @@ SampleFiles GameScreenArt::MakeAll()
                          "scoreSize = {90, 10}\r\nscorePos = {5, 5}\r\ndaySize = {90, 10}\r\ndayPos = {100, 5}\r\n"
                          "timeSize = {90, 10}\r\ntimePos = {195, 5}\r\n";
     files.emplace_back("OB_WINDOW.BMP", Panel(290, 50, window));
-    struct MainButton { const char* name; const char* word; int x; };
+    // The held item's icon (32 x 32, taller than a button) stands in the gap before the exit
+    // button, low enough to clear the hour above it.
+    struct MainButton { const char* name; const char* word; int x; int y; };
     const MainButton mainButtons[] = {
-        { "currInv", "", 4 }, { "closed", "I", 28 }, { "open", "I", 28 }, { "invExit", "X", 52 }, { "hint", "H", 76 },
-        { "radio", "R", 100 }, { "camera", "C", 124 }, { "cine", "M", 148 }, { "cineoff", "M", 148 }, { "help", "?", 172 },
-        { "options", "O", 196 }, { "exit", "X", 262 },
+        { "currInv", "", 226, 16 }, { "closed", "I", 28, 22 }, { "open", "I", 28, 22 }, { "invExit", "X", 52, 22 },
+        { "hint", "H", 76, 22 }, { "radio", "R", 100, 22 }, { "camera", "C", 124, 22 }, { "cine", "M", 148, 22 },
+        { "cineoff", "M", 148, 22 }, { "help", "?", 172, 22 }, { "options", "O", 196, 22 }, { "exit", "X", 262, 22 },
     };
     for(const MainButton& button : mainButtons)
     {
         const std::string n = button.name;
-        layout += n + "Pos = {" + std::to_string(button.x) + ", 22}\r\n";
+        layout += n + "Pos = {" + std::to_string(button.x) + ", " + std::to_string(button.y) + "}\r\n";
         if(n == "currInv")
         {
             continue;

@@ -199,25 +199,29 @@ namespace
         return picture.Bmp();
     }
 
-    // The lifted print in the inventory: a strip of tape with the print's whorls on it.
-    Picture PrintIcon()
+    // The lifted print: a strip of tape with the print's whorls on it, in the inventory at
+    // scale 1 (32 x 32) and as its close-up at a larger scale.
+    std::vector<uint8_t> PrintOnTape(int width, int height, int scale)
     {
-        Picture icon(32, 32, { 30, 24, 20 });
-        icon.Fill(4, 3, 28, 29, FromArray(TravelArt::kPrintTape));
-        for(int y = 0; y < 22; ++y)
+        Picture picture(width, height, { 30, 24, 20 });
+        const int cx = width / 2;
+        const int cy = height / 2;
+        picture.Fill(cx - 12 * scale, cy - 13 * scale, cx + 12 * scale, cy + 13 * scale, FromArray(TravelArt::kPrintTape));
+        const float unit = static_cast<float>(scale);
+        for(int y = 0; y < height; ++y)
         {
-            for(int x = 0; x < 18; ++x)
+            for(int x = 0; x < width; ++x)
             {
-                const float dx = static_cast<float>(x) - 9.0f;
-                const float dy = (static_cast<float>(y) - 11.0f) * 0.8f;
+                const float dx = static_cast<float>(x - cx) / unit;
+                const float dy = static_cast<float>(y - cy) / unit * 0.8f;
                 const float r = std::sqrt(dx * dx + dy * dy);
                 if(r < 9.0f && static_cast<int>(r * 1.4f) % 2 == 0)
                 {
-                    icon.Put(7 + x, 5 + y, FromArray(TravelArt::kPrintInk));
+                    picture.Put(x, y, FromArray(TravelArt::kPrintInk));
                 }
             }
         }
-        return icon;
+        return picture.Bmp();
     }
 
     std::vector<uint8_t> Plate(uint32_t width, uint32_t height, const Rgb& colour)
@@ -312,7 +316,12 @@ SampleFiles TravelArt::MakeAll()
                                 "[ACTORS]\r\nmodel=ROW, noun=rowan, pos=start, ego\r\n[ACTIONS]\r\nDMO_ALL\r\n";
         files.emplace_back(std::string(destination) + ".SIF", std::vector<uint8_t>(sif.begin(), sif.end()));
     }
-    // The print lifted off the mirror: its inventory icon, list picture and close-up.
-    AddItemPictures(files, "MIRRORPRINT", PrintIcon());
+    // The print lifted off the mirror: its inventory icon and list picture.
+    for(const char* size : { "3", "9" })
+    {
+        files.emplace_back(std::string("MIRRORPRINT") + size + ".BMP", PrintOnTape(32, 32, 1));
+    }
+    // Its close-up, the size of the key's.
+    files.emplace_back("MIRRORPRINT6.BMP", PrintOnTape(240, 180, 6));
     return files;
 }

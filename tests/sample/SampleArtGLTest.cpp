@@ -199,6 +199,29 @@ TEST_F(SampleArtGLTest, TheOptionBarReadsTheSameWayEverywhere)
     EXPECT_GT(help.Count(140 + 290, 160 + 130, 140 + 330, 160 + 150, IsWhite), 20) << "no arrow on the next button";
 }
 
+// The held item's icon on the option bar lies inside the bar, clear of its buttons: the key
+// picked up shows whole in the gap between "options" and "exit".
+TEST_F(SampleArtGLTest, TheOptionBarHoldsTheHeldItemInsideIt)
+{
+    const CommandResult result = mGame.Run("3 action KEY PICKUP\n"
+                                           "4 idle\n"
+                                           "8 mouse 320 240\n"
+                                           "9 rclick 320 240\n"
+                                           "13 shot\n"
+                                           "14 quit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const SampleShot bar = mGame.LoadShot(0);
+    // The icon's brass (its background is dark).
+    const auto brass = [](int r, int g, int b) { return r > 200 && g > 160 && g < 215 && b < 100; };
+    const int top = 215;
+    const int optionsRight = kBarLeft + 196 + 22;
+    const int exitLeft = kBarLeft + 262;
+    EXPECT_GT(bar.Count(optionsRight, top, exitLeft, top + 50, brass), 60) << "no key icon between options and exit";
+    // Nothing of it left of that gap (over the other buttons) nor below the bar.
+    EXPECT_EQ(bar.Count(kBarLeft - 10, top, optionsRight, top + 60, brass), 0) << "the icon covers the bar's buttons";
+    EXPECT_EQ(bar.Count(kBarLeft - 10, top + 50, kBarLeft + 300, top + 70, brass), 0) << "the icon hangs below the bar";
+}
+
 // The key lies on the cellar floor as a key (a ring, a shaft and teeth, wider than a blob) and
 // its close-up shows it with the hole of its ring; the travel map's place buttons show their
 // names, and one to a place the demo does not hold brings Rowan back to the map.
@@ -266,7 +289,11 @@ TEST_F(SampleArtGLTest, TheKitsToolsAndTheLiftedPrintShowWhatTheyAre)
                                "85 print location\n"
                                "86 action HAND_MIRROR LOOK\n" +
                                lift.text + std::to_string(lift.nextFrame) + " key I\n" + std::to_string(lift.nextFrame + 4) + " shot\n" +
-                               std::to_string(lift.nextFrame + 5) + " quit\n";
+                               // The print's verb bar, then its INSPECT.
+                               std::to_string(lift.nextFrame + 5) + " mouse 76 106\n" + std::to_string(lift.nextFrame + 6) +
+                               " click 76 106\n" + std::to_string(lift.nextFrame + 9) + " mouse 28 106\n" +
+                               std::to_string(lift.nextFrame + 10) + " click 28 106\n" + std::to_string(lift.nextFrame + 14) + " shot\n" +
+                               std::to_string(lift.nextFrame + 15) + " quit\n";
     // Captions on, so that the line is also shown.
     std::filesystem::create_directories(mGame.UserFolder());
     std::ofstream(mGame.UserFolder() / "Prefs.ini") << "[Engine]\nCaptions = true\n";
@@ -295,4 +322,8 @@ TEST_F(SampleArtGLTest, TheKitsToolsAndTheLiftedPrintShowWhatTheyAre)
     const SampleShot inventory = mGame.LoadShot(lift.shots[1] + 1);
     EXPECT_GT(inventory.Count(60, 90, 92, 122, NearColour(TravelArt::kPrintTape, 10)), 200) << "no picture of the print";
     EXPECT_GT(inventory.Count(60, 90, 92, 122, NearColour(TravelArt::kPrintInk, 12)), 40);
+    // Its close-up, centred: the tape and the print's whorls, nothing of another item's.
+    const SampleShot closeUp = mGame.LoadShot(lift.shots[1] + 2);
+    EXPECT_GT(closeUp.Count(200, 150, 440, 330, NearColour(TravelArt::kPrintTape, 10)), 100 * 100) << "no close-up of the print";
+    EXPECT_GT(closeUp.Count(200, 150, 440, 330, NearColour(TravelArt::kPrintInk, 12)), 2000) << "no whorls on the close-up";
 }
