@@ -184,11 +184,7 @@ TEST_F(SampleGameGLTest, TheFrameHookCountsFromTheFirstFrameShown)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const SampleShot shot = mGame.LoadShot(0);
     ASSERT_EQ(shot.width, 640u);
-    const uint8_t (&gold)[3] = ScreenArt::kTitleGold;
-    EXPECT_GT(shot.Count(0, 152, 640, 168, [&gold](int r, int g, int b) {
-                  return std::abs(r - gold[0]) <= 12 && std::abs(g - gold[1]) <= 12 && std::abs(b - gold[2]) <= 12;
-              }),
-              640 * 16 * 9 / 10);
+    EXPECT_GT(shot.Count(0, 152, 640, 168, NearColour(ScreenArt::kTitleGold, 12)), 640 * 16 * 9 / 10);
 }
 
 // The run opens on the title screen; its play key shows the time block's card, then the
