@@ -184,11 +184,7 @@ TEST_F(SampleGameGLTest, TheFrameHookCountsFromTheFirstFrameShown)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const SampleShot shot = mGame.LoadShot(0);
     ASSERT_EQ(shot.width, 640u);
-    const uint8_t (&gold)[3] = ScreenArt::kTitleGold;
-    EXPECT_GT(shot.Count(0, 152, 640, 168, [&gold](int r, int g, int b) {
-                  return std::abs(r - gold[0]) <= 12 && std::abs(g - gold[1]) <= 12 && std::abs(b - gold[2]) <= 12;
-              }),
-              640 * 16 * 9 / 10);
+    EXPECT_GT(shot.Count(0, 152, 640, 168, NearColour(ScreenArt::kTitleGold, 12)), 640 * 16 * 9 / 10);
 }
 
 // The run opens on the title screen; its play key shows the time block's card, then the
@@ -779,36 +775,45 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
     for(const char* signal : { "TERM", "INT" })
     {
         SCOPED_TRACE(signal);
-        // Started in the background on the room; once a frame of the room has printed a line
-        // the frame loop runs, then the signal goes in and the time to the exit is measured
-        // (a game that ignores it, or asks through a pop-up, is killed after 10 s). Standard
-        // output is a file: the lines must be there while it runs. The leak check at exit of
-        // a sanitizer build takes seconds of its own; other runs check for leaks.
+        // Started in the background on the room, whose every frame from the tenth prints a
+        // line; once one is there the frame loop runs, then the signal goes in (a game that
+        // ignores it, or asks through a pop-up, is killed after 10 s). "At once" is counted
+        // in frames, not in time, which a busy machine stretches: the lines printed after
+        // the signal. Standard output is a file: the lines must be there while it runs. The
+        // leak check at exit of a sanitizer build takes seconds of its own; other runs check
+        // for leaks.
         const std::string log = (mGame.Folder().Path() / ("log" + std::string(signal) + ".txt")).string();
-        const fs::path input = mGame.Folder().Write("input" + std::string(signal) + ".txt", "t1 speed 20\nt5 key P\n10 print location\n");
+        std::string lines = "t1 speed 20\nt5 key P\n";
+        // More frames than the 10 s before the kill hold at the frame limiter's 60 a second.
+        for(int frame = 10; frame < 10 + 60 * 30; ++frame)
+        {
+            lines += std::to_string(frame) + " print location\n";
+        }
+        const fs::path input = mGame.Folder().Write("input" + std::string(signal) + ".txt", lines);
+        const std::string count = "$(grep -c 'script: location' " + ShellQuote(log) + ")";
         const std::string script =
             mGame.Command("ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 KELVANE_TEST_SCRIPT=" + ShellQuote(input.string())) +
             " >" + ShellQuote(log) + " 2>&1 & pid=$!\n"
             "seen=0; for i in $(seq 600); do grep -q 'script: location' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
             "sleep 0.3\n"
-            "start=$(date +%s%N)\n"
             "kill -" + signal + " $pid\n"
+            "before=" + count + "\n"
             "for i in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
-            "end=$(date +%s%N)\n"
             "kill -KILL $pid 2>/dev/null\n"
-            "wait $pid; echo \"status $? ms $(( (end - start) / 1000000 )) seen $seen\"\n";
+            "wait $pid; status=$?; after=" + count + "\n"
+            "echo \"status $status frames $((after - before)) seen $seen\"\n";
         const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
         const std::string output = ReadFileBytes(log);
         int status = -1;
-        int ms = -1;
+        int frames = -1;
         int seen = 0;
-        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d ms %d seen %d", &status, &ms, &seen), 3) << result.output << output;
+        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d frames %d seen %d", &status, &frames, &seen), 3) << result.output << output;
         // The frame's line reached the file while the game ran, not only at its exit.
         EXPECT_EQ(seen, 1) << output;
         EXPECT_EQ(status, 0) << output;
-        // A sanitizer build's checks slow its shutdown by seconds on a busy machine: there the
-        // test asks only that the signal ended it before the 10 s kill.
-        EXPECT_LT(ms, BuiltWithAddressSanitizer() ? 9000 : 1000) << output;
+        // The frame under way when the signal came, and the next, which sees it, end the run.
+        EXPECT_GE(frames, 0) << output;
+        EXPECT_LE(frames, 2) << output;
     }
 }
 
