@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -777,5 +780,142 @@ TEST_F(GameCameraTest, ASlideAlongAWallKeepsTheWholeMoveAlongIt)
         EXPECT_NEAR(across, 84.0f, 0.05f);
         EXPECT_NEAR(along, expectedAlong, 0.05f);
         camera->RemoveBounds(wall.get());
+    }
+}
+
+namespace
+{
+// A closed box of bounds: twelve triangles facing into it (a room) or out of it (a block).
+std::unique_ptr<Model> MakeBox(const std::array<float, 3>& min, const std::array<float, 3>& max, bool inward)
+{
+    std::vector<std::array<float, 3>> corners;
+    for(int i = 0; i < 8; ++i)
+    {
+        corners.push_back({ (i & 1) ? max[0] : min[0], (i & 2) ? max[1] : min[1], (i & 4) ? max[2] : min[2] });
+    }
+    // Wound to face out of the box; swapped for a room.
+    const std::vector<std::array<uint16_t, 4>> quads { { 0, 2, 3, 1 }, { 4, 5, 7, 6 }, { 0, 1, 5, 4 },
+                                                       { 2, 6, 7, 3 }, { 0, 4, 6, 2 }, { 1, 3, 7, 5 } };
+    std::vector<std::array<uint16_t, 3>> faces;
+    for(const auto& q : quads)
+    {
+        for(std::array<uint16_t, 3> face : { std::array<uint16_t, 3> { q[0], q[1], q[2] }, std::array<uint16_t, 3> { q[2], q[3], q[0] } })
+        {
+            if(inward)
+            {
+                std::swap(face[1], face[2]);
+            }
+            faces.push_back(face);
+        }
+    }
+    ModelWriter writer;
+    ModelWriter::Mesh mesh;
+    mesh.groups.push_back(ModelWriter::MakeGroup(corners, faces));
+    ModelWriter::FitBox(mesh);
+    writer.meshes.push_back(mesh);
+    std::vector<uint8_t> bytes = writer.Build();
+    auto model = std::make_unique<Model>("BOX.MOD", AssetScope::Global);
+    model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return model;
+}
+}
+
+TEST_F(GameCameraTest, LongFastPressesIntoTheWallsAndCornersOfARoomStayInside)
+{
+    const float half = 200.0f;
+    const float height = 200.0f;
+    std::unique_ptr<Model> room = MakeBox({ -half, 0.0f, -half }, { half, height, half }, true);
+    std::unique_ptr<Model> crate = MakeBox({ 30.0f, 0.0f, 20.0f }, { 110.0f, 50.0f, 100.0f }, false);
+    camera->AddBounds(room.get());
+    camera->AddBounds(crate.get());
+    const std::vector<std::vector<SDL_Scancode>> presses = {
+        { SDL_SCANCODE_W }, { SDL_SCANCODE_S }, { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, { SDL_SCANCODE_S, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_LALT }, { SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_LALT }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_D, SDL_SCANCODE_LALT }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_A, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_LALT },
+    };
+    const float steps[] = { 0.05f, 1.0f / 60.0f, 0.2f };
+    int failures = 0;
+    for(float step : steps)
+    {
+        for(int heading = 0; heading < 72 && failures < 5; ++heading)
+        {
+            for(size_t p = 0; p < presses.size() && failures < 5; ++p)
+            {
+                camera->GetTransform()->SetPosition(Vector3(-100.0f, 60.0f, -100.0f));
+                camera->SetAngle(heading * kPi / 36.0f, 0.0f);
+                ReleaseAllKeys();
+                Frame();
+                Hold(presses[p]);
+                for(int i = 0; i < 200; ++i)
+                {
+                    const Vector3 before = Position();
+                    Frame(step);
+                    const Vector3 q = Position();
+                    if(!(q.x > -half && q.x < half && q.z > -half && q.z < half && q.y > 0.0f && q.y < height))
+                    {
+                        ADD_FAILURE() << "step " << step << " heading " << heading * 5 << " press " << p << " frame " << i
+                                      << ": from " << before.x << " " << before.y << " " << before.z << " to " << q.x << " " << q.y << " " << q.z;
+                        ++failures;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GameCameraTest, ACameraAlreadyCuttingAFaceOfARoomIsStoppedInside)
+{
+    // A camera left partly in a wall, the floor or the ceiling (a scene camera, the end of a
+    // glide, Space let go) and pressed fast into it at any slant: every pair of long frames
+    // ends inside the room, also in its edges and corners.
+    const float half = 200.0f;
+    const float height = 200.0f;
+    std::unique_ptr<Model> room = MakeBox({ -half, 0.0f, -half }, { half, height, half }, true);
+    camera->AddBounds(room.get());
+    const std::vector<std::vector<SDL_Scancode>> presses = {
+        { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, { SDL_SCANCODE_S, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_LALT },
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // From 15.5 units into the face (the center just inside) to 4.5 short of touching it.
+    auto nearAFace = [&](float low, float high) {
+        const float gap = 0.5f + unit(random) * 20.0f;
+        return unit(random) < 0.5f ? low + gap : high - gap;
+    };
+    int failures = 0;
+    for(int n = 0; n < 20000 && failures < 5; ++n)
+    {
+        Vector3 start(nearAFace(-half, half), nearAFace(0.0f, height), nearAFace(-half, half));
+        // Some along a face, away from its edges.
+        if(unit(random) < 0.3f)
+        {
+            start.y = 16.0f + unit(random) * (height - 32.0f);
+        }
+        if(unit(random) < 0.3f)
+        {
+            start.x = -half + 16.0f + unit(random) * (2.0f * half - 32.0f);
+        }
+        camera->GetTransform()->SetPosition(start);
+        camera->SetAngle(unit(random) * 2.0f * kPi, (unit(random) - 0.5f) * 3.0f);
+        ReleaseAllKeys();
+        Frame(0.0f);
+        Hold(presses[random() % presses.size()]);
+        Frame(0.05f);
+        Frame(0.05f);
+        const Vector3 p = Position();
+        if(!(p.x > -half && p.x < half && p.y > 0.0f && p.y < height && p.z > -half && p.z < half))
+        {
+            ADD_FAILURE() << std::setprecision(9) << "case " << n << " yaw " << camera->GetAngle().x << " pitch "
+                          << camera->GetAngle().y << ": from " << start.x << " " << start.y << " " << start.z << " to "
+                          << p.x << " " << p.y << " " << p.z;
+            ++failures;
+        }
     }
 }
