@@ -788,29 +788,9 @@ namespace
 // A closed box of bounds: twelve triangles facing into it (a room) or out of it (a block).
 std::unique_ptr<Model> MakeBox(const std::array<float, 3>& min, const std::array<float, 3>& max, bool inward)
 {
-    std::vector<std::array<float, 3>> corners;
-    for(int i = 0; i < 8; ++i)
-    {
-        corners.push_back({ (i & 1) ? max[0] : min[0], (i & 2) ? max[1] : min[1], (i & 4) ? max[2] : min[2] });
-    }
-    // Wound to face out of the box; swapped for a room.
-    const std::vector<std::array<uint16_t, 4>> quads { { 0, 2, 3, 1 }, { 4, 5, 7, 6 }, { 0, 1, 5, 4 },
-                                                       { 2, 6, 7, 3 }, { 0, 4, 6, 2 }, { 1, 3, 7, 5 } };
-    std::vector<std::array<uint16_t, 3>> faces;
-    for(const auto& q : quads)
-    {
-        for(std::array<uint16_t, 3> face : { std::array<uint16_t, 3> { q[0], q[1], q[2] }, std::array<uint16_t, 3> { q[2], q[3], q[0] } })
-        {
-            if(inward)
-            {
-                std::swap(face[1], face[2]);
-            }
-            faces.push_back(face);
-        }
-    }
     ModelWriter writer;
     ModelWriter::Mesh mesh;
-    mesh.groups.push_back(ModelWriter::MakeGroup(corners, faces));
+    mesh.groups.push_back(ModelWriter::MakeBoundsBoxGroup(min, max, inward));
     ModelWriter::FitBox(mesh);
     writer.meshes.push_back(mesh);
     std::vector<uint8_t> bytes = writer.Build();
@@ -822,6 +802,8 @@ std::unique_ptr<Model> MakeBox(const std::array<float, 3>& min, const std::array
 
 TEST_F(GameCameraTest, LongFastPressesIntoTheWallsAndCornersOfARoomStayInside)
 {
+    // The sample room's bounds and its crate, pressed for seconds at every heading with each way
+    // of moving, at long frames too: the camera never leaves the room.
     const float half = 200.0f;
     const float height = 200.0f;
     std::unique_ptr<Model> room = MakeBox({ -half, 0.0f, -half }, { half, height, half }, true);
