@@ -901,3 +901,42 @@ TEST_F(GameCameraTest, ACameraAlreadyCuttingAFaceOfARoomIsStoppedInside)
         }
     }
 }
+
+// Pressed against a wall of a closed room and sliding along it at any heading, the camera
+// never creeps through.
+TEST_F(GameCameraTest, SlidingAlongTheRoomsWallsNeverLeavesTheRoom)
+{
+    std::unique_ptr<Model> room = MakeBox({ -200.0f, 0.0f, -200.0f }, { 200.0f, 200.0f, 200.0f }, true);
+    camera->AddBounds(room.get());
+    const std::vector<std::vector<SDL_Scancode>> combos = {
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_D }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_A }, { SDL_SCANCODE_W }, { SDL_SCANCODE_S },
+        { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S } };
+    int escapes = 0;
+    for(float dt : { 0.016f, 0.033f, 0.05f })
+    for(int yawStep = 0; yawStep < 72; ++yawStep)
+    for(size_t c = 0; c < combos.size(); ++c)
+    for(const Vector3& start : { Vector3(126.1f, 16.0f, -184.0f), Vector3(184.0f, 16.0f, -184.0f), Vector3(0, 110, 0), Vector3(-184, 16, 184), Vector3(184, 184, 184) })
+    {
+        camera->GetTransform()->SetPosition(start);
+        camera->SetAngle(yawStep * kPi / 36.0f + 0.013f, 0.0f);
+        ReleaseAllKeys();
+        Frame();
+        Hold(combos[c]);
+        for(int f = 0; f < 90; ++f)
+        {
+            Frame(dt);
+            const Vector3 p = Position();
+            if(std::abs(p.x) > 200 || std::abs(p.z) > 200 || p.y < 0 || p.y > 200)
+            {
+                if(escapes++ < 10)
+                {
+                    ADD_FAILURE() << "escape dt " << dt << " yaw " << yawStep << " combo " << c << " start " << start << " frame " << f << " at " << p;
+                }
+                break;
+            }
+        }
+        ReleaseAllKeys();
+    }
+    EXPECT_EQ(escapes, 0);
+}
+
