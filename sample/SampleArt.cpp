@@ -477,55 +477,15 @@ namespace
         return writer.Write();
     }
 
-    // A box of one-sided faces for the camera to collide with: the camera meets a face only
-    // moving against its normal, so the room's faces look inward, an obstacle's outward.
-    ModelWriter::Group BoundsBox(const Vec3& min, const Vec3& max, bool inward)
-    {
-        std::vector<Vec3> corners;
-        for(int i = 0; i < 8; ++i)
-        {
-            corners.push_back({ (i & 1) ? max[0] : min[0], (i & 2) ? max[1] : min[1], (i & 4) ? max[2] : min[2] });
-        }
-        const Vec3 centre { (min[0] + max[0]) * 0.5f, (min[1] + max[1]) * 0.5f, (min[2] + max[2]) * 0.5f };
-        const std::vector<std::array<uint16_t, 4>> quads { { 0, 1, 3, 2 }, { 4, 6, 7, 5 }, { 0, 4, 5, 1 },
-                                                           { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 5, 7, 3 } };
-        std::vector<std::array<uint16_t, 3>> faces;
-        for(const auto& q : quads)
-        {
-            for(std::array<uint16_t, 3> face : { std::array<uint16_t, 3> { q[0], q[1], q[2] }, std::array<uint16_t, 3> { q[2], q[3], q[0] } })
-            {
-                const Vec3& a = corners[face[0]];
-                const Vec3& b = corners[face[1]];
-                const Vec3& c = corners[face[2]];
-                const Vec3 u { b[0] - a[0], b[1] - a[1], b[2] - a[2] };
-                const Vec3 v { c[0] - a[0], c[1] - a[1], c[2] - a[2] };
-                const Vec3 normal { u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0] };
-                const Vec3 out { a[0] - centre[0], a[1] - centre[1], a[2] - centre[2] };
-                const bool facesOut = normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2] > 0.0f;
-                if(facesOut == inward)
-                {
-                    std::swap(face[1], face[2]);
-                }
-                faces.push_back(face);
-            }
-        }
-        return ModelWriter::MakeGroup(corners, faces);
-    }
-
     // The camera's bounds, never drawn: the room (floor, walls and ceiling), the crate and
     // Edda, who stands still. Rowan walks, so no bound keeps his place.
     std::vector<uint8_t> CameraBounds()
     {
         using namespace SampleArt;
         ModelWriter writer;
-        ModelWriter::Mesh mesh = MeshOf(BoundsBox({ -kRoomHalf, 0, -kRoomHalf }, { kRoomHalf, kRoomHeight, kRoomHalf }, true));
-        // A second shell a little outside the first: a camera pressed flat against a face can
-        // slip past it by a rounding error, and is then caught by the next.
-        const float shell = 12.0f;
-        mesh.groups.push_back(BoundsBox({ -kRoomHalf - shell, -shell, -kRoomHalf - shell },
-                                        { kRoomHalf + shell, kRoomHeight + shell, kRoomHalf + shell }, true));
-        mesh.groups.push_back(BoundsBox({ kCrateX0, 0, kCrateZ0 }, { kCrateX1, kCrateHeight, kCrateZ1 }, false));
-        mesh.groups.push_back(BoundsBox({ kEddaX - 15, 0, kEddaZ - 15 }, { kEddaX + 15, 80, kEddaZ + 15 }, false));
+        ModelWriter::Mesh mesh = MeshOf(ModelWriter::MakeBoundsBoxGroup({ -kRoomHalf, 0, -kRoomHalf }, { kRoomHalf, kRoomHeight, kRoomHalf }, true));
+        mesh.groups.push_back(ModelWriter::MakeBoundsBoxGroup({ kCrateX0, 0, kCrateZ0 }, { kCrateX1, kCrateHeight, kCrateZ1 }, false));
+        mesh.groups.push_back(ModelWriter::MakeBoundsBoxGroup({ kEddaX - 15, 0, kEddaZ - 15 }, { kEddaX + 15, 80, kEddaZ + 15 }, false));
         ModelWriter::FitBox(mesh);
         writer.meshes.push_back(mesh);
         return writer.Build();

@@ -285,15 +285,17 @@ bool Collide::SphereTriangle(const Sphere& s, const Triangle& tri, const Vector3
     float best = FLT_MAX;
     bool hit = false;
 
-    // The face. Skipped when the center already lies behind the plane.
-    if(sd >= 0.0f)
+    // The face. A sphere already cutting the plane, even with its center behind it, reports a
+    // negative fraction: it touches where its center lies over the face now.
     {
         float f = (sd - s.radius) / Vector3::Dot(-n, move);
         if(f > 1.0f)
         {
             return false;
         }
-        Vector3 probe = s.center + Vector3::Normalize(move) * s.radius + move * f;
+        // The face point under the center at the contact: the sphere's leading point along the
+        // move lies off the plane and to the side, outside the face near its edges.
+        const Vector3 probe = facePlane.GetClosestPoint(s.center + move * std::max(f, 0.0f));
         if(tri.ContainsPoint(probe))
         {
             best = f;

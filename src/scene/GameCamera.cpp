@@ -556,9 +556,16 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         {
             break;
         }
-        // Out of the contact triangle to the skin's distance.
+        // Out of the contact triangle to the skin's distance, on its front: a center behind the
+        // face would be pushed away from it on the far side, through the wall.
+        const Vector3 faceNormal = hitTriangle.GetNormal(true, true);
+        const float behind = Vector3::Dot(position - hitTriangle.p0, faceNormal);
         Vector3 push;
-        if(Intersect::TestSphereTriangle(Sphere(position, contactRadius), hitTriangle, push))
+        if(behind < 0.0f)
+        {
+            position += faceNormal * (contactRadius - behind);
+        }
+        else if(Intersect::TestSphereTriangle(Sphere(position, contactRadius), hitTriangle, push))
         {
             position += push;
         }

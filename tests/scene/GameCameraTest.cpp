@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -779,3 +782,161 @@ TEST_F(GameCameraTest, ASlideAlongAWallKeepsTheWholeMoveAlongIt)
         camera->RemoveBounds(wall.get());
     }
 }
+
+namespace
+{
+// A closed box of bounds: twelve triangles facing into it (a room) or out of it (a block).
+std::unique_ptr<Model> MakeBox(const std::array<float, 3>& min, const std::array<float, 3>& max, bool inward)
+{
+    ModelWriter writer;
+    ModelWriter::Mesh mesh;
+    mesh.groups.push_back(ModelWriter::MakeBoundsBoxGroup(min, max, inward));
+    ModelWriter::FitBox(mesh);
+    writer.meshes.push_back(mesh);
+    std::vector<uint8_t> bytes = writer.Build();
+    auto model = std::make_unique<Model>("BOX.MOD", AssetScope::Global);
+    model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return model;
+}
+}
+
+TEST_F(GameCameraTest, LongFastPressesIntoTheWallsAndCornersOfARoomStayInside)
+{
+    // The sample room's bounds and its crate, pressed for seconds at every heading with each way
+    // of moving, at long frames too: the camera never leaves the room.
+    const float half = 200.0f;
+    const float height = 200.0f;
+    std::unique_ptr<Model> room = MakeBox({ -half, 0.0f, -half }, { half, height, half }, true);
+    std::unique_ptr<Model> crate = MakeBox({ 30.0f, 0.0f, 20.0f }, { 110.0f, 50.0f, 100.0f }, false);
+    camera->AddBounds(room.get());
+    camera->AddBounds(crate.get());
+    const std::vector<std::vector<SDL_Scancode>> presses = {
+        { SDL_SCANCODE_W }, { SDL_SCANCODE_S }, { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, { SDL_SCANCODE_S, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_LALT }, { SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_LALT }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_D, SDL_SCANCODE_LALT }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_A, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_LALT },
+    };
+    const float steps[] = { 0.05f, 1.0f / 60.0f, 0.2f };
+    int failures = 0;
+    for(float step : steps)
+    {
+        for(int heading = 0; heading < 72 && failures < 5; ++heading)
+        {
+            for(size_t p = 0; p < presses.size() && failures < 5; ++p)
+            {
+                camera->GetTransform()->SetPosition(Vector3(-100.0f, 60.0f, -100.0f));
+                camera->SetAngle(heading * kPi / 36.0f, 0.0f);
+                ReleaseAllKeys();
+                Frame();
+                Hold(presses[p]);
+                for(int i = 0; i < 200; ++i)
+                {
+                    const Vector3 before = Position();
+                    Frame(step);
+                    const Vector3 q = Position();
+                    if(!(q.x > -half && q.x < half && q.z > -half && q.z < half && q.y > 0.0f && q.y < height))
+                    {
+                        ADD_FAILURE() << "step " << step << " heading " << heading * 5 << " press " << p << " frame " << i
+                                      << ": from " << before.x << " " << before.y << " " << before.z << " to " << q.x << " " << q.y << " " << q.z;
+                        ++failures;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GameCameraTest, ACameraAlreadyCuttingAFaceOfARoomIsStoppedInside)
+{
+    // A camera left partly in a wall, the floor or the ceiling (a scene camera, the end of a
+    // glide, Space let go) and pressed fast into it at any slant: every pair of long frames
+    // ends inside the room, also in its edges and corners.
+    const float half = 200.0f;
+    const float height = 200.0f;
+    std::unique_ptr<Model> room = MakeBox({ -half, 0.0f, -half }, { half, height, half }, true);
+    camera->AddBounds(room.get());
+    const std::vector<std::vector<SDL_Scancode>> presses = {
+        { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, { SDL_SCANCODE_S, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_D, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_LALT },
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_LALT },
+    };
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    // From 15.5 units into the face (the center just inside) to 4.5 short of touching it.
+    auto nearAFace = [&](float low, float high) {
+        const float gap = 0.5f + unit(random) * 20.0f;
+        return unit(random) < 0.5f ? low + gap : high - gap;
+    };
+    int failures = 0;
+    for(int n = 0; n < 20000 && failures < 5; ++n)
+    {
+        Vector3 start(nearAFace(-half, half), nearAFace(0.0f, height), nearAFace(-half, half));
+        // Some along a face, away from its edges.
+        if(unit(random) < 0.3f)
+        {
+            start.y = 16.0f + unit(random) * (height - 32.0f);
+        }
+        if(unit(random) < 0.3f)
+        {
+            start.x = -half + 16.0f + unit(random) * (2.0f * half - 32.0f);
+        }
+        camera->GetTransform()->SetPosition(start);
+        camera->SetAngle(unit(random) * 2.0f * kPi, (unit(random) - 0.5f) * 3.0f);
+        ReleaseAllKeys();
+        Frame(0.0f);
+        Hold(presses[random() % presses.size()]);
+        Frame(0.05f);
+        Frame(0.05f);
+        const Vector3 p = Position();
+        if(!(p.x > -half && p.x < half && p.y > 0.0f && p.y < height && p.z > -half && p.z < half))
+        {
+            ADD_FAILURE() << std::setprecision(9) << "case " << n << " yaw " << camera->GetAngle().x << " pitch "
+                          << camera->GetAngle().y << ": from " << start.x << " " << start.y << " " << start.z << " to "
+                          << p.x << " " << p.y << " " << p.z;
+            ++failures;
+        }
+    }
+}
+
+// Pressed against a wall of a closed room and sliding along it at any heading, the camera
+// never creeps through.
+TEST_F(GameCameraTest, SlidingAlongTheRoomsWallsNeverLeavesTheRoom)
+{
+    std::unique_ptr<Model> room = MakeBox({ -200.0f, 0.0f, -200.0f }, { 200.0f, 200.0f, 200.0f }, true);
+    camera->AddBounds(room.get());
+    const std::vector<std::vector<SDL_Scancode>> combos = {
+        { SDL_SCANCODE_LCTRL, SDL_SCANCODE_D }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_A }, { SDL_SCANCODE_W }, { SDL_SCANCODE_S },
+        { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W }, { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S } };
+    int escapes = 0;
+    for(float dt : { 0.016f, 0.033f, 0.05f })
+    for(int yawStep = 0; yawStep < 72; ++yawStep)
+    for(size_t c = 0; c < combos.size(); ++c)
+    for(const Vector3& start : { Vector3(126.1f, 16.0f, -184.0f), Vector3(184.0f, 16.0f, -184.0f), Vector3(0, 110, 0), Vector3(-184, 16, 184), Vector3(184, 184, 184) })
+    {
+        camera->GetTransform()->SetPosition(start);
+        camera->SetAngle(yawStep * kPi / 36.0f + 0.013f, 0.0f);
+        ReleaseAllKeys();
+        Frame();
+        Hold(combos[c]);
+        for(int f = 0; f < 90; ++f)
+        {
+            Frame(dt);
+            const Vector3 p = Position();
+            if(std::abs(p.x) > 200 || std::abs(p.z) > 200 || p.y < 0 || p.y > 200)
+            {
+                if(escapes++ < 10)
+                {
+                    ADD_FAILURE() << "escape dt " << dt << " yaw " << yawStep << " combo " << c << " start " << start << " frame " << f << " at " << p;
+                }
+                break;
+            }
+        }
+        ReleaseAllKeys();
+    }
+    EXPECT_EQ(escapes, 0);
+}
+

@@ -75,6 +75,10 @@ struct ModelWriter
     // -1 (top row of the image) to 0 (bottom).
     static Group MakeQuadGroup(float halfSize, float z, const std::string& textureName = std::string());
 
+    // A box of one-sided faces for the camera to collide with: the camera meets a face only
+    // moving against its normal, so a room's faces look inward, an obstacle's outward.
+    static Group MakeBoundsBoxGroup(const std::array<float, 3>& min, const std::array<float, 3>& max, bool inward);
+
     // The box around every position of every group, for a mesh's bounding box.
     static void FitBox(Mesh& mesh);
 };
