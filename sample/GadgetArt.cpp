@@ -146,7 +146,7 @@ namespace
     // The quay of the harbour wall and the cliff path: a stone floor, open to the sky.
     void AddQuay(SampleFiles& files)
     {
-        constexpr float kHalf = 200.0f;
+        constexpr float kHalf = GadgetArt::kQuayHalf;
         BspFile bsp;
         const uint16_t floor = bsp.AddObjectSurface("floor", "CD1STONE");
         bsp.surfaces[floor].lightmapScale[0] = 64.0f / (2.0f * kHalf);
@@ -346,6 +346,19 @@ namespace
         return writer.Build();
     }
 
+    // The solid parts of the props on the quay, which the camera's bounds keep it out of too.
+    struct Solid
+    {
+        Vec3 min;
+        Vec3 max;
+    };
+    constexpr Solid kWallDoor { { -20, 0, 180 }, { 40, 130, 186 } };
+    constexpr Solid kBinocularsPost { { 60, 0, 40 }, { 70, 45, 50 } };
+    constexpr Solid kLowerStep { { -160, 0, 100 }, { -100, 12, 160 } };
+    constexpr Solid kUpperStep { { -160, 12, 130 }, { -100, 24, 160 } };
+    constexpr Solid kGpsPost { { 60, 0, 40 }, { 70, 40, 50 } };
+    constexpr Solid kGpsCase { { 56, 40, 40 }, { 74, 52, 50 } };
+
     void AddProps(SampleFiles& files)
     {
         using SampleArt::Box;
@@ -353,16 +366,47 @@ namespace
         files.emplace_back("PLODOOR.MOD", Model({ Box({ 115, 0, 194 }, { 175, 130, 199 }, ModelColour(90, 55, 30)),
                                                    Box({ 160, 60, 190 }, { 166, 68, 194 }, ModelColour(220, 190, 60)) }));
         // On the harbour wall: the door back into the store, and the binoculars on a post.
-        files.emplace_back("CD1DOOR.MOD", Model({ Box({ -20, 0, 180 }, { 40, 130, 186 }, ModelColour(90, 55, 30)) }));
-        files.emplace_back("BINOCS.MOD", Model({ Box({ 60, 0, 40 }, { 70, 45, 50 }, ModelColour(60, 50, 40)),
+        files.emplace_back("CD1DOOR.MOD", Model({ Box(kWallDoor.min, kWallDoor.max, ModelColour(90, 55, 30)) }));
+        files.emplace_back("BINOCS.MOD", Model({ Box(kBinocularsPost.min, kBinocularsPost.max, ModelColour(60, 50, 40)),
                                                   Box({ 56, 45, 38 }, { 64, 53, 52 }, ModelColour(25, 25, 30)),
                                                   Box({ 66, 45, 38 }, { 74, 53, 52 }, ModelColour(25, 25, 30)) }));
         // Steps up to the cliff path, and on the path the steps down again.
-        files.emplace_back("CD1STEPS.MOD", Model({ Box({ -160, 0, 100 }, { -100, 12, 160 }, ModelColour(120, 110, 100)),
-                                                    Box({ -160, 12, 130 }, { -100, 24, 160 }, ModelColour(120, 110, 100)) }));
+        files.emplace_back("CD1STEPS.MOD", Model({ Box(kLowerStep.min, kLowerStep.max, ModelColour(120, 110, 100)),
+                                                    Box(kUpperStep.min, kUpperStep.max, ModelColour(120, 110, 100)) }));
         // The GPS unit on a post by the path.
-        files.emplace_back("GPSUNIT.MOD", Model({ Box({ 60, 0, 40 }, { 70, 40, 50 }, ModelColour(60, 50, 40)),
-                                                   Box({ 56, 40, 40 }, { 74, 52, 50 }, ModelColour(230, 200, 40)) }));
+        files.emplace_back("GPSUNIT.MOD", Model({ Box(kGpsPost.min, kGpsPost.max, ModelColour(60, 50, 40)),
+                                                   Box(kGpsCase.min, kGpsCase.max, ModelColour(230, 200, 40)) }));
+    }
+
+    // The camera's bounds, never drawn: the space it may move in (faces looking inward), a
+    // second shell a little outside it that catches a camera slipping past the first by a
+    // rounding error, and the solid things in it (faces looking outward).
+    std::vector<uint8_t> Enclosure(const Solid& space, const std::vector<Solid>& solids)
+    {
+        const float shell = 12.0f;
+        std::vector<ModelWriter::Group> groups { SampleArt::BoundsBox(space.min, space.max, true),
+                                                 SampleArt::BoundsBox({ space.min[0] - shell, space.min[1] - shell, space.min[2] - shell },
+                                                                      { space.max[0] + shell, space.max[1] + shell, space.max[2] + shell }, true) };
+        for(const Solid& solid : solids)
+        {
+            groups.push_back(SampleArt::BoundsBox(solid.min, solid.max, false));
+        }
+        return Model(groups);
+    }
+
+    void AddCameraBounds(SampleFiles& files)
+    {
+        using namespace SampleArt;
+        // The store room shares the cellar's walls and crate.
+        const Solid crate { { kCrateX0, 0, kCrateZ0 }, { kCrateX1, kCrateHeight, kCrateZ1 } };
+        files.emplace_back("PLOBOUNDS.MOD", Enclosure({ { -kRoomHalf, 0, -kRoomHalf }, { kRoomHalf, kRoomHeight, kRoomHalf } }, { crate }));
+        // Out of doors, over the quay: a little wider than its floor, so that a camera placed
+        // near the edge starts clear of the bounds, and no higher than the room, so that the
+        // quay keeps filling the view. The places the demo does not hold stand on a bare quay.
+        const Solid quay { { -GadgetArt::kQuayHalf - 10, 0, -GadgetArt::kQuayHalf - 10 }, { GadgetArt::kQuayHalf + 10, kRoomHeight, GadgetArt::kQuayHalf + 10 } };
+        files.emplace_back("CD1BOUNDS.MOD", Enclosure(quay, { kWallDoor, kBinocularsPost, kLowerStep, kUpperStep }));
+        files.emplace_back("LERBOUNDS.MOD", Enclosure(quay, { kGpsPost, kGpsCase, kLowerStep, kUpperStep }));
+        files.emplace_back("QUAYBOUNDS.MOD", Enclosure(quay, {}));
     }
 }
 
@@ -374,5 +418,6 @@ SampleFiles GadgetArt::MakeAll()
     AddBinoculars(files);
     AddGps(files);
     AddProps(files);
+    AddCameraBounds(files);
     return files;
 }

@@ -9,6 +9,9 @@
 // and the GPS unit on the path) and the GPS device with its map, cross-hair and font.
 namespace GadgetArt
 {
+    // The quay's floor, in x and z.
+    constexpr float kQuayHalf = 200.0f;
+
     // Colours the sample game's tests look for.
     // The sea of the sky box and the evening sky above it.
     constexpr uint8_t kSea[3] = { 30, 70, 120 };

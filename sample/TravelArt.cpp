@@ -310,7 +310,7 @@ SampleFiles TravelArt::MakeAll()
     {
         const std::string sif = std::string("// A place the demo does not hold, on the travel map's button that rides to it.\r\n") +
                                 "[GENERAL]\r\nscene=CD1\r\nfloor=floor\r\nboundary=CSEWALK, size={400, 400}, offset={200, 200}\r\n"
-                                "globalLight=lamp, pos={-40, 185, -20}, ambient={0.5, 0.45, 0.4}\r\n"
+                                "globalLight=lamp, pos={-40, 185, -20}, ambient={0.5, 0.45, 0.4}\r\ncameraBounds=QUAYBOUNDS\r\n"
                                 "[ROOM_CAMERAS]\r\nwall, pos={-190, 110, -60}, angle={76, 3}, fov=60, default\r\n"
                                 "[POSITIONS]\r\nstart, pos={-60, 0, -40}, heading=76, camera=wall\r\n"
                                 "[ACTORS]\r\nmodel=ROW, noun=rowan, pos=start, ego\r\n[ACTIONS]\r\nDMO_ALL\r\n";
