@@ -378,18 +378,14 @@ namespace
                                                    Box(kGpsCase.min, kGpsCase.max, ModelColour(230, 200, 40)) }));
     }
 
-    // The camera's bounds, never drawn: the space it may move in (faces looking inward), a
-    // second shell a little outside it that catches a camera slipping past the first by a
-    // rounding error, and the solid things in it (faces looking outward).
+    // The camera's bounds, never drawn: the space it may move in (faces looking inward) and
+    // the solid things in it (faces looking outward).
     std::vector<uint8_t> Enclosure(const Solid& space, const std::vector<Solid>& solids)
     {
-        const float shell = 12.0f;
-        std::vector<ModelWriter::Group> groups { SampleArt::BoundsBox(space.min, space.max, true),
-                                                 SampleArt::BoundsBox({ space.min[0] - shell, space.min[1] - shell, space.min[2] - shell },
-                                                                      { space.max[0] + shell, space.max[1] + shell, space.max[2] + shell }, true) };
+        std::vector<ModelWriter::Group> groups { ModelWriter::MakeBoundsBoxGroup(space.min, space.max, true) };
         for(const Solid& solid : solids)
         {
-            groups.push_back(SampleArt::BoundsBox(solid.min, solid.max, false));
+            groups.push_back(ModelWriter::MakeBoundsBoxGroup(solid.min, solid.max, false));
         }
         return Model(groups);
     }

@@ -786,36 +786,3 @@ ModelWriter::Group SampleArt::Box(const std::array<float, 3>& min, const std::ar
     }
     return group;
 }
-
-ModelWriter::Group SampleArt::BoundsBox(const std::array<float, 3>& min, const std::array<float, 3>& max, bool inward)
-{
-    std::vector<Vec3> corners;
-    for(int i = 0; i < 8; ++i)
-    {
-        corners.push_back({ (i & 1) ? max[0] : min[0], (i & 2) ? max[1] : min[1], (i & 4) ? max[2] : min[2] });
-    }
-    const Vec3 centre { (min[0] + max[0]) * 0.5f, (min[1] + max[1]) * 0.5f, (min[2] + max[2]) * 0.5f };
-    const std::vector<std::array<uint16_t, 4>> quads { { 0, 1, 3, 2 }, { 4, 6, 7, 5 }, { 0, 4, 5, 1 },
-                                                       { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 5, 7, 3 } };
-    std::vector<std::array<uint16_t, 3>> faces;
-    for(const auto& q : quads)
-    {
-        for(std::array<uint16_t, 3> face : { std::array<uint16_t, 3> { q[0], q[1], q[2] }, std::array<uint16_t, 3> { q[2], q[3], q[0] } })
-        {
-            const Vec3& a = corners[face[0]];
-            const Vec3& b = corners[face[1]];
-            const Vec3& c = corners[face[2]];
-            const Vec3 u { b[0] - a[0], b[1] - a[1], b[2] - a[2] };
-            const Vec3 v { c[0] - a[0], c[1] - a[1], c[2] - a[2] };
-            const Vec3 normal { u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0] };
-            const Vec3 out { a[0] - centre[0], a[1] - centre[1], a[2] - centre[2] };
-            const bool facesOut = normal[0] * out[0] + normal[1] * out[1] + normal[2] * out[2] > 0.0f;
-            if(facesOut == inward)
-            {
-                std::swap(face[1], face[2]);
-            }
-            faces.push_back(face);
-        }
-    }
-    return ModelWriter::MakeGroup(corners, faces);
-}

@@ -43,7 +43,4 @@ namespace SampleArt
     // A box of one colour, both windings so that it shows from any side.
     ModelWriter::Group Box(const std::array<float, 3>& min, const std::array<float, 3>& max, uint32_t color);
 
-    // A box of one-sided faces for the camera to collide with: the camera meets a face only
-    // moving against its normal, so a room's faces look inward, an obstacle's outward.
-    ModelWriter::Group BoundsBox(const std::array<float, 3>& min, const std::array<float, 3>& max, bool inward);
 }
