@@ -29,6 +29,7 @@
 #include "Submesh.h"
 #include "Texture.h"
 #include "UICanvas.h"
+#include "UIWidget.h"
 
 Renderer gRenderer;
 
@@ -129,9 +130,13 @@ namespace
     // Every UI widget of an actor and its descendants lays itself out again.
     void MarkHierarchyDirty(Actor* actor)
     {
-        // TODO: call SetDirty on every UIWidget of the actor and its descendants once
-        // widgets exist; for now the transforms alone are marked.
         actor->GetTransform()->SetDirty();
+        std::vector<UIWidget*> widgets;
+        actor->GetComponents(widgets, true);
+        for(UIWidget* widget : widgets)
+        {
+            widget->SetDirty();
+        }
     }
 }
 

@@ -125,8 +125,6 @@ public:
     void Crop(uint32_t width, uint32_t height, bool centered);
 
     // Sampling settings, sent with the next upload.
-    // TODO: UploadToGPU, Activate and Deactivate send the dirty parts to the
-    // graphics back-end and clear the dirty flags.
     void SetFilterMode(FilterMode mode);
     void SetWrapMode(WrapMode mode);
     void SetMipmaps(bool mipmaps);

@@ -11,6 +11,8 @@
 #include "Skybox.h"
 #include "Texture.h"
 #include "Window.h"
+#include "SceneManager.h"
+#include "UIWidget.h"
 
 namespace
 {
@@ -231,5 +233,45 @@ TEST_F(RendererTest, ChangeResolutionSetsTheViewport)
     EXPECT_EQ(mGapi.gapi.CountCalls("SetViewport 0 0 320 200"), 1u);
     EXPECT_EQ(Window::GetResolution().width, 320u);
     EXPECT_EQ(Window::GetResolution().height, 200u);
+    Window::currentResolution = saved;
+}
+
+namespace
+{
+    // A widget that counts the times it is told to lay itself out again.
+    class CountingWidget : public UIWidget
+    {
+    public:
+        explicit CountingWidget(Actor* owner) : UIWidget(owner) { }
+        void SetDirty() override { ++dirtied; }
+        int dirtied = 0;
+    };
+}
+
+// A new window size lays out every widget of a screen again, down its whole hierarchy; a
+// 3D actor's widgets are not a screen's.
+TEST_F(RendererTest, ChangeResolutionTellsEveryWidgetOfAScreenToLayItselfOutAgain)
+{
+    const Window::Resolution saved = Window::currentResolution;
+    Actor* screen = new Actor("Screen", TransformType::RectTransform);
+    Actor* child = new Actor("Child", TransformType::RectTransform);
+    Actor* grandchild = new Actor("Grandchild", TransformType::RectTransform);
+    child->GetTransform()->SetParent(screen->GetTransform());
+    grandchild->GetTransform()->SetParent(child->GetTransform());
+    Actor* world = new Actor("World");
+    CountingWidget* onScreen = screen->AddComponent<CountingWidget>();
+    CountingWidget* deep = grandchild->AddComponent<CountingWidget>();
+    CountingWidget* inWorld = world->AddComponent<CountingWidget>();
+
+    gRenderer.ChangeResolution({ 320, 200 });
+    EXPECT_EQ(onScreen->dirtied, 1);
+    EXPECT_EQ(deep->dirtied, 1);
+    EXPECT_EQ(inWorld->dirtied, 0);
+
+    for(Actor* actor : { screen, child, grandchild, world })
+    {
+        actor->Destroy();
+    }
+    gSceneManager.DeleteDestroyedActors();
     Window::currentResolution = saved;
 }
