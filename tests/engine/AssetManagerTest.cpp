@@ -270,7 +270,7 @@ TEST(AssetManagerTest, ShadersThatDoNotBuildAreNotCached)
 {
     TestGameFolder game;
     game.InitAssets();
-    // Shader programs are not built yet, so nothing may be cached.
+    // Without a graphics back end no shader program can be built, so nothing may be cached.
     EXPECT_EQ(gAssetManager.LoadShader("Basic", "3D-Tex", {}), nullptr);
     EXPECT_EQ(gAssetManager.LoadShader("Basic", "3D-Tex-VS", "3D-Tex-FS", { "FEATURE" }), nullptr);
     EXPECT_TRUE(gAssetManager.mShaderCache.mCache.empty());

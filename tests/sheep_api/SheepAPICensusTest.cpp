@@ -9,7 +9,7 @@
 #include "SysFuncs.h"
 
 // Every system function that scripts call is registered with its exact name,
-// signature and flags; the ones whose engine side is not built yet say so.
+// signature and flags.
 namespace
 {
     struct Declaration
