@@ -143,7 +143,7 @@ namespace
         return picture.Bmp();
     }
 
-    // An evening card with a clock face: the card of day 2 at noon.
+    // An orange card with a clock face: the card of day 2 at noon.
     std::vector<uint8_t> Card()
     {
         const Rgb orange = FromArray(ScreenArt::kCardOrange);
@@ -157,9 +157,9 @@ namespace
             }
             if(d <= 100 * 100)
             {
-                // Hands at noon and a quarter past.
+                // Both hands at twelve: noon.
                 const bool hour = std::abs(dx) <= 3 && dy < 0 && dy > -60;
-                const bool minute = std::abs(dy) <= 2 && dx > 0 && dx < 85;
+                const bool minute = std::abs(dx) <= 1 && dy < 0 && dy > -85;
                 return (hour || minute) ? Rgb { 40, 20, 10 } : Rgb { 250, 235, 200 };
             }
             return Scale(orange, 1.0f - 0.4f * static_cast<float>(y) / 480.0f);

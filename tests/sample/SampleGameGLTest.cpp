@@ -232,6 +232,10 @@ TEST_F(SampleGameGLTest, TitleScreenCardAndQuitPopup)
     auto isOrange = [](int r, int g, int b) { return r > 120 && r > g + 40 && g > b + 20; };
     EXPECT_GT(card.Count(0, 0, 640, 80, isOrange), 640 * 80 * 9 / 10);
     EXPECT_GT(card.Count(260, 150, 380, 250, [](int r, int g, int b) { return r > 230 && g > 215 && b > 180; }), 5000);
+    // The clock reads noon: both hands up from the centre (320, 200), none across to the right.
+    auto isHand = [](int r, int g, int b) { return r < 60 && g < 40 && b < 30; };
+    EXPECT_GT(card.Count(316, 125, 325, 195, isHand), 300);
+    EXPECT_EQ(card.Count(330, 190, 410, 210, isHand), 0);
     EXPECT_GT(card.Count(14, 480 - 64 - 24, 34, 480 - 64, [](int r, int g, int b) { return r > 240 && g > 230 && b > 200; }), 300);
 
     // The pop-up over the room, dimmed to half: the panel in the middle with yes (green)
