@@ -151,8 +151,9 @@ namespace
 
     // A 24-bit picture of one colour with a lighter one-pixel border, and optionally a word
     // drawn in the font, centred.
+    // The word sits wordTop rows from the top, or in the middle when wordTop is negative.
     std::vector<uint8_t> Panel(uint32_t width, uint32_t height, const Rgb& fill, const std::string& word = "",
-                               const Rgb& ink = { 255, 255, 255 })
+                               const Rgb& ink = { 255, 255, 255 }, int wordTop = -1)
     {
         BmpImage image;
         image.width = width;
@@ -170,7 +171,7 @@ namespace
         }
         const int wordWidth = static_cast<int>(word.size()) * kGlyphWidth - 1;
         int left = (static_cast<int>(width) - wordWidth) / 2;
-        const int top = (static_cast<int>(height) - 7) / 2;
+        const int top = wordTop >= 0 ? wordTop : (static_cast<int>(height) - 7) / 2;
         for(char c : word)
         {
             if(const std::array<const char*, 7>* rows = GlyphFor(c))
@@ -212,8 +213,8 @@ namespace
         (void)prefix;
     }
 
-    // A triangle pointing left (-1), right (1) or down (0) on a framed plate: the help
-    // screen's page buttons and the dropdown's expand button.
+    // A triangle pointing left (-1), right (1), down (0) or up (2) on a framed plate: the help
+    // screen's page buttons, the dropdown's expand button and the scroll bars' arrows.
     std::vector<uint8_t> ArrowPlate(int width, int height, const Rgb& fill, int direction)
     {
         Picture picture(width, height, Lighter(fill));
@@ -228,8 +229,9 @@ namespace
                 // Along the arrow from its back (-half) to its point (half), and across it.
                 const float u = static_cast<float>(x) + 0.5f - cx;
                 const float v = static_cast<float>(y) + 0.5f - cy;
-                const float along = direction == 0 ? v : u * static_cast<float>(direction);
-                const float across = std::fabs(direction == 0 ? u : v);
+                const bool upright = direction == 0 || direction == 2;
+                const float along = direction == 0 ? v : direction == 2 ? -v : u * static_cast<float>(direction);
+                const float across = std::fabs(upright ? u : v);
                 if(along >= -half && along <= half && across <= (half - along) * 0.6f)
                 {
                     picture.Put(x, y, { 255, 255, 255 });
@@ -335,17 +337,18 @@ SampleFiles GameScreenArt::MakeAll()
 
     // The save and load screen.
     const Rgb page = FromArray(kSavePage);
-    files.emplace_back("LOADSAVE.BMP", Panel(600, 440, page, "SAVED GAMES"));
+    // The whole window: the screen places its list, thumbnail and scroll bar from its corners.
+    files.emplace_back("LOADSAVE.BMP", Panel(640, 480, page, "SAVED GAMES", { 255, 255, 255 }, 44));
     AddButton(files, "EXIT", "EXITN.BMP", "EXITD.BMP", "EXITHOV.BMP", "EXITDIS.BMP", 60, 24, { 150, 60, 60 }, "EXIT");
     AddButton(files, "SAVE", "SAVEN.BMP", "SAVED.BMP", "SAVEHOV.BMP", "SAVEDIS.BMP", 60, 24, { 60, 140, 70 }, "SAVE");
     AddButton(files, "RESTORE", "RESTOREN.BMP", "RESTORED.BMP", "RESTOREHOV.BMP", "RESTOREDIS.BMP", 60, 24, { 60, 100, 160 }, "LOAD");
     for(const char* prefix : { "SAVELOAD", "INV" })
     {
         const std::string p = prefix;
-        files.emplace_back(p + "_SCROLLUP_STD.BMP", Panel(16, 16, { 120, 120, 140 }, "-"));
-        files.emplace_back(p + "_SCROLLUP_DWN.BMP", Panel(16, 16, { 70, 70, 90 }, "-"));
-        files.emplace_back(p + "_SCROLLDN_STD.BMP", Panel(16, 16, { 120, 120, 140 }, "-"));
-        files.emplace_back(p + "_SCROLLDN_DWN.BMP", Panel(16, 16, { 70, 70, 90 }, "-"));
+        files.emplace_back(p + "_SCROLLUP_STD.BMP", ArrowPlate(16, 16, { 120, 120, 140 }, 2));
+        files.emplace_back(p + "_SCROLLUP_DWN.BMP", ArrowPlate(16, 16, { 70, 70, 90 }, 2));
+        files.emplace_back(p + "_SCROLLDN_STD.BMP", ArrowPlate(16, 16, { 120, 120, 140 }, 0));
+        files.emplace_back(p + "_SCROLLDN_DWN.BMP", ArrowPlate(16, 16, { 70, 70, 90 }, 0));
         files.emplace_back(p + "_SCROLLBACK.BMP", Panel(16, 16, { 50, 50, 60 }));
     }
 

@@ -877,7 +877,7 @@ TEST_F(SampleGameGLTest, TheOptionBarSavesThroughTheSaveScreen)
     // The load screen shows the page with the save's row highlighted in grey.
     const SampleShot load = mGame.LoadShot(2);
     EXPECT_GT(load.Count(20, 20, 620, 460, IsSavePage), 600 * 440 / 3) << "no load screen";
-    EXPECT_GT(load.Count(54, 92, 233, 109, [](int r, int g, int b) { return std::abs(r - 127) < 6 && std::abs(g - 127) < 6 && std::abs(b - 127) < 6; }),
+    EXPECT_GT(load.Count(34, 72, 213, 89, [](int r, int g, int b) { return std::abs(r - 127) < 6 && std::abs(g - 127) < 6 && std::abs(b - 127) < 6; }),
               100) << "no highlighted row";
 }
 

@@ -447,7 +447,7 @@ namespace
         const auto isPage = [](int r, int g, int b) { return Near(r, g, b, GameScreenArt::kSavePage, 6); };
         EXPECT_GT(sitting.run.LoadShot(shots[0]).Count(20, 20, 620, 460, isPage), 600 * 440 / 2) << "no save screen";
         // The typed name in the new row's field: white letters on its left.
-        EXPECT_GT(sitting.run.LoadShot(shots[1]).Count(54, 92, 120, 109, IsWhite), 20) << "no typed name";
+        EXPECT_GT(sitting.run.LoadShot(shots[1]).Count(34, 72, 100, 89, IsWhite), 20) << "no typed name";
         EXPECT_LT(sitting.run.LoadShot(shots[2]).Count(20, 20, 620, 460, isPage), 600 * 440 / 10) << "the save screen stayed";
         const fs::path save = sitting.run.UserFolder() / "Save Games" / "save0001.rq3";
         ASSERT_TRUE(fs::exists(save)) << sitting.result.output;
@@ -513,8 +513,8 @@ namespace
         b.At(4, "click 382 248");
         b.At(7, "click 275 305");
         b.At(11, "shot");
-        b.At(12, "mouse 567 62");
-        b.At(13, "click 567 62");
+        b.At(12, "mouse 587 43");
+        b.At(13, "click 587 43");
         // Counted again once the load is over.
         b.At(60, "print location");
         b.At(60, "print flag CSE_TalkedSea");
@@ -538,9 +538,9 @@ namespace
         const SampleShot load = sitting.run.LoadShot(shots[0]);
         EXPECT_GT(load.Count(20, 20, 620, 460, [](int r, int g, int b) { return Near(r, g, b, GameScreenArt::kSavePage, 6); }),
                   600 * 440 / 3) << "no load screen";
-        EXPECT_GT(load.Count(54, 92, 233, 109, [](int r, int g, int b) { return std::abs(r - 127) < 6 && std::abs(g - 127) < 6 && std::abs(b - 127) < 6; }),
+        EXPECT_GT(load.Count(34, 72, 213, 89, [](int r, int g, int b) { return std::abs(r - 127) < 6 && std::abs(g - 127) < 6 && std::abs(b - 127) < 6; }),
                   100) << "no highlighted row";
-        EXPECT_GT(load.Count(54, 92, 120, 109, IsWhite), 20) << "no save name in the row";
+        EXPECT_GT(load.Count(34, 72, 100, 89, IsWhite), 20) << "no save name in the row";
         // After the new story's lines, the loaded one's.
         const size_t fresh = sitting.Find("script: flag CSE_KeyTaken = 0");
         const size_t loaded = sitting.Find("script: flag CSE_KeyTaken = 1");

@@ -170,8 +170,15 @@ TEST_F(SampleScreensGLTest, ADamagedSaveIsListedAsDamaged)
     const auto page = [](int r, int g, int b) { return IsColour(r, g, b, GameScreenArt::kSavePage, 12); };
     EXPECT_GT(list.Count(20, 20, 620, 460, page), 600 * 440 / 3) << "no load screen";
     const auto ink = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
-    EXPECT_GT(list.Count(54, 92, 233, 109, ink), 30) << "no name in the row";
-    EXPECT_GT(list.Count(238, 92, 385, 109, ink), 30) << "no mark in the row";
+    EXPECT_GT(list.Count(34, 72, 213, 89, ink), 30) << "no name in the row";
+    EXPECT_GT(list.Count(218, 72, 365, 89, ink), 30) << "no mark in the row";
+    // The page fills the window, its title above the list; the scroll bar right of the list
+    // carries its arrows.
+    EXPECT_GT(list.Count(0, 0, 640, 480, page), 640 * 480 * 3 / 4) << "the page does not fill the window";
+    EXPECT_GT(list.Count(280, 40, 360, 55, ink), 30) << "no title above the list";
+    EXPECT_EQ(list.Count(20, 200, 420, 260, ink), 0) << "words in the middle of the page";
+    EXPECT_GT(list.Count(430, 67, 446, 83, ink), 10) << "no up arrow";
+    EXPECT_GT(list.Count(430, 437, 446, 453, ink), 10) << "no down arrow";
     EXPECT_GT(mGame.LoadShot(1).Count(150, 200, 490, 280, [](int r, int g, int b) { return IsColour(r, g, b, MessageBoxArt::kBox); }),
               340 * 60 / 2) << "no message box over the list";
 }
