@@ -18,14 +18,6 @@
 #include "Window.h"
 #include "WindowExposure.h"
 
-// Closing SDL's video unloads the GL driver, and the leak checker could then no longer
-// name (and so excuse) the driver's own allocations; one extra start keeps it loaded.
-inline void KeepVideoForTheWholeRun()
-{
-    static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    (void)started;
-}
-
 // A real window with an OpenGL 3.3 core context (Mesa's software rasteriser under Xvfb)
 // and the engine's back end as GAPI::sCurrent, made anew for every test.
 class GLTest : public testing::Test

@@ -45,6 +45,7 @@ protected:
         // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe
         // reads back what was presented.
         setenv("GALLIUM_DRIVER", "softpipe", 0);
+        KeepVideoForTheWholeRun();
         ThreadUtil::Init();
         Tools::Init();
         ImGui::GetIO().IniFilename = nullptr;

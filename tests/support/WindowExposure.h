@@ -24,3 +24,14 @@ inline bool WaitUntilExposed(uint32_t timeoutMs = 45000)
     }
     return false;
 }
+
+// Closing SDL's video unloads the GL driver, and the leak checker could then no longer
+// name (and so excuse) the driver's own allocations; one extra start keeps it loaded. It
+// also keeps one X connection for the whole run: a test process that opened and closed one
+// for every window now and then failed to connect, and SDL then fell back to a video driver
+// whose windows never show.
+inline void KeepVideoForTheWholeRun()
+{
+    static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    (void)started;
+}
