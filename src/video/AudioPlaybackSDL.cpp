@@ -234,6 +234,8 @@ int AudioPlaybackSDL::Open(VideoState* state, int64_t wantedChannelLayout, int w
     }
     mHardwareBufferSize = static_cast<int>(obtained.size);
     mSourceParams = mTargetParams;
+    mSilentCallbacksAtEnd = 0;
+    mDrained = false;
     mBufferSize = 0;
     mBufferIndex = 0;
     mDifferenceWeight = std::exp(std::log(0.01) / kDifferenceAverageCount);
@@ -273,11 +275,17 @@ void AudioPlaybackSDL::AudioCallback(void* userData, Uint8* stream, int length)
         return;
     }
     const double callbackTime = PtsClock::GetCurrentTimeSeconds();
+    bool played = false;
+    bool ended = false;
     while(length > 0)
     {
         if(self->mBufferIndex >= self->mBufferSize)
         {
-            const int size = self->DecodeFrame(state);
+            // Past the last block the queue stays empty: asking it for more would hold
+            // SDL's audio thread until the movie is destroyed.
+            ended = state->GetPlayState() == VideoState::Playing && state->GetAudioDecoder().ReachedEOF() &&
+                    state->GetSampleQueue().GetRemainingCount() == 0;
+            const int size = ended ? -1 : self->DecodeFrame(state);
             if(size < 0)
             {
                 self->mBuffer = nullptr;
@@ -293,9 +301,21 @@ void AudioPlaybackSDL::AudioCallback(void* userData, Uint8* stream, int length)
         const int chunk = static_cast<int>(std::min<unsigned>(self->mBufferSize - self->mBufferIndex, static_cast<unsigned>(length)));
         CopyBlock(stream, self->mBuffer != nullptr ? self->mBuffer + self->mBufferIndex : nullptr, chunk,
                   self->mVolume, self->mMuted);
+        played = played || self->mBuffer != nullptr;
         length -= chunk;
         stream += chunk;
         self->mBufferIndex += static_cast<unsigned>(chunk);
+    }
+    if(ended && !played)
+    {
+        if(++self->mSilentCallbacksAtEnd >= 2)
+        {
+            self->mDrained = true;
+        }
+    }
+    else
+    {
+        self->mSilentCallbacksAtEnd = 0;
     }
     if(!std::isnan(self->mAudioClock))
     {

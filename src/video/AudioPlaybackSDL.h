@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include <SDL.h>
@@ -67,6 +68,9 @@ public:
     int GetHardwareBufferSize() const { return mHardwareBufferSize; }
     SDL_AudioDeviceID GetDevice() const { return mDevice; }
     bool HasResampler() const { return mResampler != nullptr; }
+    // True once the device has played past the movie's last block: the decoder had ended,
+    // nothing was queued and the callbacks since then held only silence.
+    bool IsDrained() const { return mDrained.load(); }
 
 private:
     SDL_AudioDeviceID mDevice = 0;
@@ -88,4 +92,8 @@ private:
     double mDifferenceThreshold = 0.0;
     int mDifferenceCount = 0;
     bool mSubsystemStarted = false;
+    // Whole callbacks of silence since the last block went out; SDL may still hold the
+    // block before them as its one buffer.
+    int mSilentCallbacksAtEnd = 0;
+    std::atomic<bool> mDrained { false };
 };

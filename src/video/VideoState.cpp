@@ -20,6 +20,8 @@ namespace
     constexpr uint32_t kReadWaitMilliseconds = 10;
     constexpr uint32_t kFirstPictureWaitMilliseconds = 1;
     constexpr int kMaxFailedReads = 50;
+    // Longer than any device buffer takes to play out.
+    constexpr uint32_t kMaxDrainMilliseconds = 2000;
 }
 
 VideoState::VideoState(const char* path) :
@@ -470,6 +472,8 @@ int VideoState::ReadThread(void* argument)
     };
 
     bool endOfFile = false;
+    bool waitingForSound = false;
+    uint32_t soundOutSince = 0;
     int failedReads = 0;
     int result = 0;
     while(!state->mAbort)
@@ -486,11 +490,27 @@ int VideoState::ReadThread(void* argument)
             waitForRoom();
             continue;
         }
-        if(state->mPlayState == Playing && endOfFile &&
-           (audioStream == nullptr || (state->mAudioDecoder.ReachedEOF() && state->mSampleQueue.GetRemainingCount() == 0)) &&
+        const bool soundOut = audioStream == nullptr || (state->mAudioDecoder.ReachedEOF() && state->mSampleQueue.GetRemainingCount() == 0);
+        if(state->mPlayState == Playing && endOfFile && soundOut &&
            (videoStream == nullptr || (state->mVideoDecoder.ReachedEOF() && state->mPictureQueue.GetRemainingCount() == 0)))
         {
-            break;
+            // The last sound block has only left the queue: the movie ends once the device
+            // has played it, or after a while if the device stopped asking for sound.
+            if(!waitingForSound)
+            {
+                waitingForSound = true;
+                soundOutSince = SDL_GetTicks();
+            }
+            const AudioPlaybackSDL* playback = state->mAudioPlayback;
+            if(audioStream == nullptr || playback == nullptr || playback->IsDrained() ||
+               SDL_GetTicks() - soundOutSince > kMaxDrainMilliseconds)
+            {
+                break;
+            }
+        }
+        else
+        {
+            waitingForSound = false;
         }
         result = FFmpeg::av_read_frame(context, packet);
         if(result < 0)

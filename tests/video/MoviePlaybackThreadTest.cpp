@@ -190,6 +190,52 @@ TEST_F(MoviePlaybackThreadTest, ChannelOverrideResamplesToMono)
     EXPECT_TRUE(log.Contains("SDL_AUDIO_CHANNELS")) << log.Get();
 }
 
+// A movie stops only once its sound has been played out: the last block, which left the
+// queue long before the device got to it, is heard in full. The disk device keeps real
+// time, and what it wrote until the movie was destroyed is the whole tone.
+TEST_F(MoviePlaybackThreadTest, TheLastSoundBlockIsPlayedBeforeTheMovieStops)
+{
+    struct Case { int fileRate; double seconds; int deviceRate; };
+    // 1000 Hz: the whole sound is one block.
+    for(const Case& c : { Case { 1000, 0.4, 8000 }, Case { 22050, 0.5, 22050 } })
+    {
+        SCOPED_TRACE(c.fileRate);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        const std::string output = mGame->Path("tail-" + std::to_string(c.fileRate) + ".raw");
+        setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+        unsetenv("SDL_DISKAUDIODELAY");
+        MovieOptions options = SoundOnly(c.seconds);
+        options.sampleRate = c.fileRate;
+        const std::string path = WriteAsset("tail.bik", options);
+        {
+            VideoState state(path.c_str());
+            ASSERT_EQ(state.GetPlayState(), VideoState::Playing);
+            ASSERT_NE(state.GetAudioPlayback(), nullptr);
+            ASSERT_EQ(state.GetAudioPlayback()->GetTargetParams().frequency, c.deviceRate);
+            ASSERT_EQ(state.GetAudioPlayback()->GetTargetParams().channels, 2);
+            EXPECT_TRUE(PlayToEnd(state));
+            EXPECT_TRUE(state.GetAudioPlayback()->IsDrained());
+        }
+
+        // From the first loud sample to the last, stereo 16-bit.
+        std::ifstream file(output, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        long first = -1;
+        long last = -1;
+        for(size_t i = 0; i + 3 < bytes.size(); i += 4)
+        {
+            const int16_t left = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+            if(std::abs(static_cast<int>(left)) > 2000)
+            {
+                first = first < 0 ? static_cast<long>(i / 4) : first;
+                last = static_cast<long>(i / 4);
+            }
+        }
+        ASSERT_GE(first, 0) << bytes.size() << " bytes written, none loud";
+        EXPECT_GE(static_cast<double>(last - first), 0.95 * c.seconds * c.deviceRate) << bytes.size() << " bytes written";
+    }
+}
+
 // The device runs at a rate it can keep whatever the file says; the sound is resampled.
 TEST_F(MoviePlaybackThreadTest, ExtremeSampleRatesGetAUsableDevice)
 {
