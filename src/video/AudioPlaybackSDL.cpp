@@ -283,8 +283,7 @@ void AudioPlaybackSDL::AudioCallback(void* userData, Uint8* stream, int length)
         {
             // Past the last block the queue stays empty: asking it for more would hold
             // SDL's audio thread until the movie is destroyed.
-            ended = state->GetPlayState() == VideoState::Playing && state->GetAudioDecoder().ReachedEOF() &&
-                    state->GetSampleQueue().GetRemainingCount() == 0;
+            ended = state->GetPlayState() == VideoState::Playing && state->IsSoundQueueSpent();
             const int size = ended ? -1 : self->DecodeFrame(state);
             if(size < 0)
             {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -149,7 +150,7 @@ void VideoState::Open(const char* url, AVIOContext* input)
     if(mVideoPlayback != nullptr)
     {
         while(mPlayState == Playing && mVideoPlayback->GetTexture() == nullptr &&
-              !(mVideoDecoder.ReachedEOF() && mPictureQueue.GetRemainingCount() == 0))
+              !IsPictureQueueSpent())
         {
             mVideoPlayback->Update(this);
             if(mVideoPlayback->GetTexture() == nullptr)
@@ -472,8 +473,7 @@ int VideoState::ReadThread(void* argument)
     };
 
     bool endOfFile = false;
-    bool waitingForSound = false;
-    uint32_t soundOutSince = 0;
+    std::optional<uint32_t> soundOutSince;
     int failedReads = 0;
     int result = 0;
     while(!state->mAbort)
@@ -490,27 +490,25 @@ int VideoState::ReadThread(void* argument)
             waitForRoom();
             continue;
         }
-        const bool soundOut = audioStream == nullptr || (state->mAudioDecoder.ReachedEOF() && state->mSampleQueue.GetRemainingCount() == 0);
-        if(state->mPlayState == Playing && endOfFile && soundOut &&
-           (videoStream == nullptr || (state->mVideoDecoder.ReachedEOF() && state->mPictureQueue.GetRemainingCount() == 0)))
+        if(state->mPlayState == Playing && endOfFile && (audioStream == nullptr || state->IsSoundQueueSpent()) &&
+           (videoStream == nullptr || state->IsPictureQueueSpent()))
         {
             // The last sound block has only left the queue: the movie ends once the device
             // has played it, or after a while if the device stopped asking for sound.
-            if(!waitingForSound)
+            if(!soundOutSince)
             {
-                waitingForSound = true;
                 soundOutSince = SDL_GetTicks();
             }
             const AudioPlaybackSDL* playback = state->mAudioPlayback;
             if(audioStream == nullptr || playback == nullptr || playback->IsDrained() ||
-               SDL_GetTicks() - soundOutSince > kMaxDrainMilliseconds)
+               SDL_GetTicks() - *soundOutSince > kMaxDrainMilliseconds)
             {
                 break;
             }
         }
         else
         {
-            waitingForSound = false;
+            soundOutSince.reset();
         }
         result = FFmpeg::av_read_frame(context, packet);
         if(result < 0)

@@ -93,6 +93,10 @@ public:
     Decoder& GetSubtitleDecoder() { return mSubtitleDecoder; }
     FrameQueue& GetPictureQueue() { return mPictureQueue; }
     FrameQueue& GetSampleQueue() { return mSampleQueue; }
+    // Every sound block is decoded and has been taken from the queue by the device's callback.
+    bool IsSoundQueueSpent() const { return mAudioDecoder.ReachedEOF() && mSampleQueue.GetRemainingCount() == 0; }
+    // Every picture is decoded and has been shown.
+    bool IsPictureQueueSpent() const { return mVideoDecoder.ReachedEOF() && mPictureQueue.GetRemainingCount() == 0; }
     FrameQueue& GetSubtitleQueue() { return mSubtitleQueue; }
     PtsClock& GetVideoClock() { return mVideoClock; }
     PtsClock& GetAudioClock() { return mAudioClock; }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <vector>
 
@@ -38,6 +37,18 @@ namespace
             }
         }
         return bestDistance < 24 ? best : -1;
+    }
+
+    // The 16-bit samples SDL's disk device wrote, channels interleaved.
+    std::vector<int16_t> ReadDiskDeviceSamples(const std::string& path)
+    {
+        const std::string bytes = ReadFileBytes(path);
+        std::vector<int16_t> samples(bytes.size() / 2);
+        for(size_t i = 0; i < samples.size(); ++i)
+        {
+            samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+        }
+        return samples;
     }
 }
 
@@ -128,8 +139,7 @@ TEST_F(MoviePlaybackThreadTest, FilesThatDoNotOpenStopAtOnce)
 TEST_F(MoviePlaybackThreadTest, DamagedMoviesEnd)
 {
     const std::string path = WriteAsset("whole.bik", VideoWithSound(12));
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadFileBytes(path);
     ASSERT_GT(bytes.size(), 2000u);
 
     std::string scrambled = bytes;
@@ -169,13 +179,11 @@ TEST_F(MoviePlaybackThreadTest, ChannelOverrideResamplesToMono)
     unsetenv("SDL_DISKAUDIODELAY");
 
     // The device got the tone: mono 16-bit samples reaching its peak.
-    std::ifstream file(output, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    ASSERT_GE(bytes.size(), 22050u);
+    const std::vector<int16_t> samples = ReadDiskDeviceSamples(output);
+    ASSERT_GE(samples.size() * 2, 22050u);
     int peak = 0;
-    for(size_t i = 0; i + 1 < bytes.size(); i += 2)
+    for(const int16_t sample : samples)
     {
-        const int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
         peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
     EXPECT_NEAR(peak, 8000, 400);
@@ -217,22 +225,20 @@ TEST_F(MoviePlaybackThreadTest, TheLastSoundBlockIsPlayedBeforeTheMovieStops)
             EXPECT_TRUE(state.GetAudioPlayback()->IsDrained());
         }
 
-        // From the first loud sample to the last, stereo 16-bit.
-        std::ifstream file(output, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // From the first loud sample to the last on the left channel.
+        const std::vector<int16_t> samples = ReadDiskDeviceSamples(output);
         long first = -1;
         long last = -1;
-        for(size_t i = 0; i + 3 < bytes.size(); i += 4)
+        for(size_t i = 0; i + 1 < samples.size(); i += 2)
         {
-            const int16_t left = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
-            if(std::abs(static_cast<int>(left)) > 2000)
+            if(std::abs(static_cast<int>(samples[i])) > 2000)
             {
-                first = first < 0 ? static_cast<long>(i / 4) : first;
-                last = static_cast<long>(i / 4);
+                first = first < 0 ? static_cast<long>(i / 2) : first;
+                last = static_cast<long>(i / 2);
             }
         }
-        ASSERT_GE(first, 0) << bytes.size() << " bytes written, none loud";
-        EXPECT_GE(static_cast<double>(last - first), 0.95 * c.seconds * c.deviceRate) << bytes.size() << " bytes written";
+        ASSERT_GE(first, 0) << samples.size() * 2 << " bytes written, none loud";
+        EXPECT_GE(static_cast<double>(last - first), 0.95 * c.seconds * c.deviceRate) << samples.size() * 2 << " bytes written";
     }
 }
 
