@@ -1,20 +1,19 @@
 // Feeds scene geometry and lightmap files to their readers, then asks the queries that
 // callers ask. The input follows each file's tag, so every run reaches the counts.
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "BSP.h"
 #include "BSPActor.h"
 #include "BSPLightmap.h"
+#include "FuzzWorkFolder.h"
 #include "RaycastHit.h"
 #include "SceneManager.h"
 #include "Texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] { return std::freopen("/dev/null", "w", stdout) != nullptr; }();
-    (void)quiet;
+    QuietFuzzOutput();
 
     std::vector<uint8_t> file = { 'N', 'E', 'C', 'S' };
     file.insert(file.end(), data, data + size);

@@ -2,22 +2,17 @@
 // every alignment and overflow mode: glyph cutting must stay inside the bitmap, and layout
 // must end whatever the glyph sizes and the rectangle.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "AssetManager.h"
 #include "Font.h"
+#include "FuzzWorkFolder.h"
 #include "TextLayout.h"
 #include "Texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = false;
-    if(!quiet)
-    {
-        std::fflush(stdout);
-        quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    }
+    QuietFuzzOutput();
     if(size < 6)
     {
         return 0;

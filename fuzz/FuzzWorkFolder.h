@@ -3,11 +3,18 @@
 // folder of the process's own in the system's temporary folder (TMPDIR), removed when the
 // process exits, and a standard output that goes nowhere. libFuzzer and the sanitizers
 // report on standard error, which stays, so a crash still shows.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+// Weak: present whenever a sanitizer's runtime is linked in.
+extern "C" __attribute__((weak)) void __sanitizer_set_report_fd(void* fd);
 
 namespace FuzzWork
 {
@@ -55,3 +62,46 @@ inline void QuietFuzzOutput()
     }();
     (void)quiet;
 }
+
+// Some libraries write to descriptor 2 themselves, below any stream: libmpg123, which
+// libsndfile uses for MPEG sound in a WAV file, prints a note for every damaged frame and
+// offers no switch for it through libsndfile. While one is alive, descriptor 2 goes
+// nowhere; the sanitizers report on a copy of the real one made before the first, so a
+// crash inside the library still shows. libFuzzer's own lines about a crash in that window
+// are lost, but its exit status and the input it keeps are not.
+class LibraryStderrSilenced
+{
+public:
+    LibraryStderrSilenced()
+    {
+        static const int real = [] {
+            const int copy = fcntl(2, F_DUPFD_CLOEXEC, 3);
+            if(copy >= 0 && __sanitizer_set_report_fd != nullptr)
+            {
+                __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(copy)));
+            }
+            return copy;
+        }();
+        static const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        mReal = real;
+        if(mReal >= 0 && nowhere >= 0)
+        {
+            std::fflush(stderr);
+            mSilenced = dup2(nowhere, 2) == 2;
+        }
+    }
+    ~LibraryStderrSilenced()
+    {
+        if(mSilenced)
+        {
+            std::fflush(stderr);
+            dup2(mReal, 2);
+        }
+    }
+    LibraryStderrSilenced(const LibraryStderrSilenced&) = delete;
+    LibraryStderrSilenced& operator=(const LibraryStderrSilenced&) = delete;
+
+private:
+    int mReal = -1;
+    bool mSilenced = false;
+};

@@ -1,9 +1,9 @@
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "FuzzWorkFolder.h"
 #include "HtmlParser.h"
 
 namespace
@@ -45,8 +45,7 @@ namespace
 // Parses any bytes as a page, then copies and walks the tree.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    QuietFuzzOutput();
     if(size > UINT32_MAX)
     {
         return 0;

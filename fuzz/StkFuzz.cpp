@@ -1,19 +1,15 @@
 // Feeds soundtrack text to the STK reader, then runs the waits and picks it made (sound
 // nodes find no sounds here: they print their message and move on).
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
+#include "FuzzWorkFolder.h"
 #include "Soundtrack.h"
 #include "SoundtrackNodes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool quiet = [] {
-        std::fflush(stdout);
-        return std::freopen("/dev/null", "w", stdout) != nullptr;
-    }();
-    (void)quiet;
+    QuietFuzzOutput();
 
     std::vector<uint8_t> text(data, data + size);
     Soundtrack soundtrack("FUZZ.STK", AssetScope::Manual);

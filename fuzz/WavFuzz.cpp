@@ -1,28 +1,19 @@
 // Feeds WAV files to the sound asset's header reader and to the decoder that plays them
 // (libsndfile reading from memory), whole and as a stream. Inputs whose first byte is odd
-// get a "RIFF" size "WAVE" "fmt " prefix, so most runs reach the format fields.
+// get a "RIFF" size "WAVE" "fmt " prefix, so most runs reach the format fields. A "fmt "
+// of MPEG layer 3 reaches libmpg123, whose notes on damaged frames are kept off the log.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "Audio.h"
+#include "FuzzWorkFolder.h"
 #include "Sound.h"
 #include "SoundDecoder.h"
 #include "SoundSystem.h"
 
 namespace
 {
-    void Quieten()
-    {
-        static bool done = false;
-        if(!done)
-        {
-            std::fflush(stdout);
-            done = std::freopen("/dev/null", "w", stdout) != nullptr;
-        }
-    }
-
     // A system with no device: decoding and time keeping without an output.
     SoundSystem* Silent()
     {
@@ -38,7 +29,8 @@ namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Quieten();
+    QuietFuzzOutput();
+    const LibraryStderrSilenced quiet;
     std::vector<uint8_t> file;
     if(size > 0 && (data[0] & 1) != 0)
     {

@@ -322,6 +322,12 @@ namespace
             Seed("WavFuzz", std::string(1, '\0') + Str(wav));
             Seed("WavFuzz", std::string(1, '\1') + After(wav, 16));
         }
+        // The stereo Microsoft ADPCM file retagged as MPEG layer 3: libsndfile hands its blocks
+        // to libmpg123, which finds no frame in them and says so on every read.
+        std::vector<uint8_t> mpeg = WriteAdpcmWav(stereo, 2, 22050, true);
+        mpeg[20] = 0x55;
+        mpeg[21] = 0x00;
+        Seed("WavFuzz", std::string(1, '\1') + After(mpeg, 16));
         Seed("StkFuzz", "[SOUNDTRACK]\nSoundType=Ambient\n[SOUND]\nName=BIRDS\nVolume=80\nLoop=1\n3D=1\nX=1\nFollow=tree\n");
         Seed("StkFuzz", "[WAIT]\nMinWaitMs=2000\nMaxWaitMs=5000\nRepeat=2\nRandom=50\n[PRS]\nName=A\n[PRS]\nName=B\n");
         Seed("PathDataFuzz", PathDataWriter()
