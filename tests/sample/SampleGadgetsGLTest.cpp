@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -38,6 +40,30 @@ namespace
             count += n;
         }
         return count > 0 ? sum / count : -1.0;
+    }
+
+    // Pixels inside the lenses (not the black round them) where one shot shows the
+    // lighthouse and the other does not.
+    int LighthouseUnlikeInTheLenses(const SampleShot& lenses, const SampleShot& room)
+    {
+        if(lenses.width != room.width || lenses.height != room.height)
+        {
+            return INT32_MAX;
+        }
+        int unlike = 0;
+        for(uint32_t y = 20; y < std::min(370u, lenses.height); ++y)
+        {
+            for(uint32_t x = 40; x < std::min(600u, lenses.width); ++x)
+            {
+                const uint8_t* a = &lenses.rgba[(static_cast<size_t>(y) * lenses.width + x) * 4];
+                const uint8_t* b = &room.rgba[(static_cast<size_t>(y) * room.width + x) * 4];
+                if(!IsBlack(a[0], a[1], a[2]) && IsLighthouseRed(a[0], a[1], a[2]) != IsLighthouseRed(b[0], b[1], b[2]))
+                {
+                    ++unlike;
+                }
+            }
+        }
+        return unlike;
     }
 
     // The binoculars' buttons under the lenses (640 x 480 window).
@@ -161,12 +187,17 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     EXPECT_LT(RedAhead(panned), redView / 2);
 
     // Put down: the harbour wall again, the camera turned where the binoculars looked last.
+    // How far the held arrow turned them depends on the frame times (up to 0.05 s a frame),
+    // so the lighthouse may have left the view; wherever it went, the room shows it as the
+    // lenses did, not ahead where the room's camera first looked.
     const SampleShot back = mGame.LoadShot(6);
     EXPECT_EQ(back.Count(0, 440, 40, 480, IsBlack), 0);
     EXPECT_EQ(back.Count(395, 395, 458, 416, IsZoomButton), 0);
     EXPECT_EQ(back.Count(183, 395, 246, 416, IsExitButton), 0);
     EXPECT_GT(back.Count(0, 230, 640, 300, IsSea), 640 * 70 / 3);
-    EXPECT_GT(back.Count(0, 0, 640, 480, IsLighthouseRed), 100);
+    const int redPanned = panned.Count(40, 20, 600, 370, IsLighthouseRed);
+    EXPECT_LE(LighthouseUnlikeInTheLenses(panned, back), redPanned / 10 + 10) << redPanned << " red pixels in the lenses";
+    EXPECT_LT(RedAhead(back), redView / 2);
 
     // The GPS unit: the device in the top-left corner at once, powering on with a blank
     // display...
