@@ -446,7 +446,7 @@ TEST_F(AnimationNodesTest, DialogueAndCaptionNodes)
 TEST_F(AnimationNodesTest, ModelTextureSwapCoversSubmeshesSharingTheFirstTexture)
 {
     RecordingObject* lamp = AddObject("LAMP", true);
-    std::unique_ptr<Model> model = ParseModel(Meshes({ 4, 3 }));
+    std::unique_ptr<Model> model = BuildModel(Meshes({ 4, 3 }));
     MeshRenderer* renderer = lamp->GetMeshRenderer();
     renderer->SetModel(model.get());
     Texture* old = gAssetManager.LoadSceneTexture("OLD", AssetScope::Scene);
@@ -473,7 +473,7 @@ TEST_F(AnimationNodesTest, ModelTextureSwapCoversSubmeshesSharingTheFirstTexture
 TEST_F(AnimationNodesTest, ModelVisibilityHidesSubmeshesOrTheWholeObject)
 {
     RecordingObject* lamp = AddObject("LAMP", true);
-    std::unique_ptr<Model> model = ParseModel(Meshes({ 2 }));
+    std::unique_ptr<Model> model = BuildModel(Meshes({ 2 }));
     MeshRenderer* renderer = lamp->GetMeshRenderer();
     renderer->SetModel(model.get());
     AnimationWriter writer;

@@ -25,7 +25,7 @@ protected:
     {
         AnimationTestBase::SetUp();
         // Two meshes of one four-vertex submesh each.
-        mModel = ParseModel(Meshes({ 1, 1 }, 4));
+        mModel = BuildModel(Meshes({ 1, 1 }, 4));
         mActor = new Actor("model");
         mRenderer = mActor->AddComponent<MeshRenderer>();
         mRenderer->SetModel(mModel.get());

@@ -9,15 +9,6 @@
 #include "ModelWriter.h"
 #include "TestGameFolder.h"
 
-// A model parsed from the writer's bytes, owned by the test.
-inline std::unique_ptr<Model> BuildModel(const ModelWriter& writer, const std::string& name = "TEST.MOD")
-{
-    auto model = std::make_unique<Model>(name, AssetScope::Manual);
-    std::vector<uint8_t> bytes = writer.Build();
-    model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return model;
-}
-
 // A mesh of one group with the given corners (one triangle per three corners), its box
 // fitted and its origin at the position.
 inline ModelWriter::Mesh MakeMesh(const std::vector<std::array<float, 3>>& corners,

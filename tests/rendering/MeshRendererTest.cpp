@@ -95,7 +95,7 @@ TEST_F(MeshRendererTest, RegistersWithTheFrameRendererForItsLifetime)
 
 TEST_F(MeshRendererTest, FlattenedIndicesAddressMaterialsAndVisibility)
 {
-    auto model = ParseModel(MeshesOf({ 2, 3 }));
+    auto model = BuildModel(MeshesOf({ 2, 3 }));
     MeshRenderer* renderer = MakeRenderer();
     renderer->SetModel(model.get());
     ASSERT_EQ(renderer->GetMaterials().size(), 5u);
@@ -139,7 +139,7 @@ TEST_F(MeshRendererTest, FlattenedIndicesAddressMaterialsAndVisibility)
 
 TEST_F(MeshRendererTest, SubmeshesFrom64OnAreAlwaysDrawn)
 {
-    auto model = ParseModel(MeshesOf({ 66 }));
+    auto model = BuildModel(MeshesOf({ 66 }));
     MeshRenderer* renderer = MakeRenderer();
     renderer->SetModel(model.get());
     for(int i = 0; i < 70; ++i)
@@ -162,7 +162,7 @@ TEST_F(MeshRendererTest, MeshesWithoutSubmeshesAreNotAdded)
     EXPECT_TRUE(renderer->GetMeshes().empty());
     EXPECT_TRUE(renderer->GetMaterials().empty());
 
-    auto model = ParseModel(MeshesOf({ 1, 0, 2 }));
+    auto model = BuildModel(MeshesOf({ 1, 0, 2 }));
     renderer->SetModel(model.get());
     EXPECT_EQ(renderer->GetMeshes().size(), 2u);
     EXPECT_EQ(renderer->GetMaterials().size(), 3u);
@@ -179,7 +179,7 @@ TEST_F(MeshRendererTest, MaterialsTakeTheSubmeshTextureAndColour)
     mesh.groups.push_back(ModelWriter::MakeQuadGroup(1.0f, 0.0f, "../OUTSIDE"));
     mesh.groups[0].color = 0x00102030;
     writer.meshes.push_back(mesh);
-    auto model = ParseModel(writer, "PROP.MOD");
+    auto model = BuildModel(writer, "PROP.MOD");
 
     Actor* owner = nullptr;
     MeshRenderer* renderer = MakeRenderer(&owner);
@@ -228,7 +228,7 @@ TEST_F(MeshRendererTest, PassesDrawByTheMaterialsTranslucency)
         { false, false, true, false }, { true, true, true, true }, { false, true, true, true },
         { false, false, false, false }, { true, false, false, false },
     };
-    auto model = ParseModel(MeshesOf({ 1 }));
+    auto model = BuildModel(MeshesOf({ 1 }));
     for(const Case& c : cases)
     {
         MeshRenderer* renderer = MakeRenderer();
@@ -246,7 +246,7 @@ TEST_F(MeshRendererTest, PassesDrawByTheMaterialsTranslucency)
 
 TEST_F(MeshRendererTest, InactiveRenderersDrawNothingButStillAnswerRays)
 {
-    auto model = ParseModel(MeshesOf({ 1 }));
+    auto model = BuildModel(MeshesOf({ 1 }));
     Debug::sDebugFlags.Set("ShowBoundingBoxes");
     const Ray ray(Vector3(0.25f, 0.25f, -5.0f), Vector3(0.0f, 0.0f, 1.0f));
     for(int variant = 0; variant < 2; ++variant)
@@ -275,7 +275,7 @@ TEST_F(MeshRendererTest, InactiveRenderersDrawNothingButStillAnswerRays)
 
 TEST_F(MeshRendererTest, DebugSwitchesQueueBoxesAndAxes)
 {
-    auto model = ParseModel(MeshesOf({ 1, 2 }));
+    auto model = BuildModel(MeshesOf({ 1, 2 }));
     Actor* owner = nullptr;
     MeshRenderer* renderer = MakeRenderer(&owner);
     owner->GetTransform()->SetPosition(Vector3(10.0f, 0.0f, 0.0f));
@@ -320,7 +320,7 @@ TEST_F(MeshRendererTest, BoxCarriesTheTwoStoredCornersToWorldSpace)
     writer.meshes[1].position = { 0.0f, 0.0f, 100.0f };
     writer.meshes[1].boxMin = { 0.0f, 0.0f, 0.0f };
     writer.meshes[1].boxMax = { 4.0f, 5.0f, 6.0f };
-    auto model = ParseModel(writer);
+    auto model = BuildModel(writer);
 
     Actor* owner = nullptr;
     renderer = MakeRenderer(&owner);
@@ -359,7 +359,7 @@ TEST_F(MeshRendererTest, TransparentTexelsLetRaysThroughToTheNextMesh)
     };
     for(const Case& c : cases)
     {
-        auto model = ParseModel(build(c.texture));
+        auto model = BuildModel(build(c.texture));
         Actor* owner = nullptr;
         MeshRenderer* renderer = MakeRenderer(&owner);
         // The owner's transform counts: the model sits 20 units further along +Z.
@@ -375,7 +375,7 @@ TEST_F(MeshRendererTest, TransparentTexelsLetRaysThroughToTheNextMesh)
         EXPECT_FLOAT_EQ(hit.distance, c.distance) << c.texture << c.x;
     }
 
-    auto model = ParseModel(build("LEAF"));
+    auto model = BuildModel(build("LEAF"));
     MeshRenderer* renderer = MakeRenderer();
     renderer->SetModel(model.get());
     RaycastHit hit;

@@ -51,14 +51,6 @@ protected:
     // Files a test needs in the folder before the asset manager starts.
     virtual void WriteAssets() { }
 
-    static std::unique_ptr<Model> ParseModel(const ModelWriter& writer, const std::string& name = "TEST.MOD")
-    {
-        auto model = std::make_unique<Model>(name, AssetScope::Manual);
-        std::vector<uint8_t> bytes = writer.Build();
-        model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        return model;
-    }
-
     // A BMP of 32-bit pixels given as red, green, blue, alpha per pixel, top row first.
     static std::string Bmp32(uint32_t width, uint32_t height, const std::vector<Color32>& pixels)
     {

@@ -78,7 +78,7 @@ TEST_F(RendererTest, FrameDrawsSkyOpaqueTranslucentUIAndDebugInOrder)
     cameraActor->AddComponent<Camera>();
     ASSERT_NE(gRenderer.GetCamera(), nullptr);
 
-    auto model = ParseModel(QuadModel());
+    auto model = BuildModel(QuadModel());
     Actor* prop = new Actor();
     MeshRenderer* opaque = prop->AddComponent<MeshRenderer>();
     opaque->SetModel(model.get());
@@ -120,7 +120,7 @@ TEST_F(RendererTest, FrameDrawsSkyOpaqueTranslucentUIAndDebugInOrder)
 TEST_F(RendererTest, FrameWithoutCameraDrawsOnlyUIAndDebug)
 {
     ASSERT_EQ(gRenderer.GetCamera(), nullptr);
-    auto model = ParseModel(QuadModel());
+    auto model = BuildModel(QuadModel());
     Actor* prop = new Actor();
     prop->AddComponent<MeshRenderer>()->SetModel(model.get());
 

@@ -32,7 +32,7 @@ namespace
             ModelWriter::Mesh mesh;
             mesh.groups.push_back(ModelWriter::MakeQuadGroup(halfSize, 50.0f));
             writer.meshes.push_back(mesh);
-            mModels.push_back(ParseModel(writer));
+            mModels.push_back(BuildModel(writer));
             Actor* prop = new Actor();
             prop->GetTransform()->SetPosition(position);
             MeshRenderer* renderer = prop->AddComponent<MeshRenderer>();

@@ -115,10 +115,7 @@ std::unique_ptr<Model> MakeWall(float halfSize = 500.0f, float distance = 100.0f
     mesh.groups.push_back(ModelWriter::MakeQuadGroup(halfSize, 0.0f));
     ModelWriter::FitBox(mesh);
     writer.meshes.push_back(mesh);
-    std::vector<uint8_t> bytes = writer.Build();
-    auto model = std::make_unique<Model>("WALL.MOD", AssetScope::Global);
-    model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return model;
+    return BuildModel(writer, "WALL.MOD");
 }
 }
 
@@ -793,10 +790,7 @@ std::unique_ptr<Model> MakeBox(const std::array<float, 3>& min, const std::array
     mesh.groups.push_back(ModelWriter::MakeBoundsBoxGroup(min, max, inward));
     ModelWriter::FitBox(mesh);
     writer.meshes.push_back(mesh);
-    std::vector<uint8_t> bytes = writer.Build();
-    auto model = std::make_unique<Model>("BOX.MOD", AssetScope::Global);
-    model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return model;
+    return BuildModel(writer, "BOX.MOD");
 }
 }
 

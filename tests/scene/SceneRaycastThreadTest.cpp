@@ -42,10 +42,7 @@ namespace
             { { 0, 1, 2 }, { 0, 2, 3 }, { 2, 1, 0 }, { 3, 2, 0 } }));
         ModelWriter::FitBox(mesh);
         writer.meshes.push_back(mesh);
-        const std::vector<uint8_t> bytes = writer.Build();
-        auto model = std::make_unique<Model>("PLATE.MOD", AssetScope::Manual);
-        model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        return model;
+        return BuildModel(writer, "PLATE.MOD");
     }
 
     class SceneRaycastThreadTest : public FixtureLocationTest

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "LittleEndian.h"
+#include "Model.h"
 
 namespace
 {
@@ -183,4 +184,12 @@ void ModelWriter::FitBox(Mesh& mesh)
             first = false;
         }
     }
+}
+
+std::unique_ptr<Model> BuildModel(const ModelWriter& writer, const std::string& name)
+{
+    auto model = std::make_unique<Model>(name, AssetScope::Manual);
+    std::vector<uint8_t> bytes = writer.Build();
+    model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return model;
 }

@@ -1,9 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class Model;
 
 // Lays out ".MOD" model files for tests from the format tables: a 48-byte header,
 // mesh records each followed by their group records (with LOD records), then the
@@ -82,3 +85,6 @@ struct ModelWriter
     // The box around every position of every group, for a mesh's bounding box.
     static void FitBox(Mesh& mesh);
 };
+
+// The writer's file parsed into a model the caller owns.
+std::unique_ptr<Model> BuildModel(const ModelWriter& writer, const std::string& name = "TEST.MOD");

@@ -175,10 +175,7 @@ protected:
         mesh.groups.push_back(ModelWriter::MakeQuadGroup(20.0f, 50.0f, "QUADS"));
         ModelWriter::FitBox(mesh);
         writer.meshes.push_back(mesh);
-        auto model = std::make_unique<Model>("SIGN.MOD", AssetScope::Manual);
-        std::vector<uint8_t> bytes = writer.Build();
-        model->Load(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        return model;
+        return BuildModel(writer, "SIGN.MOD");
     }
 
     TestGameFolder mFolder;
