@@ -32,6 +32,13 @@ namespace
         Scene* scene = gSceneManager.GetScene();
         return scene != nullptr ? scene->GetActorByNoun(noun) : nullptr;
     }
+
+    // For an actor that need not be here: the previous speaker may have stayed in another scene.
+    RQActor* FindActorQuietly(const std::string& noun)
+    {
+        Scene* scene = gSceneManager.GetScene();
+        return scene != nullptr ? scene->FindActorByNoun(noun) : nullptr;
+    }
 }
 
 char DialogueManager::GetLineChar(int lineNumber)
@@ -166,7 +173,7 @@ void DialogueManager::SetSpeaker(const std::string& noun)
     if(!mSpeaker.empty() && !StringUtil::EqualsIgnoreCase(mSpeaker, "UNKNOWN") && mUseFidgets &&
        (!InConversation() || IsListed(mSavedListenFidgets, mSpeaker)))
     {
-        RQActor* actor = FindActor(mSpeaker);
+        RQActor* actor = FindActorQuietly(mSpeaker);
         if(actor != nullptr && actor->mActiveFidget == RQActor::Talk)
         {
             actor->StartFidget(RQActor::Listen);
