@@ -946,6 +946,7 @@ struct Solid
 {
     std::vector<Triangle> triangles;
     std::unique_ptr<Model> model;
+    Vector3 centre;
 
     struct Feature
     {
@@ -959,7 +960,6 @@ struct Solid
 
     Solid(const std::vector<Vector3>& points, const std::vector<std::vector<int>>& faces)
     {
-        Vector3 centre;
         for(const Vector3& p : points)
         {
             centre += p / static_cast<float>(points.size());
@@ -1110,6 +1110,7 @@ TEST_F(GameCameraTest, ACameraOverlappingAnEdgeOrCornerOfAPropNeverGoesFurtherIn
     for(size_t solidIndex = 0; solidIndex < solids.size(); ++solidIndex)
     {
         const Solid& solid = *solids[solidIndex];
+        ASSERT_TRUE(solid.Contains(solid.centre)) << "prop " << solidIndex;
         camera->AddBounds(solid.model.get());
         // The ways out of each feature: toward each face alone (just inside the feature's
         // region), and evenly between them.
@@ -1137,6 +1138,7 @@ TEST_F(GameCameraTest, ACameraOverlappingAnEdgeOrCornerOfAPropNeverGoesFurtherIn
                 const Vector3 from = feature + out * distance;
                 ++starts;
                 ASSERT_NEAR(solid.Distance(from), distance, 1e-3f) << "prop " << solidIndex << " from " << from;
+                ASSERT_FALSE(solid.Contains(from)) << "prop " << solidIndex << " from " << from;
                 for(int heading = 0; heading < 16 && failures < 10; ++heading)
                 {
                     for(size_t p = 0; p < presses.size() && failures < 10; ++p)
