@@ -304,6 +304,25 @@ bool Collide::SphereTriangle(const Sphere& s, const Triangle& tri, const Vector3
         }
     }
 
+    // Already overlapping the triangle off its face, at an edge or a corner, and moving toward it:
+    // a contact at once, with the normal from the triangle's closest point to the center. The
+    // corner and edge roots below lie only at or after the start.
+    if(!hit)
+    {
+        const Vector3 away = s.center - tri.GetClosestPoint(s.center);
+        const float distSq = away.GetLengthSq();
+        if(distSq < s.radius * s.radius)
+        {
+            const Vector3 out = distSq > 0.0f ? away / std::sqrt(distSq) : n;
+            if(Vector3::Dot(out, move) < 0.0f)
+            {
+                fraction = 0.0f;
+                normal = out;
+                return true;
+            }
+        }
+    }
+
     // The corners: each corner moves against the sphere along -move.
     const Vector3 corners[3] = { tri.p0, tri.p1, tri.p2 };
     for(const Vector3& corner : corners)

@@ -60,7 +60,8 @@ class Collide
 public:
     // fraction (in units of move) and normal at the earliest contact. On false after the early
     // outs nothing is written; otherwise fraction is written (FLT_MAX when nothing was hit).
-    // A face contact may report a negative fraction, a corner or edge contact one above 1.
+    // A face contact may report a negative fraction, a corner or edge contact one above 1; an
+    // edge or corner that the sphere already overlaps, moving toward it, reports 0.
     static bool SphereTriangle(const Sphere& s, const Triangle& tri, const Vector3& move, float& fraction,
                                Vector3& normal);
 };

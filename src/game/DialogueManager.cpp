@@ -27,10 +27,16 @@ namespace
         }
     }
 
-    RQActor* FindActor(const std::string& noun)
+    // Quietly for an actor that need not be here: the previous speaker may have stayed in
+    // another scene.
+    RQActor* FindActor(const std::string& noun, bool quietly = false)
     {
         Scene* scene = gSceneManager.GetScene();
-        return scene != nullptr ? scene->GetActorByNoun(noun) : nullptr;
+        if(scene == nullptr)
+        {
+            return nullptr;
+        }
+        return quietly ? scene->FindActorByNoun(noun) : scene->GetActorByNoun(noun);
     }
 }
 
@@ -166,7 +172,7 @@ void DialogueManager::SetSpeaker(const std::string& noun)
     if(!mSpeaker.empty() && !StringUtil::EqualsIgnoreCase(mSpeaker, "UNKNOWN") && mUseFidgets &&
        (!InConversation() || IsListed(mSavedListenFidgets, mSpeaker)))
     {
-        RQActor* actor = FindActor(mSpeaker);
+        RQActor* actor = FindActor(mSpeaker, true);
         if(actor != nullptr && actor->mActiveFidget == RQActor::Talk)
         {
             actor->StartFidget(RQActor::Listen);

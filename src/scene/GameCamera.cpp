@@ -526,17 +526,15 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
                         {
                             continue;
                         }
-                        if(fraction < 0.0f)
+                        // Already cutting the plane: a contact only when the sphere touches the
+                        // triangle itself. The fraction is kept for the choice: the face it cut
+                        // first wins over an edge it overlaps now (at 0), such as the seam of the
+                        // face's other triangle.
+                        Vector3 push;
+                        if(fraction < 0.0f &&
+                           !Intersect::TestSphereTriangle(Sphere(position, contactRadius), triangle, push))
                         {
-                            // Already cutting the plane: a contact only when the sphere touches the
-                            // triangle itself. It stops where it is; backing up along a grazing
-                            // move would throw it far along the face.
-                            Vector3 push;
-                            if(!Intersect::TestSphereTriangle(Sphere(position, contactRadius), triangle, push))
-                            {
-                                continue;
-                            }
-                            fraction = 0.0f;
+                            continue;
                         }
                         if(fraction < nearest)
                         {
@@ -551,17 +549,21 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         }
 
         const Vector3 before = position;
-        position += velocity * nearest;
+        // A sphere already in contact stops where it is; backing up along a grazing move would
+        // throw it far along the face.
+        position += velocity * std::max(nearest, 0.0f);
         if(!hit)
         {
             break;
         }
-        // Out of the contact triangle to the skin's distance, on its front: a center behind the
-        // face would be pushed away from it on the far side, through the wall.
+        // Out of the contact triangle to the skin's distance. A face contact goes to the face's
+        // front: a center behind the face would be pushed away from it on the far side, through
+        // the wall. An edge or corner contact (its normal is not the face's) goes straight out of
+        // the triangle along its normal; the face's plane would throw it over the edge.
         const Vector3 faceNormal = hitTriangle.GetNormal(true, true);
         const float behind = Vector3::Dot(position - hitTriangle.p0, faceNormal);
         Vector3 push;
-        if(behind < 0.0f)
+        if(behind < 0.0f && hitNormal == faceNormal)
         {
             position += faceNormal * (contactRadius - behind);
         }

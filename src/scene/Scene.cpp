@@ -552,9 +552,11 @@ RQProp* Scene::GetPropByModelName(const std::string& name) const { return FindBy
 RQProp* Scene::GetPropByNoun(const std::string& noun) const { return FindByNoun(mProps, noun); }
 BSPActor* Scene::GetHitTestObjectByModelName(const std::string& name) const { return FindByName(mHitTestActors, name); }
 
+RQActor* Scene::FindActorByNoun(const std::string& noun) const { return FindByNoun(mActors, noun); }
+
 RQActor* Scene::GetActorByNoun(const std::string& noun) const
 {
-    if(RQActor* actor = FindByNoun(mActors, noun))
+    if(RQActor* actor = FindActorByNoun(noun))
     {
         return actor;
     }

@@ -102,6 +102,8 @@ public:
     BSPActor* GetHitTestObjectByModelName(const std::string& name) const;
     // Logs on "Error" when no character has the noun.
     RQActor* GetActorByNoun(const std::string& noun) const;
+    // The same without the error, for a character that may well be elsewhere.
+    RQActor* FindActorByNoun(const std::string& noun) const;
     void SetEgo(const std::string& noun);
 
     // The scene data's position of that name; logs on "Error" and gives null without one.

@@ -139,6 +139,60 @@ TEST_F(AnimationNodesTest, VertexAnimationStartsLateByTheCatchUp)
     EXPECT_EQ(lamp->stopped[0], started.vertexAnimation);
 }
 
+TEST_F(AnimationNodesTest, StoppingStopsTheVertexAnimationsUpToAndIncludingTheCurrentFrame)
+{
+    // Vertex animations on frames 0, 4, 5 and 8 of a 12-frame animation, stopped at frame 4
+    // (reached by a start there, or by playing), by Stop and by StopAll: the ones of frames 0
+    // and 4 stop, the later ones never started and are left alone.
+    RecordingObject* lamp = AddObject("lamp");
+    AnimationWriter writer;
+    writer.frameCount = 12;
+    std::vector<std::string> lines;
+    for(int frame : { 0, 4, 5, 8 })
+    {
+        WriteSimpleAct("SWAY" + std::to_string(frame) + ".ACT", "LAMP");
+        lines.push_back(std::to_string(frame) + ", SWAY" + std::to_string(frame));
+    }
+    writer.Add("ACTIONS", lines);
+    Animation* animation = Make(writer);
+    for(bool startThere : { true, false })
+    {
+        for(bool all : { false, true })
+        {
+            SCOPED_TRACE(std::string(startThere ? "started at frame 4" : "played to frame 4") + (all ? ", StopAll" : ", Stop"));
+            lamp->stopped.clear();
+            AnimParams params;
+            params.animation = animation;
+            params.startFrame = startThere ? 4 : 0;
+            mAnimator->Start(params);
+            for(int i = 0; !startThere && i < 4; ++i)
+            {
+                Frame(1.0f / 15.0f + 0.0001f);
+            }
+            ASSERT_EQ(mAnimator->GetStates().size(), 1u);
+            ASSERT_EQ(mAnimator->GetStates()[0].currentFrame, 4);
+            if(all)
+            {
+                mAnimator->StopAll();
+            }
+            else
+            {
+                mAnimator->Stop(animation);
+            }
+            std::vector<std::string> stopped;
+            for(VertexAnimation* vertexAnimation : lamp->stopped)
+            {
+                stopped.push_back(vertexAnimation->GetName());
+            }
+            EXPECT_EQ(stopped, (std::vector<std::string> { "SWAY0.ACT", "SWAY4.ACT" }));
+            // Stopped once: the next frame ends the state without stopping anything again.
+            Frame(0.0f);
+            EXPECT_TRUE(mAnimator->GetStates().empty());
+            EXPECT_EQ(lamp->stopped.size(), 2u);
+        }
+    }
+}
+
 TEST_F(AnimationNodesTest, VertexAnimationsFollowTheModelNamedByTheAnimation)
 {
     WriteSimpleAct("PROPWAVE.ACT", "PROP");

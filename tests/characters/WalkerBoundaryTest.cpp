@@ -122,6 +122,48 @@ TEST(WalkerBoundaryTest, RegionsAndDefaultBlockedRegions)
     EXPECT_EQ(b.GetBlockedRegions(), (std::set<int32_t> { 1, 7, 8, 255 }));
 }
 
+TEST(WalkerBoundaryTest, UnblockingAPairOfRegionsFreesBoth)
+{
+    // Row 0 holds regions 0 .. 9, 255 and 42. Each pair is blocked, then unblocked with its
+    // regions in either order: both come free, for the walk test and in the saved set, and
+    // nothing else changes; the default regions 8 and 255 come free as a pair too.
+    Mask mask(12, 1, [](uint32_t x, uint32_t) -> uint8_t { return x < 10 ? x : (x == 10 ? 255 : 42); });
+    WalkerBoundary& b = mask.boundary;
+    const int regionAt[12] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 255, 42 };
+    auto expectBlocked = [&](const std::set<int32_t>& blocked) {
+        EXPECT_EQ(b.GetBlockedRegions(), blocked);
+        for(int x = 0; x < 12; ++x)
+        {
+            EXPECT_EQ(b.IsTexturePosWalkable(Vector2(static_cast<float>(x), 0.0f)), blocked.count(regionAt[x]) == 0)
+                << "region " << regionAt[x];
+        }
+    };
+    const std::set<int32_t> defaults { 8, 9, 255 };
+    const std::pair<int, int> pairs[] = { { 3, 5 }, { 0, 42 }, { 7, 1 } };
+    for(const auto& [a, c] : pairs)
+    {
+        for(bool swapped : { false, true })
+        {
+            SCOPED_TRACE(testing::Message() << "regions " << a << " and " << c << (swapped ? ", unblocked the other way" : ""));
+            b.SetRegionBlocked(a, c, true);
+            std::set<int32_t> blocked = defaults;
+            blocked.insert({ a, c });
+            expectBlocked(blocked);
+            if(swapped)
+            {
+                b.SetRegionBlocked(c, a, false);
+            }
+            else
+            {
+                b.SetRegionBlocked(a, c, false);
+            }
+            expectBlocked(defaults);
+        }
+    }
+    b.SetRegionBlocked(255, 8, false);
+    expectBlocked({ 9 });
+}
+
 TEST(WalkerBoundaryTest, NoTextureNoSizeOrEmptyTextureIsNoWalkMask)
 {
     auto empty = std::make_unique<Texture>("EMPTY.BMP", AssetScope::Manual);

@@ -397,6 +397,28 @@ TEST(CollisionsTest, SweptSphereCornerAndEdge)
     EXPECT_NEAR((kFloor.GetClosestPoint(at) - at).GetLength(), 1.0f, 1e-4f);
 }
 
+TEST(CollisionsTest, SweptSphereAlreadyOverlappingAnEdgeOrCornerTouchesAtOnce)
+{
+    // Beside the edge (p2, p0) and cutting it, moving toward it: a contact at the start, its
+    // normal from the edge's closest point to the center.
+    float fraction = kSentinel;
+    Vector3 normal = kSentinelVector;
+    EXPECT_TRUE(Collide::SphereTriangle(Sphere(Vector3(3, 0.6f, -0.6f), 1), kFloor, Vector3(0, -1, 0.5f), fraction, normal));
+    EXPECT_EQ(fraction, 0.0f);
+    ExpectNear(normal, Vector3::Normalize(Vector3(0, 1, -1)), 1e-6f);
+
+    // Off the corner p0.
+    fraction = kSentinel;
+    EXPECT_TRUE(Collide::SphereTriangle(Sphere(Vector3(-0.4f, 0.4f, -0.4f), 1), kFloor, Vector3(0.5f, -1, 0.5f), fraction, normal));
+    EXPECT_EQ(fraction, 0.0f);
+    ExpectNear(normal, Vector3::Normalize(Vector3(-1, 1, -1)), 1e-6f);
+
+    // A sphere cutting the plane over the face still reports its earlier, negative face contact.
+    EXPECT_TRUE(Collide::SphereTriangle(Sphere(Vector3(2, 0.5f, 0.2f), 1), kFloor, Vector3(0, -1, 0), fraction, normal));
+    EXPECT_FLOAT_EQ(fraction, -0.5f);
+    EXPECT_EQ(normal, Vector3(0, 1, 0));
+}
+
 TEST(CollisionsTest, SweptSphereMisses)
 {
     struct Case { Sphere s; Vector3 move; bool writesFraction; };

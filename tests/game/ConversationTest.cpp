@@ -214,3 +214,32 @@ TEST_F(ConversationTest, UnloadingTheSceneMidStepReleasesTheWaiterAndForgetsTheA
     gDialogueManager.SetSpeaker("GABRIEL");
     EXPECT_EQ(entered, 1);
 }
+
+TEST_F(ConversationTest, APreviousSpeakerLeftInAnotherSceneIsNoErrorButAMissingSpeakerIs)
+{
+    // Mosely speaks last here, with fidgets on; then the game moves on to a time block in
+    // which the location has no Mosely.
+    {
+        StdoutCapture quiet;
+        gDialogueManager.StartDialogue("NOLINE1", 1, true, nullptr);
+    }
+    gDialogueManager.SetSpeaker("MOSELY");
+    gGameProgress.SetTimeblock(Timeblock("102P"));
+    {
+        StdoutCapture quiet;
+        mScene = FixtureLocation::Load(FixtureLocation::kLocation, true);
+    }
+    ASSERT_NE(mScene, nullptr);
+    ASSERT_EQ(mScene->GetActors().size(), 1u);
+    ASSERT_EQ(mScene->GetActors()[0]->GetNoun(), "GABRIEL");
+    StdoutCapture capture;
+    gDialogueManager.SetSpeaker("GABRIEL");
+    const std::string changed = capture.Stop();
+    EXPECT_EQ(changed.find("Who the hell"), std::string::npos) << changed;
+    EXPECT_EQ(gDialogueManager.GetSpeaker(), "GABRIEL");
+
+    // A new speaker that is nobody in the scene is still reported.
+    StdoutCapture missing;
+    gDialogueManager.SetSpeaker("NOBODY");
+    EXPECT_NE(missing.Stop().find("Error: Who the hell is 'NOBODY'?"), std::string::npos);
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <iomanip>
@@ -30,6 +32,7 @@
 #include "TestSupport.h"
 #include "TextInput.h"
 #include "Tools.h"
+#include "Triangle.h"
 #include "Window.h"
 
 namespace
@@ -934,3 +937,243 @@ TEST_F(GameCameraTest, SlidingAlongTheRoomsWallsNeverLeavesTheRoom)
     EXPECT_EQ(escapes, 0);
 }
 
+
+namespace
+{
+// A closed convex prop of bounds, its triangles wound to face out of it, with the features a
+// camera can press against: its edges between two faces and its corners.
+struct Solid
+{
+    std::vector<Triangle> triangles;
+    std::unique_ptr<Model> model;
+    Vector3 centre;
+
+    struct Feature
+    {
+        Vector3 point;
+        // The faces' normals there: every mix of them with positive weights leads out of the
+        // prop to a place whose nearest point of the prop is this one.
+        std::vector<Vector3> normals;
+    };
+    std::vector<Feature> edges;
+    std::vector<Feature> corners;
+
+    Solid(const std::vector<Vector3>& points, const std::vector<std::vector<int>>& faces)
+    {
+        for(const Vector3& p : points)
+        {
+            centre += p / static_cast<float>(points.size());
+        }
+        std::vector<std::array<float, 3>> positions;
+        for(const Vector3& p : points)
+        {
+            positions.push_back({ p.x, p.y, p.z });
+        }
+        std::vector<std::array<uint16_t, 3>> indices;
+        // Each edge (its two corners, the lower first) with the normals of the faces that meet there.
+        std::vector<std::pair<std::pair<int, int>, std::vector<Vector3>>> edgeFaces;
+        std::vector<std::vector<Vector3>> cornerFaces(points.size());
+        auto addNormal = [](std::vector<Vector3>& list, const Vector3& n) {
+            for(const Vector3& m : list)
+            {
+                if(Vector3::Dot(m, n) > 0.999f)
+                {
+                    return;
+                }
+            }
+            list.push_back(n);
+        };
+        for(std::vector<int> face : faces)
+        {
+            Vector3 n = Vector3::Normalize(Vector3::Cross(points[face[1]] - points[face[0]], points[face[2]] - points[face[0]]));
+            if(Vector3::Dot(n, points[face[0]] - centre) < 0.0f)
+            {
+                std::reverse(face.begin(), face.end());
+                n = -n;
+            }
+            for(size_t i = 1; i + 1 < face.size(); ++i)
+            {
+                indices.push_back({ static_cast<uint16_t>(face[0]), static_cast<uint16_t>(face[i]), static_cast<uint16_t>(face[i + 1]) });
+                triangles.emplace_back(points[face[0]], points[face[i]], points[face[i + 1]]);
+            }
+            for(size_t i = 0; i < face.size(); ++i)
+            {
+                const int a = face[i];
+                const int b = face[(i + 1) % face.size()];
+                const std::pair<int, int> key(std::min(a, b), std::max(a, b));
+                auto it = std::find_if(edgeFaces.begin(), edgeFaces.end(), [&](const auto& e) { return e.first == key; });
+                if(it == edgeFaces.end())
+                {
+                    edgeFaces.push_back({ key, {} });
+                    it = edgeFaces.end() - 1;
+                }
+                addNormal(it->second, n);
+                addNormal(cornerFaces[a], n);
+            }
+        }
+        for(const auto& [key, normals] : edgeFaces)
+        {
+            for(float at : { 0.5f, 0.85f })
+            {
+                edges.push_back({ points[key.first] + (points[key.second] - points[key.first]) * at, normals });
+            }
+        }
+        for(size_t i = 0; i < points.size(); ++i)
+        {
+            corners.push_back({ points[i], cornerFaces[i] });
+        }
+        ModelWriter writer;
+        ModelWriter::Mesh mesh;
+        mesh.groups.push_back(ModelWriter::MakeGroup(positions, indices));
+        ModelWriter::FitBox(mesh);
+        writer.meshes.push_back(mesh);
+        model = BuildModel(writer, "PROP.MOD");
+    }
+
+    bool Contains(const Vector3& p) const
+    {
+        for(const Triangle& t : triangles)
+        {
+            if(Vector3::Dot(p - t.p0, t.GetNormal(true, true)) >= 0.0f)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    float Distance(const Vector3& p) const
+    {
+        float nearest = FLT_MAX;
+        for(const Triangle& t : triangles)
+        {
+            nearest = std::min(nearest, (t.GetClosestPoint(p) - p).GetLength());
+        }
+        return nearest;
+    }
+};
+}
+
+// A camera that begins a move already overlapping an edge or a corner of a prop in the room
+// (the crate, a pillar, a column), its center outside the prop and over none of its faces,
+// pressed any way at any heading: no frame takes the sphere further into the prop,
+// its center never enters it, and a push out of the prop is no longer than the overlap, so a
+// camera is not thrown over an edge.
+TEST_F(GameCameraTest, ACameraOverlappingAnEdgeOrCornerOfAPropNeverGoesFurtherIn)
+{
+    const float radius = 16.0f;
+    std::vector<std::unique_ptr<Solid>> solids;
+    const std::vector<std::vector<int>> boxFaces { { 0, 1, 3, 2 }, { 4, 5, 7, 6 }, { 0, 1, 5, 4 },
+                                                  { 2, 3, 7, 6 }, { 0, 2, 6, 4 }, { 1, 3, 7, 5 } };
+    // A crate, and a pillar turned off the axes.
+    std::vector<Vector3> crate;
+    std::vector<Vector3> pillar;
+    const float c = std::cos(0.4f);
+    const float s = std::sin(0.4f);
+    for(int i = 0; i < 8; ++i)
+    {
+        crate.emplace_back((i & 1) ? 110.0f : 30.0f, (i & 2) ? 90.0f : 40.0f, (i & 4) ? 100.0f : 20.0f);
+        const float x = (i & 1) ? 20.0f : -20.0f;
+        const float z = (i & 4) ? 30.0f : -30.0f;
+        pillar.emplace_back(-100.0f + c * x + s * z, (i & 2) ? 180.0f : 20.0f, -80.0f - s * x + c * z);
+    }
+    solids.push_back(std::make_unique<Solid>(crate, boxFaces));
+    solids.push_back(std::make_unique<Solid>(pillar, boxFaces));
+    // A column of eight sides.
+    std::vector<Vector3> column;
+    std::vector<std::vector<int>> columnFaces(2);
+    for(int i = 0; i < 8; ++i)
+    {
+        const float angle = i * kPi / 4.0f + 0.2f;
+        column.emplace_back(-100.0f + 30.0f * std::cos(angle), 30.0f, 100.0f + 30.0f * std::sin(angle));
+        column.emplace_back(-100.0f + 30.0f * std::cos(angle), 150.0f, 100.0f + 30.0f * std::sin(angle));
+        columnFaces[0].push_back(2 * i);
+        columnFaces[1].push_back(2 * i + 1);
+        const int next = (i + 1) % 8;
+        columnFaces.push_back({ 2 * i, 2 * next, 2 * next + 1, 2 * i + 1 });
+    }
+    solids.push_back(std::make_unique<Solid>(column, columnFaces));
+
+    // The moves and how far each goes in a frame when nothing is in the way.
+    const float step = 0.02f;
+    const float speed = 500.0f * step;
+    const std::vector<std::pair<std::vector<SDL_Scancode>, float>> presses = {
+        { { SDL_SCANCODE_W }, speed }, { { SDL_SCANCODE_S }, speed }, { { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, 2.0f * speed },
+        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W }, speed }, { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S }, speed },
+        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_D }, speed },
+        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_D }, std::sqrt(2.0f) * speed },
+        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_A }, std::sqrt(2.0f) * speed },
+    };
+    int starts = 0;
+    int moves = 0;
+    int failures = 0;
+    for(size_t solidIndex = 0; solidIndex < solids.size(); ++solidIndex)
+    {
+        const Solid& solid = *solids[solidIndex];
+        ASSERT_TRUE(solid.Contains(solid.centre)) << "prop " << solidIndex;
+        camera->AddBounds(solid.model.get());
+        // The ways out of each feature: toward each face alone (just inside the feature's
+        // region), and evenly between them.
+        std::vector<std::pair<Vector3, Vector3>> table;
+        for(const std::vector<Solid::Feature>* features : { &solid.edges, &solid.corners })
+        {
+            for(const Solid::Feature& feature : *features)
+            {
+                Vector3 even;
+                for(const Vector3& n : feature.normals)
+                {
+                    even += n;
+                }
+                table.push_back({ feature.point, Vector3::Normalize(even) });
+                for(const Vector3& n : feature.normals)
+                {
+                    table.push_back({ feature.point, Vector3::Normalize(even * 0.1f + n) });
+                }
+            }
+        }
+        for(const auto& [feature, out] : table)
+        {
+            for(float distance : { 4.0f, 11.0f })
+            {
+                const Vector3 from = feature + out * distance;
+                ++starts;
+                ASSERT_NEAR(solid.Distance(from), distance, 1e-3f) << "prop " << solidIndex << " from " << from;
+                ASSERT_FALSE(solid.Contains(from)) << "prop " << solidIndex << " from " << from;
+                for(int heading = 0; heading < 16 && failures < 10; ++heading)
+                {
+                    for(size_t p = 0; p < presses.size() && failures < 10; ++p)
+                    {
+                        camera->GetTransform()->SetPosition(from);
+                        camera->SetAngle(heading * kPi / 8.0f + 0.1f, 0.0f);
+                        ReleaseAllKeys();
+                        Frame(0.0f);
+                        Hold(presses[p].first);
+                        for(int frame = 0; frame < 4; ++frame)
+                        {
+                            const Vector3 before = Position();
+                            Frame(step);
+                            const Vector3 after = Position();
+                            ++moves;
+                            const float was = solid.Distance(before);
+                            const float is = solid.Distance(after);
+                            const float reach = presses[p].second + std::max(0.0f, radius - was) + 0.02f;
+                            if(solid.Contains(after) || is < std::min(was, radius) - 1e-3f || (after - before).GetLength() > reach)
+                            {
+                                ADD_FAILURE() << std::setprecision(9) << "prop " << solidIndex << " from " << from << " heading "
+                                              << heading << " press " << p << " frame " << frame << ": " << before << " ("
+                                              << was << " off the prop) to " << after << " (" << is << " off, "
+                                              << (solid.Contains(after) ? "inside" : "outside") << ", moved "
+                                              << (after - before).GetLength() << " of at most " << reach << ")";
+                                ++failures;
+                                break;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        camera->RemoveBounds(solid.model.get());
+    }
+    EXPECT_GT(starts, 200);
+    EXPECT_GT(moves, 50000);
+}

@@ -313,3 +313,40 @@ TEST_F(ChessboardPuzzleTest, ATakeoffTimerDiesWithItsScene)
     Timers::Update(2.0f);
     EXPECT_TRUE(scene->GetSceneObjectByModelName("te1floora1")->IsActive());
 }
+
+TEST_F(ChessboardPuzzleTest, TakingOffFromASwordTileOfEitherColourLeavesItsTrapdoorShut)
+{
+    // A takeoff from each tile of the board, the ego on another tile by the time the timer
+    // fires: the tile taken off from opens a second later unless it holds a sword, white or
+    // black; no other tile opens.
+    StdoutCapture quiet;
+    Scene* scene = LoadLocation("TE1", {});
+    ASSERT_NE(scene, nullptr);
+    AddTileActors(scene);
+    auto visible = [scene](int r, int c) { return scene->GetSceneObjectByModelName(Chessboard::GetTileModelName(r, c))->IsActive(); };
+    int swords[2] = { 0, 0 };
+    for(int row = 0; row < 8; ++row)
+    {
+        for(int column = 0; column < 8; ++column)
+        {
+            SCOPED_TRACE(Chessboard::GetTileModelName(row, column));
+            const bool white = Chessboard::IsWhiteSwordTile(row, column);
+            const bool sword = white || Chessboard::IsBlackSwordTile(row, column);
+            swords[white ? 0 : 1] += sword;
+            Run("reset");
+            SetEgoTile(row, column);
+            Run("takeoff");
+            SetEgoTile((row + 4) % 8, (column + 3) % 8);
+            Timers::Update(1.1f);
+            for(int r = 0; r < 8; ++r)
+            {
+                for(int c = 0; c < 8; ++c)
+                {
+                    EXPECT_EQ(visible(r, c), r != row || c != column || sword) << Chessboard::GetTileModelName(r, c);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(swords[0], 8);
+    EXPECT_EQ(swords[1], 8);
+}
