@@ -389,7 +389,7 @@ int SheepScriptBuilder::Load(const std::string& name, const Sheep::location& loc
     if(it == mVariableIndexes.end())
     {
         LogError(location, "user identifier '" + name + "' not found in symbol definitions");
-        return kFailedType;
+        return Failed(0);
     }
     int type = mVariables[it->second].type;
     switch(type)
@@ -402,12 +402,17 @@ int SheepScriptBuilder::Load(const std::string& name, const Sheep::location& loc
     return type;
 }
 
-void SheepScriptBuilder::Store(const std::string& name, const Sheep::location& location)
+void SheepScriptBuilder::Store(const std::string& name, const SheepValue& value, const Sheep::location& location)
 {
     auto it = mVariableIndexes.find(name);
     if(it == mVariableIndexes.end())
     {
         LogError(location, "user identifier '" + name + "' not found in symbol definitions");
+        // The value to store is removed all the same.
+        if(Entries(value) > 0)
+        {
+            AddInstruction(SheepInstruction::Pop);
+        }
         return;
     }
     switch(mVariables[it->second].type)
@@ -422,15 +427,20 @@ void SheepScriptBuilder::Store(const std::string& name, const Sheep::location& l
 int SheepScriptBuilder::EmitBinaryOp(const BinaryOp& op, bool comparison, const SheepValue& left,
                                      const SheepValue& right, const Sheep::location& location)
 {
+    const int operands = Entries(left) + Entries(right);
+    if(left.type == kFailedType || right.type == kFailedType)
+    {
+        return Failed(operands);
+    }
     if(left.type == SheepString || right.type == SheepString)
     {
         LogError(location, op.stringError);
-        return kFailedType;
+        return Failed(operands);
     }
     if(!IsNumber(left.type) || !IsNumber(right.type))
     {
         LogError(location, op.voidError);
-        return kFailedType;
+        return Failed(operands);
     }
 
     if(left.type == SheepInt && right.type == SheepInt)
@@ -520,13 +530,18 @@ int SheepScriptBuilder::IsLessEqual(const SheepValue& left, const SheepValue& ri
     return EmitBinaryOp(op, true, left, right, location);
 }
 
-void SheepScriptBuilder::EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
-                                       const SheepValue& right, const Sheep::location& location)
+int SheepScriptBuilder::EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
+                                      const SheepValue& right, const Sheep::location& location)
 {
+    const int operands = Entries(left) + Entries(right);
+    if(left.type == kFailedType || right.type == kFailedType)
+    {
+        return Failed(operands);
+    }
     if(!IsNumber(left.type) || !IsNumber(right.type))
     {
         LogError(location, error);
-        return;
+        return Failed(operands);
     }
     if(right.type == SheepFloat)
     {
@@ -537,41 +552,48 @@ void SheepScriptBuilder::EmitIntegerOp(SheepInstruction instruction, const char*
         FToI(1);
     }
     AddInstruction(instruction);
+    return SheepInt;
 }
 
-void SheepScriptBuilder::Modulo(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
+int SheepScriptBuilder::Modulo(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
 {
-    EmitIntegerOp(SheepInstruction::Modulo,
-                  "operator '%' requires both left and right expressions be of integer type", left, right, location);
+    return EmitIntegerOp(SheepInstruction::Modulo,
+                  "operator '%' requires both left and right expressions be of integer type", left, right,
+                         location);
 }
 
-void SheepScriptBuilder::And(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
+int SheepScriptBuilder::And(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
 {
-    EmitIntegerOp(SheepInstruction::And,
-                  "operator '&&' requires both left and right expressions be of integer type", left, right, location);
+    return EmitIntegerOp(SheepInstruction::And,
+                  "operator '&&' requires both left and right expressions be of integer type", left, right,
+                         location);
 }
 
-void SheepScriptBuilder::Or(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
+int SheepScriptBuilder::Or(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
 {
-    EmitIntegerOp(SheepInstruction::Or,
-                  "operator '||' requires both left and right expressions be of integer type", left, right, location);
+    return EmitIntegerOp(SheepInstruction::Or,
+                  "operator '||' requires both left and right expressions be of integer type", left, right,
+                         location);
 }
 
-void SheepScriptBuilder::Negate(const SheepValue& operand, const Sheep::location& location)
+int SheepScriptBuilder::Negate(const SheepValue& operand, const Sheep::location& location)
 {
     if(operand.type == SheepInt)
     {
         AddInstruction(SheepInstruction::NegateI);
+        return SheepInt;
     }
-    else if(operand.type == SheepFloat)
+    if(operand.type == SheepFloat)
     {
         AddInstruction(SheepInstruction::NegateF);
+        return SheepFloat;
     }
-    else
+    if(operand.type != kFailedType)
     {
         LogError(location, std::string("'-' operator not allowed on ") +
                                (operand.type == SheepString ? "string" : "void") + " expressions");
     }
+    return Failed(Entries(operand));
 }
 
 void SheepScriptBuilder::Not()
@@ -619,11 +641,18 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
     {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
+    // A call that fails removes what its arguments left and leaves its int 0 in their place.
+    int argumentEntries = 0;
+    for(const SheepValue& argument : args)
+    {
+        argumentEntries += Entries(argument);
+    }
+
     SysFunc* sysFunc = GetSysFunc(lowerName);
     if(sysFunc == nullptr)
     {
         LogError(location, "system function '" + name + "' not found in export table.");
-        return kFailedType;
+        return Failed(argumentEntries);
     }
 
     size_t paramCount = sysFunc->argumentTypes.size();
@@ -632,7 +661,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
         LogError(location, std::string(args.size() < paramCount ? "too few" : "too many") +
                                " parameters in call to function '" + sysFunc->name + "' (function takes " +
                                std::to_string(paramCount) + " parameters)");
-        return kFailedType;
+        return Failed(argumentEntries);
     }
 
     bool failed = false;
@@ -672,7 +701,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
     }
     if(failed)
     {
-        return kFailedType;
+        return Failed(argumentEntries);
     }
 
     PushI(static_cast<int>(paramCount));
@@ -686,7 +715,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
     case SheepString: callOp = SheepInstruction::CallSysFuncS; break;
     default:
         std::printf("Invalid Return Type!\n");
-        return kFailedType;
+        return Failed(argumentEntries + 1);
     }
 
     int32_t importIndex = -1;
@@ -721,11 +750,26 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
 
 void SheepScriptBuilder::DiscardValue(const SheepValue& value)
 {
-    // A void call removed its own int, and a failed expression emitted nothing.
-    if(value.type != SheepVoid && value.type != kFailedType)
+    // A void call removed its own int; a failed expression left one entry like any other.
+    if(Entries(value) > 0)
     {
         mDiscardPending = true;
     }
+}
+
+int SheepScriptBuilder::Entries(const SheepValue& value)
+{
+    return value.type == SheepVoid ? 0 : 1;
+}
+
+int SheepScriptBuilder::Failed(int entries)
+{
+    for(int i = 0; i < entries; ++i)
+    {
+        AddInstruction(SheepInstruction::Pop);
+    }
+    PushI(0);
+    return kFailedType;
 }
 
 void SheepScriptBuilder::FlushDiscard()

@@ -30,7 +30,9 @@ public:
         std::vector<int32_t> values;
     };
 
-    // The type of an expression whose error has been reported: it is refused again nowhere.
+    // The type of an expression whose error has been reported: it is refused again nowhere,
+    // and an operator or call applied to it fails without a message of its own. Its code
+    // leaves one entry, an int 0, as every expression that is not void leaves one.
     static constexpr int kFailedType = -1;
 
     SheepScriptBuilder();
@@ -86,8 +88,9 @@ public:
     void EndIfElseBlock();
 
     // Variables; both answer or use the declared type (Load: kFailedType for an unknown name).
+    // Store takes the value on the stack; for an unknown name it only removes it.
     int Load(const std::string& name, const Sheep::location& location);
-    void Store(const std::string& name, const Sheep::location& location);
+    void Store(const std::string& name, const SheepValue& value, const Sheep::location& location);
 
     // Typed operators; each returns the result's type code, kFailedType after an error.
     int Add(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
@@ -101,12 +104,14 @@ public:
     int IsGreaterEqual(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
     int IsLessEqual(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
 
-    // Integer operators; float operands are truncated first.
-    void Modulo(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
-    void And(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
-    void Or(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    // Integer operators; float operands are truncated first. Each returns SheepInt, or
+    // kFailedType after an error.
+    int Modulo(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int And(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int Or(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
 
-    void Negate(const SheepValue& operand, const Sheep::location& location);
+    // The operand's type, or kFailedType after an error.
+    int Negate(const SheepValue& operand, const Sheep::location& location);
     void Not();
 
     void IToF(int depth);
@@ -160,8 +165,13 @@ private:
 
     int EmitBinaryOp(const BinaryOp& op, bool comparison, const SheepValue& left, const SheepValue& right,
                      const Sheep::location& location);
-    void EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
-                       const SheepValue& right, const Sheep::location& location);
+    int EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
+                      const SheepValue& right, const Sheep::location& location);
+    // Stack entries the value's code leaves: none for void, else one.
+    static int Entries(const SheepValue& value);
+    // Ends a failed expression: removes the entries its operands left, pushes an int 0 in
+    // their place and returns kFailedType.
+    int Failed(int entries);
     void AddVariable(const std::string& name, const SheepValue& value);
     void PatchIntArg(int32_t position, int32_t value);
     int32_t ReadIntArg(int32_t position) const;
