@@ -25,8 +25,9 @@ public:
         int32_t branchOperand = -1;
         // Operand positions of the Branch instructions that end the chain's clauses.
         std::vector<int32_t> endJumps;
-        // Where the Pops of the values that end the chain's clauses belong: the values
-        // stay when the chain ends its body, and are removed when more code follows.
+        // The places kept in the code for the Pops of the values that end the chain's
+        // clauses: the values stay when the chain ends its body, and are removed in place
+        // when more code follows.
         std::vector<int32_t> values;
     };
 
@@ -142,17 +143,16 @@ public:
 private:
     // An expression statement's value waits for its Pop until more code follows.
     bool mDiscardPending = false;
-    // Values that end the clauses of the if/else chain just closed; their Pops go
-    // back into the code once more code follows the chain.
+    // The places of the values that end the clauses of the if/else chain just closed;
+    // each holds SitnSpin and becomes a Pop once more code follows the chain.
     std::vector<int32_t> mOpenValues;
-    // Removes the values still waiting: appends the pending Pop, or inserts the Pops
-    // of a closed chain where they belong and moves every jump and label after them.
+    // Removes the values still waiting: appends the pending Pop, and turns the places of a
+    // closed chain's values into Pops. Nothing moves: code once emitted keeps its offsets.
     void FlushDiscard();
-    // Values that end the clause just compiled become the chain's.
+    // Values that end the clause just compiled become the chain's; a pending one gets its place.
     void MoveValuesToChain(OpenIfBlock& block);
     // The values are kept: the function ends or returns after them.
     void KeepValues();
-    void InsertPops(std::vector<int32_t> positions);
 
     // Instructions of one binary operator.
     struct BinaryOp
@@ -174,7 +174,9 @@ private:
     int Failed(int entries);
     void AddVariable(const std::string& name, const SheepValue& value);
     void PatchIntArg(int32_t position, int32_t value);
-    int32_t ReadIntArg(int32_t position) const;
+    // Patches a jump's operand with its target.
+    void PatchJump(int32_t position, int32_t target);
+    void NoteTarget(int32_t target);
     int32_t CodeSize() const { return static_cast<int32_t>(mBytecode.size()); }
 
     SheepCompiler* mCompiler = nullptr;
@@ -198,6 +200,6 @@ private:
     std::vector<std::vector<SheepValue>> mOuterSysFuncArgs;
     // Start of the last instruction emitted, -1 before the first.
     int32_t mLastInstructionOffset = -1;
-    // Operand positions of every jump emitted (Branch, BranchIfZero, BranchGoto).
-    std::vector<int32_t> mJumpOperands;
+    // The largest code offset a label or a jump names, -1 before the first.
+    int32_t mLatestTarget = -1;
 };

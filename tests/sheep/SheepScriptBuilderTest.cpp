@@ -201,3 +201,33 @@ TEST_F(SheepScriptBuilderTest, DiagnosticsWithoutCompilerAreDropped)
     expected.PushI(0).Op(I::Pop).PushI(0);
     EXPECT_EQ(alone.GetBytecode(), expected.GetCode());
 }
+
+TEST_F(SheepScriptBuilderTest, CodeOnceEmittedKeepsItsOffsets)
+{
+    // if (1) { 2 } else { 3 } 4: the clause values wait for what follows the chain. Their
+    // places in the code are kept when the chain closes, so the code after it moves nothing.
+    SheepScriptBuilder& b = builder();
+    b.BeginIfElseBlock();
+    b.PushI(1);
+    b.BeginIfBlock();
+    b.PushI(2);
+    b.DiscardValue(Typed(SheepInt));
+    b.EndIfBlock();
+    b.BeginElseBlock();
+    b.PushI(3);
+    b.DiscardValue(Typed(SheepInt));
+    b.EndElseBlock();
+    b.EndIfElseBlock();
+    const std::vector<uint8_t> closed = b.GetBytecode();
+    b.PushI(4);
+
+    // While the chain may still end its body, the places hold SitnSpin; then they hold Pop.
+    SheepAssembler kept;
+    kept.PushI(1).Jump(I::BranchIfZero, "else").PushI(2).Op(I::SitnSpin).Jump(I::Branch, "end");
+    kept.Label("else").PushI(3).Op(I::SitnSpin).Label("end");
+    EXPECT_EQ(closed, kept.GetCode());
+    SheepAssembler removed;
+    removed.PushI(1).Jump(I::BranchIfZero, "else").PushI(2).Op(I::Pop).Jump(I::Branch, "end");
+    removed.Label("else").PushI(3).Op(I::Pop).Label("end").PushI(4);
+    EXPECT_EQ(b.GetBytecode(), removed.GetCode());
+}
