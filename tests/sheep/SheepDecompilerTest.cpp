@@ -351,6 +351,63 @@ namespace
     }
 }
 
+namespace
+{
+    std::string Base64Decode(const std::string& text)
+    {
+        static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string bytes;
+        uint32_t bits = 0;
+        int count = 0;
+        for(char c : text)
+        {
+            const size_t digit = digits.find(c);
+            if(digit == std::string::npos)
+            {
+                break;
+            }
+            bits = (bits << 6) | static_cast<uint32_t>(digit);
+            count += 6;
+            if(count >= 8)
+            {
+                count -= 8;
+                bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
+            }
+        }
+        return bytes;
+    }
+
+    // Compiles the source, decompiles it and compiles the text again: both compile without a
+    // message and make the same script. Returns the decompiled text.
+    std::string ExpectRoundTrip(const std::string& source, const std::vector<std::string>& functions)
+    {
+        // Only the compilations are captured, so a failed check's own message still shows.
+        CompilerStreamsToStdout streams;
+        StdoutCapture firstCapture;
+        std::unique_ptr<SheepScript> first = Compile("FIRST", source);
+        const std::string firstPrinted = firstCapture.Stop();
+        EXPECT_NE(first, nullptr) << firstPrinted << source;
+        if(first == nullptr)
+        {
+            return std::string();
+        }
+        EXPECT_EQ(firstPrinted, "") << source;
+        EXPECT_GT(first->GetCodeSize(), 0) << source;
+        std::ostringstream decompiled;
+        SheepDecompiler(*first).Decompile(decompiled);
+        StdoutCapture capture;
+        std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
+        const std::string printed = capture.Stop();
+        EXPECT_NE(second, nullptr) << printed << decompiled.str();
+        if(second != nullptr)
+        {
+            EXPECT_EQ(printed, "") << decompiled.str();
+            EXPECT_EQ(Tables(*second, functions), Tables(*first, functions)) << source << "\n" << decompiled.str();
+        }
+        return decompiled.str();
+    }
+}
+
 // Source that the decompiler can give back exactly: compiling its output again makes the same script.
 TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
 {
@@ -422,23 +479,95 @@ TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
 
     for(const Case& c : cases)
     {
-        // Only the compilations are captured, so a failed check's own message still shows.
-        CompilerStreamsToStdout streams;
-        StdoutCapture firstCapture;
-        std::unique_ptr<SheepScript> first = Compile("FIRST", c.source);
-        const std::string firstPrinted = firstCapture.Stop();
-        ASSERT_NE(first, nullptr) << firstPrinted << c.source;
-        EXPECT_EQ(firstPrinted, "") << c.source;
-        std::ostringstream decompiled;
-        SheepDecompiler(*first).Decompile(decompiled);
-        StdoutCapture capture;
-        std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
-        const std::string printed = capture.Stop();
-        ASSERT_NE(second, nullptr) << printed << decompiled.str();
-        EXPECT_EQ(printed, "") << decompiled.str();
-        EXPECT_GT(first->GetCodeSize(), 0);
-        EXPECT_EQ(Tables(*second, c.functions), Tables(*first, c.functions)) << decompiled.str();
+        ExpectRoundTrip(c.source, c.functions);
     }
+}
+
+TEST(SheepDecompilerTest, AnIfInsideAnElseIfArmStaysAnIf)
+{
+    // Only a condition that directly follows the close of an arm of the same chain is an else-if.
+    const std::string source =
+        "symbols { int k$; int n$; }\n"
+        "code { X$() {\n"
+        "  if (k$ == 0) { CtTakeString(\"a\"); } else if (k$ == 1) { if (n$ > 50) { CtTakeString(\"a\"); } }\n"
+        "  else { CtTakeString(\"c\"); }\n"
+        "  if (k$) { n$ = 1; } else { n$ = 2; if (n$) { n$ = 3; } }\n"
+        "  if (k$) { n$ = 1; } else { if (n$) { n$ = 3; } n$ = 2; }\n"
+        "  if (k$) { n$ = 1; } else if (n$) { if (k$ > 1) { n$ = 2; } else if (k$ > 2) { n$ = 3; } } else { n$ = 4; }\n"
+        "} }\n";
+    const std::string text = ExpectRoundTrip(source, { "X$" });
+    EXPECT_NE(text.find("        else if(intVar0$ == 1)\n        {\n            if(intVar1$ > 50)\n"), std::string::npos)
+        << text;
+}
+
+TEST(SheepDecompilerTest, ALabelAtTheEndOfAChainComesBackWhereItWas)
+{
+    // After the chain the label removes every clause's value; as the last statement of the
+    // else block only that clause's own, and the other values stay as the function's answer.
+    const std::string text = ExpectRoundTrip(
+        "symbols { int n$; }\n"
+        "code {\n"
+        "  A$() { goto e$; if (1) { 1 } else { 2 } e$: }\n"
+        "  B$() { goto f$; if (n$) { 1 } else { 2 f$: } }\n"
+        "  C$() { goto g$; if (n$) { 1 } else { if (n$ > 1) { 2 } else { 3 } g$: } }\n"
+        "  D$() { goto h$; if (n$) { if (n$ > 1) { 2 } else { 3 } } else { 4 h$: } }\n"
+        "  E$() { goto i$; if (n$) { 1 } else if (n$ > 1) { 2 } else { i$: } }\n"
+        "  F$() { goto j$; if (n$) { 1 } else { if (n$ > 1) { 2 } j$: } }\n"
+        "  G$() { goto k$; if (n$) { 1 } else if (n$ > 1) { 2 } k$: }\n"
+        "}\n",
+        { "A$", "B$", "C$", "D$", "E$", "F$", "G$" });
+    EXPECT_NE(text.find("            2;\n        }\nLabel0$:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("            2;\nLabel1$:\n        }\n"), std::string::npos) << text;
+}
+
+TEST(SheepDecompilerTest, EveryStringValueIsWrittenAsALiteralOfThatValue)
+{
+    // A bracketed literal keeps its delimiters in its value, so a value holding double quotes
+    // is written in that form; a quoted literal keeps its escapes as written.
+    ExpectRoundTrip(
+        "symbols { string s$ = |<\"\">|; string t$ = \"a\\\"b\\\\\"; }\n"
+        "code { X$() { CtTakeString(|<\"\">|); s$ = |<say \"hi\" \\ \n>|; s$ = \" |<x>| \"; CtTakeString(t$); } }\n",
+        { "X$" });
+    // The input the compiler's fuzz target found, compiled as that target compiles it (with
+    // semantic errors): the decompiled text compiles and decompiles to itself.
+    const std::string found = Base64Decode(
+        "ASLwTCYiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiJ8PCIiPnwiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiItIiIiIiIiIiIiIiIiIT0iIiIiIiIwIiIiIiIiIiIiIiIiIiIiIiIiIiIiIg==");
+    ASSERT_EQ(found[0], '\x01');
+    CompilerStreamsToStdout streams;
+    StdoutCapture capture;
+    std::unique_ptr<SheepScript> first =
+        Compile("FUZZ", "symbols { int i$ = 1; float f$ = 2.5; string s$ = \"s\"; } code { X$() { " + found.substr(1) + " } }");
+    ASSERT_NE(first, nullptr);
+    std::ostringstream decompiled;
+    SheepDecompiler(*first).Decompile(decompiled);
+    std::unique_ptr<SheepScript> second = Compile("FUZZ", decompiled.str());
+    capture.Stop();
+    ASSERT_NE(second, nullptr) << decompiled.str();
+    std::ostringstream again;
+    SheepDecompiler(*second).Decompile(again);
+    EXPECT_EQ(again.str(), decompiled.str());
+    EXPECT_NE(decompiled.str().find("        |<\"\">|;\n"), std::string::npos) << decompiled.str();
+}
+
+TEST(SheepDecompilerTest, FloatLiteralsComeBackExactly)
+{
+    // Six decimals where they are enough; more where they are not; an infinity as a literal
+    // too large for a float.
+    const std::string text = ExpectRoundTrip(
+        "symbols { float f$ = 0.1234567; float g$ = -0.0; }\n"
+        "code { X$() { f$ = 1.5; f$ = 0.00000001; f$ = 99999999999999999999999999999999999999999.0; "
+        "f$ = -99999999999999999999999999999999999999999.0; CtTakeFloat(123456.7); } }\n",
+        { "X$" });
+    EXPECT_NE(text.find("floatVar0$ = 1.500000;"), std::string::npos) << text;
+}
+
+TEST(SheepDecompilerTest, CodeOutsideTheFunctionTableComesBackAsTheSameCode)
+{
+    // A script of bare statements has no function; a function defined again leaves its
+    // earlier code without a name.
+    ExpectRoundTrip("{ CtGetInt(); L$: if (1) { 2 } else { 3.5 } goto L$; return; }", {});
+    ExpectRoundTrip("{ 1 return; }", {});
+    ExpectRoundTrip("code { A$() { 1 } B$() { CtVoid(); } a$() { 2 } b$() { return; } A$() { 3 } }", { "A$", "B$" });
 }
 
 TEST(SheepDecompilerTest, NulBytesInStringLiteralsSurviveTheRoundTrip)
