@@ -161,6 +161,8 @@ void SheepDecompiler::Decompile(std::ostream& out)
     mIndent = 1;
     mElseIfAt = -1;
     mKeptChainEnd = -1;
+    mTargetAt = -1;
+    mPreviousOp = SheepInstruction::SitnSpin;
     mFunctionOver = false;
     mBare = mFunctionStarts.empty() && mCodeSize > 0 && mScript.GetVariables().empty();
 
@@ -250,6 +252,9 @@ void SheepDecompiler::WalkCode()
         {
             return;
         }
+        // Read by ReturnV before it changes: the instruction before this one.
+        const SheepInstruction previous = mPreviousOp;
+        mPreviousOp = op;
 
         switch(op)
         {
@@ -474,6 +479,12 @@ void SheepDecompiler::WalkCode()
             if(!mBare && IsFunctionEnd(pos))
             {
                 mFunctionOver = true;
+                // The compiler ends a function with a return of its own only after another
+                // instruction, or where a label or a jump lands on its end.
+                if(previous == SheepInstruction::ReturnV && mTargetAt != at)
+                {
+                    WriteOut("return;", mIndent);
+                }
             }
             else
             {
@@ -585,6 +596,10 @@ void SheepDecompiler::CloseBlocksAt(int pos)
 {
     auto label = mLabels.find(pos);
     bool labelDue = label != mLabels.end();
+    if(labelDue || (!mBlocks.empty() && mBlocks.back().end == pos))
+    {
+        mTargetAt = pos;
+    }
     while(!mBlocks.empty() && mBlocks.back().end == pos)
     {
         Block& block = mBlocks.back();

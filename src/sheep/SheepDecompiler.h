@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "SheepInstruction.h"
+
 class SheepScript;
 
 // Turns a compiled script back into Sheep source by a symbolic walk over its code:
@@ -104,4 +106,7 @@ private:
     bool mBare = false;
     // The current function's code has ended; any code before the next function is no part of it.
     bool mFunctionOver = false;
+    // The last instruction read, and the last offset that a label or a block's end names.
+    SheepInstruction mPreviousOp = SheepInstruction::SitnSpin;
+    int32_t mTargetAt = -1;
 };

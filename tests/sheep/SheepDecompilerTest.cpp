@@ -596,3 +596,18 @@ TEST(SheepDecompilerTest, NulBytesInStringLiteralsSurviveTheRoundTrip)
         EXPECT_TRUE(found);
     }
 }
+
+TEST(SheepDecompilerTest, ReturnsAtTheEndOfAFunctionComeBack)
+{
+    // The compiler adds a return of its own only after another instruction, or where a
+    // label or a jump lands on the function's end; returns written after a return are kept.
+    ExpectRoundTrip("symbols { int n$; }\n"
+                    "code {\n"
+                    "  A$() { return; return; }\n"
+                    "  B$() { n$ = 1; return; return; return; }\n"
+                    "  C$() { if (n$) { return; } else { return; } }\n"
+                    "  D$() { goto E$; return; E$: }\n"
+                    "  F$() { return; }\n"
+                    "}\n",
+                    { "A$", "B$", "C$", "D$", "F$" });
+}
