@@ -285,6 +285,31 @@ TEST(SheepCompiler, TablesOfTheCompiledScript)
     EXPECT_EQ(imports[2].name, "CtMixedCase");
 }
 
+TEST(SheepCompiler, ErrorsAreCounted)
+{
+    struct Case
+    {
+        const char* source;
+        int errors;
+    };
+    const std::vector<Case> cases = {
+        { "code { X$() { CtTakeInt(2.5); } }", 0 },
+        { "code { X$() { y$ = 1; Nope(); } }", 2 },
+        { "code { X$() { y$ = 1; y$ = 1 } }", 2 },
+    };
+    for(const Case& c : cases)
+    {
+        CompilerStreamsToStdout streams;
+        StdoutCapture capture;
+        testing::internal::CaptureStderr();
+        SheepCompiler compiler;
+        std::unique_ptr<SheepScript> script(compiler.CompileToAsset("TEST", c.source));
+        testing::internal::GetCapturedStderr();
+        capture.Stop();
+        EXPECT_EQ(compiler.GetErrorCount(), c.errors) << c.source;
+    }
+}
+
 TEST(SheepCompiler, DriverEdgeCases)
 {
     CompileOutcome outcome = CompileCapturing("", "X");
