@@ -611,3 +611,27 @@ TEST(SheepDecompilerTest, ReturnsAtTheEndOfAFunctionComeBack)
                     "}\n",
                     { "A$", "B$", "C$", "D$", "F$" });
 }
+
+TEST(SheepDecompilerTest, TheSampleGamesScriptsComeBack)
+{
+    int scripts = 0;
+    for(const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KELVANE_SOURCE_DIR) / "sample" / "data"))
+    {
+        if(entry.path().extension() != ".SHP")
+        {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        const std::string source = ReadFileBytes(entry.path());
+        std::unique_ptr<SheepScript> script = Compile("SAMPLE", source);
+        ASSERT_NE(script, nullptr);
+        std::vector<std::string> functions;
+        for(const auto& function : script->GetFunctions())
+        {
+            functions.push_back(function.first);
+        }
+        ExpectRoundTrip(source, functions);
+        ++scripts;
+    }
+    EXPECT_GE(scripts, 4);
+}
