@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../tests/sheep/SheepScriptTables.h"
 #include "FuzzWorkFolder.h"
 #include "ReportManager.h"
 #include "SheepCompiler.h"
@@ -274,44 +274,6 @@ namespace
         int mStatements = 0;
     };
 
-    // Everything of a script that its code depends on, in a comparable form.
-    std::string Tables(const SheepScript& script)
-    {
-        std::ostringstream out;
-        out << "code:";
-        for(int i = 0; i < script.GetCodeSize(); ++i)
-        {
-            out << ' ' << static_cast<int>(script.GetCode()[i]);
-        }
-        out << "\nimports:";
-        for(const SysFuncImport& import : script.GetSysImports())
-        {
-            out << ' ' << import.name << '/' << static_cast<int>(import.returnType) << '/';
-            for(char type : import.argumentTypes)
-            {
-                out << static_cast<int>(type);
-            }
-        }
-        out << "\nvariables:";
-        for(const SheepValue& value : script.GetVariables())
-        {
-            out << ' ' << value.type << '=' << (value.type == SheepString ? value.GetString() : std::to_string(value.GetInt()));
-        }
-        out << "\nstrings:";
-        const std::map<int32_t, std::string> strings(script.GetStringConsts().begin(), script.GetStringConsts().end());
-        for(const auto& entry : strings)
-        {
-            out << ' ' << entry.first << "='" << entry.second << "'";
-        }
-        out << "\nfunctions:";
-        const std::map<std::string, int32_t> functions(script.GetFunctions().begin(), script.GetFunctions().end());
-        for(const auto& entry : functions)
-        {
-            out << ' ' << entry.first << '@' << entry.second;
-        }
-        return out.str();
-    }
-
     [[noreturn]] void Fail(const char* what, const std::string& source, const std::string& decompiled)
     {
         std::fprintf(stderr, "%s\n--- source\n%s\n--- decompiled\n%s\n", what, source.c_str(), decompiled.c_str());
@@ -345,7 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Fail("the decompiled text did not compile without errors", source, text.str());
     }
-    if(Tables(*first) != Tables(*second))
+    if(SheepScriptTables(*first) != SheepScriptTables(*second))
     {
         Fail("the decompiled text compiled to another script", source, text.str());
     }

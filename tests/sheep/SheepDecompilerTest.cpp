@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "SheepCompiler.h"
 #include "SheepCompilerTestSupport.h"
 #include "SheepDecompiler.h"
+#include "SheepScriptTables.h"
 #include "SheepTestSupport.h"
 #include "TestSupport.h"
 
@@ -313,42 +313,6 @@ namespace
         return std::unique_ptr<SheepScript>(compiler.CompileToAsset(name, source));
     }
 
-    // Everything of a script that code depends on, in a comparable form.
-    std::string Tables(const SheepScript& script, const std::vector<std::string>& functions)
-    {
-        std::ostringstream out;
-        out << "code:";
-        for(int i = 0; i < script.GetCodeSize(); ++i)
-        {
-            out << ' ' << static_cast<int>(script.GetCode()[i]);
-        }
-        out << "\nimports:";
-        for(const SysFuncImport& import : script.GetSysImports())
-        {
-            out << ' ' << import.name << '/' << static_cast<int>(import.returnType) << '/' << import.argumentTypes.size();
-            for(char type : import.argumentTypes)
-            {
-                out << static_cast<int>(type);
-            }
-        }
-        out << "\nvariables:";
-        for(const SheepValue& value : script.GetVariables())
-        {
-            out << ' ' << value.type << '=' << value.GetString();
-        }
-        out << "\nstrings:";
-        std::map<int32_t, std::string> strings(script.GetStringConsts().begin(), script.GetStringConsts().end());
-        for(const auto& entry : strings)
-        {
-            out << ' ' << entry.first << "='" << entry.second << "'";
-        }
-        out << "\nfunctions:";
-        for(const std::string& function : functions)
-        {
-            out << ' ' << function << '@' << script.GetFunctionOffset(function);
-        }
-        return out.str();
-    }
 }
 
 namespace
@@ -379,7 +343,7 @@ namespace
 
     // Compiles the source, decompiles it and compiles the text again: both compile without a
     // message and make the same script. Returns the decompiled text.
-    std::string ExpectRoundTrip(const std::string& source, const std::vector<std::string>& functions)
+    std::string ExpectRoundTrip(const std::string& source)
     {
         // Only the compilations are captured, so a failed check's own message still shows.
         CompilerStreamsToStdout streams;
@@ -402,7 +366,7 @@ namespace
         if(second != nullptr)
         {
             EXPECT_EQ(printed, "") << decompiled.str();
-            EXPECT_EQ(Tables(*second, functions), Tables(*first, functions)) << source << "\n" << decompiled.str();
+            EXPECT_EQ(SheepScriptTables(*second), SheepScriptTables(*first)) << source << "\n" << decompiled.str();
         }
         return decompiled.str();
     }
@@ -411,75 +375,65 @@ namespace
 // Source that the decompiler can give back exactly: compiling its output again makes the same script.
 TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
 {
-    struct Case
-    {
-        const char* source;
-        std::vector<std::string> functions;
-    };
-    const std::vector<Case> cases = {
-        { "symbols { int a$ = 3; float f$ = 1.5; string s$ = \"hello\"; }\n"
-          "code {\n"
-          "  Main$() {\n"
-          "    if(a$ > 2) { CtTakeInt(a$ + 1 * 2); }\n"
-          "    else if(a$ == 1 && f$ < 2.0) { CtTakeFloat(f$ * 2.25); }\n"
-          "    else { CtTakeString(s$); }\n"
-          "  }\n"
-          "  Other$() { wait { CtWait(); } a$ = a$ - 4; s$ = CtGetString(); }\n"
-          "}\n",
-          { "Main$", "Other$" } },
-        { "symbols { int n$; }\n"
-          "code {\n"
-          "  Count$() {\n"
-          "    top$:\n"
-          "    n$ = n$ + 1;\n"
-          "    if(n$ < 10) { goto top$; }\n"
-          "    n$ = CtIntStr(n$ * 3, \"done\");\n"
-          "    CtTakeString(\"two words\");\n"
-          "  }\n"
-          "}\n",
-          { "Count$" } },
-        { "symbols { float x$ = -2.5; int i$ = -7; }\n"
-          "code {\n"
-          "  X$() {\n"
-          "    if(i$ < 0) { if(x$ > 0.0) { i$ = 1; } else { i$ = 2; } }\n"
-          "    x$ = x$ / 3.0 + i$;\n"
-          "    i$ = !(i$ == 2) || i$ >= 5;\n"
-          "    wait { CtWait(); CtVoid(); }\n"
-          "  }\n"
-          "}\n",
-          { "X$" } },
+    const std::vector<const char*> cases = {
+        "symbols { int a$ = 3; float f$ = 1.5; string s$ = \"hello\"; }\n"
+        "code {\n"
+        "  Main$() {\n"
+        "    if(a$ > 2) { CtTakeInt(a$ + 1 * 2); }\n"
+        "    else if(a$ == 1 && f$ < 2.0) { CtTakeFloat(f$ * 2.25); }\n"
+        "    else { CtTakeString(s$); }\n"
+        "  }\n"
+        "  Other$() { wait { CtWait(); } a$ = a$ - 4; s$ = CtGetString(); }\n"
+        "}\n",
+        "symbols { int n$; }\n"
+        "code {\n"
+        "  Count$() {\n"
+        "    top$:\n"
+        "    n$ = n$ + 1;\n"
+        "    if(n$ < 10) { goto top$; }\n"
+        "    n$ = CtIntStr(n$ * 3, \"done\");\n"
+        "    CtTakeString(\"two words\");\n"
+        "  }\n"
+        "}\n",
+        "symbols { float x$ = -2.5; int i$ = -7; }\n"
+        "code {\n"
+        "  X$() {\n"
+        "    if(i$ < 0) { if(x$ > 0.0) { i$ = 1; } else { i$ = 2; } }\n"
+        "    x$ = x$ / 3.0 + i$;\n"
+        "    i$ = !(i$ == 2) || i$ >= 5;\n"
+        "    wait { CtWait(); CtVoid(); }\n"
+        "  }\n"
+        "}\n",
         // Calls whose results nobody uses come back as statements, in a loop, in blocks
         // and at the end of a body.
-        { "symbols { int n$; }\n"
-          "code {\n"
-          "  Loop$() {\n"
-          "    top$:\n"
-          "    CtGetInt();\n"
-          "    if(n$ < 3) { CtGetString(); } else { CtGetFloat(); }\n"
-          "    wait CtGetInt();\n"
-          "    n$ = n$ + 1;\n"
-          "    if(n$ < 10) { goto top$; }\n"
-          "    CtGetInt();\n"
-          "  }\n"
-          "}\n",
-          { "Loop$" } },
+        "symbols { int n$; }\n"
+        "code {\n"
+        "  Loop$() {\n"
+        "    top$:\n"
+        "    CtGetInt();\n"
+        "    if(n$ < 3) { CtGetString(); } else { CtGetFloat(); }\n"
+        "    wait CtGetInt();\n"
+        "    n$ = n$ + 1;\n"
+        "    if(n$ < 10) { goto top$; }\n"
+        "    CtGetInt();\n"
+        "  }\n"
+        "}\n",
         // Values that end a body stay without a Pop: at the end of each clause of a final
         // chain, and before a return, which comes back where it is not the function's end.
-        { "symbols { int n$; }\n"
-          "code {\n"
-          "  A$() { if(n$ == 0) { 1; } else { 2.5; } }\n"
-          "  B$() { 1; return; 2; }\n"
-          "  C$() { if(n$) { if(n$ > 1) { CtGetInt(); } else { 3; } } else if(n$ < 0) { CtGetString(); } else { n$ = 1; } }\n"
-          "  D$() { top$: n$ = n$ + 1; if(n$ < 3) { 4; goto top$; } if(n$) { 5; } else { 6; } 7; }\n"
-          "  E$() { if(n$) { 8; return; } CtGetFloat(); }\n"
-          "  F$() { if(n$) { CtGetInt(); } else { -3; } CtVoid(); }\n"
-          "}\n",
-          { "A$", "B$", "C$", "D$", "E$", "F$" } },
+        "symbols { int n$; }\n"
+        "code {\n"
+        "  A$() { if(n$ == 0) { 1; } else { 2.5; } }\n"
+        "  B$() { 1; return; 2; }\n"
+        "  C$() { if(n$) { if(n$ > 1) { CtGetInt(); } else { 3; } } else if(n$ < 0) { CtGetString(); } else { n$ = 1; } }\n"
+        "  D$() { top$: n$ = n$ + 1; if(n$ < 3) { 4; goto top$; } if(n$) { 5; } else { 6; } 7; }\n"
+        "  E$() { if(n$) { 8; return; } CtGetFloat(); }\n"
+        "  F$() { if(n$) { CtGetInt(); } else { -3; } CtVoid(); }\n"
+        "}\n",
     };
 
-    for(const Case& c : cases)
+    for(const char* source : cases)
     {
-        ExpectRoundTrip(c.source, c.functions);
+        ExpectRoundTrip(source);
     }
 }
 
@@ -495,7 +449,7 @@ TEST(SheepDecompilerTest, AnIfInsideAnElseIfArmStaysAnIf)
         "  if (k$) { n$ = 1; } else { if (n$) { n$ = 3; } n$ = 2; }\n"
         "  if (k$) { n$ = 1; } else if (n$) { if (k$ > 1) { n$ = 2; } else if (k$ > 2) { n$ = 3; } } else { n$ = 4; }\n"
         "} }\n";
-    const std::string text = ExpectRoundTrip(source, { "X$" });
+    const std::string text = ExpectRoundTrip(source);
     EXPECT_NE(text.find("        else if(intVar0$ == 1)\n        {\n            if(intVar1$ > 50)\n"), std::string::npos)
         << text;
 }
@@ -514,8 +468,7 @@ TEST(SheepDecompilerTest, ALabelAtTheEndOfAChainComesBackWhereItWas)
         "  E$() { goto i$; if (n$) { 1 } else if (n$ > 1) { 2 } else { i$: } }\n"
         "  F$() { goto j$; if (n$) { 1 } else { if (n$ > 1) { 2 } j$: } }\n"
         "  G$() { goto k$; if (n$) { 1 } else if (n$ > 1) { 2 } k$: }\n"
-        "}\n",
-        { "A$", "B$", "C$", "D$", "E$", "F$", "G$" });
+        "}\n");
     EXPECT_NE(text.find("            2;\n        }\nLabel0$:\n"), std::string::npos) << text;
     EXPECT_NE(text.find("            2;\nLabel1$:\n        }\n"), std::string::npos) << text;
 }
@@ -526,8 +479,7 @@ TEST(SheepDecompilerTest, EveryStringValueIsWrittenAsALiteralOfThatValue)
     // is written in that form; a quoted literal keeps its escapes as written.
     ExpectRoundTrip(
         "symbols { string s$ = |<\"\">|; string t$ = \"a\\\"b\\\\\"; }\n"
-        "code { X$() { CtTakeString(|<\"\">|); s$ = |<say \"hi\" \\ \n>|; s$ = \" |<x>| \"; CtTakeString(t$); } }\n",
-        { "X$" });
+        "code { X$() { CtTakeString(|<\"\">|); s$ = |<say \"hi\" \\ \n>|; s$ = \" |<x>| \"; CtTakeString(t$); } }\n");
     // The input the compiler's fuzz target found, compiled as that target compiles it (with
     // semantic errors): the decompiled text compiles and decompiles to itself.
     const std::string found = Base64Decode(
@@ -556,8 +508,7 @@ TEST(SheepDecompilerTest, FloatLiteralsComeBackExactly)
     const std::string text = ExpectRoundTrip(
         "symbols { float f$ = 0.1234567; float g$ = -0.0; }\n"
         "code { X$() { f$ = 1.5; f$ = 0.00000001; f$ = 99999999999999999999999999999999999999999.0; "
-        "f$ = -99999999999999999999999999999999999999999.0; CtTakeFloat(123456.7); } }\n",
-        { "X$" });
+        "f$ = -99999999999999999999999999999999999999999.0; CtTakeFloat(123456.7); } }\n");
     EXPECT_NE(text.find("floatVar0$ = 1.500000;"), std::string::npos) << text;
 }
 
@@ -565,9 +516,9 @@ TEST(SheepDecompilerTest, CodeOutsideTheFunctionTableComesBackAsTheSameCode)
 {
     // A script of bare statements has no function; a function defined again leaves its
     // earlier code without a name.
-    ExpectRoundTrip("{ CtGetInt(); L$: if (1) { 2 } else { 3.5 } goto L$; return; }", {});
-    ExpectRoundTrip("{ 1 return; }", {});
-    ExpectRoundTrip("code { A$() { 1 } B$() { CtVoid(); } a$() { 2 } b$() { return; } A$() { 3 } }", { "A$", "B$" });
+    ExpectRoundTrip("{ CtGetInt(); L$: if (1) { 2 } else { 3.5 } goto L$; return; }");
+    ExpectRoundTrip("{ 1 return; }");
+    ExpectRoundTrip("code { A$() { 1 } B$() { CtVoid(); } a$() { 2 } b$() { return; } A$() { 3 } }");
 }
 
 TEST(SheepDecompilerTest, NulBytesInStringLiteralsSurviveTheRoundTrip)
@@ -587,7 +538,7 @@ TEST(SheepDecompilerTest, NulBytesInStringLiteralsSurviveTheRoundTrip)
         EXPECT_NE(decompiled.str().find("CtTakeString(\"" + literal + "\");"), std::string::npos) << decompiled.str();
         std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
         ASSERT_NE(second, nullptr) << capture.Stop();
-        EXPECT_EQ(Tables(*second, { "X$" }), Tables(*first, { "X$" }));
+        EXPECT_EQ(SheepScriptTables(*second), SheepScriptTables(*first));
         bool found = false;
         for(const auto& entry : second->GetStringConsts())
         {
@@ -608,8 +559,7 @@ TEST(SheepDecompilerTest, ReturnsAtTheEndOfAFunctionComeBack)
                     "  C$() { if (n$) { return; } else { return; } }\n"
                     "  D$() { goto E$; return; E$: }\n"
                     "  F$() { return; }\n"
-                    "}\n",
-                    { "A$", "B$", "C$", "D$", "F$" });
+                    "}\n");
 }
 
 TEST(SheepDecompilerTest, TheSampleGamesScriptsComeBack)
@@ -622,15 +572,7 @@ TEST(SheepDecompilerTest, TheSampleGamesScriptsComeBack)
             continue;
         }
         SCOPED_TRACE(entry.path().string());
-        const std::string source = ReadFileBytes(entry.path());
-        std::unique_ptr<SheepScript> script = Compile("SAMPLE", source);
-        ASSERT_NE(script, nullptr);
-        std::vector<std::string> functions;
-        for(const auto& function : script->GetFunctions())
-        {
-            functions.push_back(function.first);
-        }
-        ExpectRoundTrip(source, functions);
+        ExpectRoundTrip(ReadFileBytes(entry.path()));
         ++scripts;
     }
     EXPECT_GE(scripts, 4);
