@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 
 #include "ReportManager.h"
 #include "SheepCompiler.h"
+#include "SheepParser.hpp"
+#include "SheepScanner.h"
 #include "SheepScript.h"
 #include "SysFuncs.h"
 
@@ -231,3 +234,81 @@ static void BM_SheepCompile5000Lines(benchmark::State& state)
     state.counters["bytes/s"] = static_cast<double>(text.size()) / bestEngine;
 }
 BENCHMARK(BM_SheepCompile5000Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+namespace
+{
+    // One function of `count` statements, each a chain whose clause values stay until the
+    // assignment after it: "if (n$) { 1 } else { 2 } n$ = 1;".
+    std::string ChainScript(int count)
+    {
+        std::string text = "symbols { int n$; }\ncode\n{\n    X$()\n    {\n";
+        for(int i = 0; i < count; ++i)
+        {
+            text += "        if (n$) { 1 } else { 2 } n$ = 1;\n";
+        }
+        return text + "    }\n}\n";
+    }
+
+    // Seconds one compilation of the text takes; negative when it did not compile.
+    double CompileSeconds(const std::string& text)
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        SheepCompiler compiler;
+        std::unique_ptr<SheepScript> script(compiler.CompileToAsset("BENCH", text));
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return script != nullptr && script->GetCodeSize() > 0 ? seconds : -1.0;
+    }
+
+    // Seconds the compiler's own scanner takes to read the text's tokens: work that grows
+    // with the text alone. Negative when the text does not scan to its end.
+    double ScanSeconds(const std::string& text)
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        std::istringstream stream(text);
+        SheepScanner scanner(&stream);
+        size_t tokens = 0;
+        while(scanner.Scan().kind() != Sheep::Parser::symbol_kind::S_YYEOF)
+        {
+            ++tokens;
+        }
+        benchmark::DoNotOptimize(tokens);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return tokens > 0 ? seconds : -1.0;
+    }
+}
+
+// Compiling state.range(0) chain statements beside the scanner reading the same text, per
+// statement, best of the rounds; and how both grow from 1,000 statements to this many,
+// measured in the same rounds ("growth", "reference_growth": as many times as there are
+// more statements when the work is linear).
+static void BM_SheepCompileChains(benchmark::State& state)
+{
+    constexpr int kBase = 1000;
+    const int count = static_cast<int>(state.range(0));
+    const std::string text = ChainScript(count);
+    const std::string base = ChainScript(kBase);
+    double compile = std::numeric_limits<double>::max();
+    double scan = compile;
+    double baseCompile = compile;
+    double baseScan = compile;
+    for(auto _ : state)
+    {
+        const double figures[] = { CompileSeconds(text), ScanSeconds(text), CompileSeconds(base), ScanSeconds(base) };
+        if(*std::min_element(std::begin(figures), std::end(figures)) < 0.0)
+        {
+            state.SkipWithError("the chain script did not compile");
+            return;
+        }
+        compile = std::min(compile, figures[0]);
+        scan = std::min(scan, figures[1]);
+        baseCompile = std::min(baseCompile, figures[2]);
+        baseScan = std::min(baseScan, figures[3]);
+    }
+    ReportBesideReference(state, compile / count, scan / count);
+    state.counters["statements"] = count;
+    state.counters["growth"] = compile / baseCompile;
+    state.counters["reference_growth"] = scan / baseScan;
+}
+BENCHMARK(BM_SheepCompileChains)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

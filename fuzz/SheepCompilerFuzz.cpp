@@ -77,11 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::unique_ptr<SheepScript> script(compiler.CompileToAsset("FUZZ", text));
     if(script != nullptr)
     {
-        // Compile, decompile, compile: the text the decompiler writes, once it compiles,
-        // decompiles to itself.
+        // Compile, decompile, compile: the text of a script that compiled without errors
+        // compiles again without errors, and the text the decompiler writes, once it
+        // compiles, decompiles to itself.
         const std::string decompiled = Decompiled(*script);
         SheepCompiler again;
         std::unique_ptr<SheepScript> recompiled(again.CompileToAsset("FUZZ", decompiled));
+        if(compiler.GetErrorCount() == 0 && (recompiled == nullptr || again.GetErrorCount() != 0))
+        {
+            __builtin_trap();
+        }
         if(recompiled != nullptr && Decompiled(*recompiled) != decompiled)
         {
             __builtin_trap();

@@ -181,6 +181,26 @@ namespace
         image.Op(I::ReturnV);
         Seed("SheepImageFuzz", std::string(1, '\0') + After(image.BuildImage(), 8));
         Seed("SheepImageFuzz", "\x01" + Str(image.GetCode()));
+
+        // The round-trip target writes a program from its bytes: every byte value once, and
+        // longer runs of varied choices that reach nested chains, loops and jumps.
+        std::string every;
+        for(int i = 0; i < 256; ++i)
+        {
+            every.push_back(static_cast<char>(i));
+        }
+        Seed("SheepRoundTripFuzz", every);
+        uint32_t state = 12345;
+        for(size_t length : { 64u, 400u, 2000u })
+        {
+            std::string choices;
+            for(size_t i = 0; i < length; ++i)
+            {
+                state = state * 1664525u + 1013904223u;
+                choices.push_back(static_cast<char>(state >> 24));
+            }
+            Seed("SheepRoundTripFuzz", choices);
+        }
     }
 
     void PersistSeeds(const fs::path& work)

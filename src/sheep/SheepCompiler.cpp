@@ -78,5 +78,6 @@ void SheepCompiler::Warning(SheepScriptBuilder* builder, const Sheep::location& 
 
 void SheepCompiler::Error(SheepScriptBuilder* builder, const Sheep::location& location, const std::string& message)
 {
+    ++mErrorCount;
     gReportManager.Log("SheepCompilerError", FormatDiagnostic("error", builder, location, message));
 }

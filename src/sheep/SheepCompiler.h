@@ -27,6 +27,8 @@ public:
 
     SheepScriptBuilder& GetBuilder() { return mBuilder; }
     const std::string& GetScriptName() const { return mScriptName; }
+    // The errors reported so far, syntax and semantic ones; warnings do not count.
+    int GetErrorCount() const { return mErrorCount; }
 
 private:
     std::string FormatDiagnostic(const char* kind, SheepScriptBuilder* builder, const Sheep::location& location,
@@ -34,4 +36,5 @@ private:
 
     std::string mScriptName;
     SheepScriptBuilder mBuilder;
+    int mErrorCount = 0;
 };

@@ -1,7 +1,9 @@
 #include "SheepDecompiler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -12,13 +14,6 @@
 
 namespace
 {
-    std::string FloatText(float value)
-    {
-        char buffer[64];
-        std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
-        return buffer;
-    }
-
     const char* TypeName(int32_t type)
     {
         switch(type)
@@ -50,6 +45,82 @@ namespace
         default: return nullptr;
         }
     }
+
+    // Six decimals, or as many more as the value needs to read back as itself; an infinity
+    // as a literal too large for a float. No literal reads back as a NaN.
+    std::string FloatText(float value)
+    {
+        if(std::isinf(value))
+        {
+            return std::string(value < 0.0f ? "-" : "") + "1" + std::string(39, '0') + ".0";
+        }
+        char buffer[128];
+        for(int decimals = 6; decimals <= 60; ++decimals)
+        {
+            std::snprintf(buffer, sizeof(buffer), "%.*f", decimals, static_cast<double>(value));
+            const float back = std::strtof(buffer, nullptr);
+            if(std::memcmp(&back, &value, sizeof(value)) == 0)
+            {
+                break;
+            }
+        }
+        return buffer;
+    }
+
+    // A quoted literal's value is the text between its quotes, escapes as written: it holds
+    // no bare double quote, and a backslash goes with the next character, never a newline.
+    bool QuotedLiteralHolds(const std::string& value)
+    {
+        for(size_t i = 0; i < value.size(); ++i)
+        {
+            if(value[i] == '"')
+            {
+                return false;
+            }
+            if(value[i] == '\\')
+            {
+                if(i + 1 >= value.size() || value[i + 1] == '\n')
+                {
+                    return false;
+                }
+                ++i;
+            }
+        }
+        return true;
+    }
+
+    // A bracketed literal's value keeps its delimiters; between them no '>' or '|'.
+    bool IsBracketedLiteral(const std::string& value)
+    {
+        return value.size() >= 4 && value.compare(0, 2, "|<") == 0 && value.compare(value.size() - 2, 2, ">|") == 0 &&
+               value.find_first_of(">|", 2) == value.size() - 2;
+    }
+
+    // A literal that reads back as the value: quoted where it can be, else bracketed. A value
+    // that no literal gives (only a damaged or foreign image holds one) is quoted as it is.
+    std::string StringLiteral(const std::string& value)
+    {
+        if(!QuotedLiteralHolds(value) && IsBracketedLiteral(value))
+        {
+            return value;
+        }
+        return "\"" + value + "\"";
+    }
+
+    // Instructions that a condition's code is made of.
+    bool IsExpressionInstruction(uint8_t opcode)
+    {
+        using I = SheepInstruction;
+        switch(static_cast<I>(opcode))
+        {
+        case I::CallSysFuncI: case I::CallSysFuncF: case I::CallSysFuncS:
+        case I::LoadI: case I::LoadF: case I::LoadS: case I::PushI: case I::PushF: case I::PushS:
+        case I::NegateI: case I::NegateF: case I::IToF: case I::FToI: case I::Not: case I::GetString:
+            return true;
+        default:
+            return opcode <= static_cast<uint8_t>(I::Breakpoint) && OperatorText(static_cast<I>(opcode)) != nullptr;
+        }
+    }
 }
 
 SheepDecompiler::SheepDecompiler(const SheepScript& script) :
@@ -57,6 +128,10 @@ SheepDecompiler::SheepDecompiler(const SheepScript& script) :
     mCode(script.GetCode()),
     mCodeSize(script.GetCode() != nullptr && script.GetCodeSize() > 0 ? script.GetCodeSize() : 0)
 {
+    for(const auto& function : script.GetFunctions())
+    {
+        mFunctionStarts.emplace(function.second, function.first);
+    }
     const std::vector<SheepValue>& variables = script.GetVariables();
     mVariableNames.reserve(variables.size());
     for(size_t i = 0; i < variables.size(); ++i)
@@ -82,16 +157,22 @@ void SheepDecompiler::Decompile(std::ostream& out)
     mOut = &out;
     mLabels.clear();
     mStack.clear();
-    mBlockEnds.clear();
-    mBlockBases.clear();
+    mBlocks.clear();
     mIndent = 1;
-    mLastBranchTarget = 0;
-    mIfFlag = false;
+    mElseIfAt = -1;
+    mKeptChainEnd = -1;
+    mTargetAt = -1;
+    mPreviousOp = SheepInstruction::SitnSpin;
+    mFunctionOver = false;
+    mBare = mFunctionStarts.empty() && mCodeSize > 0 && mScript.GetVariables().empty();
 
     FindLabels();
     WriteOut("// Decompiled Sheepscript " + mScript.GetName());
-    WriteSymbols();
-    WriteOut("code");
+    if(!mBare)
+    {
+        WriteSymbols();
+        WriteOut("code");
+    }
     WriteOut("{");
     WalkCode();
     while(mIndent > 0)
@@ -138,7 +219,7 @@ void SheepDecompiler::WriteSymbols()
         {
         case SheepInt: value = std::to_string(variable.GetInt()); break;
         case SheepFloat: value = FloatText(variable.GetFloat()); break;
-        default: value = "\"" + variable.GetString() + "\""; break;
+        default: value = StringLiteral(variable.GetString()); break;
         }
         WriteOut(std::string(TypeName(variable.type)) + " " + mVariableNames[i] + " = " + value + ";", 1);
     }
@@ -155,43 +236,25 @@ void SheepDecompiler::WalkCode()
     int pos = 0;
     while(true)
     {
-        if(const std::string* function = mScript.GetFunctionAtOffset(pos))
-        {
-            if(mIndent > 1)
-            {
-                --mIndent;
-                WriteOut("}", mIndent);
-                WriteOut("");
-            }
-            WriteOut(*function + "()", mIndent);
-            WriteOut("{", mIndent);
-            mIfFlag = false;
-            ++mIndent;
-        }
-        auto label = mLabels.find(pos);
-        if(label != mLabels.end())
-        {
-            WriteOut(label->second + ":");
-        }
-        while(!mBlockEnds.empty() && mBlockEnds.back() == pos)
-        {
-            WriteValuesAbove(BlockBase());
-            mBlockEnds.pop_back();
-            mBlockBases.pop_back();
-            --mIndent;
-            WriteOut("}", mIndent);
-        }
+        StartFunctionAt(pos);
+        CloseBlocksAt(pos);
 
         if(pos >= mCodeSize)
         {
+            // What the code leaves at its end (a bare script's answer) is a statement too.
+            WriteValuesAbove(BlockBase());
             return;
         }
+        const int at = pos;
         const SheepInstruction op = static_cast<SheepInstruction>(mCode[pos++]);
         int32_t operand = 0;
         if(SheepInstructionHasOperand(static_cast<uint8_t>(op)) && !ReadOperand(pos, operand))
         {
             return;
         }
+        // Read by ReturnV before it changes: the instruction before this one.
+        const SheepInstruction previous = mPreviousOp;
+        mPreviousOp = op;
 
         switch(op)
         {
@@ -234,27 +297,33 @@ void SheepDecompiler::WalkCode()
 
         case SheepInstruction::Branch:
         {
-            mLastBranchTarget = operand;
-            if(mBlockEnds.empty())
+            if(mBlocks.empty())
             {
                 // Nothing open to turn into an else block.
                 break;
             }
-            if(!FindBranchTo(pos, operand))
+            Block& block = mBlocks.back();
+            if(WriteValuesAbove(BlockBase()) || mKeptChainEnd == at)
             {
-                WriteValuesAbove(BlockBase());
+                block.kept = true;
+            }
+            // An arm that another arm of its chain follows: the next condition is an else-if.
+            // Not so where a label at the chain's end must sit inside its last clause, which
+            // only a nested chain of its own can hold.
+            int32_t condition = -1;
+            const bool labelInside = block.kept && mLabels.count(operand) != 0;
+            if(block.end == pos && operand > pos && !labelInside && ElseIfFollows(pos, operand, condition))
+            {
+                mElseIfAt = condition;
+                mElseIfKept = block.kept;
+            }
+            else
+            {
                 const int outer = mIndent > 0 ? mIndent - 1 : 0;
                 WriteOut("}", outer);
                 WriteOut("else", outer);
                 WriteOut("{", outer);
-                mBlockEnds.back() = operand;
-                mIfFlag = false;
-            }
-            else
-            {
-                // An arm that another arm follows: the next condition is an else-if, also
-                // when a chain nested in this arm ended in an else.
-                mIfFlag = true;
+                block.end = operand;
             }
             break;
         }
@@ -265,19 +334,15 @@ void SheepDecompiler::WalkCode()
 
         case SheepInstruction::BranchIfZero:
         {
-            mBlockEnds.push_back(operand);
             const std::string condition = EntryText(Pop());
-            mBlockBases.push_back(mStack.size());
-            if(pos < mLastBranchTarget && mIfFlag)
-            {
-                WriteOut("else if(" + condition + ")", mIndent);
-            }
-            else
-            {
-                WriteOut("if(" + condition + ")", mIndent);
-            }
+            const bool elseIf = at == mElseIfAt;
+            Block block;
+            block.end = operand;
+            block.base = mStack.size();
+            block.kept = elseIf && mElseIfKept;
+            mBlocks.push_back(block);
+            WriteOut((elseIf ? "else if(" : "if(") + condition + ")", mIndent);
             WriteOut("{", mIndent);
-            mIfFlag = true;
             ++mIndent;
             break;
         }
@@ -398,7 +463,7 @@ void SheepDecompiler::WalkCode()
             // Every byte of the constant, NULs included: the terminator is never part of it,
             // and the compiler keeps NULs written inside a literal, so the text compiles back
             // to the same constant.
-            PushExpression("\"" + *constant + "\"");
+            PushExpression(StringLiteral(*constant));
             break;
         }
 
@@ -411,7 +476,17 @@ void SheepDecompiler::WalkCode()
             // call whose result nobody used) are statements of their own; the return that
             // ends a function is the compiler's own.
             WriteValuesAbove(BlockBase());
-            if(!IsFunctionEnd(pos))
+            if(!mBare && IsFunctionEnd(pos))
+            {
+                mFunctionOver = true;
+                // The compiler ends a function with a return of its own only after another
+                // instruction, or where a label or a jump lands on its end.
+                if(previous == SheepInstruction::ReturnV && mTargetAt != at)
+                {
+                    WriteOut("return;", mIndent);
+                }
+            }
+            else
             {
                 WriteOut("return;", mIndent);
             }
@@ -441,26 +516,32 @@ bool SheepDecompiler::ReadOperand(int& pos, int32_t& operand) const
     return true;
 }
 
-bool SheepDecompiler::FindBranchTo(int from, int32_t target) const
+bool SheepDecompiler::ElseIfFollows(int from, int32_t end, int32_t& condition) const
 {
-    // Another branch to the same end means this one closes an arm of an else-if chain.
-    const int end = target < mCodeSize ? target : mCodeSize;
     int pos = from;
-    while(pos < end)
+    while(pos < mCodeSize && mLabels.count(pos) == 0 && mFunctionStarts.count(pos) == 0)
     {
-        if(mCode[pos++] != static_cast<uint8_t>(SheepInstruction::Branch))
-        {
-            continue;
-        }
-        if(mCodeSize - pos < 4)
+        const uint8_t opcode = mCode[pos];
+        const int start = pos++;
+        int32_t operand = 0;
+        if(SheepInstructionHasOperand(opcode) && !ReadOperand(pos, operand))
         {
             return false;
         }
-        const int32_t operand = ReadSheepOperand(mCode + pos);
-        pos += 4;
-        if(operand == target)
+        if(opcode == static_cast<uint8_t>(SheepInstruction::BranchIfZero))
         {
+            const int32_t armEnd = operand - 5;
+            if(armEnd < pos || operand > mCodeSize || mCode[armEnd] != static_cast<uint8_t>(SheepInstruction::Branch) ||
+               ReadSheepOperand(mCode + armEnd + 1) != end)
+            {
+                return false;
+            }
+            condition = start;
             return true;
+        }
+        if(!IsExpressionInstruction(opcode))
+        {
+            return false;
         }
     }
     return false;
@@ -468,24 +549,107 @@ bool SheepDecompiler::FindBranchTo(int from, int32_t target) const
 
 bool SheepDecompiler::IsFunctionEnd(int pos) const
 {
-    while(pos < mCodeSize && mScript.GetFunctionAtOffset(pos) == nullptr)
+    int padding = 0;
+    while(pos < mCodeSize && mFunctionStarts.count(pos) == 0 &&
+          mCode[pos] == static_cast<uint8_t>(SheepInstruction::SitnSpin))
     {
-        if(mCode[pos] != static_cast<uint8_t>(SheepInstruction::SitnSpin))
-        {
-            return false;
-        }
         ++pos;
+        ++padding;
     }
-    return true;
+    return pos >= mCodeSize || mFunctionStarts.count(pos) != 0 || padding >= 4;
 }
 
-void SheepDecompiler::WriteValuesAbove(size_t depth)
+void SheepDecompiler::StartFunctionAt(int pos)
 {
+    auto start = mFunctionStarts.find(pos);
+    std::string name;
+    if(start != mFunctionStarts.end())
+    {
+        name = start->second;
+    }
+    else if(!mBare && pos < mCodeSize && (mIndent == 1 || mFunctionOver) &&
+            mCode[pos] != static_cast<uint8_t>(SheepInstruction::SitnSpin))
+    {
+        // Under the name of the function that follows, whose later definition still wins,
+        // the code compiles back to the same code and the same table.
+        auto next = mFunctionStarts.upper_bound(pos);
+        name = next != mFunctionStarts.end() ? next->second : UnusedFunctionName();
+    }
+    else
+    {
+        return;
+    }
+    if(mIndent > 1)
+    {
+        --mIndent;
+        WriteOut("}", mIndent);
+        WriteOut("");
+    }
+    WriteOut(name + "()", mIndent);
+    WriteOut("{", mIndent);
+    ++mIndent;
+    mElseIfAt = -1;
+    mFunctionOver = false;
+}
+
+void SheepDecompiler::CloseBlocksAt(int pos)
+{
+    auto label = mLabels.find(pos);
+    bool labelDue = label != mLabels.end();
+    if(labelDue || (!mBlocks.empty() && mBlocks.back().end == pos))
+    {
+        mTargetAt = pos;
+    }
+    while(!mBlocks.empty() && mBlocks.back().end == pos)
+    {
+        Block& block = mBlocks.back();
+        if(WriteValuesAbove(BlockBase()) || mKeptChainEnd == pos)
+        {
+            block.kept = true;
+        }
+        if(block.kept)
+        {
+            // A label after the chain would remove the values that stayed: it was the last
+            // statement of this block.
+            if(labelDue)
+            {
+                WriteOut(label->second + ":");
+                labelDue = false;
+            }
+            mKeptChainEnd = pos;
+        }
+        mBlocks.pop_back();
+        --mIndent;
+        WriteOut("}", mIndent);
+    }
+    if(labelDue)
+    {
+        WriteOut(label->second + ":");
+    }
+}
+
+std::string SheepDecompiler::UnusedFunctionName() const
+{
+    std::string name = "Code$";
+    for(int i = 1; mScript.GetFunctionOffset(name) >= 0; ++i)
+    {
+        name = "Code" + std::to_string(i) + "$";
+    }
+    return name;
+}
+
+bool SheepDecompiler::WriteValuesAbove(size_t depth)
+{
+    bool values = false;
     for(size_t i = depth; i < mStack.size(); ++i)
     {
         const Entry& left = mStack[i];
-        const bool literal = (left.kind == Entry::Int || left.kind == Entry::Float) && !left.voidResult;
-        if(left.kind == Entry::Expression || literal)
+        if(left.voidResult)
+        {
+            continue;
+        }
+        values = true;
+        if(left.kind == Entry::Expression || left.kind == Entry::Int || left.kind == Entry::Float)
         {
             WriteOut(EntryText(left) + ";", mIndent);
         }
@@ -494,12 +658,13 @@ void SheepDecompiler::WriteValuesAbove(size_t depth)
     {
         mStack.resize(depth);
     }
+    return values;
 }
 
 size_t SheepDecompiler::BlockBase() const
 {
     // A block whose entries a malformed code popped away begins at the stack as it is.
-    return mBlockBases.empty() ? 0 : std::min(mBlockBases.back(), mStack.size());
+    return mBlocks.empty() ? 0 : std::min(mBlocks.back().base, mStack.size());
 }
 
 void SheepDecompiler::Push(Entry entry)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "SheepInstruction.h"
+
 class SheepScript;
 
 // Turns a compiled script back into Sheep source by a symbolic walk over its code:
@@ -36,18 +38,40 @@ private:
         bool voidResult = false;
     };
 
+    // One open if or else block.
+    struct Block
+    {
+        int32_t end = 0;   // the offset at which it closes
+        size_t base = 0;   // the stack depth at its start: what it leaves above ends it
+        // A clause of its chain left its value in place: the chain ends its body, and a label
+        // at its end was the last statement of its last clause, not the statement after it.
+        bool kept = false;
+    };
+
     void FindLabels();
     void WriteSymbols();
     void WalkCode();
+    // Opens the function that starts at the offset, or one for code that no function of
+    // the table starts (an earlier definition of a name defined again later).
+    void StartFunctionAt(int pos);
+    // Closes the blocks that end at the offset and writes the label there.
+    void CloseBlocksAt(int pos);
 
     bool ReadOperand(int& pos, int32_t& operand) const;
-    bool FindBranchTo(int from, int32_t target) const;
-    // True when only padding lies between the offset and the next function or the end of the code.
+    // True when the code from `from` is an else-if arm of the chain that ends at `end`: a
+    // condition and its BranchIfZero (whose offset goes to `condition`) past an arm whose
+    // last instruction is a Branch to `end`, with no label or statement before it.
+    bool ElseIfFollows(int from, int32_t end, int32_t& condition) const;
+    // True when the ReturnV before the offset ends its function: only padding follows up to
+    // the next function or the end of the code, or the four bytes of padding every function has.
     bool IsFunctionEnd(int pos) const;
-    // Writes the values left above the stack depth as statements and removes them.
-    void WriteValuesAbove(size_t depth);
+    // Writes the values left above the stack depth as statements and removes them; true
+    // when there were any.
+    bool WriteValuesAbove(size_t depth);
     // The stack depth at which the innermost open block began.
     size_t BlockBase() const;
+    // A function name that the script's table does not hold.
+    std::string UnusedFunctionName() const;
 
     void Push(Entry entry);
     void PushExpression(std::string text);
@@ -65,12 +89,24 @@ private:
     std::ostream* mOut = nullptr;
 
     std::map<int32_t, std::string> mLabels;
+    std::map<int32_t, std::string> mFunctionStarts;
     std::vector<std::string> mVariableNames;
     std::vector<Entry> mStack;
-    std::vector<int32_t> mBlockEnds;
-    // The stack depth at the start of each open block: what a block leaves above it ends the block.
-    std::vector<size_t> mBlockBases;
+    std::vector<Block> mBlocks;
     int mIndent = 1;
-    int32_t mLastBranchTarget = 0;
-    bool mIfFlag = false;
+    // The offset of the BranchIfZero that opens the next else-if arm, -1 when none, and
+    // whether the chain it continues kept its values so far.
+    int32_t mElseIfAt = -1;
+    bool mElseIfKept = false;
+    // Where the last block whose chain kept its values closed: the enclosing clause ends
+    // with that chain when its own end comes right there.
+    int32_t mKeptChainEnd = -1;
+    // A script of bare statements, without functions or variables: written in the form
+    // "{ statements }", whose code has no function end.
+    bool mBare = false;
+    // The current function's code has ended; any code before the next function is no part of it.
+    bool mFunctionOver = false;
+    // The last instruction read, and the last offset that a label or a block's end names.
+    SheepInstruction mPreviousOp = SheepInstruction::SitnSpin;
+    int32_t mTargetAt = -1;
 };

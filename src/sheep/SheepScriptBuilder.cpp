@@ -105,13 +105,15 @@ void SheepScriptBuilder::PatchIntArg(int32_t position, int32_t value)
     }
 }
 
-int32_t SheepScriptBuilder::ReadIntArg(int32_t position) const
+void SheepScriptBuilder::PatchJump(int32_t position, int32_t target)
 {
-    if(position < 0 || static_cast<size_t>(position) + 4 > mBytecode.size())
-    {
-        return -1;
-    }
-    return ReadSheepOperand(mBytecode.data() + position);
+    PatchIntArg(position, target);
+    NoteTarget(target);
+}
+
+void SheepScriptBuilder::NoteTarget(int32_t target)
+{
+    mLatestTarget = std::max(mLatestTarget, target);
 }
 
 void SheepScriptBuilder::AddStringConst(const std::string& text)
@@ -208,31 +210,10 @@ void SheepScriptBuilder::EndFunction(const std::string& name)
     // last byte, since an operand may end in the ReturnV byte value; and a label or a
     // jump (the other clauses of a chain whose last clause returns) to the very end
     // would otherwise lead into the padding and the next function.
-    bool endsInReturn = mLastInstructionOffset >= 0 &&
-                        mBytecode[mLastInstructionOffset] == static_cast<uint8_t>(SheepInstruction::ReturnV) &&
-                        mLastInstructionOffset == CodeSize() - 1;
-    if(endsInReturn)
-    {
-        for(const auto& label : mLabels)
-        {
-            if(label.second == CodeSize())
-            {
-                endsInReturn = false;
-                break;
-            }
-        }
-    }
-    if(endsInReturn)
-    {
-        for(int32_t operand : mJumpOperands)
-        {
-            if(ReadIntArg(operand) == CodeSize())
-            {
-                endsInReturn = false;
-                break;
-            }
-        }
-    }
+    // Code never moves, so no label or jump target lies beyond the code's end.
+    const bool endsInReturn = mLastInstructionOffset >= 0 &&
+                              mBytecode[mLastInstructionOffset] == static_cast<uint8_t>(SheepInstruction::ReturnV) &&
+                              mLastInstructionOffset == CodeSize() - 1 && mLatestTarget < CodeSize();
     if(!endsInReturn)
     {
         AddInstruction(SheepInstruction::ReturnV);
@@ -290,6 +271,7 @@ void SheepScriptBuilder::AddGoto(const std::string& label, const Sheep::location
     int32_t offset = CodeSize();
     mLabels[label] = offset;
     mLabelPositions[label] = location.begin;
+    NoteTarget(offset);
 
     auto pending = mPendingGotos.find(label);
     if(pending != mPendingGotos.end())
@@ -305,7 +287,6 @@ void SheepScriptBuilder::AddGoto(const std::string& label, const Sheep::location
 void SheepScriptBuilder::BranchGoto(const std::string& label)
 {
     AddInstruction(SheepInstruction::BranchGoto);
-    mJumpOperands.push_back(CodeSize());
     auto it = mLabels.find(label);
     if(it != mLabels.end())
     {
@@ -324,7 +305,6 @@ void SheepScriptBuilder::BeginIfElseBlock()
 void SheepScriptBuilder::BeginIfBlock()
 {
     AddInstruction(SheepInstruction::BranchIfZero);
-    mJumpOperands.push_back(CodeSize());
     if(!mIfBlocks.empty())
     {
         mIfBlocks.back().branchOperand = CodeSize();
@@ -341,7 +321,6 @@ void SheepScriptBuilder::EndIfBlock()
     }
     AddInstruction(SheepInstruction::Branch);
     int32_t operand = CodeSize();
-    mJumpOperands.push_back(operand);
     AddIntArg(-1);
     if(mIfBlocks.empty())
     {
@@ -351,7 +330,7 @@ void SheepScriptBuilder::EndIfBlock()
     block.endJumps.push_back(operand);
     if(block.branchOperand > 0)
     {
-        PatchIntArg(block.branchOperand, CodeSize());
+        PatchJump(block.branchOperand, CodeSize());
         block.branchOperand = -1;
     }
 }
@@ -372,12 +351,12 @@ void SheepScriptBuilder::EndIfElseBlock()
         return;
     }
     OpenIfBlock& block = mIfBlocks.back();
+    // The last clause's value has its place before this point, so that the other clauses,
+    // which jump here, do not remove it.
     MoveValuesToChain(block);
-    // Should the last clause's value be removed later, its Pop goes before this point, so
-    // that the other clauses, which jump here, do not remove it.
     for(int32_t operand : block.endJumps)
     {
-        PatchIntArg(operand, CodeSize());
+        PatchJump(operand, CodeSize());
     }
     mOpenValues = std::move(block.values);
     mIfBlocks.pop_back();
@@ -389,7 +368,7 @@ int SheepScriptBuilder::Load(const std::string& name, const Sheep::location& loc
     if(it == mVariableIndexes.end())
     {
         LogError(location, "user identifier '" + name + "' not found in symbol definitions");
-        return kFailedType;
+        return Failed(0);
     }
     int type = mVariables[it->second].type;
     switch(type)
@@ -402,12 +381,17 @@ int SheepScriptBuilder::Load(const std::string& name, const Sheep::location& loc
     return type;
 }
 
-void SheepScriptBuilder::Store(const std::string& name, const Sheep::location& location)
+void SheepScriptBuilder::Store(const std::string& name, const SheepValue& value, const Sheep::location& location)
 {
     auto it = mVariableIndexes.find(name);
     if(it == mVariableIndexes.end())
     {
         LogError(location, "user identifier '" + name + "' not found in symbol definitions");
+        // The value to store is removed all the same.
+        if(Entries(value) > 0)
+        {
+            AddInstruction(SheepInstruction::Pop);
+        }
         return;
     }
     switch(mVariables[it->second].type)
@@ -422,15 +406,20 @@ void SheepScriptBuilder::Store(const std::string& name, const Sheep::location& l
 int SheepScriptBuilder::EmitBinaryOp(const BinaryOp& op, bool comparison, const SheepValue& left,
                                      const SheepValue& right, const Sheep::location& location)
 {
+    const int operands = Entries(left) + Entries(right);
+    if(left.type == kFailedType || right.type == kFailedType)
+    {
+        return Failed(operands);
+    }
     if(left.type == SheepString || right.type == SheepString)
     {
         LogError(location, op.stringError);
-        return kFailedType;
+        return Failed(operands);
     }
     if(!IsNumber(left.type) || !IsNumber(right.type))
     {
         LogError(location, op.voidError);
-        return kFailedType;
+        return Failed(operands);
     }
 
     if(left.type == SheepInt && right.type == SheepInt)
@@ -520,13 +509,18 @@ int SheepScriptBuilder::IsLessEqual(const SheepValue& left, const SheepValue& ri
     return EmitBinaryOp(op, true, left, right, location);
 }
 
-void SheepScriptBuilder::EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
-                                       const SheepValue& right, const Sheep::location& location)
+int SheepScriptBuilder::EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
+                                      const SheepValue& right, const Sheep::location& location)
 {
+    const int operands = Entries(left) + Entries(right);
+    if(left.type == kFailedType || right.type == kFailedType)
+    {
+        return Failed(operands);
+    }
     if(!IsNumber(left.type) || !IsNumber(right.type))
     {
         LogError(location, error);
-        return;
+        return Failed(operands);
     }
     if(right.type == SheepFloat)
     {
@@ -537,41 +531,48 @@ void SheepScriptBuilder::EmitIntegerOp(SheepInstruction instruction, const char*
         FToI(1);
     }
     AddInstruction(instruction);
+    return SheepInt;
 }
 
-void SheepScriptBuilder::Modulo(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
+int SheepScriptBuilder::Modulo(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
 {
-    EmitIntegerOp(SheepInstruction::Modulo,
-                  "operator '%' requires both left and right expressions be of integer type", left, right, location);
+    return EmitIntegerOp(SheepInstruction::Modulo,
+                  "operator '%' requires both left and right expressions be of integer type", left, right,
+                         location);
 }
 
-void SheepScriptBuilder::And(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
+int SheepScriptBuilder::And(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
 {
-    EmitIntegerOp(SheepInstruction::And,
-                  "operator '&&' requires both left and right expressions be of integer type", left, right, location);
+    return EmitIntegerOp(SheepInstruction::And,
+                  "operator '&&' requires both left and right expressions be of integer type", left, right,
+                         location);
 }
 
-void SheepScriptBuilder::Or(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
+int SheepScriptBuilder::Or(const SheepValue& left, const SheepValue& right, const Sheep::location& location)
 {
-    EmitIntegerOp(SheepInstruction::Or,
-                  "operator '||' requires both left and right expressions be of integer type", left, right, location);
+    return EmitIntegerOp(SheepInstruction::Or,
+                  "operator '||' requires both left and right expressions be of integer type", left, right,
+                         location);
 }
 
-void SheepScriptBuilder::Negate(const SheepValue& operand, const Sheep::location& location)
+int SheepScriptBuilder::Negate(const SheepValue& operand, const Sheep::location& location)
 {
     if(operand.type == SheepInt)
     {
         AddInstruction(SheepInstruction::NegateI);
+        return SheepInt;
     }
-    else if(operand.type == SheepFloat)
+    if(operand.type == SheepFloat)
     {
         AddInstruction(SheepInstruction::NegateF);
+        return SheepFloat;
     }
-    else
+    if(operand.type != kFailedType)
     {
         LogError(location, std::string("'-' operator not allowed on ") +
                                (operand.type == SheepString ? "string" : "void") + " expressions");
     }
+    return Failed(Entries(operand));
 }
 
 void SheepScriptBuilder::Not()
@@ -619,11 +620,18 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
     {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
+    // A call that fails removes what its arguments left and leaves its int 0 in their place.
+    int argumentEntries = 0;
+    for(const SheepValue& argument : args)
+    {
+        argumentEntries += Entries(argument);
+    }
+
     SysFunc* sysFunc = GetSysFunc(lowerName);
     if(sysFunc == nullptr)
     {
         LogError(location, "system function '" + name + "' not found in export table.");
-        return kFailedType;
+        return Failed(argumentEntries);
     }
 
     size_t paramCount = sysFunc->argumentTypes.size();
@@ -632,7 +640,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
         LogError(location, std::string(args.size() < paramCount ? "too few" : "too many") +
                                " parameters in call to function '" + sysFunc->name + "' (function takes " +
                                std::to_string(paramCount) + " parameters)");
-        return kFailedType;
+        return Failed(argumentEntries);
     }
 
     bool failed = false;
@@ -672,7 +680,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
     }
     if(failed)
     {
-        return kFailedType;
+        return Failed(argumentEntries);
     }
 
     PushI(static_cast<int>(paramCount));
@@ -686,7 +694,7 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
     case SheepString: callOp = SheepInstruction::CallSysFuncS; break;
     default:
         std::printf("Invalid Return Type!\n");
-        return kFailedType;
+        return Failed(argumentEntries + 1);
     }
 
     int32_t importIndex = -1;
@@ -721,21 +729,35 @@ int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::locati
 
 void SheepScriptBuilder::DiscardValue(const SheepValue& value)
 {
-    // A void call removed its own int, and a failed expression emitted nothing.
-    if(value.type != SheepVoid && value.type != kFailedType)
+    // A void call removed its own int; a failed expression left one entry like any other.
+    if(Entries(value) > 0)
     {
         mDiscardPending = true;
     }
 }
 
+int SheepScriptBuilder::Entries(const SheepValue& value)
+{
+    return value.type == SheepVoid ? 0 : 1;
+}
+
+int SheepScriptBuilder::Failed(int entries)
+{
+    for(int i = 0; i < entries; ++i)
+    {
+        AddInstruction(SheepInstruction::Pop);
+    }
+    PushI(0);
+    return kFailedType;
+}
+
 void SheepScriptBuilder::FlushDiscard()
 {
-    if(!mOpenValues.empty())
+    for(int32_t position : mOpenValues)
     {
-        std::vector<int32_t> positions = std::move(mOpenValues);
-        mOpenValues.clear();
-        InsertPops(std::move(positions));
+        mBytecode[position] = static_cast<uint8_t>(SheepInstruction::Pop);
     }
+    mOpenValues.clear();
     if(mDiscardPending)
     {
         mDiscardPending = false;
@@ -750,8 +772,11 @@ void SheepScriptBuilder::MoveValuesToChain(OpenIfBlock& block)
     mOpenValues.clear();
     if(mDiscardPending)
     {
+        // The value's place: SitnSpin, which does nothing, until more code follows the chain.
         mDiscardPending = false;
         block.values.push_back(CodeSize());
+        mLastInstructionOffset = CodeSize();
+        mBytecode.push_back(static_cast<uint8_t>(SheepInstruction::SitnSpin));
     }
 }
 
@@ -759,70 +784,4 @@ void SheepScriptBuilder::KeepValues()
 {
     mDiscardPending = false;
     mOpenValues.clear();
-}
-
-void SheepScriptBuilder::InsertPops(std::vector<int32_t> positions)
-{
-    std::sort(positions.begin(), positions.end());
-    // A code position moves by the Pops inserted at or before it: a jump to the end of a
-    // clause lands after that clause's Pop, which only the clause's own code reaches.
-    auto moved = [&positions](int32_t at) {
-        if(at < 0)
-        {
-            return at;
-        }
-        return at + static_cast<int32_t>(std::upper_bound(positions.begin(), positions.end(), at) - positions.begin());
-    };
-    for(int32_t operand : mJumpOperands)
-    {
-        int32_t target = ReadIntArg(operand);
-        if(target >= 0)
-        {
-            PatchIntArg(operand, moved(target));
-        }
-    }
-    for(int32_t& operand : mJumpOperands)
-    {
-        operand = moved(operand);
-    }
-    for(auto& label : mLabels)
-    {
-        label.second = moved(label.second);
-    }
-    for(auto& pending : mPendingGotos)
-    {
-        for(int32_t& operand : pending.second)
-        {
-            operand = moved(operand);
-        }
-    }
-    for(OpenIfBlock& block : mIfBlocks)
-    {
-        block.branchOperand = moved(block.branchOperand);
-        for(int32_t& operand : block.endJumps) { operand = moved(operand); }
-        for(int32_t& value : block.values) { value = moved(value); }
-    }
-    for(auto& function : mFunctions)
-    {
-        function.second = moved(function.second);
-    }
-
-    const int32_t oldSize = CodeSize();
-    std::vector<uint8_t> code;
-    code.reserve(mBytecode.size() + positions.size());
-    size_t next = 0;
-    for(int32_t at = 0; at <= oldSize; ++at)
-    {
-        for(; next < positions.size() && positions[next] == at; ++next)
-        {
-            code.push_back(static_cast<uint8_t>(SheepInstruction::Pop));
-        }
-        if(at < oldSize)
-        {
-            code.push_back(mBytecode[at]);
-        }
-    }
-    mLastInstructionOffset = positions.back() == oldSize ? static_cast<int32_t>(code.size()) - 1
-                                                         : moved(mLastInstructionOffset);
-    mBytecode = std::move(code);
 }

@@ -25,12 +25,15 @@ public:
         int32_t branchOperand = -1;
         // Operand positions of the Branch instructions that end the chain's clauses.
         std::vector<int32_t> endJumps;
-        // Where the Pops of the values that end the chain's clauses belong: the values
-        // stay when the chain ends its body, and are removed when more code follows.
+        // The places kept in the code for the Pops of the values that end the chain's
+        // clauses: the values stay when the chain ends its body, and are removed in place
+        // when more code follows.
         std::vector<int32_t> values;
     };
 
-    // The type of an expression whose error has been reported: it is refused again nowhere.
+    // The type of an expression whose error has been reported: it is refused again nowhere,
+    // and an operator or call applied to it fails without a message of its own. Its code
+    // leaves one entry, an int 0, as every expression that is not void leaves one.
     static constexpr int kFailedType = -1;
 
     SheepScriptBuilder();
@@ -86,8 +89,9 @@ public:
     void EndIfElseBlock();
 
     // Variables; both answer or use the declared type (Load: kFailedType for an unknown name).
+    // Store takes the value on the stack; for an unknown name it only removes it.
     int Load(const std::string& name, const Sheep::location& location);
-    void Store(const std::string& name, const Sheep::location& location);
+    void Store(const std::string& name, const SheepValue& value, const Sheep::location& location);
 
     // Typed operators; each returns the result's type code, kFailedType after an error.
     int Add(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
@@ -101,12 +105,14 @@ public:
     int IsGreaterEqual(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
     int IsLessEqual(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
 
-    // Integer operators; float operands are truncated first.
-    void Modulo(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
-    void And(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
-    void Or(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    // Integer operators; float operands are truncated first. Each returns SheepInt, or
+    // kFailedType after an error.
+    int Modulo(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int And(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
+    int Or(const SheepValue& left, const SheepValue& right, const Sheep::location& location);
 
-    void Negate(const SheepValue& operand, const Sheep::location& location);
+    // The operand's type, or kFailedType after an error.
+    int Negate(const SheepValue& operand, const Sheep::location& location);
     void Not();
 
     void IToF(int depth);
@@ -137,17 +143,16 @@ public:
 private:
     // An expression statement's value waits for its Pop until more code follows.
     bool mDiscardPending = false;
-    // Values that end the clauses of the if/else chain just closed; their Pops go
-    // back into the code once more code follows the chain.
+    // The places of the values that end the clauses of the if/else chain just closed;
+    // each holds SitnSpin and becomes a Pop once more code follows the chain.
     std::vector<int32_t> mOpenValues;
-    // Removes the values still waiting: appends the pending Pop, or inserts the Pops
-    // of a closed chain where they belong and moves every jump and label after them.
+    // Removes the values still waiting: appends the pending Pop, and turns the places of a
+    // closed chain's values into Pops. Nothing moves: code once emitted keeps its offsets.
     void FlushDiscard();
-    // Values that end the clause just compiled become the chain's.
+    // Values that end the clause just compiled become the chain's; a pending one gets its place.
     void MoveValuesToChain(OpenIfBlock& block);
     // The values are kept: the function ends or returns after them.
     void KeepValues();
-    void InsertPops(std::vector<int32_t> positions);
 
     // Instructions of one binary operator.
     struct BinaryOp
@@ -160,11 +165,18 @@ private:
 
     int EmitBinaryOp(const BinaryOp& op, bool comparison, const SheepValue& left, const SheepValue& right,
                      const Sheep::location& location);
-    void EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
-                       const SheepValue& right, const Sheep::location& location);
+    int EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
+                      const SheepValue& right, const Sheep::location& location);
+    // Stack entries the value's code leaves: none for void, else one.
+    static int Entries(const SheepValue& value);
+    // Ends a failed expression: removes the entries its operands left, pushes an int 0 in
+    // their place and returns kFailedType.
+    int Failed(int entries);
     void AddVariable(const std::string& name, const SheepValue& value);
     void PatchIntArg(int32_t position, int32_t value);
-    int32_t ReadIntArg(int32_t position) const;
+    // Patches a jump's operand with its target.
+    void PatchJump(int32_t position, int32_t target);
+    void NoteTarget(int32_t target);
     int32_t CodeSize() const { return static_cast<int32_t>(mBytecode.size()); }
 
     SheepCompiler* mCompiler = nullptr;
@@ -188,6 +200,6 @@ private:
     std::vector<std::vector<SheepValue>> mOuterSysFuncArgs;
     // Start of the last instruction emitted, -1 before the first.
     int32_t mLastInstructionOffset = -1;
-    // Operand positions of every jump emitted (Branch, BranchIfZero, BranchGoto).
-    std::vector<int32_t> mJumpOperands;
+    // The largest code offset a label or a jump names, -1 before the first.
+    int32_t mLatestTarget = -1;
 };

@@ -340,3 +340,46 @@ TEST_F(SheepCompilerRunTest, AFunctionWhoseLastClauseReturnsEndsForEveryClause)
     gSheepManager.vm.Execute(script.get(), "Z$", nullptr, "CompilerRun");
     EXPECT_EQ(gCompilerTestLog, (std::vector<std::string>{ "int:1", "int:3" }));
 }
+
+TEST_F(SheepCompilerRunTest, FailedExpressionsLeaveOneEntryEachAndTheScriptRuns)
+{
+    // Every line of the loop but the counting holds one mistake; far more turns than the
+    // stack has entries. Each failed expression leaves one entry, which its statement uses
+    // up like any other value.
+    CompileOutcome outcome = CompileCapturing(R"(
+        symbols { int i$; int n$ = 9; string s$; }
+        code { X$() {
+        loop$:
+            y$ + 1;
+            n$ = (y$ + 1) * 2 - 3;
+            "a" && 1 || 2;
+            s$ + 1.5 < 2;
+            Nope(1, 2.5, "c");
+            CtTakeInt(1, CtGetInt());
+            CtTakeString(3);
+            CtAdd(s$, 1) + 1;
+            z$ = 4;
+            if (w$ + 1) { }
+            i$ = i$ + 1;
+            if (i$ < 3000) { goto loop$; }
+            CtTakeInt(i$);
+            CtTakeInt(n$);
+        } }
+    )");
+    ASSERT_NE(outcome.script, nullptr);
+    // One mistake, one message: nothing more for the operators and calls applied to a failed value.
+    size_t messages = 0;
+    for(size_t at = outcome.printed.find("RQ3 compiler error"); at != std::string::npos;
+        at = outcome.printed.find("RQ3 compiler error", at + 1))
+    {
+        ++messages;
+    }
+    EXPECT_EQ(messages, 10u) << outcome.printed;
+
+    StdoutCapture capture;
+    EXPECT_EQ(Answer(outcome.script.get()), "");
+    const std::string printed = capture.Stop();
+    EXPECT_EQ(printed.find("stack"), std::string::npos) << printed;
+    // The failed value stored is an int 0.
+    EXPECT_EQ(gCompilerTestLog, (std::vector<std::string>{ "int:3000", "int:0" }));
+}

@@ -138,6 +138,15 @@ TEST(SheepCompiler, CodeLayoutTable)
         { "wait { CtGetInt(); }", [](SheepAssembler& a) { a.Op(I::BeginWait).PushI(0).Op(I::CallSysFuncI, 0).Op(I::Pop).Op(I::EndWait); } },
         // ... but the value a body ends with stays: it is a condition's answer.
         { "i$ == 1;", [](SheepAssembler& a) { a.Op(I::LoadI, 0).PushI(1).Op(I::IsEqualI); } },
+        // So do the values that end the clauses of a chain that ends the body; each has its
+        // place in the code, where it would be removed (SitnSpin, which does nothing).
+        { "if (i$) { 1 } else { 2.5 }", [](SheepAssembler& a) {
+              a.Op(I::LoadI, 0).Jump(I::BranchIfZero, "else").PushI(1).Op(I::SitnSpin).Jump(I::Branch, "end")
+               .Label("else").PushF(2.5f).Op(I::SitnSpin).Label("end"); } },
+        { "if (i$) { if (f$) { 1 } } CtVoid();", [](SheepAssembler& a) {
+              a.Op(I::LoadI, 0).Jump(I::BranchIfZero, "outer").Op(I::LoadF, 1).Jump(I::BranchIfZero, "inner")
+               .PushI(1).Op(I::Pop).Jump(I::Branch, "innerEnd").Label("inner").Label("innerEnd")
+               .Jump(I::Branch, "outerEnd").Label("outer").Label("outerEnd").PushI(0).Op(I::CallSysFuncV, 0).Op(I::Pop); } },
         // An empty argument list may be followed by a comma and an argument.
         { "CtTakeInt(,1);", [](SheepAssembler& a) { a.PushI(1).PushI(1).Op(I::CallSysFuncV, 0).Op(I::Pop); } },
         // Two expression statements, no operator between them.
@@ -274,6 +283,31 @@ TEST(SheepCompiler, TablesOfTheCompiledScript)
     EXPECT_EQ(imports[1].name, "CtMixedCase");
     EXPECT_EQ(imports[1].returnType, SheepInt);
     EXPECT_EQ(imports[2].name, "CtMixedCase");
+}
+
+TEST(SheepCompiler, ErrorsAreCounted)
+{
+    struct Case
+    {
+        const char* source;
+        int errors;
+    };
+    const std::vector<Case> cases = {
+        { "code { X$() { CtTakeInt(2.5); } }", 0 },
+        { "code { X$() { y$ = 1; Nope(); } }", 2 },
+        { "code { X$() { y$ = 1; y$ = 1 } }", 2 },
+    };
+    for(const Case& c : cases)
+    {
+        CompilerStreamsToStdout streams;
+        StdoutCapture capture;
+        testing::internal::CaptureStderr();
+        SheepCompiler compiler;
+        std::unique_ptr<SheepScript> script(compiler.CompileToAsset("TEST", c.source));
+        testing::internal::GetCapturedStderr();
+        capture.Stop();
+        EXPECT_EQ(compiler.GetErrorCount(), c.errors) << c.source;
+    }
 }
 
 TEST(SheepCompiler, DriverEdgeCases)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "SheepCompiler.h"
 #include "SheepCompilerTestSupport.h"
 #include "SheepDecompiler.h"
+#include "SheepScriptTables.h"
 #include "SheepTestSupport.h"
 #include "TestSupport.h"
 
@@ -313,132 +313,212 @@ namespace
         return std::unique_ptr<SheepScript>(compiler.CompileToAsset(name, source));
     }
 
-    // Everything of a script that code depends on, in a comparable form.
-    std::string Tables(const SheepScript& script, const std::vector<std::string>& functions)
+}
+
+namespace
+{
+    std::string Base64Decode(const std::string& text)
     {
-        std::ostringstream out;
-        out << "code:";
-        for(int i = 0; i < script.GetCodeSize(); ++i)
+        static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string bytes;
+        uint32_t bits = 0;
+        int count = 0;
+        for(char c : text)
         {
-            out << ' ' << static_cast<int>(script.GetCode()[i]);
-        }
-        out << "\nimports:";
-        for(const SysFuncImport& import : script.GetSysImports())
-        {
-            out << ' ' << import.name << '/' << static_cast<int>(import.returnType) << '/' << import.argumentTypes.size();
-            for(char type : import.argumentTypes)
+            const size_t digit = digits.find(c);
+            if(digit == std::string::npos)
             {
-                out << static_cast<int>(type);
+                break;
+            }
+            bits = (bits << 6) | static_cast<uint32_t>(digit);
+            count += 6;
+            if(count >= 8)
+            {
+                count -= 8;
+                bytes.push_back(static_cast<char>((bits >> count) & 0xFF));
             }
         }
-        out << "\nvariables:";
-        for(const SheepValue& value : script.GetVariables())
+        return bytes;
+    }
+
+    // Compiles the source, decompiles it and compiles the text again: both compile without a
+    // message and make the same script. Returns the decompiled text.
+    std::string ExpectRoundTrip(const std::string& source)
+    {
+        // Only the compilations are captured, so a failed check's own message still shows.
+        CompilerStreamsToStdout streams;
+        StdoutCapture firstCapture;
+        std::unique_ptr<SheepScript> first = Compile("FIRST", source);
+        const std::string firstPrinted = firstCapture.Stop();
+        EXPECT_NE(first, nullptr) << firstPrinted << source;
+        if(first == nullptr)
         {
-            out << ' ' << value.type << '=' << value.GetString();
+            return std::string();
         }
-        out << "\nstrings:";
-        std::map<int32_t, std::string> strings(script.GetStringConsts().begin(), script.GetStringConsts().end());
-        for(const auto& entry : strings)
+        EXPECT_EQ(firstPrinted, "") << source;
+        EXPECT_GT(first->GetCodeSize(), 0) << source;
+        std::ostringstream decompiled;
+        SheepDecompiler(*first).Decompile(decompiled);
+        StdoutCapture capture;
+        std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
+        const std::string printed = capture.Stop();
+        EXPECT_NE(second, nullptr) << printed << decompiled.str();
+        if(second != nullptr)
         {
-            out << ' ' << entry.first << "='" << entry.second << "'";
+            EXPECT_EQ(printed, "") << decompiled.str();
+            EXPECT_EQ(SheepScriptTables(*second), SheepScriptTables(*first)) << source << "\n" << decompiled.str();
         }
-        out << "\nfunctions:";
-        for(const std::string& function : functions)
-        {
-            out << ' ' << function << '@' << script.GetFunctionOffset(function);
-        }
-        return out.str();
+        return decompiled.str();
     }
 }
 
 // Source that the decompiler can give back exactly: compiling its output again makes the same script.
 TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
 {
-    struct Case
-    {
-        const char* source;
-        std::vector<std::string> functions;
-    };
-    const std::vector<Case> cases = {
-        { "symbols { int a$ = 3; float f$ = 1.5; string s$ = \"hello\"; }\n"
-          "code {\n"
-          "  Main$() {\n"
-          "    if(a$ > 2) { CtTakeInt(a$ + 1 * 2); }\n"
-          "    else if(a$ == 1 && f$ < 2.0) { CtTakeFloat(f$ * 2.25); }\n"
-          "    else { CtTakeString(s$); }\n"
-          "  }\n"
-          "  Other$() { wait { CtWait(); } a$ = a$ - 4; s$ = CtGetString(); }\n"
-          "}\n",
-          { "Main$", "Other$" } },
-        { "symbols { int n$; }\n"
-          "code {\n"
-          "  Count$() {\n"
-          "    top$:\n"
-          "    n$ = n$ + 1;\n"
-          "    if(n$ < 10) { goto top$; }\n"
-          "    n$ = CtIntStr(n$ * 3, \"done\");\n"
-          "    CtTakeString(\"two words\");\n"
-          "  }\n"
-          "}\n",
-          { "Count$" } },
-        { "symbols { float x$ = -2.5; int i$ = -7; }\n"
-          "code {\n"
-          "  X$() {\n"
-          "    if(i$ < 0) { if(x$ > 0.0) { i$ = 1; } else { i$ = 2; } }\n"
-          "    x$ = x$ / 3.0 + i$;\n"
-          "    i$ = !(i$ == 2) || i$ >= 5;\n"
-          "    wait { CtWait(); CtVoid(); }\n"
-          "  }\n"
-          "}\n",
-          { "X$" } },
+    const std::vector<const char*> cases = {
+        "symbols { int a$ = 3; float f$ = 1.5; string s$ = \"hello\"; }\n"
+        "code {\n"
+        "  Main$() {\n"
+        "    if(a$ > 2) { CtTakeInt(a$ + 1 * 2); }\n"
+        "    else if(a$ == 1 && f$ < 2.0) { CtTakeFloat(f$ * 2.25); }\n"
+        "    else { CtTakeString(s$); }\n"
+        "  }\n"
+        "  Other$() { wait { CtWait(); } a$ = a$ - 4; s$ = CtGetString(); }\n"
+        "}\n",
+        "symbols { int n$; }\n"
+        "code {\n"
+        "  Count$() {\n"
+        "    top$:\n"
+        "    n$ = n$ + 1;\n"
+        "    if(n$ < 10) { goto top$; }\n"
+        "    n$ = CtIntStr(n$ * 3, \"done\");\n"
+        "    CtTakeString(\"two words\");\n"
+        "  }\n"
+        "}\n",
+        "symbols { float x$ = -2.5; int i$ = -7; }\n"
+        "code {\n"
+        "  X$() {\n"
+        "    if(i$ < 0) { if(x$ > 0.0) { i$ = 1; } else { i$ = 2; } }\n"
+        "    x$ = x$ / 3.0 + i$;\n"
+        "    i$ = !(i$ == 2) || i$ >= 5;\n"
+        "    wait { CtWait(); CtVoid(); }\n"
+        "  }\n"
+        "}\n",
         // Calls whose results nobody uses come back as statements, in a loop, in blocks
         // and at the end of a body.
-        { "symbols { int n$; }\n"
-          "code {\n"
-          "  Loop$() {\n"
-          "    top$:\n"
-          "    CtGetInt();\n"
-          "    if(n$ < 3) { CtGetString(); } else { CtGetFloat(); }\n"
-          "    wait CtGetInt();\n"
-          "    n$ = n$ + 1;\n"
-          "    if(n$ < 10) { goto top$; }\n"
-          "    CtGetInt();\n"
-          "  }\n"
-          "}\n",
-          { "Loop$" } },
+        "symbols { int n$; }\n"
+        "code {\n"
+        "  Loop$() {\n"
+        "    top$:\n"
+        "    CtGetInt();\n"
+        "    if(n$ < 3) { CtGetString(); } else { CtGetFloat(); }\n"
+        "    wait CtGetInt();\n"
+        "    n$ = n$ + 1;\n"
+        "    if(n$ < 10) { goto top$; }\n"
+        "    CtGetInt();\n"
+        "  }\n"
+        "}\n",
         // Values that end a body stay without a Pop: at the end of each clause of a final
         // chain, and before a return, which comes back where it is not the function's end.
-        { "symbols { int n$; }\n"
-          "code {\n"
-          "  A$() { if(n$ == 0) { 1; } else { 2.5; } }\n"
-          "  B$() { 1; return; 2; }\n"
-          "  C$() { if(n$) { if(n$ > 1) { CtGetInt(); } else { 3; } } else if(n$ < 0) { CtGetString(); } else { n$ = 1; } }\n"
-          "  D$() { top$: n$ = n$ + 1; if(n$ < 3) { 4; goto top$; } if(n$) { 5; } else { 6; } 7; }\n"
-          "  E$() { if(n$) { 8; return; } CtGetFloat(); }\n"
-          "  F$() { if(n$) { CtGetInt(); } else { -3; } CtVoid(); }\n"
-          "}\n",
-          { "A$", "B$", "C$", "D$", "E$", "F$" } },
+        "symbols { int n$; }\n"
+        "code {\n"
+        "  A$() { if(n$ == 0) { 1; } else { 2.5; } }\n"
+        "  B$() { 1; return; 2; }\n"
+        "  C$() { if(n$) { if(n$ > 1) { CtGetInt(); } else { 3; } } else if(n$ < 0) { CtGetString(); } else { n$ = 1; } }\n"
+        "  D$() { top$: n$ = n$ + 1; if(n$ < 3) { 4; goto top$; } if(n$) { 5; } else { 6; } 7; }\n"
+        "  E$() { if(n$) { 8; return; } CtGetFloat(); }\n"
+        "  F$() { if(n$) { CtGetInt(); } else { -3; } CtVoid(); }\n"
+        "}\n",
     };
 
-    for(const Case& c : cases)
+    for(const char* source : cases)
     {
-        // Only the compilations are captured, so a failed check's own message still shows.
-        CompilerStreamsToStdout streams;
-        StdoutCapture firstCapture;
-        std::unique_ptr<SheepScript> first = Compile("FIRST", c.source);
-        const std::string firstPrinted = firstCapture.Stop();
-        ASSERT_NE(first, nullptr) << firstPrinted << c.source;
-        EXPECT_EQ(firstPrinted, "") << c.source;
-        std::ostringstream decompiled;
-        SheepDecompiler(*first).Decompile(decompiled);
-        StdoutCapture capture;
-        std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
-        const std::string printed = capture.Stop();
-        ASSERT_NE(second, nullptr) << printed << decompiled.str();
-        EXPECT_EQ(printed, "") << decompiled.str();
-        EXPECT_GT(first->GetCodeSize(), 0);
-        EXPECT_EQ(Tables(*second, c.functions), Tables(*first, c.functions)) << decompiled.str();
+        ExpectRoundTrip(source);
     }
+}
+
+TEST(SheepDecompilerTest, AnIfInsideAnElseIfArmStaysAnIf)
+{
+    // Only a condition that directly follows the close of an arm of the same chain is an else-if.
+    const std::string source =
+        "symbols { int k$; int n$; }\n"
+        "code { X$() {\n"
+        "  if (k$ == 0) { CtTakeString(\"a\"); } else if (k$ == 1) { if (n$ > 50) { CtTakeString(\"a\"); } }\n"
+        "  else { CtTakeString(\"c\"); }\n"
+        "  if (k$) { n$ = 1; } else { n$ = 2; if (n$) { n$ = 3; } }\n"
+        "  if (k$) { n$ = 1; } else { if (n$) { n$ = 3; } n$ = 2; }\n"
+        "  if (k$) { n$ = 1; } else if (n$) { if (k$ > 1) { n$ = 2; } else if (k$ > 2) { n$ = 3; } } else { n$ = 4; }\n"
+        "} }\n";
+    const std::string text = ExpectRoundTrip(source);
+    EXPECT_NE(text.find("        else if(intVar0$ == 1)\n        {\n            if(intVar1$ > 50)\n"), std::string::npos)
+        << text;
+}
+
+TEST(SheepDecompilerTest, ALabelAtTheEndOfAChainComesBackWhereItWas)
+{
+    // After the chain the label removes every clause's value; as the last statement of the
+    // else block only that clause's own, and the other values stay as the function's answer.
+    const std::string text = ExpectRoundTrip(
+        "symbols { int n$; }\n"
+        "code {\n"
+        "  A$() { goto e$; if (1) { 1 } else { 2 } e$: }\n"
+        "  B$() { goto f$; if (n$) { 1 } else { 2 f$: } }\n"
+        "  C$() { goto g$; if (n$) { 1 } else { if (n$ > 1) { 2 } else { 3 } g$: } }\n"
+        "  D$() { goto h$; if (n$) { if (n$ > 1) { 2 } else { 3 } } else { 4 h$: } }\n"
+        "  E$() { goto i$; if (n$) { 1 } else if (n$ > 1) { 2 } else { i$: } }\n"
+        "  F$() { goto j$; if (n$) { 1 } else { if (n$ > 1) { 2 } j$: } }\n"
+        "  G$() { goto k$; if (n$) { 1 } else if (n$ > 1) { 2 } k$: }\n"
+        "}\n");
+    EXPECT_NE(text.find("            2;\n        }\nLabel0$:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("            2;\nLabel1$:\n        }\n"), std::string::npos) << text;
+}
+
+TEST(SheepDecompilerTest, EveryStringValueIsWrittenAsALiteralOfThatValue)
+{
+    // A bracketed literal keeps its delimiters in its value, so a value holding double quotes
+    // is written in that form; a quoted literal keeps its escapes as written.
+    ExpectRoundTrip(
+        "symbols { string s$ = |<\"\">|; string t$ = \"a\\\"b\\\\\"; }\n"
+        "code { X$() { CtTakeString(|<\"\">|); s$ = |<say \"hi\" \\ \n>|; s$ = \" |<x>| \"; CtTakeString(t$); } }\n");
+    // The input the compiler's fuzz target found, compiled as that target compiles it (with
+    // semantic errors): the decompiled text compiles and decompiles to itself.
+    const std::string found = Base64Decode(
+        "ASLwTCYiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiJ8PCIiPnwiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiIiItIiIiIiIiIiIiIiIiIT0iIiIiIiIwIiIiIiIiIiIiIiIiIiIiIiIiIiIiIg==");
+    ASSERT_EQ(found[0], '\x01');
+    CompilerStreamsToStdout streams;
+    StdoutCapture capture;
+    std::unique_ptr<SheepScript> first =
+        Compile("FUZZ", "symbols { int i$ = 1; float f$ = 2.5; string s$ = \"s\"; } code { X$() { " + found.substr(1) + " } }");
+    ASSERT_NE(first, nullptr);
+    std::ostringstream decompiled;
+    SheepDecompiler(*first).Decompile(decompiled);
+    std::unique_ptr<SheepScript> second = Compile("FUZZ", decompiled.str());
+    capture.Stop();
+    ASSERT_NE(second, nullptr) << decompiled.str();
+    std::ostringstream again;
+    SheepDecompiler(*second).Decompile(again);
+    EXPECT_EQ(again.str(), decompiled.str());
+    EXPECT_NE(decompiled.str().find("        |<\"\">|;\n"), std::string::npos) << decompiled.str();
+}
+
+TEST(SheepDecompilerTest, FloatLiteralsComeBackExactly)
+{
+    // Six decimals where they are enough; more where they are not; an infinity as a literal
+    // too large for a float.
+    const std::string text = ExpectRoundTrip(
+        "symbols { float f$ = 0.1234567; float g$ = -0.0; }\n"
+        "code { X$() { f$ = 1.5; f$ = 0.00000001; f$ = 99999999999999999999999999999999999999999.0; "
+        "f$ = -99999999999999999999999999999999999999999.0; CtTakeFloat(123456.7); } }\n");
+    EXPECT_NE(text.find("floatVar0$ = 1.500000;"), std::string::npos) << text;
+}
+
+TEST(SheepDecompilerTest, CodeOutsideTheFunctionTableComesBackAsTheSameCode)
+{
+    // A script of bare statements has no function; a function defined again leaves its
+    // earlier code without a name.
+    ExpectRoundTrip("{ CtGetInt(); L$: if (1) { 2 } else { 3.5 } goto L$; return; }");
+    ExpectRoundTrip("{ 1 return; }");
+    ExpectRoundTrip("code { A$() { 1 } B$() { CtVoid(); } a$() { 2 } b$() { return; } A$() { 3 } }");
 }
 
 TEST(SheepDecompilerTest, NulBytesInStringLiteralsSurviveTheRoundTrip)
@@ -458,7 +538,7 @@ TEST(SheepDecompilerTest, NulBytesInStringLiteralsSurviveTheRoundTrip)
         EXPECT_NE(decompiled.str().find("CtTakeString(\"" + literal + "\");"), std::string::npos) << decompiled.str();
         std::unique_ptr<SheepScript> second = Compile("SECOND", decompiled.str());
         ASSERT_NE(second, nullptr) << capture.Stop();
-        EXPECT_EQ(Tables(*second, { "X$" }), Tables(*first, { "X$" }));
+        EXPECT_EQ(SheepScriptTables(*second), SheepScriptTables(*first));
         bool found = false;
         for(const auto& entry : second->GetStringConsts())
         {
@@ -466,4 +546,34 @@ TEST(SheepDecompilerTest, NulBytesInStringLiteralsSurviveTheRoundTrip)
         }
         EXPECT_TRUE(found);
     }
+}
+
+TEST(SheepDecompilerTest, ReturnsAtTheEndOfAFunctionComeBack)
+{
+    // The compiler adds a return of its own only after another instruction, or where a
+    // label or a jump lands on the function's end; returns written after a return are kept.
+    ExpectRoundTrip("symbols { int n$; }\n"
+                    "code {\n"
+                    "  A$() { return; return; }\n"
+                    "  B$() { n$ = 1; return; return; return; }\n"
+                    "  C$() { if (n$) { return; } else { return; } }\n"
+                    "  D$() { goto E$; return; E$: }\n"
+                    "  F$() { return; }\n"
+                    "}\n");
+}
+
+TEST(SheepDecompilerTest, TheSampleGamesScriptsComeBack)
+{
+    int scripts = 0;
+    for(const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(KELVANE_SOURCE_DIR) / "sample" / "data"))
+    {
+        if(entry.path().extension() != ".SHP")
+        {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        ExpectRoundTrip(ReadFileBytes(entry.path()));
+        ++scripts;
+    }
+    EXPECT_GE(scripts, 4);
 }

@@ -95,7 +95,7 @@ TEST_F(SheepScriptBuilderTest, VariablesAndFunctions)
 
     EXPECT_EQ(builder().Load("x", At(1, 1)), SheepFloat);
     EXPECT_EQ(builder().Load("X", At(1, 1)), SheepString);
-    builder().Store("x", At(1, 1));
+    builder().Store("x", Typed(SheepString), At(1, 1));
 
     builder().StartFunction("X$");
     builder().EndFunction("X$");
@@ -141,7 +141,10 @@ TEST_F(SheepScriptBuilderTest, IntegerOperatorsTruncateFloats)
     });
     const std::string message = "operator '%' requires both left and right expressions be of integer type";
     EXPECT_EQ(printed, Diagnostic("error", 2, 3, "Code", message, "") + Diagnostic("error", 2, 3, "Code", message, ""));
-    EXPECT_TRUE(builder().GetBytecode().empty());
+    // A failed operator removes what its operands left (a void one left nothing) and leaves an int 0.
+    SheepAssembler failed;
+    failed.Op(I::Pop).Op(I::Pop).PushI(0).Op(I::Pop).PushI(0);
+    EXPECT_EQ(builder().GetBytecode(), failed.GetCode());
 }
 
 TEST_F(SheepScriptBuilderTest, NegateAndConversions)
@@ -161,8 +164,9 @@ TEST_F(SheepScriptBuilderTest, NegateAndConversions)
     EXPECT_EQ(printed, Diagnostic("error", 1, 2, "Code", "'-' operator not allowed on string expressions", "") +
                            Diagnostic("error", 1, 3, "Code", "'-' operator not allowed on void expressions", ""));
     SheepAssembler expected;
-    expected.Op(I::NegateI).Op(I::NegateF).Op(I::Not).Op(I::IToF, 1).Op(I::FToI, 0).Op(I::Yield).Op(I::Breakpoint)
-        .Op(I::SitnSpin);
+    // A failed negation leaves an int 0 in place of its operand's entry.
+    expected.Op(I::NegateI).Op(I::NegateF).Op(I::Pop).PushI(0).PushI(0).Op(I::Not).Op(I::IToF, 1).Op(I::FToI, 0)
+        .Op(I::Yield).Op(I::Breakpoint).Op(I::SitnSpin);
     EXPECT_EQ(builder().GetBytecode(), expected.GetCode());
 }
 
@@ -192,5 +196,38 @@ TEST_F(SheepScriptBuilderTest, DiagnosticsWithoutCompilerAreDropped)
     alone.Negate(Typed(SheepString), At(1, 1));
     alone.LogWarning(At(1, 1), "dropped");
     EXPECT_EQ(capture.Stop(), "");
-    EXPECT_TRUE(alone.GetBytecode().empty());
+    // What failed still leaves its int 0.
+    SheepAssembler expected;
+    expected.PushI(0).Op(I::Pop).PushI(0);
+    EXPECT_EQ(alone.GetBytecode(), expected.GetCode());
+}
+
+TEST_F(SheepScriptBuilderTest, CodeOnceEmittedKeepsItsOffsets)
+{
+    // if (1) { 2 } else { 3 } 4: the clause values wait for what follows the chain. Their
+    // places in the code are kept when the chain closes, so the code after it moves nothing.
+    SheepScriptBuilder& b = builder();
+    b.BeginIfElseBlock();
+    b.PushI(1);
+    b.BeginIfBlock();
+    b.PushI(2);
+    b.DiscardValue(Typed(SheepInt));
+    b.EndIfBlock();
+    b.BeginElseBlock();
+    b.PushI(3);
+    b.DiscardValue(Typed(SheepInt));
+    b.EndElseBlock();
+    b.EndIfElseBlock();
+    const std::vector<uint8_t> closed = b.GetBytecode();
+    b.PushI(4);
+
+    // While the chain may still end its body, the places hold SitnSpin; then they hold Pop.
+    SheepAssembler kept;
+    kept.PushI(1).Jump(I::BranchIfZero, "else").PushI(2).Op(I::SitnSpin).Jump(I::Branch, "end");
+    kept.Label("else").PushI(3).Op(I::SitnSpin).Label("end");
+    EXPECT_EQ(closed, kept.GetCode());
+    SheepAssembler removed;
+    removed.PushI(1).Jump(I::BranchIfZero, "else").PushI(2).Op(I::Pop).Jump(I::Branch, "end");
+    removed.Label("else").PushI(3).Op(I::Pop).Label("end").PushI(4);
+    EXPECT_EQ(b.GetBytecode(), removed.GetCode());
 }
