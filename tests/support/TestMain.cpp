@@ -92,6 +92,14 @@ int main(int argc, char** argv)
         return 1;
     }
     UseDisplayFromPool();
+    // Given a display, the tests draw on X or fail: SDL would otherwise fall back, when the X
+    // connection fails, to a driver whose windows never show, and a drawing test would wait
+    // out its time for a window instead of naming the display it could not reach.
+    const char* display = getenv("DISPLAY");
+    if(display != nullptr && display[0] != '\0')
+    {
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+    }
     // No sound card in tests.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Game sound mixes on OpenAL Soft's null output unless a test's child process picks another.
