@@ -96,11 +96,26 @@ report_display() {
     display_log "$i"
 }
 
-# After each stage: every server of the pool still answers.
+# The processes still connected to server i, from its log of who connects and leaves.
+display_clients() {
+    local pid
+    for pid in $(awk 'match($0, /client [0-9]+ /) { id = substr($0, RSTART, RLENGTH) }
+                      / connected from / && match($0, /pid=[0-9]+/) { pid[id] = substr($0, RSTART + 4, RLENGTH - 4) }
+                      / disconnected$/ { delete pid[id] }
+                      END { for(c in pid) print pid[c] }' "$POOL_DIR/xvfb$1.log" | sort -un); do
+        ps -o pid=,args= -p "$pid" 2>/dev/null || true
+    done
+}
+
+# After each stage: every server of the pool still answers, and says which processes the
+# stage left on it (a test's child that outlived its test puts windows on the server that
+# the next tests find there).
 check_displays() {
-    local i status=0
+    local i left status=0
     for ((i = 0; i < POOL_SIZE; i++)); do
         display_answers "$i" || { report_display "$i"; status=1; }
+        left=$(display_clients "$i")
+        [[ -z $left ]] || printf 'X server :%s of the pool still has clients after the stage:\n%s\n' "${POOL[$i]}" "$left"
     done
     return $status
 }
