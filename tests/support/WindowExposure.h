@@ -41,7 +41,8 @@ inline std::string VideoDescription()
 // Closing SDL's video unloads the GL driver, and the leak checker could then no longer
 // name (and so excuse) the driver's own allocations; one extra start keeps it loaded. It
 // also keeps one X connection for the whole run: a test process that opened and closed one
-// for every window now and then failed to connect, and SDL then fell back to a video driver
+// for every window now and then failed to connect (an X server that resets when its last
+// client leaves drops a client still connecting), and SDL then fell back to a video driver
 // whose windows never show. Started again if something in the process brought video down
 // since. Where a display is given the test main has SDL use X alone, so a display that does
 // not answer fails here at once, named, instead of in a wait for a window that cannot show.
