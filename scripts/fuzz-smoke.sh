@@ -51,8 +51,13 @@ fuzz_one() {
     # A per-user folder and a temporary folder of its own: targets that save or keep
     # preferences never meet, and what a target leaves behind shows.
     mkdir -p "$work/$name.home" "$work/$name.tmp"
-    if ! TMPDIR="$work/$name.tmp" XDG_DATA_HOME="$work/$name.home" ASAN_OPTIONS=detect_leaks=1 \
-        "$target" "${options[@]}" "$corpus" >"$work/$name.log" 2>&1; then
+    # libFuzzer stops at its time limit only between inputs: one input that hangs is cut off
+    # (SIGKILL follows SIGTERM), so the run ends whatever the target does.
+    local status=0
+    TMPDIR="$work/$name.tmp" XDG_DATA_HOME="$work/$name.home" ASAN_OPTIONS=detect_leaks=1 \
+        timeout -k 10 $((SECONDS_EACH + 300)) "$target" "${options[@]}" "$corpus" >"$work/$name.log" 2>&1 || status=$?
+    if ((status != 0)); then
+        ((status == 124 || status == 137)) && echo "fuzz: $name did not end within $((SECONDS_EACH + 300))s" >>"$work/$name.log"
         touch "$work/$name.failed"
         return 1
     fi

@@ -12,7 +12,8 @@ SECONDS=0
 
 bash scripts/deps.sh
 
-stage() { printf '== [%2d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
+stage_clock() { printf '%2d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
+stage() { printf '== [%s] %s\n' "$(stage_clock)" "$*"; }
 
 # ccache, where it is installed, keeps compiled objects between runs of this script, also
 # from another clone of the project (paths are taken relative to the clone).
@@ -26,24 +27,42 @@ fi
 # that draws takes one server of the pool for itself, so drawing tests run side by side
 # without their windows overlapping (a window that loses the focus to another pauses its
 # game). The first server is for the tests that open no window; the shuffled runs give each
-# test executable a server of its own.
+# test executable a server of its own. The servers never reset: a server resets when its last
+# client leaves, and closes every connection still being set up as it does, so a test that
+# connected while another client left could lose its server. Each server logs who connects
+# and leaves; a watcher beside it says at once if it stops, and the logs are printed before
+# they are removed wherever a drawing test fails.
 POOL_SIZE=${DISPLAY_POOL:-24}
 POOL_DIR=$(mktemp -d)
 POOL=()
 POOL_PIDS=()
+WATCHERS=()
 stop_displays() {
+    ((${#WATCHERS[@]})) && kill "${WATCHERS[@]}" 2>/dev/null || true
     ((${#POOL_PIDS[@]})) && kill "${POOL_PIDS[@]}" 2>/dev/null || true
     rm -rf "$POOL_DIR"
 }
 trap stop_displays EXIT
+# The end of server i's log, without the lines of its search for a free display number.
+display_log() {
+    grep -v '^_XSERVTrans' "$POOL_DIR/xvfb$1.log" | tail -n 40 || true
+}
 for ((i = 0; i < POOL_SIZE; i++)); do
-    # Xvfb picks a free display number itself and writes it once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$POOL_DIR/display$i" 2>"$POOL_DIR/xvfb$i.log" &
-    POOL_PIDS+=($!)
+    (
+        # Xvfb picks a free display number itself and writes it once it accepts clients.
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -audit 2 \
+            3>"$POOL_DIR/display$i" 2>"$POOL_DIR/xvfb$i.log" &
+        echo $! >"$POOL_DIR/pid$i"
+        wait $! && status=0 || status=$?
+        echo "== [$(stage_clock)] the pool's X server :$(cat "$POOL_DIR/display$i") stopped (status $status); its log ends:" >&2
+        display_log "$i" >&2
+    ) &
+    WATCHERS+=($!)
     for ((wait = 0; wait < 100; wait++)); do
-        [[ -s $POOL_DIR/display$i ]] && break
+        [[ -s $POOL_DIR/display$i && -s $POOL_DIR/pid$i ]] && break
         sleep 0.1
     done
+    POOL_PIDS+=("$(cat "$POOL_DIR/pid$i" 2>/dev/null)")
     number=$(tr -dc 0-9 <"$POOL_DIR/display$i")
     [[ -n $number ]] || { echo "Xvfb did not start:"; cat "$POOL_DIR/xvfb$i.log"; exit 1; }
     POOL+=("$number")
@@ -56,6 +75,62 @@ done
     done
     printf ']}]}\n'
 } >"$POOL_DIR/resources.json"
+
+# Whether server i of the pool runs and answers a client, within 20 s.
+display_answers() {
+    kill -0 "${POOL_PIDS[$1]}" 2>/dev/null &&
+        timeout -k 5 20 xdpyinfo -display ":${POOL[$1]}" >/dev/null 2>&1
+}
+
+# Server i of the pool: whether it runs and answers, and the end of its log.
+report_display() {
+    local i=$1 state
+    if ! kill -0 "${POOL_PIDS[$i]}" 2>/dev/null; then
+        state="has stopped"
+    elif display_answers "$i"; then
+        state="runs and answers"
+    else
+        state="runs but does not answer"
+    fi
+    echo "X server :${POOL[$i]} of the pool (pid ${POOL_PIDS[$i]}) $state; its log ends:"
+    display_log "$i"
+}
+
+# The processes still connected to server i, from its log of who connects and leaves.
+display_clients() {
+    local pid
+    for pid in $(awk 'match($0, /client [0-9]+ /) { id = substr($0, RSTART, RLENGTH) }
+                      / connected from / && match($0, /pid=[0-9]+/) { pid[id] = substr($0, RSTART + 4, RLENGTH - 4) }
+                      / disconnected$/ { delete pid[id] }
+                      END { for(c in pid) print pid[c] }' "$POOL_DIR/xvfb$1.log" | sort -un); do
+        ps -o pid=,args= -p "$pid" 2>/dev/null || true
+    done
+}
+
+# After each stage: every server of the pool still answers, and says which processes the
+# stage left on it (a test's child that outlived its test puts windows on the server that
+# the next tests find there).
+check_displays() {
+    local i left status=0
+    for ((i = 0; i < POOL_SIZE; i++)); do
+        display_answers "$i" || { report_display "$i"; status=1; }
+        left=$(display_clients "$i")
+        [[ -z $left ]] || printf 'X server :%s of the pool still has clients after the stage:\n%s\n' "${POOL[$i]}" "$left"
+    done
+    return $status
+}
+
+# Where tests failed: the servers named in their output, and any of the pool that no longer
+# answers.
+report_failed_displays() {
+    local named i
+    named=" $(grep -oE 'X display :[0-9]+' "$1" | tr -dc '0-9\n' | sort -un | tr '\n' ' ') "
+    for ((i = 0; i < POOL_SIZE; i++)); do
+        if [[ $named == *" ${POOL[$i]} "* ]] || ! display_answers "$i"; then
+            report_display "$i"
+        fi
+    done
+}
 
 # The environment of every test: software GL, no sound card, the sanitizers' options.
 test_env() {
@@ -70,10 +145,15 @@ test_env() {
 }
 
 run_tests() {
-    local dir=$1
+    local dir=$1 log
     shift
-    test_env "${POOL[0]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 600 \
-        --resource-spec-file "$POOL_DIR/resources.json" "$@"
+    log="$POOL_DIR/ctest-$(basename "$dir").log"
+    if ! test_env "${POOL[0]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --timeout 600 \
+        --resource-spec-file "$POOL_DIR/resources.json" "$@" 2>&1 | tee "$log"; then
+        report_failed_displays "$log"
+        return 1
+    fi
+    check_displays
 }
 
 # Each test executable once as one process, its tests shuffled (the seed is printed); the
@@ -99,7 +179,8 @@ run_shuffled() {
         # The sample game's end-to-end tests each run the game in a child process of its
         # own: one shuffled process adds nothing for them but minutes.
         [[ $name == test_sample ]] && filter=(--gtest_filter=-Sample*GLTest.*)
-        test_env "${POOL[$((i % POOL_SIZE))]}" timeout 900 "${exes[$i]}" --gtest_shuffle --gtest_random_seed=0 \
+        # A test that catches SIGTERM is killed 30 s later.
+        test_env "${POOL[$((i % POOL_SIZE))]}" timeout -k 30 900 "${exes[$i]}" --gtest_shuffle --gtest_random_seed=0 \
             --gtest_brief=1 "${filter[@]}" >"$POOL_DIR/$name.log" 2>&1 &
         pids+=($!)
     done
@@ -114,9 +195,11 @@ run_shuffled() {
             echo "one process, shuffled: $name FAILED"
             grep -m1 "Randomizing tests' orders" "$POOL_DIR/$name.log" || true
             tail -n 80 "$POOL_DIR/$name.log"
+            report_display $((i % POOL_SIZE))
             status=1
         fi
     done
+    check_displays || status=1
     return $status
 }
 

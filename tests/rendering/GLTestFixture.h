@@ -30,7 +30,8 @@ protected:
         // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe
         // (also Mesa's software rasteriser) reads back what was presented.
         setenv("GALLIUM_DRIVER", "softpipe", 0);
-        KeepVideoForTheWholeRun();
+        mSavedResolution = Window::currentResolution;
+        ASSERT_TRUE(KeepVideoForTheWholeRun());
         ThreadUtil::Init();
         Tools::Init();
         // No settings file from tests.
@@ -46,11 +47,10 @@ protected:
             gAssetManager.AddSearchPath(shaders);
         }
 
-        mSavedResolution = Window::currentResolution;
         Window::Create("GL test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kSize, kSize, SDL_WINDOW_OPENGL);
         ASSERT_NE(Window::Get(), nullptr) << SDL_GetError();
         Window::currentResolution = { kSize, kSize };
-        ASSERT_TRUE(WaitUntilExposed()) << "the test window never showed";
+        ASSERT_TRUE(WaitUntilExposed()) << "the test window never showed (" << VideoDescription() << ")";
 
         mGapi = new GAPI_OpenGL();
         GAPI::sCurrent = mGapi;

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         mSavedResolution = Window::currentResolution;
-        KeepVideoForTheWholeRun();
+        ASSERT_TRUE(KeepVideoForTheWholeRun());
         // Display queries before the first window need the video subsystem.
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
         // Fresh, empty preferences for every test.

@@ -45,7 +45,7 @@ protected:
         // Under Xvfb, llvmpipe reads its front buffer back as black after a swap; softpipe
         // reads back what was presented.
         setenv("GALLIUM_DRIVER", "softpipe", 0);
-        KeepVideoForTheWholeRun();
+        const testing::AssertionResult video = KeepVideoForTheWholeRun();
         ThreadUtil::Init();
         Tools::Init();
         ImGui::GetIO().IniFilename = nullptr;
@@ -58,6 +58,8 @@ protected:
         *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
         gSaveManager.GetPrefs()->Set("Engine", "Screen Width", kSize);
         gSaveManager.GetPrefs()->Set("Engine", "Screen Height", kSize);
+        // Last, so that what TearDown puts back is set.
+        ASSERT_TRUE(video);
     }
 
     void TearDown() override
@@ -84,7 +86,7 @@ protected:
         }
         if(!WaitUntilExposed())
         {
-            ADD_FAILURE() << "the renderer's window never showed";
+            ADD_FAILURE() << "the renderer's window never showed (" << VideoDescription() << ")";
             return false;
         }
         return true;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "CapturedFailureListener.h"
+#include "ScriptAPICensus.h"
+#include "StringUtil.h"
 #include "SysFuncs.h"
 #include "TestIsolation.h"
 #include "TestSupport.h"
@@ -13,11 +15,6 @@
 
 namespace
 {
-    // The system functions of the script API. Each registers itself from a static object,
-    // so an executable that picks the engine's objects from an archive lacks every one
-    // whose file nothing references.
-    constexpr size_t kScriptAPIFunctionCount = 222;
-
     // SDL unloads the GL driver when video shuts down; the leak checker at exit
     // then cannot name (and so excuse) the driver's own allocations. Opening the
     // driver once with RTLD_NODELETE keeps it mapped for the whole run.
@@ -39,6 +36,37 @@ namespace
     };
     __attribute__((init_priority(101))) TestUserFolder sUserFolder;
 
+    // The functions of the script API each register themselves from a static object, so an
+    // executable that picks the engine's objects from an archive lacks every one whose file
+    // nothing references. Counted by name: the registry also holds the functions that the
+    // executable's own tests register.
+    bool AllScriptAPIFunctionsRegistered()
+    {
+        size_t registered = 0;
+        std::string missing;
+        for(const ScriptAPIDeclaration& declaration : ScriptAPIDeclarations())
+        {
+            std::string key = declaration.name;
+            StringUtil::ToLower(key);
+            const SysFunc* found = GetSysFunc(key);
+            if(found != nullptr && found->name == declaration.name)
+            {
+                ++registered;
+            }
+            else
+            {
+                missing += std::string(missing.empty() ? "" : ", ") + declaration.name;
+            }
+        }
+        if(registered < kScriptAPIFunctionCount || !missing.empty())
+        {
+            std::fprintf(stderr, "Only %zu of the script API's %zu system functions are registered (missing: %s): "
+                         "the engine's objects are not all linked\n", registered, kScriptAPIFunctionCount, missing.c_str());
+            return false;
+        }
+        return true;
+    }
+
     // Under ctest with a pool of X servers, the test is handed one server of the pool as
     // "id:<display number>,slots:1".
     void UseDisplayFromPool()
@@ -59,14 +87,19 @@ namespace
 
 int main(int argc, char** argv)
 {
-    const size_t registered = GetSysFuncs().sysFuncs.size();
-    if(registered < kScriptAPIFunctionCount)
+    if(!AllScriptAPIFunctionsRegistered())
     {
-        std::fprintf(stderr, "Only %zu system functions are registered, fewer than the script API's %zu: "
-                     "the engine's objects are not all linked\n", registered, kScriptAPIFunctionCount);
         return 1;
     }
     UseDisplayFromPool();
+    // Given a display, the tests draw on X or fail: SDL would otherwise fall back, when the X
+    // connection fails, to a driver whose windows never show, and a drawing test would wait
+    // out its time for a window instead of naming the display it could not reach.
+    const char* display = getenv("DISPLAY");
+    if(display != nullptr && display[0] != '\0')
+    {
+        setenv("SDL_VIDEODRIVER", "x11", 0);
+    }
     // No sound card in tests.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Game sound mixes on OpenAL Soft's null output unless a test's child process picks another.

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 // Reading the front buffer sees nothing until the X server has mapped the window: waits for
 // the window's first exposure. False when it never comes, which the caller reports as a
@@ -25,13 +28,36 @@ inline bool WaitUntilExposed(uint32_t timeoutMs = 45000)
     return false;
 }
 
+// Where the test runs and on what, for failure messages: the X display a test was given and
+// SDL's video driver.
+inline std::string VideoDescription()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return std::string("X display ") + (display != nullptr ? display : "(none: DISPLAY is not set)") +
+           ", SDL video driver " + (driver != nullptr ? driver : "(none)");
+}
+
 // Closing SDL's video unloads the GL driver, and the leak checker could then no longer
 // name (and so excuse) the driver's own allocations; one extra start keeps it loaded. It
 // also keeps one X connection for the whole run: a test process that opened and closed one
-// for every window now and then failed to connect, and SDL then fell back to a video driver
-// whose windows never show.
-inline void KeepVideoForTheWholeRun()
+// for every window now and then failed to connect (an X server that resets when its last
+// client leaves drops a client still connecting), and SDL then fell back to a video driver
+// whose windows never show. Started again if something in the process brought video down
+// since. Where a display is given the test main has SDL use X alone, so a display that does
+// not answer fails here at once, named, instead of in a wait for a window that cannot show.
+inline testing::AssertionResult KeepVideoForTheWholeRun()
 {
-    static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    (void)started;
+    static bool held = false;
+    if(!held || SDL_WasInit(SDL_INIT_VIDEO) == 0)
+    {
+        held = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if(!held)
+    {
+        // Taken first: asking for the driver sets an error of its own.
+        const std::string error = SDL_GetError();
+        return testing::AssertionFailure() << "SDL video did not start on " << VideoDescription() << ": " << error;
+    }
+    return testing::AssertionSuccess();
 }
