@@ -30,6 +30,7 @@
 #include "Loader.h"
 #include "Timers.h"
 #include "Paths.h"
+#include "RecordingGAPI.h"
 #include "RQ3UI.h"
 #include "SaveManager.h"
 #include "Scene.h"
@@ -742,6 +743,62 @@ TEST(Kelvane, WithoutFocusTheLoopWaitsOnTheEventQueue)
     EXPECT_FALSE(engine.IsRunning());
     EXPECT_EQ(engine.GetFrameNumber(), 3u);
     EXPECT_EQ(run.passes, 8);
+}
+
+// An exposure while the game waits without the focus (another window moved across it, or
+// off it) draws the last frame again: one present for the exposures a pass takes, with no
+// update, no frame counted, the world's time and its sounds standing still, and the loop
+// going on waiting. With the focus an exposure adds nothing: every frame draws anyway.
+TEST(Kelvane, AnExposureWithoutFocusRedrawsTheLastFrame)
+{
+    RecordingGAPI gapi;
+    GAPI* previous = GAPI::sCurrent;
+    GAPI::sCurrent = &gapi;
+    Kelvane engine;
+    int callbacks = 0;
+    engine.SetFrameCallback([&callbacks](Kelvane&) { ++callbacks; });
+    bool fired = false;
+    Timers::AddTimerSeconds(0.001f, [&fired] { fired = true; }, &fired);
+    {
+        LoopInput input(7);
+        engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        ASSERT_TRUE(gAudioManager.IsPaused());
+        std::vector<size_t> presentsAtWait;
+        gFakeInput.onWait = [&](int wait) {
+            presentsAtWait.push_back(gapi.CountCalls("Present"));
+            if(wait == 2)
+            {
+                QueueFakeEvent(FakeWindowEvent(SDL_WINDOWEVENT_EXPOSED));
+            }
+            else if(wait == 4)
+            {
+                // Two parts of the window exposed at once: one redraw.
+                QueueFakeEvent(FakeWindowEvent(SDL_WINDOWEVENT_EXPOSED));
+                QueueFakeEvent(FakeWindowEvent(SDL_WINDOWEVENT_EXPOSED));
+            }
+        };
+        RunLoopWithin(engine, 20);
+        EXPECT_EQ(presentsAtWait, (std::vector<size_t> { 0, 0, 1, 1, 2, 2 }));
+        EXPECT_EQ(gapi.CountCalls("Present"), 2u);
+        EXPECT_EQ(gapi.CountCalls("Clear"), 2u);
+        EXPECT_EQ(gFakeInput.waits, Waits(6));
+        EXPECT_EQ(engine.GetFrameNumber(), 0u);
+        EXPECT_EQ(callbacks, 0);
+        EXPECT_FALSE(fired);
+        EXPECT_TRUE(gAudioManager.IsPaused());
+    }
+    {
+        LoopInput input(2);
+        gapi.ClearCalls();
+        engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        QueueFakeEvent(FakeWindowEvent(SDL_WINDOWEVENT_EXPOSED));
+        RunLoopWithin(engine, 20);
+        EXPECT_EQ(gapi.CountCalls("Present"), 2u);
+        EXPECT_EQ(engine.GetFrameNumber(), 2u);
+        EXPECT_TRUE(fired);
+    }
+    Timers::CancelTimers(&fired);
+    GAPI::sCurrent = previous;
 }
 
 // A quit signal ends the loop in the pass that sees it, which makes no frame (F4's frame
