@@ -19,10 +19,18 @@ namespace
     void SDLSetRelativeMouseMode(bool enabled) { SDL_SetRelativeMouseMode(enabled ? SDL_TRUE : SDL_FALSE); }
     void SDLWarpMouse(int x, int y) { SDL_WarpMouseInWindow(SDL_GetMouseFocus(), x, y); }
     void SDLCaptureMouse(bool enabled) { SDL_CaptureMouse(enabled ? SDL_TRUE : SDL_FALSE); }
+    int SDLTakeEvents(SDL_Event* events, int capacity)
+    {
+        // Negative when SDL's event queue is not running: nothing to take.
+        const int count = SDL_PeepEvents(events, capacity, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        return count > 0 ? count : 0;
+    }
+    bool SDLWaitEvent(SDL_Event* event, int timeoutMs) { return SDL_WaitEventTimeout(event, timeoutMs) == 1; }
 }
 
 const InputManager::Platform InputManager::kSDLPlatform = {
-    &SDLPumpEvents, &SDLGetMouseState, &SDLGetRelativeMouseState, &SDLSetRelativeMouseMode, &SDLWarpMouse, &SDLCaptureMouse
+    &SDLPumpEvents, &SDLGetMouseState, &SDLGetRelativeMouseState, &SDLSetRelativeMouseMode, &SDLWarpMouse, &SDLCaptureMouse,
+    &SDLTakeEvents, &SDLWaitEvent
 };
 
 InputManager::~InputManager()
@@ -166,9 +174,9 @@ void InputManager::TakeFrameEvents()
     // event it delivered is counted in this frame's snapshot.
     SDL_Event events[64];
     int count = 0;
-    while((count = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+    while(mPlatform.takeEvents != nullptr && (count = mPlatform.takeEvents(events, 64)) > 0)
     {
-        mFrameEvents.insert(mFrameEvents.end(), events, events + count);
+        mFrameEvents.insert(mFrameEvents.end(), events, events + std::min(count, 64));
     }
     for(const SDL_Event& event : mFrameEvents)
     {
@@ -254,7 +262,7 @@ uint32_t InputManager::ApplyButtonChanges(uint32_t liveButtons)
 bool InputManager::WaitForEvent(int timeoutMs)
 {
     SDL_Event event;
-    if(SDL_WaitEventTimeout(&event, timeoutMs) == 1)
+    if(mPlatform.waitEvent != nullptr && mPlatform.waitEvent(&event, timeoutMs))
     {
         mWaitedEvents.push_back(event);
         return true;

@@ -17,9 +17,11 @@ class TextInput;
 class InputManager
 {
 public:
-    // The platform calls behind the snapshot. SDL by default; tests put in their own.
+    // The platform calls behind the snapshot and the frame's events. SDL by default; tests
+    // put in their own.
     struct Platform
     {
+        // Has the window system deliver what it has into the event queue.
         void (*pumpEvents)();
         // Buttons and position in window pixels, origin top-left.
         uint32_t (*getMouseState)(int* x, int* y);
@@ -29,6 +31,12 @@ public:
         // Moves the pointer inside the focused window.
         void (*warpMouse)(int x, int y);
         void (*captureMouse)(bool enabled);
+        // Takes up to `capacity` of the queued events, oldest first, without pumping again:
+        // how many it took (0 when none is left). Without the event calls (null) a platform
+        // has no events.
+        int (*takeEvents)(SDL_Event* events, int capacity) = nullptr;
+        // Waits up to timeoutMs, sleeping, for an event and takes it: true when one came.
+        bool (*waitEvent)(SDL_Event* event, int timeoutMs) = nullptr;
     };
     static const Platform kSDLPlatform;
 
@@ -49,13 +57,13 @@ public:
     // Takes the given live keyboard array (one byte per scancode) and platform calls.
     void Init(const uint8_t* keyboardState, int numKeys, const Platform& platform);
 
-    // Called once per frame: pumps the platform, takes the frame's events from SDL's queue
+    // Called once per frame: pumps the platform, takes the frame's events from its queue
     // and makes the snapshot.
     void Update();
     // The events the last Update took, oldest first, for the engine to handle.
     const std::vector<SDL_Event>& GetFrameEvents() const { return mFrameEvents; }
-    // Waits up to timeoutMs for an event (not spinning); it comes with the next Update.
-    // True when one came.
+    // Waits up to timeoutMs for an event through the platform (not spinning); it comes with
+    // the next Update. True when one came.
     bool WaitForEvent(int timeoutMs);
 
     bool IsKeyPressed(int scancode) const { return InRange(scancode) && mKeyboardState[scancode] == 1; }

@@ -73,6 +73,8 @@ namespace
         [](bool) { },
         [](int x, int y) { sDevices.mouseX = x; sDevices.mouseY = y; },
         [](bool) { },
+        [](SDL_Event* events, int capacity) { return InputManager::kSDLPlatform.takeEvents(events, capacity); },
+        [](SDL_Event* event, int timeoutMs) { return InputManager::kSDLPlatform.waitEvent(event, timeoutMs); },
     };
 
     bool ParseNumber(const std::string& text, long& value)

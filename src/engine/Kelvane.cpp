@@ -512,14 +512,23 @@ void Kelvane::Run()
         }
         if(!mFocused && !mAlwaysActive)
         {
-            // Nothing updates or draws: sleep on the event queue until something comes (the
-            // focus back at once), waking now and then to notice a quit signal.
+            // Nothing updates: sleep on the event queue until something comes (the focus back
+            // at once), waking now and then to notice a quit signal. An exposure draws the
+            // last frame again, the game's time standing still, or the window would keep
+            // whatever was shown over it until the focus came back.
+            if(mRedrawRequested && !gSceneManager.IsLoading())
+            {
+                GenerateOutputs();
+            }
+            mRedrawRequested = false;
             if(mRunning)
             {
                 gInputManager.WaitForEvent(kUnfocusedWaitMilliseconds);
             }
             continue;
         }
+        // This frame draws the window anyway.
+        mRedrawRequested = false;
         Update();
         if(!gSceneManager.IsLoading())
         {
@@ -581,6 +590,10 @@ void Kelvane::HandleEvent(const SDL_Event& event)
         if(event.window.event == SDL_WINDOWEVENT_MOVED)
         {
             Window::OnPositionChanged();
+        }
+        else if(event.window.event == SDL_WINDOWEVENT_EXPOSED)
+        {
+            mRedrawRequested = true;
         }
         else if(event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         {

@@ -67,7 +67,8 @@ public:
     void ShowTitleScreen();
 
     // Without the focus (and not always active) the loop waits this long at most on the
-    // event queue between passes, instead of spinning.
+    // event queue between passes, instead of spinning; a window exposure in that time has
+    // the last frame drawn again, without an update.
     static constexpr int kUnfocusedWaitMilliseconds = 50;
 
     void ProcessInput();
@@ -122,5 +123,7 @@ private:
     std::vector<const void*> mUIInputDuringActions;
     bool mFocused = true;
     bool mAlwaysActive = false;
+    // An exposure came since the window was last drawn.
+    bool mRedrawRequested = false;
     std::function<void(Kelvane&)> mFrameCallback;
 };

@@ -24,6 +24,15 @@ bool FFmpeg::IsLoaded()
     return sLoaded.load(std::memory_order_acquire);
 }
 
+void FFmpeg::KeepLogToWarnings()
+{
+    // Written only when it changes: the threads of a movie already playing read the level.
+    if(IsLoaded() && av_log_get_level() > AV_LOG_WARNING)
+    {
+        av_log_set_level(AV_LOG_WARNING);
+    }
+}
+
 bool FFmpeg::Load()
 {
     if(sLoaded.load(std::memory_order_acquire))

@@ -18,11 +18,12 @@ extern "C"
 // Every FFmpeg function the movie player calls.
 #define KELVANE_FFMPEG_FUNCTIONS(X) \
     X(av_channel_layout_default) X(av_channel_layout_from_mask) X(av_channel_layout_uninit) X(av_dict_free) \
-    X(av_dict_set) X(av_dump_format) X(av_fast_malloc) X(av_find_best_stream) X(av_format_inject_global_side_data) \
+    X(av_dict_set) X(av_fast_malloc) X(av_find_best_stream) X(av_format_inject_global_side_data) \
     X(av_frame_alloc) X(av_frame_free) X(av_frame_move_ref) X(av_frame_unref) X(av_freep) X(av_get_bytes_per_sample) \
     X(av_get_sample_fmt_name) X(av_gettime_relative) X(av_guess_frame_rate) X(av_guess_sample_aspect_ratio) X(av_log) \
-    X(av_log2) X(av_packet_alloc) X(av_packet_free) X(av_packet_move_ref) X(av_packet_unref) X(av_read_frame) \
-    X(av_rescale_q) X(av_samples_get_buffer_size) X(av_strdup) X(avcodec_alloc_context3) X(avcodec_decode_subtitle2) \
+    X(av_log_get_level) X(av_log_set_level) X(av_log2) X(av_packet_alloc) X(av_packet_free) X(av_packet_move_ref) \
+    X(av_packet_unref) X(av_read_frame) X(av_rescale_q) X(av_samples_get_buffer_size) X(av_strdup) \
+    X(avcodec_alloc_context3) X(avcodec_decode_subtitle2) \
     X(avcodec_find_decoder) X(avcodec_flush_buffers) X(avcodec_free_context) X(avcodec_get_name) X(avcodec_open2) \
     X(avcodec_parameters_to_context) X(avcodec_receive_frame) X(avcodec_send_packet) X(avformat_alloc_context) \
     X(avformat_close_input) X(avformat_find_stream_info) X(avformat_open_input) X(avio_feof) X(swr_alloc_set_opts2) \
@@ -45,6 +46,10 @@ public:
     // True once Load() succeeded: until then no FFmpeg object exists, so clean-up code
     // that finds the library closed has nothing to free.
     static bool IsLoaded();
+    // FFmpeg's log (its own lines and the player's, on standard error) keeps to warnings and
+    // errors: below them, at FFmpeg's default level, every movie would describe its container
+    // and streams on the player's terminal. Called as each movie opens, after Load().
+    static void KeepLogToWarnings();
 
 #define KELVANE_FFMPEG_POINTER(name) static inline decltype(&::name) name = nullptr;
     KELVANE_FFMPEG_FUNCTIONS(KELVANE_FFMPEG_POINTER)

@@ -61,6 +61,7 @@ VideoState::VideoState(const char* name, AVIOContext* input) :
 
 void VideoState::Open(const char* url, AVIOContext* input)
 {
+    FFmpeg::KeepLogToWarnings();
     if(mVideoPacketQueue.Init() < 0 || mAudioPacketQueue.Init() < 0 || mSubtitlePacketQueue.Init() < 0)
     {
         return;
@@ -111,7 +112,6 @@ void VideoState::Open(const char* url, AVIOContext* input)
     {
         mFormatContext->pb->eof_reached = 0;
     }
-    FFmpeg::av_dump_format(mFormatContext, 0, mFileName, 0);
 
     const int videoIndex = FFmpeg::av_find_best_stream(mFormatContext, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const int audioIndex = FFmpeg::av_find_best_stream(mFormatContext, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);

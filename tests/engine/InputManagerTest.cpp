@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -144,12 +145,15 @@ TEST(InputManager, UpdateBeforeInitIsHarmless)
 {
     InputManager input;
     Window::SetResolution({ 640, 480 });
+    // A platform without an event queue: no events, and waiting finds none.
     input.Init(nullptr, 0, InputManager::Platform{
         [] {}, [](int*, int*) -> uint32_t { return 0; }, [](int*, int*) -> uint32_t { return 0; },
-        [](bool) {}, [](int, int) {}, [](bool) {} });
+        [](bool) {}, [](int, int) {}, [](bool) {}, nullptr, nullptr });
     input.Update();
     EXPECT_FALSE(input.IsAnyKeyPressed());
     EXPECT_FALSE(input.IsKeyPressed(0));
+    EXPECT_TRUE(input.GetFrameEvents().empty());
+    EXPECT_FALSE(input.WaitForEvent(1));
 }
 
 TEST_F(InputManagerTest, DeveloperToolsFreezeKeyboardAndClearMouse)
@@ -216,40 +220,18 @@ TEST_F(InputManagerTest, InitStartsWithNothingPressed)
 
 namespace
 {
-    // SDL's event queue, without a window: events pushed between two updates stand for what
-    // the window system delivered between two frames. SDL's own key and button state does not
-    // follow pushed events; the fake's live state plays that part.
+    // The fake's event queue: events queued between two updates stand for what the window
+    // system delivered between two frames. The fake's live state plays the device's part.
     class InputManagerEventsTest : public InputManagerTest
     {
     protected:
-        void SetUp() override
-        {
-            InputManagerTest::SetUp();
-            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        }
-        void TearDown() override
-        {
-            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-            SDL_QuitSubSystem(SDL_INIT_EVENTS);
-        }
-
         static void PushKey(SDL_Scancode key, bool down, bool repeat = false)
         {
-            SDL_Event event = { };
-            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-            event.key.repeat = repeat ? 1 : 0;
-            event.key.keysym.scancode = key;
-            ASSERT_EQ(SDL_PushEvent(&event), 1);
+            QueueFakeEvent(FakeKeyEvent(key, down, repeat));
         }
         static void PushButton(uint8_t button, bool down)
         {
-            SDL_Event event = { };
-            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            event.button.button = button;
-            event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            ASSERT_EQ(SDL_PushEvent(&event), 1);
+            QueueFakeEvent(FakeButtonEvent(button, down));
         }
 
         // One letter per frame: 'v' pressed with its leading edge, '-' held, '^' released with
@@ -345,7 +327,7 @@ TEST_F(InputManagerEventsTest, TheFramesEventsAreHandedOnOnce)
     PushKey(SDL_SCANCODE_I, true);
     SDL_Event quit = { };
     quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
+    QueueFakeEvent(quit);
     PushButton(SDL_BUTTON_LEFT, true);
     input.Update();
     std::vector<uint32_t> types;
@@ -354,14 +336,103 @@ TEST_F(InputManagerEventsTest, TheFramesEventsAreHandedOnOnce)
         types.push_back(event.type);
     }
     EXPECT_EQ(types, (std::vector<uint32_t> { SDL_KEYDOWN, SDL_QUIT, SDL_MOUSEBUTTONDOWN }));
+    EXPECT_TRUE(gFakeInput.events.empty());
     input.Update();
     EXPECT_TRUE(input.GetFrameEvents().empty());
 
-    // An event waited for while the window has no focus comes with the next frame.
-    SDL_PushEvent(&quit);
-    EXPECT_TRUE(input.WaitForEvent(10));
+    // More events than one take holds: all of them, in order.
+    for(int i = 0; i < 150; ++i)
+    {
+        PushKey(static_cast<SDL_Scancode>(SDL_SCANCODE_A + i % 26), i % 2 == 0);
+    }
+    input.Update();
+    ASSERT_EQ(input.GetFrameEvents().size(), 150u);
+    for(int i = 0; i < 150; ++i)
+    {
+        EXPECT_EQ(input.GetFrameEvents()[i].key.keysym.scancode, SDL_SCANCODE_A + i % 26) << i;
+    }
+}
+
+// Waiting goes through the platform with its time limit; an event waited for while the window
+// has no focus comes with the next frame, before the events queued after it.
+TEST_F(InputManagerEventsTest, AnEventWaitedForComesWithTheNextFrame)
+{
+    EXPECT_FALSE(input.WaitForEvent(7));
+    EXPECT_EQ(gFakeInput.waits, (std::vector<int> { 7 }));
+
+    SDL_Event quit = { };
+    quit.type = SDL_QUIT;
+    gFakeInput.onWait = [&quit](int) { QueueFakeEvent(quit); };
+    EXPECT_TRUE(input.WaitForEvent(50));
+    gFakeInput.onWait = nullptr;
+    EXPECT_EQ(gFakeInput.waits, (std::vector<int> { 7, 50 }));
+    EXPECT_TRUE(gFakeInput.events.empty());
+    PushKey(SDL_SCANCODE_I, true);
+    input.Update();
+    ASSERT_EQ(input.GetFrameEvents().size(), 2u);
+    EXPECT_EQ(input.GetFrameEvents()[0].type, static_cast<uint32_t>(SDL_QUIT));
+    EXPECT_EQ(input.GetFrameEvents()[1].type, static_cast<uint32_t>(SDL_KEYDOWN));
+    EXPECT_TRUE(input.IsKeyLeadingEdge(SDL_SCANCODE_I));
+    input.Update();
+    EXPECT_TRUE(input.GetFrameEvents().empty());
+}
+
+// On another platform the manager leaves SDL's own queue alone: every event comes through the
+// platform, so its tests need no SDL event subsystem.
+TEST_F(InputManagerEventsTest, OnlyThePlatformsEventsAreTaken)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event quit = { };
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    PushKey(SDL_SCANCODE_I, true);
     input.Update();
     ASSERT_EQ(input.GetFrameEvents().size(), 1u);
-    EXPECT_EQ(input.GetFrameEvents()[0].type, static_cast<uint32_t>(SDL_QUIT));
-    EXPECT_FALSE(input.WaitForEvent(1));
+    EXPECT_EQ(input.GetFrameEvents()[0].type, static_cast<uint32_t>(SDL_KEYDOWN));
+    EXPECT_FALSE(input.WaitForEvent(20));
+    input.Update();
+    EXPECT_TRUE(input.GetFrameEvents().empty());
+    SDL_Event left = { };
+    EXPECT_EQ(SDL_PeepEvents(&left, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT), 1) << "SDL's queue was read";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// SDL's platform takes the queued events without pumping, in order, and waits on SDL's queue:
+// a wait takes what is queued, and on an empty queue ends with nothing once its time is up.
+TEST(InputManager, SDLsPlatformTakesAndWaitsOnSDLsQueue)
+{
+    const InputManager::Platform& sdl = InputManager::kSDLPlatform;
+    SDL_Event taken[4];
+    // Without SDL's event subsystem there is nothing to take.
+    if(SDL_WasInit(SDL_INIT_EVENTS) == 0)
+    {
+        EXPECT_EQ(sdl.takeEvents(taken, 4), 0);
+    }
+
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for(uint32_t type : { SDL_KEYDOWN, SDL_QUIT, SDL_KEYUP })
+    {
+        SDL_Event event = { };
+        event.type = type;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    ASSERT_EQ(sdl.takeEvents(taken, 2), 2);
+    EXPECT_EQ(taken[0].type, static_cast<uint32_t>(SDL_KEYDOWN));
+    EXPECT_EQ(taken[1].type, static_cast<uint32_t>(SDL_QUIT));
+    ASSERT_EQ(sdl.takeEvents(taken, 4), 1);
+    EXPECT_EQ(taken[0].type, static_cast<uint32_t>(SDL_KEYUP));
+    EXPECT_EQ(sdl.takeEvents(taken, 4), 0);
+
+    SDL_Event quit = { };
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    SDL_Event waited = { };
+    EXPECT_TRUE(sdl.waitEvent(&waited, 1000));
+    EXPECT_EQ(waited.type, static_cast<uint32_t>(SDL_QUIT));
+    EXPECT_FALSE(sdl.waitEvent(&waited, 10));
+    EXPECT_EQ(sdl.takeEvents(taken, 4), 0);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

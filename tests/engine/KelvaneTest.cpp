@@ -18,8 +18,10 @@
 #include "AssetManager.h"
 #include "AudioManager.h"
 #include "BarnWriter.h"
+#include "BoundedLoop.h"
 #include "Config.h"
 #include "Debug.h"
+#include "FakeInputPlatform.h"
 #include "GameProgress.h"
 #include "InputManager.h"
 #include "Kelvane.h"
@@ -28,6 +30,7 @@
 #include "Loader.h"
 #include "Timers.h"
 #include "Paths.h"
+#include "RecordingGAPI.h"
 #include "RQ3UI.h"
 #include "SaveManager.h"
 #include "Scene.h"
@@ -648,130 +651,177 @@ TEST(Kelvane, FrameRateRing)
 
 namespace
 {
-    // Keys for the frame-loop test: F4 goes down at a chosen pump.
-    std::vector<uint8_t> sLoopKeys(SDL_NUM_SCANCODES, 0);
-    int sLoopPumps = 0;
-    int sLoopF4AtPump = 0;
-
-    // SDL's platform under the global input manager with the given pump, no mouse, and the
-    // frame-loop keys all up; what the manager was given, for the test to take away again.
-    InputManager::Platform StartLoopInput(void (*pump)())
+    // The fake platform under the global input manager, with F4 held from the given pass of
+    // the loop on (each pass pumps once; 0: never); the manager is taken off it again at the end.
+    class LoopInput
     {
-        InputManager::Platform platform = InputManager::kSDLPlatform;
-        platform.pumpEvents = pump;
-        platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
-        platform.captureMouse = [](bool) {};
-        std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
-        gInputManager.Init(sLoopKeys.data(), static_cast<int>(sLoopKeys.size()), platform);
-        return platform;
+    public:
+        explicit LoopInput(int f4AtPass = 0)
+        {
+            StartFakeInput(gInputManager);
+            gFakeInput.onPump = [f4AtPass] {
+                gFakeInput.keys[SDL_SCANCODE_F4] = f4AtPass > 0 && gFakeInput.pumps >= f4AtPass ? 1 : 0;
+            };
+        }
+        ~LoopInput()
+        {
+            gFakeInput.onPump = nullptr;
+            gFakeInput.onWait = nullptr;
+            gInputManager.Init(nullptr, 0, kFakeInputPlatform);
+        }
+        LoopInput(const LoopInput&) = delete;
+        LoopInput& operator=(const LoopInput&) = delete;
+    };
+
+    // The time limit of every wait, as many as the loop made.
+    std::vector<int> Waits(size_t count)
+    {
+        return std::vector<int>(count, Kelvane::kUnfocusedWaitMilliseconds);
     }
 }
 
 TEST(Kelvane, FrameLoopSkipsEverythingWithoutFocusAndEndsOnF4)
 {
-    const InputManager::Platform platform = StartLoopInput([] {
-        ++sLoopPumps;
-        sLoopKeys[SDL_SCANCODE_F4] = sLoopPumps >= sLoopF4AtPump ? 1 : 0;
-    });
-
     Kelvane engine;
     int callbacks = 0;
     engine.SetFrameCallback([&callbacks](Kelvane&) { ++callbacks; });
 
-    // Without focus the loop only pumps input: no frame is counted.
-    engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-    sLoopPumps = 0;
-    sLoopF4AtPump = 5;
-    engine.Run();
-    EXPECT_EQ(sLoopPumps, 5);
-    EXPECT_EQ(engine.GetFrameNumber(), 0u);
-    EXPECT_EQ(callbacks, 0);
+    // Without focus the loop only pumps input and waits: no frame is counted.
+    {
+        LoopInput input(5);
+        engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        EXPECT_EQ(RunLoopWithin(engine, 20).passes, 5);
+        EXPECT_EQ(gFakeInput.pumps, 5);
+        // Every pass but the last, which F4 ended, slept on the event queue.
+        EXPECT_EQ(gFakeInput.waits, Waits(4));
+        EXPECT_EQ(engine.GetFrameNumber(), 0u);
+        EXPECT_EQ(callbacks, 0);
+    }
 
-    // With focus, the frame in which F4 goes down still completes.
-    engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-    std::fill(sLoopKeys.begin(), sLoopKeys.end(), 0);
-    gInputManager.Update();
-    sLoopPumps = 0;
-    sLoopF4AtPump = 3;
-    engine.Run();
-    EXPECT_EQ(sLoopPumps, 3);
-    EXPECT_EQ(engine.GetFrameNumber(), 3u);
-    EXPECT_EQ(callbacks, 3);
-    EXPECT_FALSE(engine.IsRunning());
-
-    gInputManager.Init(nullptr, 0, platform);
+    // With focus, the frame in which F4 goes down still completes, and nothing waits.
+    {
+        LoopInput input(3);
+        engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        EXPECT_EQ(RunLoopWithin(engine, 20).passes, 3);
+        EXPECT_TRUE(gFakeInput.waits.empty());
+        EXPECT_EQ(engine.GetFrameNumber(), 3u);
+        EXPECT_EQ(callbacks, 3);
+        EXPECT_FALSE(engine.IsRunning());
+    }
 }
 
-// Without the focus the loop sleeps on the event queue instead of spinning: over a third of
-// a second a spinning loop pumps thousands of times, a waiting one a handful. The focus
-// coming back wakes it, and F4 pressed and released within one frame still ends it.
+// Without the focus every pass sleeps on the event queue (through the input platform) instead
+// of spinning. The focus coming back while the game sleeps wakes it, and F4 pressed and
+// released within one frame still ends it.
 TEST(Kelvane, WithoutFocusTheLoopWaitsOnTheEventQueue)
 {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    const InputManager::Platform platform = StartLoopInput([] { ++sLoopPumps; SDL_PumpEvents(); });
-
+    LoopInput input;
     Kelvane engine;
-    int pumpsWithoutFocus = -1;
-    engine.SetFrameCallback([&pumpsWithoutFocus](Kelvane& running) {
-        if(pumpsWithoutFocus < 0)
+    int passesWithoutFocus = -1;
+    engine.SetFrameCallback([&passesWithoutFocus](Kelvane& running) {
+        if(passesWithoutFocus < 0)
         {
-            pumpsWithoutFocus = sLoopPumps;
+            passesWithoutFocus = gFakeInput.pumps - 1;
         }
         if(running.GetFrameNumber() == 2)
         {
-            for(uint32_t type : { SDL_KEYDOWN, SDL_KEYUP })
-            {
-                SDL_Event key = { };
-                key.type = type;
-                key.key.keysym.scancode = SDL_SCANCODE_F4;
-                SDL_PushEvent(&key);
-            }
+            QueueFakeEvent(FakeKeyEvent(SDL_SCANCODE_F4, true));
+            QueueFakeEvent(FakeKeyEvent(SDL_SCANCODE_F4, false));
         }
     });
     engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-    sLoopPumps = 0;
-    std::thread other([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(350));
-        SDL_Event focus = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-        SDL_PushEvent(&focus);
-    });
-    engine.Run();
-    other.join();
-    EXPECT_GT(pumpsWithoutFocus, 0);
-    EXPECT_LT(pumpsWithoutFocus, 40);
+    gFakeInput.onWait = [](int wait) {
+        if(wait == 5)
+        {
+            QueueFakeEvent(FakeWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        }
+    };
+    const LoopRun run = RunLoopWithin(engine, 50);
+    EXPECT_EQ(passesWithoutFocus, 5);
+    EXPECT_EQ(gFakeInput.waits, Waits(5));
     EXPECT_TRUE(engine.IsFocused());
     EXPECT_FALSE(engine.IsRunning());
     EXPECT_EQ(engine.GetFrameNumber(), 3u);
+    EXPECT_EQ(run.passes, 8);
+}
 
-    gInputManager.Init(nullptr, 0, platform);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+// An exposure while the game waits without the focus (another window moved across it, or
+// off it) draws the last frame again: one present for the exposures a pass takes, with no
+// update, no frame counted, the world's time and its sounds standing still, and the loop
+// going on waiting. With the focus an exposure adds nothing: every frame draws anyway.
+TEST(Kelvane, AnExposureWithoutFocusRedrawsTheLastFrame)
+{
+    RecordingGAPI gapi;
+    GAPI* previous = GAPI::sCurrent;
+    GAPI::sCurrent = &gapi;
+    Kelvane engine;
+    int callbacks = 0;
+    engine.SetFrameCallback([&callbacks](Kelvane&) { ++callbacks; });
+    bool fired = false;
+    Timers::AddTimerSeconds(0.001f, [&fired] { fired = true; }, &fired);
+    {
+        LoopInput input(7);
+        engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        ASSERT_TRUE(gAudioManager.IsPaused());
+        std::vector<size_t> presentsAtWait;
+        gFakeInput.onWait = [&](int wait) {
+            presentsAtWait.push_back(gapi.CountCalls("Present"));
+            if(wait == 2)
+            {
+                QueueFakeEvent(FakeWindowEvent(SDL_WINDOWEVENT_EXPOSED));
+            }
+            else if(wait == 4)
+            {
+                // Two parts of the window exposed at once: one redraw.
+                QueueFakeEvent(FakeWindowEvent(SDL_WINDOWEVENT_EXPOSED));
+                QueueFakeEvent(FakeWindowEvent(SDL_WINDOWEVENT_EXPOSED));
+            }
+        };
+        RunLoopWithin(engine, 20);
+        EXPECT_EQ(presentsAtWait, (std::vector<size_t> { 0, 0, 1, 1, 2, 2 }));
+        EXPECT_EQ(gapi.CountCalls("Present"), 2u);
+        EXPECT_EQ(gapi.CountCalls("Clear"), 2u);
+        EXPECT_EQ(gFakeInput.waits, Waits(6));
+        EXPECT_EQ(engine.GetFrameNumber(), 0u);
+        EXPECT_EQ(callbacks, 0);
+        EXPECT_FALSE(fired);
+        EXPECT_TRUE(gAudioManager.IsPaused());
+    }
+    {
+        LoopInput input(2);
+        gapi.ClearCalls();
+        engine.HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        QueueFakeEvent(FakeWindowEvent(SDL_WINDOWEVENT_EXPOSED));
+        RunLoopWithin(engine, 20);
+        EXPECT_EQ(gapi.CountCalls("Present"), 2u);
+        EXPECT_EQ(engine.GetFrameNumber(), 2u);
+        EXPECT_TRUE(fired);
+    }
+    Timers::CancelTimers(&fired);
+    GAPI::sCurrent = previous;
 }
 
 // A quit signal ends the loop in the pass that sees it, which makes no frame (F4's frame
 // still completes): a frame can take long on a busy machine, and the game is to end now.
 TEST(Kelvane, AQuitSignalEndsTheLoopWithoutAnotherFrame)
 {
-    const InputManager::Platform platform = StartLoopInput([] {
-        ++sLoopPumps;
-        if(sLoopPumps >= sLoopF4AtPump)
+    LoopInput input;
+    gFakeInput.onPump = [] {
+        if(gFakeInput.pumps >= 4)
         {
             Kelvane::sQuitSignal = SIGTERM;
         }
-    });
+    };
 
     Kelvane engine;
     int callbacks = 0;
     engine.SetFrameCallback([&callbacks](Kelvane&) { ++callbacks; });
-    sLoopPumps = 0;
-    sLoopF4AtPump = 4;
-    engine.Run();
+    const LoopRun run = RunLoopWithin(engine, 20);
     Kelvane::sQuitSignal = 0;
-    EXPECT_EQ(sLoopPumps, 4);
+    EXPECT_EQ(run.passes, 4);
     EXPECT_EQ(engine.GetFrameNumber(), 3u);
     EXPECT_EQ(callbacks, 3);
     EXPECT_FALSE(engine.IsRunning());
-    gInputManager.Init(nullptr, 0, platform);
 }
 
 TEST(Kelvane, LoadingHoldsTheWorldAndShowsTheLoadCursor)

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "AssetManager.h"
+#include "BoundedLoop.h"
 #include "Color32.h"
 #include "FakeInputPlatform.h"
 #include "ImageWriters.h"
@@ -123,7 +124,8 @@ protected:
     }
 
     // Runs the engine's own frame loop, calling perFrame after each frame, until it quits or
-    // maxFrames have run; returns the frames run.
+    // maxFrames have run; returns the frames run. Passes that make no frame (without the
+    // focus) count towards the limit too: a loop that makes no frames fails the test.
     int RunEngine(int maxFrames, const std::function<void(int frame)>& perFrame)
     {
         int frames = 0;
@@ -135,7 +137,7 @@ protected:
                 engine.Quit();
             }
         });
-        mEngine.Run();
+        RunLoopWithin(mEngine, maxFrames);
         mEngine.SetFrameCallback(nullptr);
         return frames;
     }

@@ -8,6 +8,7 @@
 
 #include "ActionManager.h"
 #include "BinocsOverlay.h"
+#include "BoundedLoop.h"
 #include "Corvel.h"
 #include "DeathScreen.h"
 #include "DrivingScreen.h"
@@ -231,11 +232,6 @@ TEST_F(SheepAPIRQ3Test, PageTurnsGoToTheCloseUp)
     gInventoryManager = InventoryManager();
 }
 
-namespace
-{
-    std::vector<uint8_t> sQuitKeys(SDL_NUM_SCANCODES, 0);
-}
-
 // The frame in which a script quits still completes; the loop ends after it.
 TEST_F(SheepAPIRQ3Test, ForceQuitEndsTheFrameLoop)
 {
@@ -243,12 +239,7 @@ TEST_F(SheepAPIRQ3Test, ForceQuitEndsTheFrameLoop)
     EXPECT_EQ(RunStatements("ForceQuitGame(); ApiTestRecordString(\"on\");"), "");
     EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
 
-    InputManager::Platform platform = InputManager::kSDLPlatform;
-    platform.pumpEvents = [] {};
-    platform.getMouseState = [](int*, int*) -> uint32_t { return 0; };
-    platform.captureMouse = [](bool) {};
-    std::fill(sQuitKeys.begin(), sQuitKeys.end(), 0);
-    gInputManager.Init(sQuitKeys.data(), static_cast<int>(sQuitKeys.size()), platform);
+    StartFakeInput(gInputManager);
 
     Kelvane engine;
     SDL_Event focus = { };
@@ -268,11 +259,11 @@ TEST_F(SheepAPIRQ3Test, ForceQuitEndsTheFrameLoop)
             running.Quit();
         }
     });
-    engine.Run();
+    RunLoopWithin(engine, 10);
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(engine.GetFrameNumber(), 1u);
     EXPECT_FALSE(engine.IsRunning());
     EXPECT_EQ(gApiTestLog, std::vector<std::string>{ "string:on" });
 
-    gInputManager.Init(nullptr, 0, platform);
+    gInputManager.Init(nullptr, 0, kFakeInputPlatform);
 }

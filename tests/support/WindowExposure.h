@@ -10,15 +10,18 @@
 // the window's first exposure. False when it never comes, which the caller reports as a
 // failure rather than reading back pixels that were never shown. The wait is long because
 // X servers shared by many drawing tests at once can take many seconds to map a window.
-inline bool WaitUntilExposed(uint32_t timeoutMs = 45000)
+// With a window given, only that window's exposure counts.
+inline bool WaitUntilExposed(uint32_t timeoutMs = 45000, SDL_Window* window = nullptr)
 {
+    const uint32_t id = window != nullptr ? SDL_GetWindowID(window) : 0;
     const uint32_t start = SDL_GetTicks();
     while(SDL_GetTicks() - start < timeoutMs)
     {
         SDL_Event event;
         while(SDL_PollEvent(&event))
         {
-            if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            if(event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED &&
+               (window == nullptr || event.window.windowID == id))
             {
                 return true;
             }

@@ -78,17 +78,10 @@ TEST_F(UIButtonTest, PressAndReleaseOnTheSameButtonCallsOnceAtTheRelease)
 // touchpad tap gives) still presses the button: down in one frame, up in the next.
 TEST_F(UIButtonTest, AClickBetweenTwoFramesPressesTheButton)
 {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     MoveMouse(Center(mA->GetRectTransform()));
     Frame();
-    for(uint32_t type : { SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP })
-    {
-        SDL_Event event = { };
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        SDL_PushEvent(&event);
-    }
+    QueueFakeEvent(FakeButtonEvent(SDL_BUTTON_LEFT, true));
+    QueueFakeEvent(FakeButtonEvent(SDL_BUTTON_LEFT, false));
     Frame();
     EXPECT_TRUE(mPresses.empty());
     Frame();
@@ -96,7 +89,6 @@ TEST_F(UIButtonTest, AClickBetweenTwoFramesPressesTheButton)
     EXPECT_EQ(mPresses[0], mA);
     Frame();
     EXPECT_EQ(mPresses.size(), 1u);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(UIButtonTest, PressOnOneButtonAndReleaseOnAnotherCallsNeither)

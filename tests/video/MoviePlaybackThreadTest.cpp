@@ -135,6 +135,46 @@ TEST_F(MoviePlaybackThreadTest, FilesThatDoNotOpenStopAtOnce)
     EXPECT_TRUE(log.Contains("Could not open video file.\n")) << log.Get();
 }
 
+// A player's terminal shows FFmpeg's warnings and errors only: at FFmpeg's own default level,
+// as the game starts with it, a movie opened and played to its end prints no description of
+// its container or streams (FFmpeg's "Input #0, nut, from ...", "Duration: ...",
+// "Stream #0:0: Video: ..."), while a movie that cannot be read still says so.
+TEST_F(MoviePlaybackThreadTest, MoviesPrintOnlyWarningsAndErrors)
+{
+    for(const char* container : { "nut", "avi" })
+    {
+        SCOPED_TRACE(container);
+        MovieOptions options = VideoWithSound(4);
+        options.container = container;
+        // Raw RGB pictures cannot go into an AVI file.
+        options.videoCodec = std::string(container) == "avi" ? "mpeg4" : "rawvideo";
+        const std::string path = WriteAsset(std::string("intro.") + container, options);
+        av_log_set_level(AV_LOG_INFO);
+        StderrCapture errors;
+        {
+            VideoState state(path.c_str());
+            EXPECT_EQ(state.GetPlayState(), VideoState::Playing);
+            EXPECT_TRUE(PlayToEnd(state));
+        }
+        const std::string printed = errors.Stop();
+        for(const char* description : { "Input #", "Duration:", "Stream #", "Metadata:" })
+        {
+            EXPECT_EQ(printed.find(description), std::string::npos) << description << " in:\n" << printed;
+        }
+        EXPECT_EQ(printed, "");
+    }
+
+    mGame->Write("Assets/garbage.bik", std::string(4096, '\x5a'));
+    av_log_set_level(AV_LOG_INFO);
+    StderrCapture errors;
+    {
+        VideoState state(mGame->Path("Assets/garbage.bik").c_str());
+        EXPECT_EQ(state.GetPlayState(), VideoState::Stopped);
+    }
+    const std::string printed = errors.Stop();
+    EXPECT_NE(printed.find("Could not open video file."), std::string::npos) << printed;
+}
+
 // A movie cut off in the middle, or with its data scrambled, plays what it can and ends.
 TEST_F(MoviePlaybackThreadTest, DamagedMoviesEnd)
 {

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -55,6 +57,50 @@ private:
         std::lock_guard<std::mutex> lock(Mutex());
         Text() += line;
     }
+};
+
+// Captures what is written to the process's standard error (the file descriptor, so
+// FFmpeg's own log lands in it, from any thread) until Stop or destruction.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        mFile = std::tmpfile();
+        mSavedFd = dup(STDERR_FILENO);
+        dup2(fileno(mFile), STDERR_FILENO);
+    }
+    ~StderrCapture() { Stop(); }
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // Puts standard error back and returns everything captured.
+    std::string Stop()
+    {
+        if(mFile == nullptr)
+        {
+            return mText;
+        }
+        std::fflush(stderr);
+        dup2(mSavedFd, STDERR_FILENO);
+        close(mSavedFd);
+        std::rewind(mFile);
+        char buffer[4096];
+        size_t n = 0;
+        while((n = std::fread(buffer, 1, sizeof(buffer), mFile)) > 0)
+        {
+            mText.append(buffer, n);
+        }
+        std::fclose(mFile);
+        mFile = nullptr;
+        return mText;
+    }
+
+private:
+    std::FILE* mFile = nullptr;
+    int mSavedFd = -1;
+    std::string mText;
 };
 
 // A game folder with movies in "Assets", movie sound on SDL's dummy (or disk) device,
