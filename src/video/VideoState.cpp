@@ -473,7 +473,9 @@ int VideoState::ReadThread(void* argument)
     };
 
     bool endOfFile = false;
-    std::optional<uint32_t> soundOutSince;
+    // When the last sound block left the queue, while the device drains it.
+    bool draining = false;
+    uint32_t soundOutSince = 0;
     int failedReads = 0;
     int result = 0;
     while(!state->mAbort)
@@ -495,20 +497,22 @@ int VideoState::ReadThread(void* argument)
         {
             // The last sound block has only left the queue: the movie ends once the device
             // has played it, or after a while if the device stopped asking for sound.
-            if(!soundOutSince)
+            const uint32_t now = SDL_GetTicks();
+            if(!draining)
             {
-                soundOutSince = SDL_GetTicks();
+                draining = true;
+                soundOutSince = now;
             }
             const AudioPlaybackSDL* playback = state->mAudioPlayback;
             if(audioStream == nullptr || playback == nullptr || playback->IsDrained() ||
-               SDL_GetTicks() - *soundOutSince > kMaxDrainMilliseconds)
+               now - soundOutSince > kMaxDrainMilliseconds)
             {
                 break;
             }
         }
         else
         {
-            soundOutSince.reset();
+            draining = false;
         }
         result = FFmpeg::av_read_frame(context, packet);
         if(result < 0)
