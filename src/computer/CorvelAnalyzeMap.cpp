@@ -185,7 +185,9 @@ void CorvelAnalyze::AnalyzeMap_UpdateZoomedInMap(float)
     }
     const Vector2 p = view.GetLocalMousePos();
     view.mPoints->Add(p);
-    std::printf("Add pt at %f, %f\n", p.x, p.y);
+    char note[64];
+    std::snprintf(note, sizeof(note), "Add pt at %f, %f", p.x, p.y);
+    CorvelUtil::LogDebug(note);
     mMapState.mZoomedOutView.mPoints->Add(MapState::ToZoomedOutPoint(p));
     AnalyzeMap_SetPointStatusText("MapEnterPointNote", p);
     if(Flag("Libra") && !Flag("Scorpio") && Flag("PlacedTempleDivisions"))
