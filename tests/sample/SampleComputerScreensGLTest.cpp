@@ -75,10 +75,10 @@ TEST_F(SampleComputerScreensGLTest, EddaScansHerChartAndFindsTheSunriseLineOnThe
     const CommandResult result = mGame.Run(script.Text());
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string& out = result.output;
-    // Both points were placed within reach of the two places, and the analysis found the line.
-    EXPECT_NE(out.find("Add pt at 268"), std::string::npos) << out;
-    EXPECT_NE(out.find("Add pt at 652"), std::string::npos) << out;
+    // The analysis found the line through both points; the notes on the points stay off
+    // the player's terminal.
     EXPECT_NE(out.find("script: flag Aquarius = 1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Add pt at"), std::string::npos) << out;
     // Neither the chart nor the line changes the score.
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
     ExpectNoFaults(out);
