@@ -466,9 +466,28 @@ void CorvelSearch::RefreshHistoryMenu()
         char label[32];
         std::snprintf(label, sizeof(label), "%i. ", static_cast<int>(i + 1));
         const std::string page = mHistory[i];
-        mMenuBar.AddDropdownChoice(label + ToLower(page), [this, page]() { ShowWebPage(page); });
+        mMenuBar.AddDropdownChoice(label + GetPageTitle(page), [this, page]() { ShowWebPage(page); });
     }
     RefreshHistoryButtons();
+}
+
+const std::string& CorvelSearch::GetPageTitle(const std::string& page)
+{
+    auto it = mPageTitles.find(page);
+    if(it == mPageTitles.end())
+    {
+        // A page in a loaded game's history that has not been shown since.
+        HtmlElement root;
+        ParseHtml(gAssetManager.LoadText(page, AssetScope::Scene), root);
+        it = RememberPageTitle(page, root);
+    }
+    return it->second;
+}
+
+CorvelSearch::StringMap::iterator CorvelSearch::RememberPageTitle(const std::string& page, const HtmlElement& root)
+{
+    const std::string title = GetHtmlTitle(root);
+    return mPageTitles.insert_or_assign(page, title.empty() ? ToLower(page) : title).first;
 }
 
 void CorvelSearch::RefreshHistoryButtons()
@@ -618,6 +637,7 @@ void CorvelSearch::ShowWebPage(const std::string& pageName)
 
     HtmlElement root;
     ParseHtml(gAssetManager.LoadText(page, AssetScope::Scene), root);
+    RememberPageTitle(page, root);
 
     Vector2 pen(0.0f, 0.0f);
     bool textOnLine = false;

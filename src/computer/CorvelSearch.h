@@ -13,6 +13,7 @@ class CorvelPopup;
 class Font;
 class PersistState;
 class UIButton;
+struct HtmlElement;
 class UICanvas;
 class UILabel;
 class UIScrollRect;
@@ -97,6 +98,8 @@ public:
     const std::vector<std::string>& GetHistory() const { return mHistory; }
     int GetHistoryIndex() const { return mHistoryIndex; }
     const std::string& GetCurrentPage() const { return mCurrentPage; }
+    // The name the History menu gives a page: its title, else its file name in lower case.
+    const std::string& GetPageTitle(const std::string& page);
     CorvelPopup* GetPopup() const { return mPopup; }
     const TriggerMap& GetDialogueTriggers() const { return mDialogueTriggers; }
     const StringMap& GetPageScoreEvents() const { return mPageScoreEvents; }
@@ -106,6 +109,7 @@ private:
     // The text in the search bar, typed or shown.
     std::string GetSearchText();
     void SetSearchText(const std::string& text);
+    StringMap::iterator RememberPageTitle(const std::string& page, const HtmlElement& root);
 
     Actor* mRoot = nullptr;
     CorvelMenuBar mMenuBar;
@@ -128,6 +132,8 @@ private:
     // The page being shown; -1 while the history is empty.
     int mHistoryIndex = -1;
     std::string mCurrentPage;
+    // Titles of the pages read so far, by page name.
+    StringMap mPageTitles;
     CorvelPopup* mPopup = nullptr;
 
     // Page name -> dialogue it starts once.
