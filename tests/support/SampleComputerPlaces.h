@@ -26,9 +26,10 @@ namespace SampleComputerPlaces
     constexpr const char* kOverviewStone = "452 160";
     constexpr const char* kDetailMiddle = "144 245";
     // Edda's chart and compasses in the inventory, beside the key, and their LOOK buttons
-    // (the verb bar differs by one button: the compasses are the item she holds).
+    // (each bar the same four buttons: the compasses she holds have no use on the chart, so
+    // the chart's bar does not offer them).
     constexpr const char* kChart = "118 106";
-    constexpr const char* kChartLook = "78 106";
+    constexpr const char* kChartLook = "98 106";
     constexpr const char* kCompasses = "160 106";
     constexpr const char* kCompassesLook = "140 106";
     // The suspects screen's People menu with Denny, its eighth entry, and Match with Link.
