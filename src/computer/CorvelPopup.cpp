@@ -1,5 +1,7 @@
 #include "CorvelPopup.h"
 
+#include <algorithm>
+
 #include "AssetManager.h"
 #include "Color32.h"
 #include "CorvelButton.h"
@@ -25,6 +27,9 @@ namespace
     constexpr int kReturnScancode = 40;
     constexpr float kWindowWidth = 250.0f;
     constexpr float kWindowHeight = 172.0f;
+    // The screens' bottom buttons (Desk, Analyze ...) lie within this many pixels of the
+    // screen's bottom edge.
+    constexpr float kBottomButtonStrip = 36.0f;
 }
 
 CorvelPopup::CorvelPopup(Actor* parent) : Actor("Corvel Popup", TransformType::RectTransform)
@@ -108,8 +113,9 @@ CorvelPopup::~CorvelPopup() = default;
 
 void CorvelPopup::ResetToDefaults()
 {
-    RectOf(mWindow)->SetAnchoredPosition(0.0f, 0.0f);
+    mWindowPosition = Vector2::Zero;
     RectOf(mWindow)->SetSizeDelta(kWindowWidth, kWindowHeight);
+    PlaceWindow();
 
     RectTransform* message = mMessage->GetRectTransform();
     message->SetAnchor(AnchorPreset::CenterStretch, true);
@@ -128,18 +134,40 @@ void CorvelPopup::ResetToDefaults()
 
 void CorvelPopup::SetWindowPosition(const Vector2& position)
 {
-    RectOf(mWindow)->SetAnchoredPosition(position);
+    mWindowPosition = position;
+    PlaceWindow();
 }
 
 void CorvelPopup::SetWindowSize(const Vector2& size)
 {
     RectOf(mWindow)->SetSizeDelta(size);
+    PlaceWindow();
 }
 
 void CorvelPopup::SetText(const std::string& text)
 {
     mMessage->SetText(text);
     RectOf(mWindow)->SetSizeDeltaY(mMessage->GetTextHeight() + 36.0f);
+    PlaceWindow();
+}
+
+void CorvelPopup::PlaceWindow()
+{
+    RectTransform* window = RectOf(mWindow);
+    window->SetAnchoredPosition(mWindowPosition);
+    RectTransform* parent = dynamic_cast<RectTransform*>(GetTransform()->GetParent());
+    if(parent == nullptr)
+    {
+        return;
+    }
+    // A window centred where its text was meant to go can grow down over those buttons.
+    const Rect screen = parent->GetWorldRect(false);
+    const Rect box = window->GetWorldRect(false);
+    const float raise = std::min(screen.y + kBottomButtonStrip - box.y, screen.y + screen.height - (box.y + box.height));
+    if(raise > 0.0f)
+    {
+        window->SetAnchoredPosition(mWindowPosition + Vector2(0.0f, raise));
+    }
 }
 
 void CorvelPopup::SetTextAlignment(HorizontalAlignment alignment)
@@ -155,6 +183,7 @@ void CorvelPopup::SetImage(Texture* texture)
     const Vector2 size = mImage->GetRectTransform()->GetSizeDelta();
     const float height = RectOf(mWindow)->GetSizeDelta().y;
     RectOf(mWindow)->SetSizeDelta(size.x + 20.0f, height + size.y + 0.5f);
+    PlaceWindow();
 
     RectTransform* message = mMessage->GetRectTransform();
     message->SetAnchor(AnchorPreset::TopStretch, true);

@@ -55,6 +55,11 @@ protected:
 
 private:
     void ShowButtons(bool ok, bool yesNo, bool three);
+    // Places the window at the asked position, raised as far as needed to stay clear of
+    // the strip along the screen's bottom edge that holds the screens' own buttons.
+    void PlaceWindow();
+
+    Vector2 mWindowPosition;
 
     Actor* mWindow = nullptr;
     UILabel* mMessage = nullptr;

@@ -227,3 +227,23 @@ TEST_F(CorvelPopupTest, ClicksOutsideTheWindowReachNothing)
     gSceneManager.Update(0.5f);
     EXPECT_EQ(presses, 1);
 }
+
+// A window placed low on the screen, that grows with its text, is raised clear of the
+// screens' bottom buttons (the lowest 36 pixels); one that fits stays where it was put.
+TEST_F(CorvelPopupTest, ALowWindowStaysClearOfTheBottomButtons)
+{
+    RectOf(mRoot)->SetSizeDelta(640.0f, 480.0f);
+    const Rect screen = RectOf(mRoot)->GetWorldRect(false);
+    mPopup->SetWindowPosition(Vector2(190.0f, -164.0f));
+    mPopup->SetText("GEOMETRY COMPLETE\n\nThe wards are cut at\nthirds of the shaft:\na key for one lock only.");
+    mPopup->ShowOneButton(nullptr);
+    const Rect raised = RectOf(mPopup->GetWindow())->GetWorldRect(false);
+    EXPECT_GT(raised.height, 80.0f);
+    EXPECT_GE(raised.y, screen.y + 36.0f - 0.01f);
+    EXPECT_LT(raised.y, screen.y + 37.0f);
+
+    // Shorter text at the same place fits: no raise.
+    mPopup->SetText("OK");
+    EXPECT_EQ(RectOf(mPopup->GetWindow())->GetAnchoredPosition(), Vector2(190.0f, -164.0f));
+    mPopup->Hide();
+}
