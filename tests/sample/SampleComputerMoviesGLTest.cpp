@@ -50,11 +50,11 @@ namespace
     constexpr const char* kMatchPrints = "170 85";
 
     // The match window's print box, status, suspect's name and its Link and Close buttons.
-    constexpr int kBox[4] = { 207, 211, 252, 266 };
-    constexpr int kStatus[4] = { 273, 210, 441, 226 };
-    constexpr int kSuspectName[4] = { 273, 232, 441, 256 };
-    constexpr int kLinkButton[4] = { 200, 311, 310, 323 };
-    constexpr int kCloseButton[4] = { 332, 311, 442, 323 };
+    constexpr int kBox[4] = { 284, 211, 329, 266 };
+    constexpr int kStatus[4] = { 350, 210, 518, 226 };
+    constexpr int kSuspectName[4] = { 350, 232, 518, 256 };
+    constexpr int kLinkButton[4] = { 277, 311, 387, 323 };
+    constexpr int kCloseButton[4] = { 409, 311, 519, 323 };
 
     int Count(const SampleShot& shot, const int (&r)[4], const std::function<bool(int, int, int)>& test)
     {
