@@ -372,3 +372,26 @@ namespace
         EXPECT_EQ(MapState::GetPointLatLongText(Vector2::Zero), "");
     }
 }
+
+namespace
+{
+    // The mode the map is in shows: leaving point entry says that clicks now move the map,
+    // and a shape laid on the map says how to move it.
+    TEST_F(CorvelAnalyzeMapTest, LeavingPointEntryIsSaid)
+    {
+        // Clearing with point entry off says nothing.
+        mAnalyze.AnalyzeMap_OnClearPointsPressed();
+        EXPECT_EQ(Status(), "");
+        mAnalyze.AnalyzeMap_OnEnterPointsPressed();
+        EXPECT_EQ(Status(), "Click the map");
+        mAnalyze.AnalyzeMap_OnClearPointsPressed();
+        EXPECT_EQ(Status(), "Clicks move the map");
+        EXPECT_FLOAT_EQ(mAnalyze.GetMapStatusTimer(), 5.0f);
+
+        // Analyzing ends point entry too, and says so.
+        mAnalyze.AnalyzeMap_OnEnterPointsPressed();
+        Run([this] { mAnalyze.AnalyzeMap_OnAnalyzeButtonPressed(); });
+        EXPECT_EQ(Status(), "Clicks move the map");
+        mAnalyze.GetPopup()->Hide();
+    }
+}

@@ -97,7 +97,8 @@ namespace
         SampleComputerLeg::ScanWithAddData(script, kChart, kChartLook);
         OpenTheFirstPicture(script);
         script.Click(SampleComputerLeg::kFlashFrames, kAnalyseButton);
-        script.Click(SampleComputerLeg::kFlashFrames, kNoteOk);
+        // The chart opens in the map views with no note to dismiss: nothing is placed yet.
+        script.Line(SampleComputerLeg::kFlashFrames, "idle");
         MarkPlaces(script, { kOverviewLighthouse, kOverviewStone });
         script.Click(4, kAnalyseButton);
         script.Line(SampleComputerLeg::kFlashFrames, "idle");

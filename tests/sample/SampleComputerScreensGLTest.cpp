@@ -48,7 +48,8 @@ TEST_F(SampleComputerScreensGLTest, EddaScansHerChartAndFindsTheSunriseLineOnThe
     script.Click(4, kOpenFile);
     script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
     script.Click(SampleComputerLeg::kFlashFrames, kAnalyseButton);
-    script.Click(SampleComputerLeg::kFlashFrames, kNoteOk);
+    // The chart opens in the map views with no note to dismiss: nothing is placed yet.
+    script.Line(SampleComputerLeg::kFlashFrames, "idle");
     // Shot 0: the two map views, nothing on them yet.
     script.Line(SampleComputerLeg::kFlashFrames, "shot");
     script.Click(1, kMapMenu);

@@ -9,12 +9,11 @@ namespace SampleComputerPlaces
     constexpr const char* kTranslateButton = "358 39";
     constexpr const char* kSuspectsButton = "598 39";
     // Every screen's File menu and its Open file entry; the first picture in the analysis
-    // screen's file list, the Analyse button, and the OK of the analysis's first note.
+    // screen's file list and the Analyze button.
     constexpr const char* kFileMenu = "38 30";
     constexpr const char* kOpenFile = "60 44";
     constexpr const char* kFirstPicture = "115 119";
     constexpr const char* kAnalyseButton = "478 461";
-    constexpr const char* kNoteOk = "320 259";
     // The map: its menu with Enter points, the Picture menu's Use shape and the circle among
     // the shapes; the overview's lighthouse and standing stone (a click there centres the
     // detail map on the place) and the detail map's middle.
