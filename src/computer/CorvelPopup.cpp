@@ -1,6 +1,7 @@
 #include "CorvelPopup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "AssetManager.h"
 #include "Color32.h"
@@ -30,6 +31,9 @@ namespace
     // The screens' bottom buttons (Desk, Analyze ...) lie within this many pixels of the
     // screen's bottom edge.
     constexpr float kBottomButtonStrip = 36.0f;
+    // The progress bar: in from the window's edges, and its height.
+    constexpr float kProgressInset = 10.0f;
+    constexpr float kProgressHeight = 6.0f;
 }
 
 CorvelPopup::CorvelPopup(Actor* parent) : Actor("Corvel Popup", TransformType::RectTransform)
@@ -58,6 +62,13 @@ CorvelPopup::CorvelPopup(Actor* parent) : Actor("Corvel Popup", TransformType::R
     mImage->SetTexture(&Texture::White, true);
     mImage->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
     mImage->GetRectTransform()->SetAnchoredPosition(10.0f, -10.0f);
+
+    mProgressBar = UI::CreateWidgetActor<UIImage>("Progress", mWindow);
+    mProgressBar->SetTexture(&Texture::White, false);
+    mProgressBar->SetColor(Color32(90, 235, 110));
+    mProgressBar->GetRectTransform()->SetAnchor(AnchorPreset::BottomLeft, true);
+    mProgressBar->GetRectTransform()->SetAnchoredPosition(kProgressInset, kProgressInset);
+    mProgressBar->SetEnabled(false);
 
     mTextInput = UI::CreateWidgetActor<UITextInput>("TextInput", mWindow);
     mTextInput->SetFont(font);
@@ -194,6 +205,8 @@ void CorvelPopup::SetImage(Texture* texture)
 void CorvelPopup::ShowButtons(bool ok, bool yesNo, bool three)
 {
     SetActive(true);
+    mProgressBar->SetEnabled(false);
+    mProgressSeconds = 0.0f;
     mOKButton->SetActive(ok);
     mYesButton->SetActive(yesNo);
     mNoButton->SetActive(yesNo);
@@ -205,6 +218,15 @@ void CorvelPopup::ShowButtons(bool ok, bool yesNo, bool three)
 void CorvelPopup::ShowNoButton()
 {
     ShowButtons(false, false, false);
+}
+
+void CorvelPopup::ShowProgress(float seconds)
+{
+    ShowNoButton();
+    mProgressSeconds = seconds;
+    mProgressElapsed = 0.0f;
+    mProgressBar->SetEnabled(seconds > 0.0f);
+    mProgressBar->GetRectTransform()->SetSizeDelta(0.0f, kProgressHeight);
 }
 
 void CorvelPopup::ShowOneButton(const std::function<void()>& callback)
@@ -275,8 +297,14 @@ void CorvelPopup::Hide()
     mTextInput->Unfocus();
 }
 
-void CorvelPopup::OnUpdate(float)
+void CorvelPopup::OnUpdate(float deltaTime)
 {
+    if(mProgressSeconds > 0.0f)
+    {
+        mProgressElapsed = std::min(mProgressElapsed + deltaTime, mProgressSeconds);
+        const float full = RectOf(mWindow)->GetSizeDelta().x - 2.0f * kProgressInset;
+        mProgressBar->GetRectTransform()->SetSizeDelta(std::floor(full * mProgressElapsed / mProgressSeconds), kProgressHeight);
+    }
     if(mTextInput->IsEnabled() && gInputManager.IsKeyLeadingEdge(kReturnScancode))
     {
         Hide();

@@ -247,3 +247,23 @@ TEST_F(CorvelPopupTest, ALowWindowStaysClearOfTheBottomButtons)
     EXPECT_EQ(RectOf(mPopup->GetWindow())->GetAnchoredPosition(), Vector2(190.0f, -164.0f));
     mPopup->Hide();
 }
+
+// A wait the player cannot shorten shows its progress: a bar along the window's foot fills
+// over the time given, and the next message takes it away.
+TEST_F(CorvelPopupTest, AWaitShowsItsProgress)
+{
+    mPopup->SetText("Bringing out the line...");
+    EXPECT_FALSE(mPopup->GetProgressBar()->IsEnabled());
+    mPopup->ShowProgress(2.0f);
+    EXPECT_EQ(ActiveButtons(), (std::vector<bool> { false, false, false, false, false, false }));
+    ASSERT_TRUE(mPopup->GetProgressBar()->IsEnabled());
+    RectTransform* bar = mPopup->GetProgressBar()->GetRectTransform();
+    EXPECT_EQ(bar->GetSizeDelta().x, 0.0f);
+    mPopup->Update(1.0f);
+    EXPECT_EQ(bar->GetSizeDelta().x, 115.0f);
+    mPopup->Update(5.0f);
+    EXPECT_EQ(bar->GetSizeDelta().x, 230.0f);
+    mPopup->ShowOneButton(nullptr);
+    EXPECT_FALSE(mPopup->GetProgressBar()->IsEnabled());
+    mPopup->Hide();
+}
