@@ -38,7 +38,8 @@ namespace
     // Layout of a page: gaps between runs, after bullets, around paragraphs and rules.
     constexpr float kParagraphSpacing = 15.0f;
     constexpr float kRunGap = 6.0f;
-    constexpr float kBulletGap = 2.0f;
+    // A bullet stands clear of its words, as far as two runs stand apart.
+    constexpr float kBulletGap = 6.0f;
     // A line with no more than this left is full.
     constexpr float kMinLineSpace = 50.0f;
     constexpr float kMeasureHeight = 1000.0f;
@@ -248,7 +249,15 @@ void CorvelSearch::Init(Actor* parent)
     mWebPageScrollRect = new UIScrollRect(mWebPageCanvas->GetOwner());
     mWebPageScrollRect->SetScrollbarWidth(8.0f);
     RectOf(mWebPageScrollRect)->SetAnchor(AnchorPreset::CenterStretch, true);
-    RectOf(mWebPageScrollRect)->SetSizeDelta(0.0f, 0.0f);
+    // In from the left edge by the margin; the scrollbar keeps the right edge.
+    RectOf(mWebPageScrollRect)->SetSizeDelta(-kPageMargin, 0.0f);
+    RectOf(mWebPageScrollRect)->SetAnchoredPosition(kPageMargin / 2.0f, 0.0f);
+
+    // The page area's frame, as the search bar and the buttons below have theirs.
+    UINineSlice* pageFrame = UI::CreateWidgetActor<UINineSlice>("WebPageFrame", mWebPageWindow,
+                                                                CorvelUtil::GetGrayBoxParams(Color32::Clear));
+    pageFrame->GetRectTransform()->SetAnchor(AnchorPreset::CenterStretch, true);
+    pageFrame->GetRectTransform()->SetSizeDelta(0.0f, 0.0f);
 
     mBackButton->mButton->SetCanInteract(false);
     mForwardButton->mButton->SetCanInteract(false);

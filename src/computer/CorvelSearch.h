@@ -47,7 +47,10 @@ public:
     // The history keeps at most this many pages.
     static constexpr size_t kMaxHistory = 10;
     // Width of the page area's content.
-    static constexpr float kPageWidth = 512.0f;
+    // The page's text starts this far in from the page area's left edge (its frame).
+    static constexpr float kPageMargin = 6.0f;
+    // What is left of the 520-pixel area beside the margin, the scrollbar and a gap before it.
+    static constexpr float kPageWidth = 504.0f;
 
     // Fills the page score and flag tables.
     CorvelSearch();
