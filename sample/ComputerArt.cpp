@@ -307,8 +307,9 @@ namespace
         {
             main.Fill(x, 80, x + 1, 440, Scale(desk, 1.25f));
         }
-        main.CenteredText(110, "HALVERN ON-LINE", 4, { 200, 220, 235 });
-        main.CenteredText(155, "HARBOUR TERMINAL", 2, { 150, 180, 200 });
+        // The name in the middle, below the rows where the scanner's inventory lays its items.
+        main.CenteredText(250, "HALVERN ON-LINE", 4, FromArray(ComputerArt::kDeskTitle));
+        main.CenteredText(295, "HARBOUR TERMINAL", 2, { 150, 180, 200 });
         main.Fill(0, 440, 640, 480, Scale(desk, 0.6f));
         files.emplace_back("S_MAIN_SCN.BMP", main.Bmp());
 

@@ -13,6 +13,8 @@ namespace ComputerArt
     // Colours the sample game's tests look for.
     // The desk, around and below its buttons.
     constexpr uint8_t kDesk[3] = { 22, 48, 66 };
+    // The desk's name, HALVERN ON-LINE, in the middle of it.
+    constexpr uint8_t kDeskTitle[3] = { 200, 220, 235 };
     // The main buttons' face while up.
     constexpr uint8_t kMainButton[3] = { 46, 84, 128 };
     // Behind every screen of the computer (mail, search, analysis ...).

@@ -16,7 +16,7 @@ namespace
     // ------------------------------------------------------------------ the key's mark
 
     const Rgb kBrass { 225, 185, 70 };
-    const Rgb kShade { 150, 115, 40 };
+    const Rgb kShade = FromArray(ComputerMoviesArt::kCloseUpInk);
 
     // The key's photograph at a point of its 300 x 200 picture, as the scanner took it (the
     // velvet's weave left out: the enlargement blurs it).
@@ -87,8 +87,16 @@ namespace
         };
         centred(10, "HALVERN LIGHT 1887", 2);
         picture.Fill(14, 31, 226, 32, kShade);
-        centred(40, "WHERE THE SUN RISES", 1);
-        centred(52, "THE LIGHT KEEPS WATCH", 1);
+        // Under the rule the line is worn past reading: scratches, no letters. The analysis
+        // brings it out only once the player asks for it.
+        const Rgb worn { 196, 160, 62 };
+        for(int row = 0; row < 5; ++row)
+        {
+            for(int x = 22 + (row * 37) % 23; x < 214; x += 29 + (row * 11) % 13)
+            {
+                picture.Fill(x, 40 + row * 4, x + 9 + (x * 7) % 8, 41 + row * 4, worn);
+            }
+        }
         return picture.Bmp();
     }
 

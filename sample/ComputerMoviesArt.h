@@ -17,6 +17,8 @@ namespace ComputerMoviesArt
     constexpr uint8_t kZoomSight[3] = { 40, 200, 230 };
     // The engraving under the mark, in the close-up.
     constexpr uint8_t kCloseUpBrass[3] = { 214, 176, 70 };
+    // The mark's lettering on it.
+    constexpr uint8_t kCloseUpInk[3] = { 150, 115, 40 };
     // The geometry's lines over the key's photograph, and its grid over the bit.
     constexpr uint8_t kGeometryLine[3] = { 250, 90, 200 };
     constexpr uint8_t kGeometryGrid[3] = { 250, 230, 60 };

@@ -281,11 +281,21 @@ void CorvelAnalyze::OnAnalyzeButtonPressed()
     {
         return;
     }
+    const State before = mState;
     SetStateFromFile();
     switch(mState)
     {
     case State::Map:
-        AnalyzeMap_OnAnalyzeButtonPressed();
+        // The first press lays the chart out in the map views: nothing is placed on them
+        // yet, so there is nothing to analyze; the status line says how to begin.
+        if(before == State::Map)
+        {
+            AnalyzeMap_OnAnalyzeButtonPressed();
+        }
+        else
+        {
+            AnalyzeMap_SetStatusText(CorvelUtil::GetAnalyzeLocalizer().GetText("MapOpenedNote"), 5.0f);
+        }
         break;
     case State::Image:
         AnalyzeImage_OnAnalyzeButtonPressed();

@@ -119,6 +119,8 @@ public:
     void AnalyzeMap_OnEraseShapePressed();
     void AnalyzeMap_OnEnterPointsPressed();
     void AnalyzeMap_OnClearPointsPressed();
+    // Leaves point entry, saying so on the status line when it was on.
+    void AnalyzeMap_EndPointEntry();
     void AnalyzeMap_OnDrawGridPressed();
     void AnalyzeMap_OnEraseGridPressed();
     // Shows text as it is (no look-up) for seconds; 0 or less keeps it.

@@ -437,7 +437,9 @@ void CorvelAnalyze::AnalyzeImage_OnZoomClarifyButtonPressed()
                 Block();
                 PlaySound("CVLMODEM.WAV", AssetScope::Scene);
                 ShowAnalyzeMessage("RetrieveVerse", Vector2::Zero, HorizontalAlignment::Center, true);
-                Timers::AddTimerSeconds(6.0f, [this] {
+                constexpr float kRetrieveSeconds = 6.0f;
+                mPopup->ShowProgress(kRetrieveSeconds);
+                Timers::AddTimerSeconds(kRetrieveSeconds, [this] {
                     Unblock();
                     ShowAnalyzeMessage("Verse", Vector2::Zero, HorizontalAlignment::Left, false);
                     PlayDialogue("02OCB2ZQ35", 1);

@@ -185,7 +185,9 @@ void CorvelAnalyze::AnalyzeMap_UpdateZoomedInMap(float)
     }
     const Vector2 p = view.GetLocalMousePos();
     view.mPoints->Add(p);
-    std::printf("Add pt at %f, %f\n", p.x, p.y);
+    char note[64];
+    std::snprintf(note, sizeof(note), "Add pt at %f, %f", p.x, p.y);
+    CorvelUtil::LogDebug(note);
     mMapState.mZoomedOutView.mPoints->Add(MapState::ToZoomedOutPoint(p));
     AnalyzeMap_SetPointStatusText("MapEnterPointNote", p);
     if(Flag("Libra") && !Flag("Scorpio") && Flag("PlacedTempleDivisions"))
@@ -220,9 +222,19 @@ void CorvelAnalyze::AnalyzeMap_OnEnterPointsPressed()
     mMapState.mEnteringPoints = true;
 }
 
+void CorvelAnalyze::AnalyzeMap_EndPointEntry()
+{
+    // Clicks on the detail map only move it from now on: the player is told.
+    if(mMapState.mEnteringPoints)
+    {
+        mMapState.mEnteringPoints = false;
+        AnalyzeMap_SetStatusText(CorvelUtil::GetAnalyzeLocalizer().GetText("EnterPointsEndNote"), 5.0f);
+    }
+}
+
 void CorvelAnalyze::AnalyzeMap_OnClearPointsPressed()
 {
-    mMapState.mEnteringPoints = false;
+    AnalyzeMap_EndPointEntry();
     mMapState.mZoomedInView.mPoints->Clear();
     mMapState.mZoomedOutView.mPoints->Clear();
 }
@@ -237,6 +249,7 @@ void CorvelAnalyze::AnalyzeMap_OnUseShapePressed()
         if(file != nullptr)
         {
             mMapState.AddShape(file->name);
+            AnalyzeMap_SetStatusText(CorvelUtil::GetAnalyzeLocalizer().GetText("UseShapeNote"), 5.0f);
         }
     });
 }
@@ -394,7 +407,7 @@ void CorvelAnalyze::AnalyzeMap_OnAnalyzeButtonPressed()
             ShowAnalyzeMessage("MapIndeterminateNote", Vector2::Zero, HorizontalAlignment::Center, false);
         }
     }
-    mMapState.mEnteringPoints = false;
+    AnalyzeMap_EndPointEntry();
     mMapState.ClearShapeSelection();
 }
 

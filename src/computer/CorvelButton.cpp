@@ -3,11 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include "ActionManager.h"
 #include "AssetManager.h"
 #include "AudioManager.h"
 #include "Color32.h"
 #include "CorvelUtil.h"
 #include "Font.h"
+#include "Kelvane.h"
 #include "RectTransform.h"
 #include "UIButton.h"
 #include "UICanvas.h"
@@ -133,7 +135,12 @@ void CorvelButton::OnUpdate(float deltaTime)
     }
     if(mPressTimer <= 0.0f)
     {
-        SetGold(mButton->IsPointerOver() || mSelected);
+        // While an action holds the pointer back from the screens (the wait cursor shows),
+        // the hover of the moment it began is stale: the button does not light as if it
+        // could be clicked.
+        const bool pointerReaches = !gActionManager.IsActionPlaying() ||
+                                    (Kelvane::sInstance != nullptr && Kelvane::sInstance->GetUIInputDuringActions());
+        SetGold((pointerReaches && mButton->IsPointerOver()) || mSelected);
         return;
     }
     mPressTimer -= deltaTime;

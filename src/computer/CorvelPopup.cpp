@@ -1,5 +1,8 @@
 #include "CorvelPopup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "AssetManager.h"
 #include "Color32.h"
 #include "CorvelButton.h"
@@ -25,6 +28,12 @@ namespace
     constexpr int kReturnScancode = 40;
     constexpr float kWindowWidth = 250.0f;
     constexpr float kWindowHeight = 172.0f;
+    // The screens' bottom buttons (Desk, Analyze ...) lie within this many pixels of the
+    // screen's bottom edge.
+    constexpr float kBottomButtonStrip = 36.0f;
+    // The progress bar: in from the window's edges, and its height.
+    constexpr float kProgressInset = 10.0f;
+    constexpr float kProgressHeight = 6.0f;
 }
 
 CorvelPopup::CorvelPopup(Actor* parent) : Actor("Corvel Popup", TransformType::RectTransform)
@@ -53,6 +62,13 @@ CorvelPopup::CorvelPopup(Actor* parent) : Actor("Corvel Popup", TransformType::R
     mImage->SetTexture(&Texture::White, true);
     mImage->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
     mImage->GetRectTransform()->SetAnchoredPosition(10.0f, -10.0f);
+
+    mProgressBar = UI::CreateWidgetActor<UIImage>("Progress", mWindow);
+    mProgressBar->SetTexture(&Texture::White, false);
+    mProgressBar->SetColor(Color32(90, 235, 110));
+    mProgressBar->GetRectTransform()->SetAnchor(AnchorPreset::BottomLeft, true);
+    mProgressBar->GetRectTransform()->SetAnchoredPosition(kProgressInset, kProgressInset);
+    mProgressBar->SetEnabled(false);
 
     mTextInput = UI::CreateWidgetActor<UITextInput>("TextInput", mWindow);
     mTextInput->SetFont(font);
@@ -108,8 +124,9 @@ CorvelPopup::~CorvelPopup() = default;
 
 void CorvelPopup::ResetToDefaults()
 {
-    RectOf(mWindow)->SetAnchoredPosition(0.0f, 0.0f);
+    mWindowPosition = Vector2::Zero;
     RectOf(mWindow)->SetSizeDelta(kWindowWidth, kWindowHeight);
+    PlaceWindow();
 
     RectTransform* message = mMessage->GetRectTransform();
     message->SetAnchor(AnchorPreset::CenterStretch, true);
@@ -128,18 +145,40 @@ void CorvelPopup::ResetToDefaults()
 
 void CorvelPopup::SetWindowPosition(const Vector2& position)
 {
-    RectOf(mWindow)->SetAnchoredPosition(position);
+    mWindowPosition = position;
+    PlaceWindow();
 }
 
 void CorvelPopup::SetWindowSize(const Vector2& size)
 {
     RectOf(mWindow)->SetSizeDelta(size);
+    PlaceWindow();
 }
 
 void CorvelPopup::SetText(const std::string& text)
 {
     mMessage->SetText(text);
     RectOf(mWindow)->SetSizeDeltaY(mMessage->GetTextHeight() + 36.0f);
+    PlaceWindow();
+}
+
+void CorvelPopup::PlaceWindow()
+{
+    RectTransform* window = RectOf(mWindow);
+    window->SetAnchoredPosition(mWindowPosition);
+    RectTransform* parent = dynamic_cast<RectTransform*>(GetTransform()->GetParent());
+    if(parent == nullptr)
+    {
+        return;
+    }
+    // A window centred where its text was meant to go can grow down over those buttons.
+    const Rect screen = parent->GetWorldRect(false);
+    const Rect box = window->GetWorldRect(false);
+    const float raise = std::min(screen.y + kBottomButtonStrip - box.y, screen.y + screen.height - (box.y + box.height));
+    if(raise > 0.0f)
+    {
+        window->SetAnchoredPosition(mWindowPosition + Vector2(0.0f, raise));
+    }
 }
 
 void CorvelPopup::SetTextAlignment(HorizontalAlignment alignment)
@@ -155,6 +194,7 @@ void CorvelPopup::SetImage(Texture* texture)
     const Vector2 size = mImage->GetRectTransform()->GetSizeDelta();
     const float height = RectOf(mWindow)->GetSizeDelta().y;
     RectOf(mWindow)->SetSizeDelta(size.x + 20.0f, height + size.y + 0.5f);
+    PlaceWindow();
 
     RectTransform* message = mMessage->GetRectTransform();
     message->SetAnchor(AnchorPreset::TopStretch, true);
@@ -165,6 +205,8 @@ void CorvelPopup::SetImage(Texture* texture)
 void CorvelPopup::ShowButtons(bool ok, bool yesNo, bool three)
 {
     SetActive(true);
+    mProgressBar->SetEnabled(false);
+    mProgressSeconds = 0.0f;
     mOKButton->SetActive(ok);
     mYesButton->SetActive(yesNo);
     mNoButton->SetActive(yesNo);
@@ -176,6 +218,15 @@ void CorvelPopup::ShowButtons(bool ok, bool yesNo, bool three)
 void CorvelPopup::ShowNoButton()
 {
     ShowButtons(false, false, false);
+}
+
+void CorvelPopup::ShowProgress(float seconds)
+{
+    ShowNoButton();
+    mProgressSeconds = seconds;
+    mProgressElapsed = 0.0f;
+    mProgressBar->SetEnabled(seconds > 0.0f);
+    mProgressBar->GetRectTransform()->SetSizeDelta(0.0f, kProgressHeight);
 }
 
 void CorvelPopup::ShowOneButton(const std::function<void()>& callback)
@@ -246,8 +297,14 @@ void CorvelPopup::Hide()
     mTextInput->Unfocus();
 }
 
-void CorvelPopup::OnUpdate(float)
+void CorvelPopup::OnUpdate(float deltaTime)
 {
+    if(mProgressSeconds > 0.0f)
+    {
+        mProgressElapsed = std::min(mProgressElapsed + deltaTime, mProgressSeconds);
+        const float full = RectOf(mWindow)->GetSizeDelta().x - 2.0f * kProgressInset;
+        mProgressBar->GetRectTransform()->SetSizeDelta(std::floor(full * mProgressElapsed / mProgressSeconds), kProgressHeight);
+    }
     if(mTextInput->IsEnabled() && gInputManager.IsKeyLeadingEdge(kReturnScancode))
     {
         Hide();

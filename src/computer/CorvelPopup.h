@@ -31,6 +31,9 @@ public:
     void SetImage(Texture* texture);
 
     void ShowNoButton();
+    // No button, and a bar along the window's foot that fills over the given time, so a
+    // wait the player cannot shorten is seen to go on.
+    void ShowProgress(float seconds);
     void ShowOneButton(const std::function<void()>& callback);
     void ShowTwoButton(const std::function<void()>& yesCallback);
     // The callback gets 0 (French), 1 (English) or 2 (Latin); the pop-up stays up.
@@ -42,6 +45,7 @@ public:
     Actor* GetWindow() const { return mWindow; }
     UILabel* GetMessage() const { return mMessage; }
     UIImage* GetImage() const { return mImage; }
+    UIImage* GetProgressBar() const { return mProgressBar; }
     UITextInput* GetTextInput() const { return mTextInput; }
     CorvelButton* GetOKButton() const { return mOKButton; }
     CorvelButton* GetYesButton() const { return mYesButton; }
@@ -55,6 +59,11 @@ protected:
 
 private:
     void ShowButtons(bool ok, bool yesNo, bool three);
+    // Places the window at the asked position, raised as far as needed to stay clear of
+    // the strip along the screen's bottom edge that holds the screens' own buttons.
+    void PlaceWindow();
+
+    Vector2 mWindowPosition;
 
     Actor* mWindow = nullptr;
     UILabel* mMessage = nullptr;
@@ -67,4 +76,7 @@ private:
     CorvelButton* mRightButton = nullptr;
     UITextInput* mTextInput = nullptr;
     std::function<void(const std::string&)> mTextCallback;
+    UIImage* mProgressBar = nullptr;
+    float mProgressSeconds = 0.0f;
+    float mProgressElapsed = 0.0f;
 };

@@ -38,7 +38,8 @@ namespace
     // Layout of a page: gaps between runs, after bullets, around paragraphs and rules.
     constexpr float kParagraphSpacing = 15.0f;
     constexpr float kRunGap = 6.0f;
-    constexpr float kBulletGap = 2.0f;
+    // A bullet stands clear of its words, as far as two runs stand apart.
+    constexpr float kBulletGap = 6.0f;
     // A line with no more than this left is full.
     constexpr float kMinLineSpace = 50.0f;
     constexpr float kMeasureHeight = 1000.0f;
@@ -248,7 +249,15 @@ void CorvelSearch::Init(Actor* parent)
     mWebPageScrollRect = new UIScrollRect(mWebPageCanvas->GetOwner());
     mWebPageScrollRect->SetScrollbarWidth(8.0f);
     RectOf(mWebPageScrollRect)->SetAnchor(AnchorPreset::CenterStretch, true);
-    RectOf(mWebPageScrollRect)->SetSizeDelta(0.0f, 0.0f);
+    // In from the left edge by the margin; the scrollbar keeps the right edge.
+    RectOf(mWebPageScrollRect)->SetSizeDelta(-kPageMargin, 0.0f);
+    RectOf(mWebPageScrollRect)->SetAnchoredPosition(kPageMargin / 2.0f, 0.0f);
+
+    // The page area's frame, as the search bar and the buttons below have theirs.
+    UINineSlice* pageFrame = UI::CreateWidgetActor<UINineSlice>("WebPageFrame", mWebPageWindow,
+                                                                CorvelUtil::GetGrayBoxParams(Color32::Clear));
+    pageFrame->GetRectTransform()->SetAnchor(AnchorPreset::CenterStretch, true);
+    pageFrame->GetRectTransform()->SetSizeDelta(0.0f, 0.0f);
 
     mBackButton->mButton->SetCanInteract(false);
     mForwardButton->mButton->SetCanInteract(false);
@@ -466,9 +475,28 @@ void CorvelSearch::RefreshHistoryMenu()
         char label[32];
         std::snprintf(label, sizeof(label), "%i. ", static_cast<int>(i + 1));
         const std::string page = mHistory[i];
-        mMenuBar.AddDropdownChoice(label + ToLower(page), [this, page]() { ShowWebPage(page); });
+        mMenuBar.AddDropdownChoice(label + GetPageTitle(page), [this, page]() { ShowWebPage(page); });
     }
     RefreshHistoryButtons();
+}
+
+const std::string& CorvelSearch::GetPageTitle(const std::string& page)
+{
+    auto it = mPageTitles.find(page);
+    if(it == mPageTitles.end())
+    {
+        // A page in a loaded game's history that has not been shown since.
+        HtmlElement root;
+        ParseHtml(gAssetManager.LoadText(page, AssetScope::Scene), root);
+        it = RememberPageTitle(page, root);
+    }
+    return it->second;
+}
+
+CorvelSearch::StringMap::iterator CorvelSearch::RememberPageTitle(const std::string& page, const HtmlElement& root)
+{
+    const std::string title = GetHtmlTitle(root);
+    return mPageTitles.insert_or_assign(page, title.empty() ? ToLower(page) : title).first;
 }
 
 void CorvelSearch::RefreshHistoryButtons()
@@ -618,6 +646,7 @@ void CorvelSearch::ShowWebPage(const std::string& pageName)
 
     HtmlElement root;
     ParseHtml(gAssetManager.LoadText(page, AssetScope::Scene), root);
+    RememberPageTitle(page, root);
 
     Vector2 pen(0.0f, 0.0f);
     bool textOnLine = false;

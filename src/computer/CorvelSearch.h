@@ -13,6 +13,7 @@ class CorvelPopup;
 class Font;
 class PersistState;
 class UIButton;
+struct HtmlElement;
 class UICanvas;
 class UILabel;
 class UIScrollRect;
@@ -46,7 +47,10 @@ public:
     // The history keeps at most this many pages.
     static constexpr size_t kMaxHistory = 10;
     // Width of the page area's content.
-    static constexpr float kPageWidth = 512.0f;
+    // The page's text starts this far in from the page area's left edge (its frame).
+    static constexpr float kPageMargin = 6.0f;
+    // What is left of the 520-pixel area beside the margin, the scrollbar and a gap before it.
+    static constexpr float kPageWidth = 504.0f;
 
     // Fills the page score and flag tables.
     CorvelSearch();
@@ -97,6 +101,8 @@ public:
     const std::vector<std::string>& GetHistory() const { return mHistory; }
     int GetHistoryIndex() const { return mHistoryIndex; }
     const std::string& GetCurrentPage() const { return mCurrentPage; }
+    // The name the History menu gives a page: its title, else its file name in lower case.
+    const std::string& GetPageTitle(const std::string& page);
     CorvelPopup* GetPopup() const { return mPopup; }
     const TriggerMap& GetDialogueTriggers() const { return mDialogueTriggers; }
     const StringMap& GetPageScoreEvents() const { return mPageScoreEvents; }
@@ -106,6 +112,7 @@ private:
     // The text in the search bar, typed or shown.
     std::string GetSearchText();
     void SetSearchText(const std::string& text);
+    StringMap::iterator RememberPageTitle(const std::string& page, const HtmlElement& root);
 
     Actor* mRoot = nullptr;
     CorvelMenuBar mMenuBar;
@@ -128,6 +135,8 @@ private:
     // The page being shown; -1 while the history is empty.
     int mHistoryIndex = -1;
     std::string mCurrentPage;
+    // Titles of the pages read so far, by page name.
+    StringMap mPageTitles;
     CorvelPopup* mPopup = nullptr;
 
     // Page name -> dialogue it starts once.

@@ -297,8 +297,9 @@ void CorvelSuspects::Init(Actor* parent, CorvelFiles* files)
     mPopup = new CorvelPopup(mRoot);
 
     // The match-analysis window.
+    // Centred over the record's notes, right of the notes' header box.
     UINineSlice* match = CreateBox("MatchAnalysisWindow", mRoot, CorvelUtil::TransBgColor);
-    match->GetRectTransform()->SetAnchoredPosition(0.0f, -15.0f);
+    match->GetRectTransform()->SetAnchoredPosition(77.0f, -15.0f);
     match->GetRectTransform()->SetSizeDelta(267.0f, 156.0f);
     mMatchWindow = match->GetOwner();
     CreateDivider("Divider", mMatchWindow, AnchorPreset::TopStretch, -18.0f);

@@ -10,6 +10,7 @@
 #include "GameProgress.h"
 #include "Localizer.h"
 #include "RQ3UI.h"
+#include "ReportManager.h"
 #include "RectTransform.h"
 #include "Texture.h"
 #include "UIButton.h"
@@ -244,4 +245,15 @@ void CorvelUtil::CheckForceExitCorvel307A()
     {
         gRQ3UI.GetCorvel()->Hide();
     }
+}
+
+void CorvelUtil::LogDebug(const std::string& text)
+{
+    static const bool ready = [] {
+        gReportManager.AddStreamContent("Computer", ReportStream::kContentText);
+        gReportManager.AddStreamOutput("Computer", ReportStream::kOutputConsole);
+        return true;
+    }();
+    (void)ready;
+    gReportManager.Log("Computer", text);
 }

@@ -62,6 +62,10 @@ namespace CorvelUtil
     // unloaded everything (tests do, between fixtures), the next use loads them again.
     void ForgetSharedAssets();
 
+    // Notes for the developer (where a point went, ...): the log stream "Computer", which
+    // writes to the console's scrollback and never to standard output.
+    void LogDebug(const std::string& text);
+
     // How many of the zodiac flags are set (0 to 13).
     int GetCurrentLSRStep();
     // Game variable "LSRState" = GetCurrentLSRStep().

@@ -267,3 +267,61 @@ void ParseHtml(TextAsset* asset, HtmlElement& root)
     }
     ParseHtml(asset->GetText(), asset->GetTextLength(), asset->GetName(), root);
 }
+
+namespace
+{
+    const HtmlElement* FindElement(const HtmlElement& element, std::string_view name)
+    {
+        for(const HtmlElement& child : element.children)
+        {
+            if(!child.children.empty())
+            {
+                if(EqualsIgnoreCase(child.name, name))
+                {
+                    return &child;
+                }
+                if(const HtmlElement* found = FindElement(child, name))
+                {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // A leaf that is not one of the leaf tags is a text run; the HEAD holds none of the page.
+    const HtmlElement* FirstText(const HtmlElement& element)
+    {
+        for(const HtmlElement& child : element.children)
+        {
+            if(child.children.empty())
+            {
+                if(!IsLeafTag(child.name) && child.attributes.empty() && !child.name.empty())
+                {
+                    return &child;
+                }
+            }
+            else if(!EqualsIgnoreCase(child.name, "HEAD"))
+            {
+                if(const HtmlElement* found = FirstText(child))
+                {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+}
+
+std::string GetHtmlTitle(const HtmlElement& root)
+{
+    if(const HtmlElement* title = FindElement(root, "TITLE"))
+    {
+        if(const HtmlElement* text = FirstText(*title))
+        {
+            return text->name;
+        }
+    }
+    const HtmlElement* text = FirstText(root);
+    return text != nullptr ? text->name : std::string();
+}

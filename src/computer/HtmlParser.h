@@ -22,3 +22,7 @@ namespace HtmlParser
 void ParseHtml(TextAsset* asset, HtmlElement& root);
 // The same over text in memory; assetName only names the page in messages.
 void ParseHtml(const uint8_t* text, uint32_t length, const std::string& assetName, HtmlElement& root);
+
+// What a page calls itself: the text of its TITLE element, else its first text run (its
+// heading); empty when it holds no text.
+std::string GetHtmlTitle(const HtmlElement& root);

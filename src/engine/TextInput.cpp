@@ -41,9 +41,36 @@ void TextInput::Insert(const char* text, int length)
 
 void TextInput::Insert(const std::string& text)
 {
-    for(char c : text)
+    // Typed text arrives as UTF-8; the fonts hold Latin-1. A letter of Latin-1 becomes its
+    // one byte, one beyond it (no glyph in any font) is left out, and a byte that starts no
+    // UTF-8 sequence is taken as Latin-1 already.
+    const auto continuation = [&text](size_t i) {
+        return i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
+    size_t i = 0;
+    while(i < text.size())
     {
-        Insert(c);
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length = 1;
+        if(lead >= 0xC2 && lead <= 0xDF) { length = 2; }
+        else if(lead >= 0xE0 && lead <= 0xEF) { length = 3; }
+        else if(lead >= 0xF0 && lead <= 0xF4) { length = 4; }
+        bool sequence = length > 1;
+        for(size_t k = 1; k < length && sequence; ++k)
+        {
+            sequence = continuation(i + k);
+        }
+        if(!sequence)
+        {
+            Insert(text[i]);
+            ++i;
+            continue;
+        }
+        if(length == 2 && lead <= 0xC3)
+        {
+            Insert(static_cast<char>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F)));
+        }
+        i += length;
     }
 }
 

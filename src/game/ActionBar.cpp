@@ -134,23 +134,23 @@ void ActionBar::Show(const std::string& noun, VerbType verbType, std::vector<con
     if(verbType == VerbType::Verb)
     {
         std::string item = gInventoryManager.GetActiveInventoryItem();
-        if(item.empty() || StringUtil::EqualsIgnoreCase(item, noun))
+        if(StringUtil::EqualsIgnoreCase(item, "FINGERPRINT_KIT_NADIAS"))
         {
-            mHasInventoryButton = false;
+            item = "FINGERPRINT_KIT";
         }
-        else
+        else if(StringUtil::EqualsIgnoreCase(item, "PREPARATION_H_TUBE"))
         {
-            mHasInventoryButton = true;
-            if(StringUtil::EqualsIgnoreCase(item, "FINGERPRINT_KIT_NADIAS"))
-            {
-                item = "FINGERPRINT_KIT";
-            }
-            else if(StringUtil::EqualsIgnoreCase(item, "PREPARATION_H_TUBE"))
-            {
-                item = "PREPARATION_H";
-            }
+            item = "PREPARATION_H";
+        }
+        const Action* use = item.empty() ? nullptr : gActionManager.GetAction(noun, item);
+        // An item the verb table does not list would show the default icon, and with no
+        // action for it the button would do nothing: it is left out.
+        mHasInventoryButton = !item.empty() && !StringUtil::EqualsIgnoreCase(gInventoryManager.GetActiveInventoryItem(), noun) &&
+                              (use != nullptr || gVerbManager.IsInventoryItem(item));
+        if(mHasInventoryButton)
+        {
             UIButton* button = AddButton(count++, gVerbManager.GetInventoryIcon(item), "INV");
-            button->SetPressCallback(pressFor(gActionManager.GetAction(noun, item)));
+            button->SetPressCallback(pressFor(use));
             button->SetTooltipText("v_" + item);
         }
     }

@@ -123,7 +123,11 @@ void InventoryInspectScreen::Show(const std::string& item)
     }
     else
     {
-        mCloseupButton->SetUpTexture(gInventoryManager.GetInventoryItemCloseupTexture(item), Color32::White);
+        // An item without a close-up picture shows none: the button would otherwise keep
+        // drawing the texture of the item shown before.
+        Texture* closeup = gInventoryManager.GetInventoryItemCloseupTexture(item);
+        mCloseupButton->SetUpTexture(closeup, closeup != nullptr ? Color32::White : Color32::Clear);
+        mCloseupButton->SetEnabled(closeup != nullptr);
         mCloseupButton->SetPressCallback([this](UIButton*) { OnClicked(mItemName); });
         for(UIButton* stanza : mStanzaButtons)
         {
@@ -180,6 +184,7 @@ void InventoryInspectScreen::TurnLSRPageRight()
 void InventoryInspectScreen::InitLSR()
 {
     mCloseupButton->SetUpTexture(LoadTexture("LSR_PG" + std::to_string(mLsrPage) + "_BASE.BMP"), Color32::White);
+    mCloseupButton->SetEnabled(true);
     // On the book only the stanzas react to clicks.
     mCloseupButton->SetPressCallback(nullptr);
     if(mLsrPage < 1 || mLsrPage > 6)

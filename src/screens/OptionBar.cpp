@@ -339,10 +339,47 @@ void OptionBar::CreateMainSection(LayoutMap& map)
     exit->SetPressCallback([this](UIButton*) { Hide(); });
 }
 
+namespace
+{
+    // Camera buttons keep a name readable: past this many pixels each they go on pages.
+    const float kCameraButtonMinWidth = 60.0f;
+    const float kCameraArrowWidth = 16.0f;
+    const float kCameraGap = 4.0f;
+}
+
 void OptionBar::CreateCamerasSection(LayoutMap& map)
 {
     mCamerasSection = CreateSection(map, "CamerasSection", "camBackSprite", mWindowTransform->GetOwner());
     mCameraFont = gAssetManager.LoadFont(GetString(map, "statusFont"), AssetScope::Global);
+    mCameraPreviousButton = CreateCameraPanel("CameraPreviousButton", "<");
+    mCameraPreviousButton->SetPressCallback([this](UIButton*) { TurnCameraPage(-1); });
+    mCameraNextButton = CreateCameraPanel("CameraNextButton", ">");
+    mCameraNextButton->SetPressCallback([this](UIButton*) { TurnCameraPage(1); });
+}
+
+UIButton* OptionBar::CreateCameraPanel(const std::string& name, const std::string& text, UILabel** labelOut)
+{
+    UIButton* button = UI::CreateWidgetActor<UIButton>(name, mCamerasSection);
+    button->SetResizeBasedOnTexture(false);
+    button->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
+    // Plain colour panels: the name on them is the button.
+    button->SetUpTexture(nullptr, Color32(30, 45, 38));
+    button->SetHoverTexture(nullptr, Color32(60, 90, 76));
+    button->SetDownTexture(nullptr, Color32(15, 22, 19));
+    button->SetDisabledTexture(nullptr, Color32(22, 30, 26));
+    UILabel* label = UI::CreateWidgetActor<UILabel>("Name", button->GetOwner());
+    label->GetRectTransform()->SetAnchor(AnchorPreset::CenterStretch, false);
+    label->GetRectTransform()->SetSizeDelta(0.0f, 0.0f);
+    label->SetFont(mCameraFont);
+    label->SetHorizontalAlignment(HorizontalAlignment::Center);
+    label->SetVerticalAlignment(VerticalAlignment::Center);
+    label->SetText(text);
+    button->GetOwner()->SetActive(false);
+    if(labelOut != nullptr)
+    {
+        *labelOut = label;
+    }
+    return button;
 }
 
 void OptionBar::RefreshCameraButtons()
@@ -357,38 +394,24 @@ void OptionBar::RefreshCameraButtons()
             names.push_back(camera->name);
         }
     }
-    // Side by side across the section, 4 pixels apart and from its edges.
-    const Rect section = static_cast<RectTransform*>(mCamerasSection->GetTransform())->GetRect();
-    const float count = static_cast<float>(names.size());
-    const float width = count > 0.0f ? std::floor((section.width - 4.0f * (count + 1.0f)) / count) : 0.0f;
-    const float height = std::max(0.0f, section.height - 8.0f);
+    ShowCameraButtons(names);
+}
+
+void OptionBar::ShowCameraButtons(const std::vector<std::string>& names)
+{
+    mCameraNames = names;
+    mCameraPage = 0;
+    for(size_t i = mCameraButtons.size(); i < names.size(); ++i)
+    {
+        UILabel* label = nullptr;
+        mCameraButtons.push_back(CreateCameraPanel("CameraButton", "", &label));
+        mCameraLabels.push_back(label);
+    }
     for(size_t i = 0; i < names.size(); ++i)
     {
-        if(i == mCameraButtons.size())
-        {
-            UIButton* button = UI::CreateWidgetActor<UIButton>("CameraButton", mCamerasSection);
-            button->SetResizeBasedOnTexture(false);
-            button->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
-            // Plain colour panels: the name on them is the button.
-            button->SetUpTexture(nullptr, Color32(30, 45, 38));
-            button->SetHoverTexture(nullptr, Color32(60, 90, 76));
-            button->SetDownTexture(nullptr, Color32(15, 22, 19));
-            UILabel* label = UI::CreateWidgetActor<UILabel>("Name", button->GetOwner());
-            label->GetRectTransform()->SetAnchor(AnchorPreset::CenterStretch, false);
-            label->GetRectTransform()->SetSizeDelta(0.0f, 0.0f);
-            label->SetFont(mCameraFont);
-            label->SetHorizontalAlignment(HorizontalAlignment::Center);
-            label->SetVerticalAlignment(VerticalAlignment::Center);
-            mCameraButtons.push_back(button);
-            mCameraLabels.push_back(label);
-        }
-        UIButton* button = mCameraButtons[i];
-        button->GetOwner()->SetActive(true);
-        button->GetRectTransform()->SetAnchoredPosition(4.0f + static_cast<float>(i) * (width + 4.0f), -4.0f);
-        button->GetRectTransform()->SetSizeDelta(width, height);
         mCameraLabels[i]->SetText(names[i]);
         const std::string name = names[i];
-        button->SetPressCallback([this, name](UIButton*) {
+        mCameraButtons[i]->SetPressCallback([this, name](UIButton*) {
             Hide();
             if(Scene* current = gSceneManager.GetScene())
             {
@@ -396,9 +419,72 @@ void OptionBar::RefreshCameraButtons()
             }
         });
     }
-    for(size_t i = names.size(); i < mCameraButtons.size(); ++i)
+    LayoutCameraButtons();
+}
+
+int OptionBar::GetCameraPageCount() const
+{
+    const int count = static_cast<int>(mCameraNames.size());
+    return std::max(1, (count + mCamerasPerPage - 1) / mCamerasPerPage);
+}
+
+void OptionBar::TurnCameraPage(int step)
+{
+    mCameraPage = std::clamp(mCameraPage + step, 0, GetCameraPageCount() - 1);
+    LayoutCameraButtons();
+}
+
+void OptionBar::LayoutCameraButtons()
+{
+    // Side by side across the section, 4 pixels apart and from its edges; when they do not
+    // all fit at their least width, the arrows take the two ends and the rest go on pages.
+    const Rect section = static_cast<RectTransform*>(mCamerasSection->GetTransform())->GetRect();
+    const float height = std::max(0.0f, section.height - 2.0f * kCameraGap);
+    const int count = static_cast<int>(mCameraNames.size());
+    const auto fitting = [](float span) {
+        return std::max(1, static_cast<int>(std::floor((span + kCameraGap) / (kCameraButtonMinWidth + kCameraGap))));
+    };
+    float left = kCameraGap;
+    float span = section.width - 2.0f * kCameraGap;
+    const bool paged = count > fitting(span);
+    if(paged)
     {
-        mCameraButtons[i]->GetOwner()->SetActive(false);
+        left += kCameraArrowWidth + kCameraGap;
+        span -= 2.0f * (kCameraArrowWidth + kCameraGap);
+        mCamerasPerPage = fitting(span);
+    }
+    else
+    {
+        mCamerasPerPage = std::max(1, count);
+    }
+    mCameraPage = std::clamp(mCameraPage, 0, GetCameraPageCount() - 1);
+
+    const int onPage = std::min(mCamerasPerPage, count - mCameraPage * mCamerasPerPage);
+    const float slots = static_cast<float>(paged ? mCamerasPerPage : std::max(1, count));
+    const float width = std::floor((span - kCameraGap * (slots - 1.0f)) / slots);
+    for(int i = 0; i < static_cast<int>(mCameraButtons.size()); ++i)
+    {
+        const int slot = i - mCameraPage * mCamerasPerPage;
+        const bool shown = i < count && slot >= 0 && slot < onPage;
+        mCameraButtons[i]->GetOwner()->SetActive(shown);
+        if(shown)
+        {
+            RectTransform* rect = mCameraButtons[i]->GetRectTransform();
+            rect->SetAnchoredPosition(left + static_cast<float>(slot) * (width + kCameraGap), -kCameraGap);
+            rect->SetSizeDelta(width, height);
+        }
+    }
+
+    mCameraPreviousButton->GetOwner()->SetActive(paged);
+    mCameraNextButton->GetOwner()->SetActive(paged);
+    if(paged)
+    {
+        mCameraPreviousButton->GetRectTransform()->SetAnchoredPosition(kCameraGap, -kCameraGap);
+        mCameraPreviousButton->GetRectTransform()->SetSizeDelta(kCameraArrowWidth, height);
+        mCameraPreviousButton->SetCanInteract(mCameraPage > 0);
+        mCameraNextButton->GetRectTransform()->SetAnchoredPosition(section.width - kCameraGap - kCameraArrowWidth, -kCameraGap);
+        mCameraNextButton->GetRectTransform()->SetSizeDelta(kCameraArrowWidth, height);
+        mCameraNextButton->SetCanInteract(mCameraPage + 1 < GetCameraPageCount());
     }
 }
 

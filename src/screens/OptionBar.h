@@ -37,6 +37,10 @@ public:
 
     void RefreshCinematicsButtonState();
     void RefreshCameraButtons();
+    // Lays out one button per name, on the first page; names that do not fit at the
+    // buttons' least width go on further pages, turned by the arrows at the section's ends.
+    void ShowCameraButtons(const std::vector<std::string>& names);
+    void TurnCameraPage(int step);
     void OnCinematicsButtonPressed(UIButton* button);
     void OnRadioButtonPressed();
 
@@ -70,6 +74,10 @@ public:
     // One button per room camera of the current scene, named after it (made on Show); its
     // press glides the player's camera there and closes the bar.
     const std::vector<UIButton*>& GetCameraButtons() const { return mCameraButtons; }
+    UIButton* GetCameraPreviousButton() const { return mCameraPreviousButton; }
+    UIButton* GetCameraNextButton() const { return mCameraNextButton; }
+    int GetCameraPage() const { return mCameraPage; }
+    int GetCameraPageCount() const;
     Actor* GetOptionsSection() const { return mOptionsSection; }
     Actor* GetAdvancedOptionsSection() const { return mAdvancedOptionsSection; }
     Actor* GetSoundSection() const { return mSoundSection; }
@@ -115,6 +123,13 @@ private:
     std::vector<UIButton*> mCameraButtons;
     std::vector<UILabel*> mCameraLabels;
     Font* mCameraFont = nullptr;
+    std::vector<std::string> mCameraNames;
+    int mCameraPage = 0;
+    int mCamerasPerPage = 1;
+    UIButton* mCameraPreviousButton = nullptr;
+    UIButton* mCameraNextButton = nullptr;
+    UIButton* CreateCameraPanel(const std::string& name, const std::string& text, UILabel** labelOut = nullptr);
+    void LayoutCameraButtons();
     Actor* mOptionsSection = nullptr;
     UISlider* mOptionsVolumeSlider = nullptr;
     Actor* mAdvancedOptionsSection = nullptr;

@@ -153,6 +153,13 @@ void Tooltip::Show(const std::string& text, UIWidget* widget, bool useDebugFont)
 
     const float width = mLabel->GetTextWidth();
     const float height = mLabel->GetTextHeight();
+    // Nothing to read (an empty text, or no font to draw it): no box at all, not a speck
+    // of border.
+    if(width <= 0.0f || height <= 0.0f)
+    {
+        Hide();
+        return;
+    }
     mBox->SetSizeDelta(width + mTextBorder.x + mTextBorder.z, height + mTextBorder.y + mTextBorder.w);
     RectTransform* labelRect = static_cast<RectTransform*>(mLabel->GetOwner()->GetTransform());
     labelRect->SetSizeDelta(width, height);

@@ -35,6 +35,9 @@ inline std::string AnalyzeTextFixture()
            "MapHoverPointNote=Over %s\n"
            "MapCircleConfirmNote=Circle at %s\n"
            "EnterPointsNote=Click the map\n"
+           "EnterPointsEndNote=Clicks move the map\n"
+           "UseShapeNote=Drag the shape\n"
+           "MapOpenedNote=Chart open\n"
            "AnalyzeTape=Tape done\n"
            "[AddData Screen]\n"
            "ScanItem21=Parchment\n";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalyzeTestSupport.h"
+#include "Console.h"
 #include "CorvelButton.h"
 #include "RectTransform.h"
 #include "SceneTestAccess.h"
@@ -95,8 +96,9 @@ namespace
         Frame(click, 1);
         // Held is not pressed again.
         Frame(click, 1);
-        const std::string output = capture.Stop();
-        EXPECT_EQ(output, "Add pt at 100.000000, 50.000000\n");
+        // The note on the new point goes to the computer's log stream, off the terminal.
+        EXPECT_EQ(capture.Stop(), "");
+        EXPECT_EQ(gConsole.GetScrollback().back(), "Add pt at 100.000000, 50.000000");
         EXPECT_EQ(mIn->mPoints->GetShapes(), std::vector<Vector2> { Vector2(100.0f, 50.0f) });
         ASSERT_EQ(mOut->mPoints->GetShapes().size(), 1u);
         EXPECT_NEAR(mOut->mPoints->GetShapes()[0].x, 25.0f, 1e-4f);
@@ -368,5 +370,28 @@ namespace
         EXPECT_TRUE(mAnalyze.GetMapStatusLabel()->IsEnabled());
         EXPECT_EQ(Status(), "");
         EXPECT_EQ(MapState::GetPointLatLongText(Vector2::Zero), "");
+    }
+}
+
+namespace
+{
+    // The mode the map is in shows: leaving point entry says that clicks now move the map,
+    // and a shape laid on the map says how to move it.
+    TEST_F(CorvelAnalyzeMapTest, LeavingPointEntryIsSaid)
+    {
+        // Clearing with point entry off says nothing.
+        mAnalyze.AnalyzeMap_OnClearPointsPressed();
+        EXPECT_EQ(Status(), "");
+        mAnalyze.AnalyzeMap_OnEnterPointsPressed();
+        EXPECT_EQ(Status(), "Click the map");
+        mAnalyze.AnalyzeMap_OnClearPointsPressed();
+        EXPECT_EQ(Status(), "Clicks move the map");
+        EXPECT_FLOAT_EQ(mAnalyze.GetMapStatusTimer(), 5.0f);
+
+        // Analyzing ends point entry too, and says so.
+        mAnalyze.AnalyzeMap_OnEnterPointsPressed();
+        Run([this] { mAnalyze.AnalyzeMap_OnAnalyzeButtonPressed(); });
+        EXPECT_EQ(Status(), "Clicks move the map");
+        mAnalyze.GetPopup()->Hide();
     }
 }

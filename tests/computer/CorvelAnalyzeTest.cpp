@@ -163,6 +163,14 @@ namespace
         mAnalyze.OnAnalyzeButtonPressed();
         EXPECT_EQ(mAnalyze.GetState(), State::Map);
         EXPECT_TRUE(mAnalyze.GetMapWindow()->IsActive());
+        // The first press lays the chart out and says how to begin; it does not analyze an
+        // empty map before the player could place anything; a second press does.
+        EXPECT_FALSE(mAnalyze.GetPopup()->IsActive());
+        EXPECT_EQ(mAnalyze.GetMapStatusLabel()->GetText(), "Chart open");
+        mAnalyze.OnAnalyzeButtonPressed();
+        EXPECT_TRUE(mAnalyze.GetPopup()->IsActive());
+        EXPECT_EQ(mAnalyze.GetPopup()->GetMessage()->GetText(), "MapNoPrimitiveNote");
+        mAnalyze.GetPopup()->Hide();
         EXPECT_FALSE(IsDropdownEnabled(mAnalyze, 1));
         EXPECT_TRUE(IsDropdownEnabled(mAnalyze, 2));
         EXPECT_TRUE(IsDropdownEnabled(mAnalyze, 3));

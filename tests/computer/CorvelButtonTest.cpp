@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionManager.h"
 #include "CorvelButton.h"
 #include "CorvelTestSupport.h"
 #include "CorvelUtil.h"
@@ -143,6 +144,16 @@ TEST_F(CorvelButtonTest, GoldUnderThePointerOrWhileSelected)
     gSceneManager.Update(0.01f);
     EXPECT_TRUE(button->IsGold());
     Mouse(320, 240);
+    gSceneManager.Update(0.01f);
+    EXPECT_TRUE(button->IsGold());
+
+    // While an action plays the screens take no clicks: the button under the pointer does
+    // not light as if it could be pressed, and lights again when the action is over.
+    button->mSelected = false;
+    gActionManager.StartManualAction();
+    gSceneManager.Update(0.01f);
+    EXPECT_FALSE(button->IsGold());
+    gActionManager.FinishManualAction();
     gSceneManager.Update(0.01f);
     EXPECT_TRUE(button->IsGold());
 }

@@ -227,3 +227,43 @@ TEST_F(CorvelPopupTest, ClicksOutsideTheWindowReachNothing)
     gSceneManager.Update(0.5f);
     EXPECT_EQ(presses, 1);
 }
+
+// A window placed low on the screen, that grows with its text, is raised clear of the
+// screens' bottom buttons (the lowest 36 pixels); one that fits stays where it was put.
+TEST_F(CorvelPopupTest, ALowWindowStaysClearOfTheBottomButtons)
+{
+    RectOf(mRoot)->SetSizeDelta(640.0f, 480.0f);
+    const Rect screen = RectOf(mRoot)->GetWorldRect(false);
+    mPopup->SetWindowPosition(Vector2(190.0f, -164.0f));
+    mPopup->SetText("GEOMETRY COMPLETE\n\nThe wards are cut at\nthirds of the shaft:\na key for one lock only.");
+    mPopup->ShowOneButton(nullptr);
+    const Rect raised = RectOf(mPopup->GetWindow())->GetWorldRect(false);
+    EXPECT_GT(raised.height, 80.0f);
+    EXPECT_GE(raised.y, screen.y + 36.0f - 0.01f);
+    EXPECT_LT(raised.y, screen.y + 37.0f);
+
+    // Shorter text at the same place fits: no raise.
+    mPopup->SetText("OK");
+    EXPECT_EQ(RectOf(mPopup->GetWindow())->GetAnchoredPosition(), Vector2(190.0f, -164.0f));
+    mPopup->Hide();
+}
+
+// A wait the player cannot shorten shows its progress: a bar along the window's foot fills
+// over the time given, and the next message takes it away.
+TEST_F(CorvelPopupTest, AWaitShowsItsProgress)
+{
+    mPopup->SetText("Bringing out the line...");
+    EXPECT_FALSE(mPopup->GetProgressBar()->IsEnabled());
+    mPopup->ShowProgress(2.0f);
+    EXPECT_EQ(ActiveButtons(), (std::vector<bool> { false, false, false, false, false, false }));
+    ASSERT_TRUE(mPopup->GetProgressBar()->IsEnabled());
+    RectTransform* bar = mPopup->GetProgressBar()->GetRectTransform();
+    EXPECT_EQ(bar->GetSizeDelta().x, 0.0f);
+    mPopup->Update(1.0f);
+    EXPECT_EQ(bar->GetSizeDelta().x, 115.0f);
+    mPopup->Update(5.0f);
+    EXPECT_EQ(bar->GetSizeDelta().x, 230.0f);
+    mPopup->ShowOneButton(nullptr);
+    EXPECT_FALSE(mPopup->GetProgressBar()->IsEnabled());
+    mPopup->Hide();
+}

@@ -41,8 +41,10 @@ TEST_F(CorvelSearchGLTest, ALaidOutPageShowsItsRunsBulletRulePictureAndLink)
     ASSERT_EQ(frame->GetWidth(), 640u);
     ASSERT_EQ(frame->GetHeight(), 480u);
 
-    // The page area's top-left corner is at (60, 136) from the window's top-left.
-    const int left = 60;
+    // The page area's top-left corner is at (60, 136) from the window's top-left; the page
+    // starts 6 in from its left edge, where its frame stands.
+    const int area = 60;
+    const int left = area + 6;
     const int top = 136;
     const Color32 bold(255, 255, 0);
     const Color32 plain(255, 255, 255);
@@ -53,11 +55,13 @@ TEST_F(CorvelSearchGLTest, ALaidOutPageShowsItsRunsBulletRulePictureAndLink)
     EXPECT_GT(Count(*frame, left + 30, top, 54, 10, plain), 200);
     // The bullet 25 below, the item after it, the rule across the page 15 lower.
     EXPECT_EQ(Count(*frame, left, top + 25, 8, 8, Color32(0, 255, 0)), 64);
-    EXPECT_GT(Count(*frame, left + 10, top + 25, 24, 10, plain), 100);
-    EXPECT_GE(Count(*frame, left, top + 40, 512, 3, Color32(160, 0, 255)), 512 * 3);
+    EXPECT_GT(Count(*frame, left + 14, top + 25, 24, 10, plain), 100);
+    EXPECT_GE(Count(*frame, left, top + 40, 504, 3, Color32(160, 0, 255)), 504 * 3);
     // The picture under the rule, then the link a paragraph lower.
     EXPECT_EQ(Count(*frame, left, top + 43, 40, 30, Color32(255, 128, 0)), 40 * 30);
     EXPECT_GT(Count(*frame, left, top + 88, 48, 10, link), 200);
     // Nothing of the page outside its area: the background to its left.
     EXPECT_EQ(Count(*frame, 0, top, left - 2, 100, bold) + Count(*frame, 0, top, left - 2, 100, link), 0);
+    // The bullet stands 6 clear of its word.
+    EXPECT_EQ(Count(*frame, left + 8, top + 25, 6, 10, plain), 0);
 }

@@ -67,11 +67,11 @@ TEST_F(CorvelSearchLayoutTest, RunsFlowAlongLinesWithTheirGaps)
           { { "ab", { 0, 0 } }, { "cd", { 0, -25 } } } },
         { "a paragraph at the top drops 15", "<HTML><P>cd</HTML>", { { "cd", { 0, -15 } } } },
         { "a line break is a paragraph", "<HTML>ab<BR>cd</HTML>", { { "ab", { 0, 0 } }, { "cd", { 0, -25 } } } },
-        { "text after a bullet starts just after it", "<HTML><LI>cd</HTML>", { { "cd", { 10, 0 } } } },
+        { "text after a bullet starts a run's gap after it", "<HTML><LI>cd</HTML>", { { "cd", { 14, 0 } } } },
         { "a paragraph after a bullet line drops only 15", "<HTML><LI>cd<P>ef</HTML>",
-          { { "cd", { 10, 0 } }, { "ef", { 0, -15 } } } },
+          { { "cd", { 14, 0 } }, { "ef", { 0, -15 } } } },
         { "a bullet on a line with text starts a new line", "<HTML>ab<LI>cd</HTML>",
-          { { "ab", { 0, 0 } }, { "cd", { 10, -15 } } } },
+          { { "ab", { 0, 0 } }, { "cd", { 14, -15 } } } },
         { "the size-2 fonts", "<HTML><FONT SIZE=1><FONT SIZE=\"1\">ab</FONT></FONT><FONT SIZE=2><B>cd</B></FONT></HTML>",
           { { "ab", { 0, 0 }, "F_TIMES_2" }, { "cd", { 18, 0 }, "F_TIMES_B_2" } } },
         { "other sizes take the size-1 fonts", "<HTML><FONT SIZE=3>ab</FONT><FONT SIZE=-1><B>cd</B></FONT></HTML>",
@@ -93,18 +93,18 @@ TEST_F(CorvelSearchLayoutTest, RunsFlowAlongLinesWithTheirGaps)
 TEST_F(CorvelSearchLayoutTest, ARunThatDoesNotFitIsCutAfterTheLastWordThatFits)
 {
     BuildScreen();
-    // After "abcd" and the gap, 482 units are left: 80 glyphs. The run's first 79 bytes and
+    // After "abcd" and the gap, 474 units are left: 79 glyphs. The run's first 78 bytes and
     // the space fit; the rest starts the next line.
-    const std::string head(79, 'x');
+    const std::string head(78, 'x');
     ShowPage("<HTML>abcd<B>" + head + " yy zz</B>tail</HTML>");
     const std::vector<UILabel*> labels = PageLabels();
     ASSERT_EQ(labels.size(), 4u);
     EXPECT_EQ(labels[1]->GetText(), head);
     EXPECT_EQ(Position(labels[1]), Vector2(30, 0));
-    EXPECT_EQ(Size(labels[1]).x, 482.0f);
+    EXPECT_EQ(Size(labels[1]).x, 474.0f);
     EXPECT_EQ(labels[2]->GetText(), "yy zz");
     EXPECT_EQ(Position(labels[2]), Vector2(0, -10));
-    EXPECT_EQ(Size(labels[2]).x, 512.0f);
+    EXPECT_EQ(Size(labels[2]).x, 504.0f);
     // The next run goes on after the rest, with the gap.
     EXPECT_EQ(Position(labels[3]), Vector2(36, -10));
 
@@ -121,7 +121,7 @@ TEST_F(CorvelSearchLayoutTest, ARunThatDoesNotFitIsCutAfterTheLastWordThatFits)
     ASSERT_EQ(wrapped.size(), 4u);
     EXPECT_EQ(wrapped[2]->GetText(), rest);
     EXPECT_EQ(wrapped[2]->GetLineCount(), 2);
-    // 85 glyphs fit a line of 512: seven words on the first, "abcdefghij abcdefghij end" on the
+    // 84 glyphs fit a line of 504: seven words on the first, "abcdefghij abcdefghij end" on the
     // second, whose top is 22 below the label's (the text layout's spacing of second lines).
     EXPECT_EQ(Size(wrapped[2]).y, 22.0f);
     EXPECT_EQ(Position(wrapped[3]), Vector2(25 * 6 + 6, -10 - 22 + 10));
@@ -142,12 +142,12 @@ TEST_F(CorvelSearchLayoutTest, BulletsRulesAndPictures)
     ASSERT_EQ(rules.size(), 1u);
     // After the text line at -15: down 15.
     EXPECT_EQ(Position(rules[0]), Vector2(0, -30));
-    EXPECT_EQ(Size(rules[0]), Vector2(512, 3));
+    EXPECT_EQ(Size(rules[0]), Vector2(504, 3));
 
     const std::vector<UIWidget*> pictures = Named("Image");
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(static_cast<UIImage*>(pictures[0])->GetTexture(), gAssetManager.LoadTexture("PICTURE.BMP", AssetScope::Global));
-    ExpectRuns({ { "ab", { 10, -15 } }, { "cd", { 0, -33 } }, { "ef", { 0, -63 } }, { "gh", { 18, -63 } } });
+    ExpectRuns({ { "ab", { 14, -15 } }, { "cd", { 0, -33 } }, { "ef", { 0, -63 } }, { "gh", { 18, -63 } } });
     // The picture goes where the pen is: after "cd" on its line.
     EXPECT_EQ(Position(pictures[0]), Vector2(12, -33));
     EXPECT_EQ(Size(pictures[0]), Vector2(40, 30));
@@ -250,4 +250,29 @@ TEST_F(CorvelSearchLayoutTest, AMissingPageShowsAnEmptyWindowAndStillCounts)
     EXPECT_EQ(Position(mSearch.GetWebPageWidgets()[0]), Vector2(0, 0));
     EXPECT_EQ(mSearch.GetCurrentPage(), "RA.html");
     EXPECT_TRUE(gGameProgress.GetFlag("RA"));
+}
+
+// The page area has a frame all round, and the page's text and bullets stand in from its
+// left edge, clear of it.
+TEST_F(CorvelSearchLayoutTest, ThePageStandsInsideItsFrame)
+{
+    BuildScreen();
+    ShowPage("<HTML>ab<LI>cd</HTML>");
+    RectTransform* area = static_cast<RectTransform*>(mSearch.GetWebPageWindow()->GetTransform());
+    const Rect areaRect = area->GetWorldRect(false);
+    Actor* frame = nullptr;
+    for(Transform* child : area->GetChildren())
+    {
+        frame = child->GetOwner()->GetName() == "WebPageFrame" ? child->GetOwner() : frame;
+    }
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(static_cast<RectTransform*>(frame->GetTransform())->GetWorldRect(false), areaRect);
+    for(UILabel* label : PageLabels())
+    {
+        EXPECT_GE(label->GetRectTransform()->GetWorldRect(false).x, areaRect.x + 6.0f) << label->GetText();
+    }
+    for(UIWidget* bullet : Named("BulletPoint"))
+    {
+        EXPECT_GE(bullet->GetRectTransform()->GetWorldRect(false).x, areaRect.x + 6.0f);
+    }
 }

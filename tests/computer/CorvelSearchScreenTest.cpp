@@ -30,6 +30,10 @@ namespace
             {
                 WriteAsset("P" + std::to_string(i) + ".html", "<HTML>page " + std::to_string(i) + "</HTML>");
             }
+            WriteAsset("Titled.html", "<HTML><HEAD><TITLE>The Seahorse Inn</TITLE></HEAD><P><FONT SIZE=2><B>Heading</B></FONT>"
+                                      "<P>Body</HTML>");
+            WriteAsset("Heading.html", "<HTML><P><HR><FONT SIZE=2><B>Halvern Light</B></FONT><P>Body</HTML>");
+            WriteAsset("Bare.html", "<HTML><P><HR></HTML>");
             BuildScreen();
         }
 
@@ -116,7 +120,8 @@ TEST_F(CorvelSearchScreenTest, SearchingShowsThePageOrSaysNotFound)
     Search("NOSFERATU");
     EXPECT_EQ(mSearch.GetCurrentPage(), "Vampire.html");
     EXPECT_EQ(mSearch.GetHistory(), std::vector<std::string>{ "Vampire.html" });
-    EXPECT_EQ(HistoryMenu(), std::vector<std::string>{ "1. vampire.html" });
+    // The menu names a page by its title (here its only text), not by its file.
+    EXPECT_EQ(HistoryMenu(), std::vector<std::string>{ "1. Vampire.html" });
     EXPECT_TRUE(gGameProgress.GetFlag("Vampire"));
     ASSERT_EQ(PageLabels().size(), 1u);
     EXPECT_EQ(PageLabels()[0]->GetText(), "Vampire.html");
@@ -157,8 +162,8 @@ TEST_F(CorvelSearchScreenTest, TheHistoryKeepsTheLastTenNewestFirstInTheMenu)
     EXPECT_EQ(mSearch.GetHistoryIndex(), 9);
     const std::vector<std::string> menu = HistoryMenu();
     ASSERT_EQ(menu.size(), 10u);
-    EXPECT_EQ(menu.front(), "10. p11.html");
-    EXPECT_EQ(menu.back(), "1. p2.html");
+    EXPECT_EQ(menu.front(), "10. page 11");
+    EXPECT_EQ(menu.back(), "1. page 2");
     EXPECT_TRUE(CanGoBack());
     EXPECT_FALSE(CanGoForward());
 
@@ -336,4 +341,26 @@ TEST_F(CorvelSearchScreenTest, DamagedSavesLeaveTheHistoryAndKeepTheIndexInside)
     ASSERT_TRUE(load(u64(0) + u32(7) + u32(0)));
     EXPECT_EQ(mSearch.GetHistoryIndex(), -1);
     EXPECT_TRUE(mSearch.GetHistory().empty());
+}
+
+// The History menu gives each page its title: the TITLE element, else the page's heading
+// (its first text), else, for a page with no text at all, its file name.
+TEST_F(CorvelSearchScreenTest, TheHistoryMenuNamesPagesByTheirTitles)
+{
+    for(const char* page : { "Titled.html", "Heading.html", "Bare.html" })
+    {
+        Visit(page);
+    }
+    EXPECT_EQ(HistoryMenu(), (std::vector<std::string>{ "3. bare.html", "2. Halvern Light", "1. The Seahorse Inn" }));
+    // The title shows nowhere on the page itself.
+    mSearch.ShowWebPage("Titled.html");
+    for(UILabel* label : PageLabels())
+    {
+        EXPECT_NE(label->GetText(), "The Seahorse Inn");
+    }
+
+    // A history that comes with a loaded game names pages not shown since.
+    CorvelSearch other;
+    EXPECT_EQ(other.GetPageTitle("Heading.html"), "Halvern Light");
+    EXPECT_EQ(other.GetPageTitle("Missing.html"), "missing.html");
 }

@@ -212,6 +212,19 @@ namespace
         EXPECT_FALSE(mSuspects.GetSuspectWindow()->IsActive());
         EXPECT_FALSE(mSuspects.GetPreviewWindow()->IsActive());
         EXPECT_FALSE(mSuspects.GetMatchWindow()->IsActive());
+
+        // The match window, over the record, keeps clear of the notes' header box.
+        Actor* notes = nullptr;
+        for(Transform* child : mSuspects.GetSuspectWindow()->GetTransform()->GetChildren())
+        {
+            notes = child->GetOwner()->GetName() == "NotesBox" ? child->GetOwner() : notes;
+        }
+        ASSERT_NE(notes, nullptr);
+        const Rect notesRect = static_cast<RectTransform*>(notes->GetTransform())->GetWorldRect(false);
+        const Rect matchRect = static_cast<RectTransform*>(mSuspects.GetMatchWindow()->GetTransform())->GetWorldRect(false);
+        const bool overlap = notesRect.x < matchRect.x + matchRect.width && matchRect.x < notesRect.x + notesRect.width &&
+                             notesRect.y < matchRect.y + matchRect.height && matchRect.y < notesRect.y + notesRect.height;
+        EXPECT_FALSE(overlap) << "notes " << notesRect.x << "," << notesRect.y << " match " << matchRect.x << "," << matchRect.y;
     }
 
     TEST_F(CorvelSuspectsTest, VehicleAndFingerprintFollowTheSuspectsOwnFiles)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "AnalyzeTestSupport.h"
+#include "Console.h"
 #include "CorvelFakeInputPopup.h"
 #include "RectTransform.h"
 #include "SceneTestAccess.h"
@@ -570,7 +571,8 @@ namespace
 
         // Without the temple divisions the point is only entered.
         std::string output = enter();
-        EXPECT_NE(output.find("Add pt at 815.000000, 1033.000000\n"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Add pt at"), std::string::npos) << output;
+        EXPECT_EQ(gConsole.GetScrollback().back(), "Add pt at 815.000000, 1033.000000");
         EXPECT_EQ(mIn->mPoints->GetShapes(), std::vector<Vector2> { Vector2(815.0f, 1033.0f) });
         EXPECT_EQ(mAnalyze.GetMapStatusLabel()->GetText(), "Point E2.19.41 N42.56.05");
         EXPECT_FALSE(Flag("Scorpio"));

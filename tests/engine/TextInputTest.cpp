@@ -127,3 +127,36 @@ TEST(TextInput, CursorSettingAndMoves)
     kept.SetText("ab");
     EXPECT_EQ(kept.GetCursorPos(), 1);
 }
+
+// Typed text comes as UTF-8 and the fonts are Latin-1: "é" and "°" arrive as their one
+// Latin-1 byte each, a character beyond Latin-1 is left out, and a stray byte of no UTF-8
+// sequence is kept as it is.
+TEST(TextInput, TypedUtf8BecomesLatin1)
+{
+    const struct
+    {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        { "caf\xC3\xA9", "caf\xE9" },
+        { "42\xC2\xB0N", "42\xB0N" },
+        { "\xC3\x89t\xC3\xA9", "\xC9t\xE9" },
+        { "a\xE2\x82\xAC" "b", "ab" },
+        { "x\xF0\x9F\x98\x80y", "xy" },
+        { "\xE9t\xE9", "\xE9t\xE9" },
+        { "end\xC3", "end\xC3" },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        TextInput input;
+        input.Insert(std::string(c.typed));
+        EXPECT_EQ(input.GetText(), c.kept);
+    }
+
+    // The limit counts the letters shown, not the bytes typed.
+    TextInput limited;
+    limited.SetMaxLength(3);
+    limited.Insert(std::string("\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"));
+    EXPECT_EQ(limited.GetText(), "\xE9\xE9\xE9");
+}

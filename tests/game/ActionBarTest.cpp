@@ -219,6 +219,19 @@ TEST_F(ActionBarTest, HeldItemButton)
     // Clicking the held item itself shows no INV button.
     ShowVerbs("key", { "LOOK" }, select);
     EXPECT_EQ(Names(), (std::vector<std::string> { "LOOK", "CANCEL" }));
+
+    // A held item that the verb table does not list and that has no action on the noun
+    // would be a default-icon button doing nothing: there is none. With an action it shows.
+    gInventoryManager.SetActiveInventoryItem("Rowan", "COMPASSES");
+    ShowVerbs("DOOR", { "LOOK" }, select);
+    EXPECT_EQ(Names(), (std::vector<std::string> { "LOOK", "CANCEL" }));
+    AddSet("Y_ALL.NVC", NvcWriter().Action("DOOR", "COMPASSES", "ALL", { "Target = MEASURED" }));
+    ShowVerbs("DOOR", { "LOOK" }, select);
+    ASSERT_NE(Button("INV"), nullptr);
+    Button("INV")->Press();
+    ASSERT_EQ(selected.size(), 3u);
+    ASSERT_NE(selected[2], nullptr);
+    EXPECT_EQ(selected[2]->target, "MEASURED");
 }
 
 TEST_F(ActionBarTest, WithoutCancelAllowedThereIsNoCancelButton)

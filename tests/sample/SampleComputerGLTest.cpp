@@ -59,6 +59,10 @@ TEST_F(SampleComputerGLTest, EddaReadsMailSearchesScansAndAnalysesTheKeyThenTheC
         EXPECT_GT(desk.Count(x + 2, 26, x + 74, 52, Near(ComputerArt::kMainButton)), 72 * 26 / 2) << "button " << button;
         EXPECT_GT(desk.Count(x + 2, 26, x + 74, 52, IsText), 20) << "button " << button << " has no word";
     }
+    // The desk's name lies in the middle, clear of the rows where the scanner's inventory
+    // lays its items (90 pixels down and the rows below).
+    EXPECT_EQ(desk.Count(60, 85, 580, 200, Near(ComputerArt::kDeskTitle)), 0);
+    EXPECT_GT(desk.Count(60, 240, 580, 320, Near(ComputerArt::kDeskTitle)), 500);
 
     // The letter: lines of white text on the reader's black, over the screens' background.
     const SampleShot letter = mGame.LoadShot(leg.shots[1]);

@@ -50,11 +50,11 @@ namespace
     constexpr const char* kMatchPrints = "170 85";
 
     // The match window's print box, status, suspect's name and its Link and Close buttons.
-    constexpr int kBox[4] = { 207, 211, 252, 266 };
-    constexpr int kStatus[4] = { 273, 210, 441, 226 };
-    constexpr int kSuspectName[4] = { 273, 232, 441, 256 };
-    constexpr int kLinkButton[4] = { 200, 311, 310, 323 };
-    constexpr int kCloseButton[4] = { 332, 311, 442, 323 };
+    constexpr int kBox[4] = { 284, 211, 329, 266 };
+    constexpr int kStatus[4] = { 350, 210, 518, 226 };
+    constexpr int kSuspectName[4] = { 350, 232, 518, 256 };
+    constexpr int kLinkButton[4] = { 277, 311, 387, 323 };
+    constexpr int kCloseButton[4] = { 409, 311, 519, 323 };
 
     int Count(const SampleShot& shot, const int (&r)[4], const std::function<bool(int, int, int)>& test)
     {
@@ -165,6 +165,9 @@ TEST_F(SampleComputerMoviesGLTest, EddaEnlargesTheKeysMarkAndMatchesTheDoorPrint
     EXPECT_GT(closeUp.Count(123, 146, 361, 214, band), 200 * 50) << "no close-up";
     EXPECT_GT(closeUp.Count(312, 146, 361, 214, band), 40 * 60);
     EXPECT_GT(closeUp.Count(113, 218, 371, 250, IsText), 150) << "no question";
+    // Before Yes the line under the mark cannot be read: no lettering ink below the rule.
+    EXPECT_EQ(closeUp.Count(128, 183, 356, 210, Near(ComputerMoviesArt::kCloseUpInk, 12)), 0) << "the line shows before Yes";
+    EXPECT_GT(closeUp.Count(128, 150, 356, 175, Near(ComputerMoviesArt::kCloseUpInk, 12)), 100) << "no maker's mark";
     const SampleShot verse = mGame.LoadShot(3);
     EXPECT_GT(verse.Count(196, 193, 444, 287, IsText), 400) << "no line under the mark";
     EXPECT_EQ(verse.Count(312, 146, 361, 214, band), 0) << "the close-up stayed";

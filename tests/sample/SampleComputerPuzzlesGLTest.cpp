@@ -97,7 +97,8 @@ namespace
         SampleComputerLeg::ScanWithAddData(script, kChart, kChartLook);
         OpenTheFirstPicture(script);
         script.Click(SampleComputerLeg::kFlashFrames, kAnalyseButton);
-        script.Click(SampleComputerLeg::kFlashFrames, kNoteOk);
+        // The chart opens in the map views with no note to dismiss: nothing is placed yet.
+        script.Line(SampleComputerLeg::kFlashFrames, "idle");
         MarkPlaces(script, { kOverviewLighthouse, kOverviewStone });
         script.Click(4, kAnalyseButton);
         script.Line(SampleComputerLeg::kFlashFrames, "idle");
@@ -173,11 +174,8 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaMarksTheThreePlacesAndLocksTheCircleThro
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string& out = result.output;
     EXPECT_NE(out.find("script: flag Aquarius = 1\n"), std::string::npos) << out;
-    // The three points were placed within reach of the places the analysis looks for.
-    for(const char* point : { "Add pt at 404", "Add pt at 300", "Add pt at 992" })
-    {
-        EXPECT_NE(out.find(point), std::string::npos) << point << "\n" << out;
-    }
+    // The notes on the points placed stay off the player's terminal.
+    EXPECT_EQ(out.find("Add pt at"), std::string::npos) << out;
     // Moved but not yet sized, the circle is not the one; sized, it locks, Edda says so in
     // two lines and gets the paper with its centre.
     const size_t unsized = out.find("script: flag Pisces = 0\n");

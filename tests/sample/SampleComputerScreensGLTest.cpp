@@ -48,7 +48,8 @@ TEST_F(SampleComputerScreensGLTest, EddaScansHerChartAndFindsTheSunriseLineOnThe
     script.Click(4, kOpenFile);
     script.Click(SampleComputerLeg::kFlashFrames, kFirstPicture);
     script.Click(SampleComputerLeg::kFlashFrames, kAnalyseButton);
-    script.Click(SampleComputerLeg::kFlashFrames, kNoteOk);
+    // The chart opens in the map views with no note to dismiss: nothing is placed yet.
+    script.Line(SampleComputerLeg::kFlashFrames, "idle");
     // Shot 0: the two map views, nothing on them yet.
     script.Line(SampleComputerLeg::kFlashFrames, "shot");
     script.Click(1, kMapMenu);
@@ -75,10 +76,10 @@ TEST_F(SampleComputerScreensGLTest, EddaScansHerChartAndFindsTheSunriseLineOnThe
     const CommandResult result = mGame.Run(script.Text());
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string& out = result.output;
-    // Both points were placed within reach of the two places, and the analysis found the line.
-    EXPECT_NE(out.find("Add pt at 268"), std::string::npos) << out;
-    EXPECT_NE(out.find("Add pt at 652"), std::string::npos) << out;
+    // The analysis found the line through both points; the notes on the points stay off
+    // the player's terminal.
     EXPECT_NE(out.find("script: flag Aquarius = 1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Add pt at"), std::string::npos) << out;
     // Neither the chart nor the line changes the score.
     EXPECT_NE(out.find("script: score 5 of 15\n"), std::string::npos) << out;
     ExpectNoFaults(out);

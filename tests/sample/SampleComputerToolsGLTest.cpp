@@ -266,6 +266,18 @@ TEST_F(SampleComputerToolsGLTest, TheKeyPhotosGeometryDrawsItsLinesAndEddaSpeaks
     // The geometry's lines lie over the photograph (10..310 x 50..250), and nothing of the
     // overlay is left white.
     const SampleShot geometry = mGame.LoadShot(2);
+    // Its closing note (GEOMETRY COMPLETE, with OK) stands clear of Analyze and Desk: their
+    // row looks as it did before the geometry.
+    int changed = 0;
+    for(uint32_t y = 444; y < 476; ++y)
+    {
+        for(uint32_t x = 425; x < 636; ++x)
+        {
+            const size_t i = (static_cast<size_t>(y) * geometry.width + x) * 4;
+            changed += std::equal(&geometry.rgba[i], &geometry.rgba[i] + 3, &analysis.rgba[i]) ? 0 : 1;
+        }
+    }
+    EXPECT_LT(changed, 100) << "the note covers the bottom buttons";
     EXPECT_GT(geometry.Count(10, 50, 480, 400, NearColour(ComputerMoviesArt::kGeometryLine, 10)), 500);
     EXPECT_GT(geometry.Count(220, 120, 275, 170, NearColour(ComputerMoviesArt::kGeometryGrid, 10)), 60);
     EXPECT_LT(geometry.Count(10, 30, 480, 380, IsWhite), 200);

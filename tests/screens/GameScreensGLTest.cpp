@@ -9,6 +9,7 @@
 #include "ConfirmPopup.h"
 #include "GameProgress.h"
 #include "HelpScreen.h"
+#include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
 #include "LocationManager.h"
 #include "OptionBar.h"
@@ -22,6 +23,7 @@
 #include "TextAsset.h"
 #include "UICanvas.h"
 #include "UILabel.h"
+#include "UIButton.h"
 #include "UIUtil.h"
 
 namespace fs = std::filesystem;
@@ -238,10 +240,12 @@ TEST_F(GameScreensGLTest, TheInventoryAndTheCloseUp)
     Image("KEY_9.BMP", 40, 30, item);
     Image("KEY6.BMP", 120, 90, closeUp);
     Image("INV_HIGHLIGHT.BMP", 48, 38, frameColour);
+    // The rope has a list picture and no close-up.
+    Image("ROPE_9.BMP", 40, 30, item);
     ASSERT_TRUE(Start());
     ShowGame();
     gInventoryManager = InventoryManager();
-    const std::string sprites = "KEY = KEY\n";
+    const std::string sprites = "KEY = KEY\nROPE = ROPE\n";
     TextAsset text("INVENTORYSPRITES.TXT", AssetScope::Manual);
     uint8_t* bytes = new uint8_t[sprites.size()];
     std::copy(sprites.begin(), sprites.end(), bytes);
@@ -265,6 +269,20 @@ TEST_F(GameScreensGLTest, TheInventoryAndTheCloseUp)
     Keep(*frame, "close_up");
     ExpectAt(*frame, 320, 240, closeUp);
     ExpectAt(*frame, 300, 100, Color32::Black);
+
+    // An item without a close-up shows none, not the key's left behind, and offers no
+    // invisible picture to click.
+    gInventoryManager.AddInventoryItem("ROWAN", "ROPE");
+    gInventoryManager.InventoryInspect("ROPE");
+    frame = DrawFrame();
+    Keep(*frame, "close_up_none");
+    ExpectAt(*frame, 320, 240, Color32::Black);
+    ExpectAt(*frame, 300, 100, Color32::Black);
+    EXPECT_FALSE(gInventoryManager.GetInventoryInspectScreen()->GetCloseupButton()->IsActiveAndEnabled());
+    // The key's close-up comes back with the key.
+    gInventoryManager.InventoryInspect("KEY");
+    frame = DrawFrame();
+    ExpectAt(*frame, 320, 240, closeUp);
     gInventoryManager.InventoryUninspect();
     gInventoryManager.HideInventory();
 }

@@ -567,3 +567,75 @@ TEST_F(OptionBarTest, TheCameraOpensTheBarOnRightClickAndClosesItOnEscape)
     EXPECT_FALSE(bar->IsActive());
     gLayerManager.RemoveLayer(save);
 }
+
+// Many room cameras: the buttons keep a readable width and go on pages that the arrows at
+// the section's ends turn; each name shows on exactly one page.
+TEST_F(OptionBarTest, CameraButtonsKeepTheirWidthAndGoOnPages)
+{
+    OptionBar* bar = new OptionBar();
+    bar->Show();
+    bar->GetCamerasButton()->Press();
+    const Rect section = static_cast<RectTransform*>(bar->GetCamerasSection()->GetTransform())->GetWorldRect(false);
+
+    // Three fit across the 200-pixel section: no arrows.
+    bar->ShowCameraButtons({ "door", "corner", "crate" });
+    EXPECT_FALSE(bar->GetCameraPreviousButton()->GetOwner()->IsActive());
+    EXPECT_FALSE(bar->GetCameraNextButton()->GetOwner()->IsActive());
+    for(int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(bar->GetCameraButtons()[i]->GetOwner()->IsActive());
+        EXPECT_EQ(bar->GetCameraButtons()[i]->GetRectTransform()->GetSizeDelta().x, 61.0f);
+    }
+
+    std::vector<std::string> names;
+    for(int i = 0; i < 15; ++i)
+    {
+        names.push_back("view" + std::to_string(i));
+    }
+    bar->ShowCameraButtons(names);
+    UIButton* previous = bar->GetCameraPreviousButton();
+    UIButton* next = bar->GetCameraNextButton();
+    ASSERT_TRUE(previous->GetOwner()->IsActive());
+    ASSERT_TRUE(next->GetOwner()->IsActive());
+    const Rect previousRect = previous->GetRectTransform()->GetWorldRect(false);
+    const Rect nextRect = next->GetRectTransform()->GetWorldRect(false);
+    EXPECT_FLOAT_EQ(previousRect.x, section.x + 4.0f);
+    EXPECT_FLOAT_EQ(nextRect.x + nextRect.width, section.x + section.width - 4.0f);
+    ASSERT_EQ(bar->GetCameraPageCount(), 8);
+    EXPECT_FALSE(previous->CanInteract());
+
+    std::vector<int> seen(names.size(), 0);
+    for(int page = 0; page < bar->GetCameraPageCount(); ++page)
+    {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(bar->GetCameraPage(), page);
+        EXPECT_EQ(previous->CanInteract(), page > 0);
+        EXPECT_EQ(next->CanInteract(), page < 7);
+        for(size_t i = 0; i < names.size(); ++i)
+        {
+            UIButton* button = bar->GetCameraButtons()[i];
+            if(!button->GetOwner()->IsActive())
+            {
+                continue;
+            }
+            ++seen[i];
+            const Rect rect = button->GetRectTransform()->GetWorldRect(false);
+            EXPECT_GE(rect.width, 60.0f);
+            // Between the arrows, inside the section.
+            EXPECT_GE(rect.x, previousRect.x + previousRect.width);
+            EXPECT_LE(rect.x + rect.width, nextRect.x);
+        }
+        next->Press();
+    }
+    EXPECT_EQ(bar->GetCameraPage(), 7);
+    EXPECT_EQ(seen, std::vector<int>(names.size(), 1));
+    previous->Press();
+    EXPECT_EQ(bar->GetCameraPage(), 6);
+
+    // Shown again, the bar opens on the first page.
+    bar->ShowCameraButtons(names);
+    EXPECT_EQ(bar->GetCameraPage(), 0);
+    EXPECT_TRUE(bar->GetCameraButtons()[0]->GetOwner()->IsActive());
+    EXPECT_FALSE(bar->GetCameraButtons()[2]->GetOwner()->IsActive());
+    bar->Hide();
+}

@@ -9,12 +9,11 @@ namespace SampleComputerPlaces
     constexpr const char* kTranslateButton = "358 39";
     constexpr const char* kSuspectsButton = "598 39";
     // Every screen's File menu and its Open file entry; the first picture in the analysis
-    // screen's file list, the Analyse button, and the OK of the analysis's first note.
+    // screen's file list and the Analyze button.
     constexpr const char* kFileMenu = "38 30";
     constexpr const char* kOpenFile = "60 44";
     constexpr const char* kFirstPicture = "115 119";
     constexpr const char* kAnalyseButton = "478 461";
-    constexpr const char* kNoteOk = "320 259";
     // The map: its menu with Enter points, the Picture menu's Use shape and the circle among
     // the shapes; the overview's lighthouse and standing stone (a click there centres the
     // detail map on the place) and the detail map's middle.
@@ -26,9 +25,10 @@ namespace SampleComputerPlaces
     constexpr const char* kOverviewStone = "452 160";
     constexpr const char* kDetailMiddle = "144 245";
     // Edda's chart and compasses in the inventory, beside the key, and their LOOK buttons
-    // (the verb bar differs by one button: the compasses are the item she holds).
+    // (each bar the same four buttons: the compasses she holds have no use on the chart, so
+    // the chart's bar does not offer them).
     constexpr const char* kChart = "118 106";
-    constexpr const char* kChartLook = "78 106";
+    constexpr const char* kChartLook = "98 106";
     constexpr const char* kCompasses = "160 106";
     constexpr const char* kCompassesLook = "140 106";
     // The suspects screen's People menu with Denny, its eighth entry, and Match with Link.

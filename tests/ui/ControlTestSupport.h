@@ -10,6 +10,7 @@
 #include "AssetManager.h"
 #include "Cursor.h"
 #include "FakeInputPlatform.h"
+#include "FontWriter.h"
 #include "ImageWriters.h"
 #include "TestSupport.h"
 #include "CursorManager.h"
@@ -111,6 +112,16 @@ protected:
         image.pixels.assign(static_cast<size_t>(width) * height * 3, 200);
         const std::vector<uint8_t> bytes = WriteBmp(image);
         mAssets.Write(name, bytes.data(), bytes.size());
+    }
+
+    // "DEFAULT.TIP" with the settings given and a font "F_TIP" of 8 x 10 glyphs, so that
+    // tooltips have text to show (without a font they show nothing).
+    void WriteTooltipSettings(const std::string& settings) const
+    {
+        const std::vector<uint8_t> bitmap = WriteFontBitmap(MakeMonoFontBitmap(6, 8, 10));
+        mAssets.Write("F_TIP.BMP", bitmap.data(), bitmap.size());
+        mAssets.Write("F_TIP.FON", WriteFontText({ { "font", "TIP_AB" } }));
+        mAssets.Write("DEFAULT.TIP", "[Tooltip]\nFont Name = F_TIP\n" + settings);
     }
 
     static void Place(RectTransform* rect, float x, float y, float width, float height)

@@ -2,6 +2,7 @@
 
 #include "AssetManager.h"
 #include "FontWriter.h"
+#include "Localizer.h"
 #include "ControlTestSupport.h"
 #include "TestSupport.h"
 #include "Tooltip.h"
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         // Long delays make the tests' frame steps land well away from the edges.
-        mAssets.Write("DEFAULT.TIP", "[Tooltip]\nShow Delay = 600\nQuick Show Delay = 200\nText Border = {2, 3, 4, 5}\n");
+        WriteTooltipSettings("Show Delay = 600\nQuick Show Delay = 200\nText Border = {2, 3, 4, 5}\n");
         ControlTest::SetUp();
         mA = MakeWidget<UIButton>("A", 100, 300, 50, 20);
         mA->SetUpTexture(nullptr, Color32::White);
@@ -131,12 +132,7 @@ TEST_F(TooltipTest, ShowsBelowTheMouseAfterTheDelay)
 
 TEST_F(TooltipTest, BoxFitsTheTextAndItsMargins)
 {
-    // A font of 8 x 10 glyphs named in the settings.
-    const std::vector<uint8_t> bitmap = WriteFontBitmap(MakeMonoFontBitmap(6, 8, 10));
-    mAssets.Write("F_TIP.BMP", bitmap.data(), bitmap.size());
-    mAssets.Write("F_TIP.FON", WriteFontText({ { "font", "TIP_AB" } }));
-    mAssets.Write("DEFAULT.TIP", "[Tooltip]\nFont Name = F_TIP\nText Border = {2, 3, 4, 5}\n");
-
+    // The fixture's font of 8 x 10 glyphs.
     MoveMouse(110, 310);
     Frames(7);
     Tooltip* tooltip = Tooltip::Get();
@@ -232,4 +228,34 @@ TEST_F(TooltipTest, ButtonsWithoutTextShowNone)
     Frames(10);
     EXPECT_EQ(Tooltip::Get()->GetWidget(), nullptr);
     EXPECT_FALSE(Tooltip::Get()->IsShown());
+}
+
+// A key whose text is empty, or a text without a font to draw it, shows no box (it was a
+// speck of border 40 px below the mouse).
+TEST_F(TooltipTest, WithoutTextToDrawNoBoxShows)
+{
+    WriteTooltipSettings("Text Border = {1, 1, 1, 1}\n");
+    mAssets.Write("ETIPS.TXT", "[Tips]\nTIP_A=\nTIP_B=Bee\n");
+    const Localizer saved = gLocalizer;
+    gLocalizer.Load("TIPS.TXT", "");
+    EXPECT_TRUE(gLocalizer.HasText("TIP_A"));
+    MoveMouse(110, 310);
+    Frames(10);
+    EXPECT_FALSE(Tooltip::Get()->IsShown());
+    EXPECT_EQ(Tooltip::Get()->GetWidget(), nullptr);
+    // The next button with text still shows its own after the usual delay.
+    MoveMouse(310, 310);
+    Frames(7);
+    EXPECT_TRUE(Tooltip::Get()->IsShown());
+    EXPECT_EQ(Tooltip::Get()->GetLabel()->GetText(), "Bee");
+    gLocalizer = saved;
+}
+
+TEST_F(TooltipTest, WithoutAFontNoBoxShows)
+{
+    mAssets.Write("DEFAULT.TIP", "[Tooltip]\nText Border = {1, 1, 1, 1}\n");
+    MoveMouse(110, 310);
+    Frames(10);
+    EXPECT_FALSE(Tooltip::Get()->IsShown());
+    EXPECT_EQ(Tooltip::Get()->GetWidget(), nullptr);
 }

@@ -346,6 +346,7 @@ TEST_F(UIButtonTest, HoverCursorFollowsVisibility)
 
 TEST_F(UIButtonTest, DestroyedPressedButtonLeavesNoDanglingPointers)
 {
+    WriteTooltipSettings("");
     mA->SetTooltipText("TIP_A");
     MoveMouse(Center(mA->GetRectTransform()));
     Frame();
