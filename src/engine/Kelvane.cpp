@@ -60,6 +60,20 @@ namespace
     float sFpsDataSet[kFpsSampleCount] = { };
     unsigned int sFpsDataSetIndex = 0;
 
+    // SDL's drivers that show no window; left to itself, SDL falls back on its offscreen driver
+    // when it finds no display.
+    bool ShowsNoWindow(const char* driver)
+    {
+        for(const char* windowless : { "offscreen", "dummy", "evdev" })
+        {
+            if(SDL_strcasecmp(driver, windowless) == 0)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Splits at every ';': an empty piece between two separators counts, a separator at
     // the very end adds none, nothing is trimmed.
     std::vector<std::string> SplitBarnList(const std::string& text)
@@ -115,6 +129,8 @@ std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
 {
     return {
         { "Signals", [] { ProcessControl::InstallQuitSignalHandlers(); return true; } },
+        // A game without a window to show would run unseen until killed: it stops here, at once.
+        { "Video", [] { return StartVideo(); } },
         { "ThreadUtil", [] { ThreadUtil::Init(); return true; } },
         { "ThreadPool", [] { ThreadPool::Init(4); return true; } },
         // Without these folders nothing can be found or kept; the program cannot go on.
@@ -162,6 +178,44 @@ std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
             return true;
         } },
     };
+}
+
+bool Kelvane::StartVideo()
+{
+    // Unless SDL_VIDEODRIVER names drivers, SDL may only take one that shows windows.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool chosen = asked != nullptr && asked[0] != '\0';
+    std::string windowed;
+    for(int i = 0; !chosen && i < SDL_GetNumVideoDrivers(); ++i)
+    {
+        if(!ShowsNoWindow(SDL_GetVideoDriver(i)))
+        {
+            windowed += (windowed.empty() ? "" : ",") + std::string(SDL_GetVideoDriver(i));
+        }
+    }
+    std::string reason = "it has no driver that shows windows";
+    if(chosen || !windowed.empty())
+    {
+        if(!chosen)
+        {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, windowed.c_str());
+        }
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        reason = started ? "" : SDL_GetError();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if(started)
+        {
+            return true;
+        }
+    }
+    const char* display = std::getenv("DISPLAY");
+    const std::string displayState = display == nullptr || display[0] == '\0' ? std::string("DISPLAY is not set")
+                                                                              : "DISPLAY is \"" + std::string(display) + "\"";
+    std::fprintf(stderr, "Could not open the game's window: there is no display to show it on (%s; SDL: %s).\n\n"
+                         "Start the game on a desktop, or set DISPLAY to a running X server.\n",
+                 displayState.c_str(), reason.c_str());
+    std::fflush(stderr);
+    return false;
 }
 
 bool Kelvane::LoadBarns()

@@ -59,6 +59,11 @@ public:
     // The quit signal's flag (ProcessControl's), which ends the frame loop.
     static inline std::atomic<int>& sQuitSignal = ProcessControl::sQuitSignal;
 
+    // Starts SDL's video, held until shutdown; false, with a message on standard error naming
+    // DISPLAY and SDL's reason, when it has no display to open the game's window on. Only an
+    // explicit SDL_VIDEODRIVER may pick a driver without windows (offscreen, dummy).
+    static bool StartVideo();
+
     void StartGame() const;
     void ShowOpeningMovies();
     void ShowTitleScreen();

@@ -42,7 +42,7 @@ namespace fs = std::filesystem;
 namespace
 {
     const std::vector<std::string> kInitializeOrder = {
-        "Signals", "ThreadUtil", "ThreadPool", "Paths", "AssetManager", "Barns", "Tools", "Renderer", "Audio", "Input",
+        "Signals", "Video", "ThreadUtil", "ThreadPool", "Paths", "AssetManager", "Barns", "Tools", "Renderer", "Audio", "Input",
         "Cursors", "Localizer", "VerbManager", "CharacterManager", "FootstepManager", "GameProgress",
         "InventoryManager", "LocationManager", "ActionManager", "ConsoleUI", "Debug", "AlwaysActive", "Title",
     };

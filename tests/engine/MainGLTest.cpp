@@ -153,6 +153,53 @@ TEST(Main, TheErrorBoxGoesWithTheGameWhateverEndsIt)
     EXPECT_TRUE(game.WaitUntilNoneRuns(std::chrono::seconds(10))) << game.Running().size() << " processes left";
 }
 
+// Without a display the game would run unseen until killed: it stops at once, saying why.
+// Only an explicit driver without windows runs it so.
+TEST(Main, WithoutADisplayTheGameRefusesToStart)
+{
+    // A display number that no server has.
+    int unused = 900;
+    while(fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)))
+    {
+        ++unused;
+    }
+    struct Case { const char* name; std::vector<std::string> environment; std::string named; };
+    const Case cases[] = {
+        { "no DISPLAY", { "-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER" }, "DISPLAY is not set" },
+        { "empty DISPLAY", { "DISPLAY=", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER" }, "DISPLAY is not set" },
+        { "DISPLAY without a server", { "DISPLAY=:" + std::to_string(unused), "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER" },
+          "DISPLAY is \":" + std::to_string(unused) + "\"" },
+        { "SDL_VIDEODRIVER=x11 without a display", { "-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11" }, "DISPLAY is not set" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
+        const auto start = std::chrono::steady_clock::now();
+        const GameRun result = RunGame(dir, c.environment, false, std::chrono::seconds(60));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.errors.find("Could not open the game's window: there is no display to show it on (" + c.named + "; SDL: "),
+                  std::string::npos) << result.errors;
+        // At once: nothing was loaded.
+        EXPECT_EQ(result.output.find("Renderer::Initialize"), std::string::npos) << result.output;
+        EXPECT_LT(took.count(), 30000);
+    }
+
+    // Asked for, a driver without windows runs the game without a display.
+    for(const char* driver : { "offscreen", "dummy" })
+    {
+        SCOPED_TRACE(driver);
+        TempDir dir;
+        ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
+        const GameRun result = RunGame(dir, { "-DISPLAY", std::string("SDL_VIDEODRIVER=") + driver, "KELVANE_TEST_FRAMES=2",
+                                              "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=null" });
+        EXPECT_EQ(result.errors.find("no display"), std::string::npos) << result.errors;
+        EXPECT_NE(result.output.find("Renderer::Initialize"), std::string::npos) << result.output;
+    }
+}
+
 // An empty or relative XDG_DATA_HOME counts as unset: the per-user folder is under
 // $HOME/.local/share (it was at the root, or under the working folder).
 TEST(Main, AnEmptyOrRelativeDataHomeCountsAsUnset)
