@@ -56,7 +56,8 @@ public:
     // The loop ends after the current frame.
     void Quit() { mRunning = false; }
 
-    // The quit signal's flag (ProcessControl's), which ends the frame loop.
+    // The quit signal's flag (ProcessControl's): the frame loop ends at the start of the next
+    // pass, which makes no frame.
     static inline std::atomic<int>& sQuitSignal = ProcessControl::sQuitSignal;
 
     // Starts SDL's video, held until shutdown; false, with a message on standard error naming
