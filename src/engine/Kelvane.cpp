@@ -1,15 +1,9 @@
 #include "Kelvane.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-
-#include <cerrno>
-#include <pthread.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <SDL.h>
 
@@ -34,6 +28,7 @@
 #include "LocationManager.h"
 #include "Paths.h"
 #include "PersistState.h"
+#include "ProcessControl.h"
 #include "RQ3UI.h"
 #include "Renderer.h"
 #include "Sample.h"
@@ -54,7 +49,6 @@ Kelvane* Kelvane::sInstance = nullptr;
 
 namespace
 {
-    const char* kGameTitle = "Rowan Quade 3";
     const char* kDemoBarn = "Rq3demo.brn";
     const char* kGameBarns[] = {
         "ambient.brn", "common.brn", "core.brn", "day1.brn", "day2.brn", "day3.brn", "day23.brn", "day123.brn"
@@ -66,43 +60,18 @@ namespace
     float sFpsDataSet[kFpsSampleCount] = { };
     unsigned int sFpsDataSetIndex = 0;
 
-    // The status of a start-up that gave up, also when a signal ends it while its message shows.
-    const int kStartupFailureStatus = 1;
-
-    // Set while an error message box is up: SIGINT and SIGTERM then end the process at once.
-    volatile std::sig_atomic_t sMessageBoxUp = 0;
-    // The process group of the helper showing the box (0 when none), taken down with it.
-    volatile pid_t sMessageBoxGroup = 0;
-
-    void OnQuitSignal(int signal)
+    // SDL's drivers that show no window; left to itself, SDL falls back on its offscreen driver
+    // when it finds no display.
+    bool ShowsNoWindow(const char* driver)
     {
-        if(sMessageBoxUp != 0)
+        for(const char* windowless : { "offscreen", "dummy", "evdev" })
         {
-            if(sMessageBoxGroup > 0)
+            if(SDL_strcasecmp(driver, windowless) == 0)
             {
-                kill(-sMessageBoxGroup, SIGKILL);
+                return true;
             }
-            _exit(kStartupFailureStatus);
         }
-        Kelvane::sQuitSignal = signal;
-    }
-
-    int SDLShowSimpleErrorBox(const char* title, const char* message)
-    {
-        return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr);
-    }
-
-    int SDLShowMessageBox(const char* title, const char* message)
-    {
-        // With no display to show it on, SDL forks a helper that can hang in a threaded
-        // process (the worker pool and loader run by now); the message is on standard error.
-        const char* x11 = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if((x11 == nullptr || x11[0] == '\0') && (wayland == nullptr || wayland[0] == '\0'))
-        {
-            return -1;
-        }
-        return Kelvane::ShowInHelperProcess(&SDLShowSimpleErrorBox, title, message);
+        return false;
     }
 
     // Splits at every ';': an empty piece between two separators counts, a separator at
@@ -125,22 +94,6 @@ namespace
     }
 }
 
-volatile std::sig_atomic_t Kelvane::sQuitSignal = 0;
-
-void Kelvane::InstallSignalHandlers()
-{
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    struct sigaction action {};
-    action.sa_handler = &OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    // A blocking call the signal interrupts is restarted; the loop sees the flag next frame.
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-int (*Kelvane::sShowMessageBox)(const char* title, const char* message) = &SDLShowMessageBox;
-
 Kelvane::Kelvane()
 {
     sInstance = this;
@@ -152,136 +105,6 @@ Kelvane::~Kelvane()
     {
         sInstance = nullptr;
     }
-}
-
-void Kelvane::ShowErrorMessage(const std::string& message)
-{
-    // The terminal gets the whole text first: the box may never show, or be cut off.
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(stderr);
-    if(sShowMessageBox == nullptr)
-    {
-        return;
-    }
-    const std::string boxText = WrapMessageBoxText(message);
-    sMessageBoxUp = 1;
-    // Asked to end before the box came up: no box to wait on.
-    if(sQuitSignal == 0)
-    {
-        sShowMessageBox(kGameTitle, boxText.c_str());
-    }
-    sMessageBoxUp = 0;
-}
-
-int Kelvane::ShowInHelperProcess(int (*show)(const char* title, const char* message), const char* title, const char* message)
-{
-    // The box runs in a helper process of its own group (SDL's own helper joins it), so that
-    // a signal can take the box down with the game instead of waiting for its OK.
-    // The quit signals wait until the helper's group is known, so that none ends the game
-    // and leaves the box behind.
-    sigset_t quitSignals;
-    sigset_t previous;
-    sigemptyset(&quitSignals);
-    sigaddset(&quitSignals, SIGINT);
-    sigaddset(&quitSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
-    const pid_t helper = fork();
-    if(helper == 0)
-    {
-        setpgid(0, 0);
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        _exit(show(title, message) == 0 ? 0 : 1);
-    }
-    if(helper > 0)
-    {
-        setpgid(helper, helper);
-        sMessageBoxGroup = helper;
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if(helper < 0)
-    {
-        return show(title, message);
-    }
-    int status = 0;
-    pid_t waited = 0;
-    do
-    {
-        waited = waitpid(helper, &status, 0);
-    } while(waited < 0 && errno == EINTR);
-    sMessageBoxGroup = 0;
-    return waited == helper && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
-}
-
-std::string Kelvane::WrapMessageBoxText(const std::string& text, size_t maxLineLength)
-{
-    std::string wrapped;
-    size_t start = 0;
-    while(start <= text.size())
-    {
-        size_t end = text.find('\n', start);
-        if(end == std::string::npos)
-        {
-            end = text.size();
-        }
-        // One paragraph: words joined by single spaces until the next would not fit; a word
-        // longer than a line (a path) breaks after a '/' where it can, else anywhere.
-        std::string line;
-        size_t at = start;
-        while(at < end)
-        {
-            size_t wordEnd = text.find(' ', at);
-            if(wordEnd == std::string::npos || wordEnd > end)
-            {
-                wordEnd = end;
-            }
-            std::string word = text.substr(at, wordEnd - at);
-            at = wordEnd + 1;
-            if(word.empty())
-            {
-                continue;
-            }
-            while(!word.empty())
-            {
-                const size_t room = line.empty() ? maxLineLength : (line.size() + 1 < maxLineLength ? maxLineLength - line.size() - 1 : 0);
-                if(word.size() <= room)
-                {
-                    line += (line.empty() ? "" : " ") + word;
-                    break;
-                }
-                if(!line.empty() && word.size() <= maxLineLength)
-                {
-                    wrapped += line + "\n";
-                    line.clear();
-                    continue;
-                }
-                // The word is longer than a whole line: fill this line with a piece of it.
-                size_t cut = room;
-                const size_t slash = room > 0 ? word.rfind('/', room - 1) : std::string::npos;
-                if(slash != std::string::npos && slash > 0)
-                {
-                    cut = slash + 1;
-                }
-                if(cut == 0)
-                {
-                    wrapped += line + "\n";
-                    line.clear();
-                    continue;
-                }
-                line += (line.empty() ? "" : " ") + word.substr(0, cut);
-                word = word.substr(cut);
-                wrapped += line + "\n";
-                line.clear();
-            }
-        }
-        wrapped += line;
-        if(end == text.size())
-        {
-            break;
-        }
-        wrapped += "\n";
-        start = end + 1;
-    }
-    return wrapped;
 }
 
 bool Kelvane::RunSteps(const std::vector<Step>& steps)
@@ -305,13 +128,16 @@ bool Kelvane::Initialize()
 std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
 {
     return {
+        { "Signals", [] { ProcessControl::InstallQuitSignalHandlers(); return true; } },
+        // A game without a window to show would run unseen until killed: it stops here, at once.
+        { "Video", [] { return StartVideo(); } },
         { "ThreadUtil", [] { ThreadUtil::Init(); return true; } },
         { "ThreadPool", [] { ThreadPool::Init(4); return true; } },
         // Without these folders nothing can be found or kept; the program cannot go on.
         { "Paths", [] {
             if(Paths::GetDataPath().empty() || Paths::GetUserDataPath().empty())
             {
-                ShowErrorMessage("Could not find the game's folders (the program's folder and the per-user folder for "
+                ProcessControl::ShowErrorMessage("Could not find the game's folders (the program's folder and the per-user folder for "
                                  "preferences, save games and screenshots).\n\nMake sure the home directory is available.");
                 return false;
             }
@@ -354,6 +180,44 @@ std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
     };
 }
 
+bool Kelvane::StartVideo()
+{
+    // Unless SDL_VIDEODRIVER names drivers, SDL may only take one that shows windows.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool chosen = asked != nullptr && asked[0] != '\0';
+    std::string windowed;
+    for(int i = 0; !chosen && i < SDL_GetNumVideoDrivers(); ++i)
+    {
+        if(!ShowsNoWindow(SDL_GetVideoDriver(i)))
+        {
+            windowed += (windowed.empty() ? "" : ",") + std::string(SDL_GetVideoDriver(i));
+        }
+    }
+    std::string reason = "it has no driver that shows windows";
+    if(chosen || !windowed.empty())
+    {
+        if(!chosen)
+        {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, windowed.c_str());
+        }
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        reason = started ? "" : SDL_GetError();
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if(started)
+        {
+            return true;
+        }
+    }
+    const char* display = std::getenv("DISPLAY");
+    const std::string displayState = display == nullptr || display[0] == '\0' ? std::string("DISPLAY is not set")
+                                                                              : "DISPLAY is \"" + std::string(display) + "\"";
+    std::fprintf(stderr, "Could not open the game's window: there is no display to show it on (%s; SDL: %s).\n\n"
+                         "Start the game on a desktop, or set DISPLAY to a running X server.\n",
+                 displayState.c_str(), reason.c_str());
+    std::fflush(stderr);
+    return false;
+}
+
 bool Kelvane::LoadBarns()
 {
     const std::string demoPath = gAssetManager.GetAssetPath(kDemoBarn);
@@ -376,7 +240,7 @@ bool Kelvane::LoadBarns()
     }
     if(!anyGameBarn)
     {
-        ShowErrorMessage(MissingArchivesMessage());
+        ProcessControl::ShowErrorMessage(MissingArchivesMessage());
         return false;
     }
 
@@ -390,7 +254,7 @@ bool Kelvane::LoadBarns()
         if(!loaded)
         {
             const std::string path = Paths::GetDataPath(Path::Combine({ "Data", barn }));
-            ShowErrorMessage("Could not load archive " + path + ".\n\nMake sure Data directory is populated before running the game.");
+            ProcessControl::ShowErrorMessage("Could not load archive " + path + ".\n\nMake sure Data directory is populated before running the game.");
             return false;
         }
         if(!RefuseDamagedArchive(barn, gAssetManager.GetAssetPath(barn)))
@@ -427,7 +291,7 @@ bool Kelvane::RefuseDamagedArchive(const std::string& barnName, const std::strin
     gAssetManager.UnloadBarn(barnName);
     std::error_code error;
     const std::string shown = std::filesystem::absolute(path, error).lexically_normal().string();
-    ShowErrorMessage("Could not load archive " + (error ? path : shown) + ": " + reason +
+    ProcessControl::ShowErrorMessage("Could not load archive " + (error ? path : shown) + ": " + reason +
                      ".\n\nReplace it with a whole copy of the archive.");
     return false;
 }
@@ -778,5 +642,7 @@ std::vector<Kelvane::Step> Kelvane::MakeShutdownSteps()
         { "Tools", [] { Tools::Shutdown(); return true; } },
         { "Audio", [] { gAudioManager.Shutdown(); return true; } },
         { "SDL", [] { SDL_Quit(); return true; } },
+        // A process that runs an engine (a test) ends on SIGTERM again once it is down.
+        { "Signals", [] { ProcessControl::RestoreQuitSignalHandlers(); return true; } },
     };
 }

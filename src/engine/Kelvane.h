@@ -1,11 +1,12 @@
 #pragma once
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "DeltaTimer.h"
+#include "ProcessControl.h"
 
 class PersistState;
 union SDL_Event;
@@ -55,12 +56,14 @@ public:
     // The loop ends after the current frame.
     void Quit() { mRunning = false; }
 
-    // SIGINT (Ctrl+C in the terminal) and SIGTERM end the game as F4 does, without the quit
-    // pop-up, with a normal shutdown; but at the start of the next pass, which makes no frame. Installed by main before SDL
-    // starts, so SDL keeps its own handlers out.
-    static void InstallSignalHandlers();
-    // Set by those signals (the signal's number); read by the input pump.
-    static volatile std::sig_atomic_t sQuitSignal;
+    // The quit signal's flag (ProcessControl's): the frame loop ends at the start of the next
+    // pass, which makes no frame.
+    static inline std::atomic<int>& sQuitSignal = ProcessControl::sQuitSignal;
+
+    // Starts SDL's video, held until shutdown; false, with a message on standard error naming
+    // DISPLAY and SDL's reason, when it has no display to open the game's window on. Only an
+    // explicit SDL_VIDEODRIVER may pick a driver without windows (offscreen, dummy).
+    static bool StartVideo();
 
     void StartGame() const;
     void ShowOpeningMovies();
@@ -98,21 +101,6 @@ public:
     // frames, averaged with weights 60 (newest) down to 1.
     static float AddFpsSample(float deltaTime);
     static void ResetFpsSamples();
-
-    // Writes the message to standard error, then shows it in an error message box titled
-    // "Rowan Quade 3", its lines broken to fit a 640-pixel-wide box. While the box is up,
-    // SIGINT and SIGTERM end the process at once with the status of a failed start-up.
-    static void ShowErrorMessage(const std::string& message);
-    // Runs show in a helper process of its own process group and waits for it; 0 when show
-    // returned 0. A signal ending the game while it waits takes the whole group down.
-    static int ShowInHelperProcess(int (*show)(const char* title, const char* message), const char* title, const char* message);
-    // The text broken at spaces into lines of at most maxLineLength characters (a longer
-    // word, such as a path, after a '/' where it can); its own line breaks are kept.
-    static std::string WrapMessageBoxText(const std::string& text, size_t maxLineLength = kMessageBoxLineLength);
-    // Characters per line of the box: its font is about 9 pixels a character at most on average.
-    static constexpr size_t kMessageBoxLineLength = 60;
-    // How the box is shown; tests put in a recorder. Returns 0 when the box was shown.
-    static int (*sShowMessageBox)(const char* title, const char* message);
 
 private:
     bool mRunning = false;

@@ -1,18 +1,26 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "InputScript.h"
 #include "Kelvane.h"
+#include "ProcessControl.h"
 #include "Renderer.h"
 #include "SaveManager.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    // The game started afresh to show its start-up error box, and nothing else.
+    if(argc > 1 && std::strcmp(argv[1], ProcessControl::kErrorBoxSwitch) == 0)
+    {
+        ProcessControl::RunErrorBox(argc, argv);
+    }
+    ProcessControl::sErrorBoxProgram = "/proc/self/exe";
+
     // Log lines reach a pipe or a file as they are written, not when the buffer fills.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    Kelvane::InstallSignalHandlers();
 
     // Preferences read, this run counted, save folder scanned: before anything else.
     gSaveManager.Init();

@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include <SDL.h>
@@ -73,6 +74,14 @@ std::string Paths::GetUserDataPath()
     std::string& cache = UserDataPathCache();
     std::lock_guard<std::mutex> lock(CacheMutex());
     if(!cache.empty()) { return cache; }
+    // SDL takes XDG_DATA_HOME as it is: an empty value put the folder at the root, a relative
+    // one under the working folder. The XDG base-directory convention counts either as unset,
+    // and so does SDL then: the folder goes under $HOME/.local/share.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if(dataHome != nullptr && dataHome[0] != '/')
+    {
+        unsetenv("XDG_DATA_HOME");
+    }
     return FillCache(cache, SDL_GetPrefPath(kOrganization, kApplication), "per-user");
 }
 

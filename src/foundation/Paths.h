@@ -11,7 +11,9 @@ public:
     static std::string GetDataPath();
     static std::string GetDataPath(const std::string& relativePath);
 
-    // Created by SDL when missing. Empty, after a message, when SDL gives none.
+    // Created by SDL when missing: under $XDG_DATA_HOME, or $HOME/.local/share where that
+    // is unset, empty or relative (which is then unset). Empty, after a message, when SDL
+    // gives none.
     static std::string GetUserDataPath();
     static std::string GetUserDataPath(const std::string& relativePath);
 };

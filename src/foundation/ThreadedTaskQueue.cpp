@@ -1,5 +1,9 @@
 #include "ThreadedTaskQueue.h"
 
+#include <csignal>
+
+#include <pthread.h>
+
 #include "ThreadUtil.h"
 
 ThreadedTaskQueue::ThreadedTaskQueue(int threadCount)
@@ -18,10 +22,20 @@ ThreadedTaskQueue::~ThreadedTaskQueue()
 
 void ThreadedTaskQueue::AddThreads(int count)
 {
+    // SIGINT and SIGTERM are the main thread's alone: a worker starts with them blocked (it
+    // takes its signal mask from this thread), so that they wait for the main thread whenever
+    // it holds them off. Some queues start before main does.
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGINT);
+    sigaddset(&quitSignals, SIGTERM);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
     for(int i = 0; i < count; ++i)
     {
         mThreads.emplace_back(&ThreadedTaskQueue::TaskThread, this);
     }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void ThreadedTaskQueue::AddTask(const std::function<void(void*)>& work, void* arg, const std::function<void()>& finishCallback)

@@ -5,15 +5,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <SDL.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "AssetManager.h"
 #include "AudioManager.h"
@@ -25,6 +21,8 @@
 #include "GameProgress.h"
 #include "InputManager.h"
 #include "Kelvane.h"
+#include "MessageBoxRecorder.h"
+#include "ProcessControl.h"
 #include "CursorManager.h"
 #include "FontWriter.h"
 #include "Loader.h"
@@ -47,12 +45,12 @@ namespace fs = std::filesystem;
 namespace
 {
     const std::vector<std::string> kInitializeOrder = {
-        "ThreadUtil", "ThreadPool", "Paths", "AssetManager", "Barns", "Tools", "Renderer", "Audio", "Input",
+        "Signals", "Video", "ThreadUtil", "ThreadPool", "Paths", "AssetManager", "Barns", "Tools", "Renderer", "Audio", "Input",
         "Cursors", "Localizer", "VerbManager", "CharacterManager", "FootstepManager", "GameProgress",
         "InventoryManager", "LocationManager", "ActionManager", "ConsoleUI", "Debug", "AlwaysActive", "Title",
     };
     const std::vector<std::string> kShutdownOrder = {
-        "ThreadPool", "Loader", "SceneManager", "AssetManager", "Renderer", "Tools", "Audio", "SDL",
+        "ThreadPool", "Loader", "SceneManager", "AssetManager", "Renderer", "Tools", "Audio", "SDL", "Signals",
     };
     const char* kGameBarns[] = {
         "ambient.brn", "common.brn", "core.brn", "day1.brn", "day2.brn", "day3.brn", "day23.brn", "day123.brn"
@@ -67,23 +65,6 @@ namespace
         }
         return names;
     }
-
-    // The message boxes the engine asked for.
-    std::vector<std::pair<std::string, std::string>> sMessageBoxes;
-    int RecordMessageBox(const char* title, const char* message)
-    {
-        sMessageBoxes.emplace_back(title, message);
-        return 0;
-    }
-
-    class MessageBoxRecorder
-    {
-    public:
-        MessageBoxRecorder() { sMessageBoxes.clear(); Kelvane::sShowMessageBox = &RecordMessageBox; }
-        ~MessageBoxRecorder() { Kelvane::sShowMessageBox = mPrevious; }
-    private:
-        int (*mPrevious)(const char*, const char*) = Kelvane::sShowMessageBox;
-    };
 
     void WriteBarn(const TestGameFolder& folder, const std::string& name)
     {
@@ -200,175 +181,8 @@ TEST(Kelvane, MissingGameArchiveStopsWithTheMessageBox)
     EXPECT_EQ(gAssetManager.GetBarn("day3.brn"), nullptr);
     ASSERT_EQ(sMessageBoxes.size(), 1u);
     EXPECT_EQ(sMessageBoxes[0].first, "Rowan Quade 3");
-    EXPECT_EQ(sMessageBoxes[0].second, Kelvane::WrapMessageBoxText("Could not load archive " + Paths::GetDataPath() +
+    EXPECT_EQ(sMessageBoxes[0].second, ProcessControl::WrapMessageBoxText("Could not load archive " + Paths::GetDataPath() +
               "/Data/day2.brn.\n\nMake sure Data directory is populated before running the game."));
-}
-
-TEST(Kelvane, TheWholeMessageGoesToStandardErrorBeforeTheBox)
-{
-    struct Case { bool boxShows; };
-    for(const Case& c : { Case { true }, Case { false } })
-    {
-        static long sBytesBeforeTheBox = -1;
-        static bool sShows = false;
-        sShows = c.boxShows;
-        sBytesBeforeTheBox = -1;
-        MessageBoxRecorder boxes;
-        Kelvane::sShowMessageBox = [](const char* title, const char* message) {
-            struct stat info {};
-            sBytesBeforeTheBox = fstat(2, &info) == 0 ? static_cast<long>(info.st_size) : -1;
-            RecordMessageBox(title, message);
-            return sShows ? 0 : -1;
-        };
-        const std::string message = "Could not load archive /a/very/long/folder/name/that/goes/on/and/on/Data/Rq3demo.brn: "
-                                    "the file is cut short (60 bytes).\n\nReplace it with a whole copy of the archive.";
-        testing::internal::CaptureStderr();
-        StdoutCapture out;
-        Kelvane::ShowErrorMessage(message);
-        EXPECT_EQ(out.Stop(), "");
-        const std::string errors = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(errors, message + "\n");
-        EXPECT_EQ(sBytesBeforeTheBox, static_cast<long>(message.size() + 1));
-        ASSERT_EQ(sMessageBoxes.size(), 1u);
-        EXPECT_EQ(sMessageBoxes[0].first, "Rowan Quade 3");
-        EXPECT_EQ(sMessageBoxes[0].second, Kelvane::WrapMessageBoxText(message));
-    }
-}
-
-TEST(Kelvane, MessageBoxTextIsBrokenIntoLinesThatFit)
-{
-    struct Case { std::string text; size_t width; std::string wrapped; };
-    const Case cases[] = {
-        { "short", 10, "short" },
-        { "one two three four", 9, "one two\nthree\nfour" },
-        // The text's own breaks and blank lines stay; spaces at a break go.
-        { "aaa bbb\n\nccc  ddd", 7, "aaa bbb\n\nccc ddd" },
-        // A word that fills the line exactly stays whole.
-        { "abcdefgh ij", 8, "abcdefgh\nij" },
-        // A path longer than a line breaks after a '/', else where the line is full.
-        { "in /home/player/games/Data/x.brn now", 12, "in /home/\nplayer/\ngames/Data/\nx.brn now" },
-        { "abcdefghijklmnop", 5, "abcde\nfghij\nklmno\np" },
-        { "", 5, "" },
-    };
-    for(const Case& c : cases)
-    {
-        EXPECT_EQ(Kelvane::WrapMessageBoxText(c.text, c.width), c.wrapped) << c.text;
-    }
-
-    // The message for a game folder without archives, in a deep folder: every line fits the
-    // box's width, and nothing but spaces at the breaks is lost.
-    TestGameFolder folder;
-    folder.Write("Assets/deep/deeper/deepest/placeholder.txt", "x");
-    folder.InitAssets();
-    const std::string message = Kelvane::MissingArchivesMessage() + " /folder/" + std::string(150, 'n') + "/end";
-    const std::string wrapped = Kelvane::WrapMessageBoxText(message);
-    std::string rejoined;
-    std::string original;
-    size_t longest = 0;
-    size_t start = 0;
-    for(size_t end; (end = wrapped.find('\n', start)) != std::string::npos || start <= wrapped.size(); start = end + 1)
-    {
-        end = end == std::string::npos ? wrapped.size() : end;
-        longest = std::max(longest, end - start);
-        if(end == wrapped.size())
-        {
-            break;
-        }
-    }
-    for(char ch : wrapped) { if(ch != '\n' && ch != ' ') { rejoined += ch; } }
-    for(char ch : message) { if(ch != '\n' && ch != ' ') { original += ch; } }
-    EXPECT_LE(longest, Kelvane::kMessageBoxLineLength) << wrapped;
-    EXPECT_GT(std::count(wrapped.begin(), wrapped.end(), '\n'), 5) << wrapped;
-    EXPECT_EQ(rejoined, original);
-    // Nine pixels a character on average, with the box's margins, stays inside 640 pixels.
-    EXPECT_LE(Kelvane::kMessageBoxLineLength * 9 + 40, 640u);
-}
-
-namespace
-{
-    int sBoxUpFd = -1;
-    // A box that stays up until the process ends: it says so on a pipe with its process id.
-    int BoxThatStaysUp(const char*, const char*)
-    {
-        const pid_t self = getpid();
-        if(write(sBoxUpFd, &self, sizeof(self)) != static_cast<ssize_t>(sizeof(self))) { _exit(9); }
-        for(;;)
-        {
-            pause();
-        }
-        return 0;
-    }
-    int BoxInItsHelper(const char* title, const char* message)
-    {
-        return Kelvane::ShowInHelperProcess(&BoxThatStaysUp, title, message);
-    }
-
-    bool ProcessIsGone(pid_t pid)
-    {
-        // Gone, or a zombie nobody reaps here (orphans go to a parent that may not wait).
-        for(int tries = 0; tries < 500; ++tries)
-        {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string text;
-            std::getline(stat, text);
-            const size_t close = text.rfind(')');
-            if(!stat || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z'))
-            {
-                return true;
-            }
-            usleep(10000);
-        }
-        return false;
-    }
-}
-
-// SIGTERM and SIGINT while the start-up error box waits for its OK end the process at once
-// with the status of a failed start-up, and take the box's helper process with it.
-TEST(Kelvane, ASignalWhileTheErrorBoxIsUpEndsTheProcessAtOnce)
-{
-    struct Case { const char* name; int signal; bool inHelper; };
-    const Case cases[] = {
-        { "SIGTERM", SIGTERM, false }, { "SIGINT", SIGINT, false },
-        { "SIGTERM, box in its helper", SIGTERM, true }, { "SIGINT, box in its helper", SIGINT, true },
-    };
-    for(const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        int up[2];
-        int errors[2];
-        ASSERT_EQ(pipe(up), 0);
-        ASSERT_EQ(pipe(errors), 0);
-        const pid_t game = fork();
-        ASSERT_GE(game, 0);
-        if(game == 0)
-        {
-            close(up[0]);
-            close(errors[0]);
-            dup2(errors[1], 2);
-            sBoxUpFd = up[1];
-            Kelvane::InstallSignalHandlers();
-            Kelvane::sShowMessageBox = c.inHelper ? &BoxInItsHelper : &BoxThatStaysUp;
-            Kelvane::ShowErrorMessage("Could not load archive /game/Data/Rq3demo.brn: the file is empty.");
-            _exit(7);
-        }
-        close(up[1]);
-        close(errors[1]);
-        pid_t box = 0;
-        ASSERT_EQ(read(up[0], &box, sizeof(box)), static_cast<ssize_t>(sizeof(box)));
-        EXPECT_EQ(box != game, c.inHelper);
-        ASSERT_EQ(kill(game, c.signal), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(game, &status, 0), game);
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_TRUE(ProcessIsGone(box)) << box;
-        char text[256] = { };
-        const ssize_t got = read(errors[0], text, sizeof(text) - 1);
-        EXPECT_EQ(std::string(text, got > 0 ? static_cast<size_t>(got) : 0),
-                  "Could not load archive /game/Data/Rq3demo.brn: the file is empty.\n");
-        close(up[0]);
-        close(errors[0]);
-    }
 }
 
 TEST(Kelvane, ADamagedGameArchiveStopsWithItsPathAndWhy)
@@ -403,7 +217,7 @@ TEST(Kelvane, ADamagedGameArchiveStopsWithItsPathAndWhy)
                                      c.reason + ".\n\nReplace it with a whole copy of the archive.";
         EXPECT_EQ(errors, expected + "\n");
         ASSERT_EQ(sMessageBoxes.size(), 1u);
-        EXPECT_EQ(sMessageBoxes[0].second, Kelvane::WrapMessageBoxText(expected));
+        EXPECT_EQ(sMessageBoxes[0].second, ProcessControl::WrapMessageBoxText(expected));
         // The damaged one is not kept, and nothing after it is tried.
         EXPECT_NE(gAssetManager.GetBarn("day1.brn"), nullptr);
         EXPECT_EQ(gAssetManager.GetBarn("day2.brn"), nullptr);
@@ -809,7 +623,7 @@ TEST(Kelvane, AQuitSignalEndsTheLoopWithoutAnotherFrame)
     gFakeInput.onPump = [] {
         if(gFakeInput.pumps >= 4)
         {
-            Kelvane::sQuitSignal = SIGTERM;
+            ProcessControl::sQuitSignal = SIGTERM;
         }
     };
 
@@ -817,7 +631,7 @@ TEST(Kelvane, AQuitSignalEndsTheLoopWithoutAnotherFrame)
     int callbacks = 0;
     engine.SetFrameCallback([&callbacks](Kelvane&) { ++callbacks; });
     const LoopRun run = RunLoopWithin(engine, 20);
-    Kelvane::sQuitSignal = 0;
+    ProcessControl::sQuitSignal = 0;
     EXPECT_EQ(run.passes, 4);
     EXPECT_EQ(engine.GetFrameNumber(), 3u);
     EXPECT_EQ(callbacks, 3);

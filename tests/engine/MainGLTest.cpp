@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BarnWriter.h"
 #include "DemoGame.h"
+#include "GameSession.h"
 #include "PNG.h"
 #include "SampleGameRun.h"
 #include "TestSupport.h"
@@ -18,12 +22,16 @@ namespace fs = std::filesystem;
 // The real executable, started in a temporary folder with its own per-user folder.
 namespace
 {
-    // Standard error joins the output where a failure should show why.
-    std::string KelvaneCommand(const TempDir& dir, const std::string& environment, bool withErrors = false)
+    // The environment of a run: the per-user folder in the run's folder, then the given changes.
+    std::vector<std::string> GameEnvironment(const TempDir& dir, std::vector<std::string> environment)
     {
-        return "cd " + ShellQuote(dir.Str()) + " && env " + environment + " " + KeepGLDriverLoadedEnvironment() +
-               " XDG_DATA_HOME=" + ShellQuote((dir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) +
-               " </dev/null" + (withErrors ? " 2>&1" : " 2>/dev/null");
+        environment.insert(environment.begin(), "XDG_DATA_HOME=" + (dir.Path() / "home").string());
+        const std::string preload = KeepGLDriverLoadedEnvironment();
+        if(!preload.empty())
+        {
+            environment.push_back(preload);
+        }
+        return environment;
     }
 
     fs::path UserFolder(const TempDir& dir)
@@ -31,28 +39,46 @@ namespace
         return dir.Path() / "home" / "Halvern On-Line" / "Rowan Quade 3";
     }
 
-    // A run with standard output and standard error apart.
+    // A run to its end in a session of its own: past the limit it is killed and the test fails.
     struct GameRun
     {
         int exitCode = -1;
         std::string output;
         std::string errors;
     };
-    GameRun RunGame(const TempDir& dir, const std::string& environment)
+    GameRun RunGame(const TempDir& dir, const std::vector<std::string>& environment, bool errorsWithOutput = false,
+                    std::chrono::milliseconds limit = std::chrono::seconds(120))
     {
-        const std::string errorsFile = (dir.Path() / "stderr.txt").string();
-        std::string command = KelvaneCommand(dir, environment);
-        command = command.substr(0, command.rfind(" 2>/dev/null")) + " 2>" + ShellQuote(errorsFile);
-        const CommandResult result = RunCommand(command);
-        return { result.exitCode, result.output, ReadFileBytes(errorsFile) };
+        const fs::path output = dir.Path().parent_path() / (dir.Path().filename().string() + ".stdout");
+        const fs::path errors = dir.Path().parent_path() / (dir.Path().filename().string() + ".stderr");
+        GameRun run;
+        {
+            GameSession game({ {}, GameEnvironment(dir, environment), dir.Path(), output, errorsWithOutput ? fs::path() : errors, {} });
+            EXPECT_TRUE(game.Started()) << game.Error();
+            if(game.WaitForExit(limit))
+            {
+                run.exitCode = game.ExitCode();
+            }
+            else
+            {
+                ADD_FAILURE() << "the game still ran after " << limit.count() << " ms; killed";
+            }
+        }
+        run.output = ReadFileBytes(output);
+        run.errors = ReadFileBytes(errors);
+        fs::remove(output);
+        fs::remove(errors);
+        return run;
     }
+
+    const std::vector<std::string> kNoDisplay = { "-DISPLAY", "SDL_VIDEODRIVER=dummy" };
 }
 
 TEST(Main, EmptyFolderNamesEveryArchiveAndFolderLookedInAndFails)
 {
     TempDir dir;
     // No display: no message box; the text is on standard error.
-    GameRun result = RunGame(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy");
+    GameRun result = RunGame(dir, kNoDisplay);
     EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(result.output.rfind("--------------------\nKelvane v0.5.1\n--------------------\n", 0), 0u)
         << result.output;
@@ -68,14 +94,50 @@ TEST(Main, EmptyFolderNamesEveryArchiveAndFolderLookedInAndFails)
     // The run was counted before start-up failed, and counted again on the next start.
     const fs::path prefs = UserFolder(dir) / "Prefs.ini";
     EXPECT_NE(ReadFileBytes(prefs).find("Run Count = 1"), std::string::npos) << ReadFileBytes(prefs);
-    result = RunGame(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy");
+    result = RunGame(dir, kNoDisplay);
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(ReadFileBytes(prefs).find("Run Count = 2"), std::string::npos) << ReadFileBytes(prefs);
 }
 
-// With a display, where the message box comes up (or, without its fonts, cannot), the whole
-// text is on standard error all the same.
+// With a display, where the message box comes up, the whole text is on standard error first;
+// told to quit while the box is up (or coming up), the game ends at once with the status of a
+// failed start-up, and the box's processes with it.
 TEST(Main, TheStartupErrorReachesStandardErrorWithADisplayToo)
+{
+    if(std::getenv("DISPLAY") == nullptr)
+    {
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    }
+    struct Case { const char* name; int signal; bool waitForTheBox; };
+    const Case cases[] = {
+        { "SIGTERM as the text comes", SIGTERM, false }, { "SIGINT as the text comes", SIGINT, false },
+        { "SIGTERM with the box up", SIGTERM, true }, { "SIGINT with the box up", SIGINT, true },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write("Data/Rq3demo.brn", "");
+        const fs::path errors = dir.Path() / "stderr.txt";
+        GameSession game({ {}, GameEnvironment(dir, { "-SDL_VIDEODRIVER" }), dir.Path(), dir.Path() / "stdout.txt", errors, {} });
+        ASSERT_TRUE(game.Started()) << game.Error();
+        EXPECT_TRUE(GameSession::WaitForText(errors, "Replace it", std::chrono::seconds(60)));
+        // The game, the box's process and SDL's helper of it.
+        if(c.waitForTheBox)
+        {
+            EXPECT_TRUE(game.WaitForRunning(3, std::chrono::seconds(30)));
+        }
+        game.Signal(c.signal);
+        ASSERT_TRUE(game.WaitForExit(std::chrono::seconds(20))) << "the game did not end";
+        EXPECT_EQ(game.ExitCode(), 1);
+        EXPECT_TRUE(game.WaitUntilNoneRuns(std::chrono::seconds(10))) << game.Running().size() << " processes left";
+        EXPECT_EQ(ReadFileBytes(errors), "Could not load archive " + fs::canonical(dir.Path() / "Data" / "Rq3demo.brn").string() +
+                                         ": the file is empty.\n\nReplace it with a whole copy of the archive.\n");
+    }
+}
+
+// However the game ends while its error box is up, even by SIGKILL, the box goes with it.
+TEST(Main, TheErrorBoxGoesWithTheGameWhateverEndsIt)
 {
     if(std::getenv("DISPLAY") == nullptr)
     {
@@ -83,18 +145,76 @@ TEST(Main, TheStartupErrorReachesStandardErrorWithADisplayToo)
     }
     TempDir dir;
     dir.Write("Data/Rq3demo.brn", "");
-    // A box that does show is taken down by the kill at the end.
-    const std::string errorsFile = (dir.Path() / "stderr.txt").string();
-    std::string command = KelvaneCommand(dir, "-u SDL_VIDEODRIVER");
-    command = command.substr(0, command.rfind(" 2>/dev/null")) + " 2>" + ShellQuote(errorsFile);
-    const std::string script = "(" + command + ") & pid=$!\n"
-                               "for i in $(seq 500); do grep -q 'Replace it' " + ShellQuote(errorsFile) + " 2>/dev/null && break; "
-                               "kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
-                               "kill -TERM $pid 2>/dev/null; wait $pid; echo \"status $?\"\n";
-    const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
-    EXPECT_NE(result.output.find("status 1\n"), std::string::npos) << result.output;
-    EXPECT_EQ(ReadFileBytes(errorsFile), "Could not load archive " + fs::canonical(dir.Path() / "Data" / "Rq3demo.brn").string() +
-                                         ": the file is empty.\n\nReplace it with a whole copy of the archive.\n");
+    GameSession game({ {}, GameEnvironment(dir, { "-SDL_VIDEODRIVER" }), dir.Path(), dir.Path() / "stdout.txt", dir.Path() / "stderr.txt", {} });
+    ASSERT_TRUE(game.Started()) << game.Error();
+    ASSERT_TRUE(game.WaitForRunning(3, std::chrono::seconds(60))) << "the box never came up";
+    game.Signal(SIGKILL);
+    ASSERT_TRUE(game.WaitForExit(std::chrono::seconds(20)));
+    EXPECT_TRUE(game.WaitUntilNoneRuns(std::chrono::seconds(10))) << game.Running().size() << " processes left";
+}
+
+// Without a display the game would run unseen until killed: it stops at once, saying why.
+// Only an explicit driver without windows runs it so.
+TEST(Main, WithoutADisplayTheGameRefusesToStart)
+{
+    // A display number that no server has.
+    int unused = 900;
+    while(fs::exists("/tmp/.X11-unix/X" + std::to_string(unused)))
+    {
+        ++unused;
+    }
+    struct Case { const char* name; std::vector<std::string> environment; std::string named; };
+    const Case cases[] = {
+        { "no DISPLAY", { "-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER" }, "DISPLAY is not set" },
+        { "empty DISPLAY", { "DISPLAY=", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER" }, "DISPLAY is not set" },
+        { "DISPLAY without a server", { "DISPLAY=:" + std::to_string(unused), "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER" },
+          "DISPLAY is \":" + std::to_string(unused) + "\"" },
+        { "SDL_VIDEODRIVER=x11 without a display", { "-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11" }, "DISPLAY is not set" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
+        const auto start = std::chrono::steady_clock::now();
+        const GameRun result = RunGame(dir, c.environment, false, std::chrono::seconds(60));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.errors.find("Could not open the game's window: there is no display to show it on (" + c.named + "; SDL: "),
+                  std::string::npos) << result.errors;
+        // At once: nothing was loaded.
+        EXPECT_EQ(result.output.find("Renderer::Initialize"), std::string::npos) << result.output;
+        EXPECT_LT(took.count(), 30000);
+    }
+
+    // Asked for, a driver without windows runs the game without a display.
+    for(const char* driver : { "offscreen", "dummy" })
+    {
+        SCOPED_TRACE(driver);
+        TempDir dir;
+        ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
+        const GameRun result = RunGame(dir, { "-DISPLAY", std::string("SDL_VIDEODRIVER=") + driver, "KELVANE_TEST_FRAMES=2",
+                                              "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=null" });
+        EXPECT_EQ(result.errors.find("no display"), std::string::npos) << result.errors;
+        EXPECT_NE(result.output.find("Renderer::Initialize"), std::string::npos) << result.output;
+    }
+}
+
+// An empty or relative XDG_DATA_HOME counts as unset: the per-user folder is under
+// $HOME/.local/share (it was at the root, or under the working folder).
+TEST(Main, AnEmptyOrRelativeDataHomeCountsAsUnset)
+{
+    for(const char* value : { "", "relative/data" })
+    {
+        SCOPED_TRACE(value);
+        TempDir dir;
+        TempDir home;
+        const GameRun result = RunGame(dir, { "-DISPLAY", "SDL_VIDEODRIVER=dummy", "HOME=" + home.Str(), std::string("XDG_DATA_HOME=") + value });
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(ReadFileBytes(home.Path() / ".local" / "share" / "Halvern On-Line" / "Rowan Quade 3" / "Prefs.ini").find("Run Count = 1"),
+                  std::string::npos);
+        EXPECT_FALSE(fs::exists(dir.Path() / "relative"));
+    }
 }
 
 TEST(Main, AMissingGameArchiveIsNamedAndFails)
@@ -104,7 +224,7 @@ TEST(Main, AMissingGameArchiveIsNamedAndFails)
     BarnWriter ambient;
     ambient.Add("A.TXT", "a");
     dir.Write("Data/ambient.brn", ambient.Build());
-    const GameRun result = RunGame(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy");
+    const GameRun result = RunGame(dir, kNoDisplay);
     EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(result.errors.rfind("Could not load archive /", 0), 0u) << result.errors;
     EXPECT_NE(result.errors.find("/Data/common.brn.\n\nMake sure Data directory is populated before running the game.\n"),
@@ -149,7 +269,7 @@ TEST(Main, AnEmptyOrDamagedArchiveIsRefusedWithItsPathAndWhy)
             ASSERT_GT(whole.size(), 200u);
             dir.Write(std::string("Data/") + damaged, test.bytes(whole));
 
-            const GameRun result = RunGame(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy");
+            const GameRun result = RunGame(dir, kNoDisplay);
             EXPECT_NE(result.exitCode, 0);
             const std::string expected = "Could not load archive " + fs::canonical(archive).string() + ": " + test.reason;
             EXPECT_EQ(result.errors.rfind(expected, 0), 0u) << result.errors;
@@ -166,7 +286,7 @@ TEST(Main, TheWholeDemoArchiveIsNotRefused)
     TempDir dir;
     ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
     // The window cannot open here, so start-up still fails, but later and not for the archive.
-    const GameRun result = RunGame(dir, "-u DISPLAY SDL_VIDEODRIVER=dummy");
+    const GameRun result = RunGame(dir, kNoDisplay);
     EXPECT_EQ(result.errors.find("Could not load archive"), std::string::npos) << result.errors;
     EXPECT_EQ(result.errors.find("Could not find the game's archives"), std::string::npos) << result.errors;
 }
@@ -174,12 +294,9 @@ TEST(Main, TheWholeDemoArchiveIsNotRefused)
 TEST(Main, NoPerUserFolderIsAFatalStartupError)
 {
     TempDir dir;
-    // Without HOME or XDG_DATA_HOME, SDL gives no per-user folder.
-    const std::string errorsFile = (dir.Path().parent_path() / (dir.Path().filename().string() + ".stderr")).string();
-    CommandResult result = RunCommand("cd " + ShellQuote(dir.Str()) + " && env -u DISPLAY -u HOME -u XDG_DATA_HOME "
-                                      "SDL_VIDEODRIVER=dummy " + ShellQuote(KELVANE_BINARY) + " </dev/null 2>" + ShellQuote(errorsFile));
-    const std::string errors = ReadFileBytes(errorsFile);
-    fs::remove(errorsFile);
+    // Without HOME or XDG_DATA_HOME there is no per-user folder.
+    const GameRun result = RunGame(dir, { "-DISPLAY", "-HOME", "-XDG_DATA_HOME", "SDL_VIDEODRIVER=dummy" });
+    const std::string& errors = result.errors;
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(errors.find("Could not find the game's folders"), std::string::npos) << errors;
     // Start-up stopped there: no archive was looked for.
@@ -195,7 +312,7 @@ TEST(Main, DemoArchiveRunsFramesAndWritesAScreenshot)
     }
     TempDir dir;
     ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
-    CommandResult result = RunCommand(KelvaneCommand(dir, "-u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy KELVANE_TEST_FRAMES=30", true));
+    const GameRun result = RunGame(dir, { "-SDL_VIDEODRIVER", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", "KELVANE_TEST_FRAMES=30" }, true);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.find("Could not load archive"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("[Kelvane::Initialize]"), std::string::npos) << result.output;
@@ -240,8 +357,8 @@ TEST(Main, UnreadableSoundPreferencesKeepTheirDefaults)
     ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
     fs::create_directories(UserFolder(dir));
     dir.Write("home/Halvern On-Line/Rowan Quade 3/Prefs.ini", "[Sound]\nVolume = banana\nSound Enabled = maybe\nMusic Volume = 40\n");
-    const CommandResult result = RunCommand(KelvaneCommand(
-        dir, "-u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null KELVANE_TEST_FRAMES=2", true));
+    const GameRun result = RunGame(dir, { "-SDL_VIDEODRIVER", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                                          "KELVANE_TEST_FRAMES=2" }, true);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Prefs.ini: \"Volume\" in [Sound] is \"banana\", not a whole number; using 100.\n"),
               std::string::npos) << result.output;
@@ -291,21 +408,24 @@ TEST(Main, TerminateAndInterruptSignalsEndTheRunningGame)
     {
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     }
-    for(const char* signal : { "TERM", "INT" })
+    for(int signal : { SIGTERM, SIGINT })
     {
         SCOPED_TRACE(signal);
         TempDir dir;
         ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
-        const std::string log = (dir.Path() / "log.txt").string();
-        std::string command = KelvaneCommand(dir, "-u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "
-                                                  "ASAN_OPTIONS=detect_leaks=0");
-        command = command.substr(0, command.rfind(" 2>/dev/null")) + " >" + ShellQuote(log) + " 2>&1";
+        const fs::path log = dir.Path() / "log.txt";
+        GameSession game({ {}, GameEnvironment(dir, { "-SDL_VIDEODRIVER", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+                                                      "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0" }),
+                           dir.Path(), log, {}, {} });
+        ASSERT_TRUE(game.Started()) << game.Error();
         // Once start-up has printed its time the frame loop runs; the signal goes in a little later.
-        const SignalledRun run = RunAndSignal(command, log, "Kelvane::Initialize", signal);
-        const std::string output = ReadFileBytes(log);
-        ASSERT_TRUE(run.parsed) << output;
-        EXPECT_TRUE(run.ready) << output;
-        EXPECT_EQ(run.exitCode, 0) << output;
-        EXPECT_LT(run.milliseconds, 10000) << output;
+        EXPECT_TRUE(GameSession::WaitForText(log, "Kelvane::Initialize", std::chrono::seconds(60))) << ReadFileBytes(log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto start = std::chrono::steady_clock::now();
+        game.Signal(signal);
+        ASSERT_TRUE(game.WaitForExit(std::chrono::seconds(10))) << ReadFileBytes(log);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(game.ExitCode(), 0) << ReadFileBytes(log);
+        EXPECT_LT(took.count(), 10000) << ReadFileBytes(log);
     }
 }

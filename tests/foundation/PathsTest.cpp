@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "FileSystem.h"
 #include "Paths.h"
 #include "TestSupport.h"
@@ -48,6 +50,29 @@ namespace
         return 0;
     }
 
+    // An empty or relative XDG_DATA_HOME counts as unset: the folder is under
+    // $HOME/.local/share, each folder made on the way private to the user.
+    int CheckDataHomeThatCountsAsUnset(const char* value)
+    {
+        TempDir home;
+        TempDir work;
+        WorkingDirGuard inWork(work.Path());
+        setenv("HOME", home.Str().c_str(), 1);
+        if(value == nullptr) { unsetenv("XDG_DATA_HOME"); } else { setenv("XDG_DATA_HOME", value, 1); }
+        const fs::path base = home.Path() / ".local" / "share";
+        const std::string expected = (base / "Halvern On-Line" / "Rowan Quade 3").string();
+        const std::string user = Paths::GetUserDataPath();
+        if(user != expected) { return Fail("user folder " + user + " expected " + expected); }
+        if(!Directory::Exists(user)) { return Fail("user folder not created"); }
+        for(const fs::path& folder : { home.Path() / ".local", base, base / "Halvern On-Line", fs::path(expected) })
+        {
+            struct stat info {};
+            if(stat(folder.c_str(), &info) != 0 || (info.st_mode & 0777) != 0700) { return Fail(folder.string() + " is not private"); }
+        }
+        if(!fs::is_empty(work.Path())) { return Fail("something was made in the working folder"); }
+        return 0;
+    }
+
     int CheckNoUserFolder()
     {
         unsetenv("XDG_DATA_HOME");
@@ -83,4 +108,11 @@ TEST_F(PathsTest, DataFolderIsTheExecutableFolder)
 TEST_F(PathsTest, MissingUserFolderIsReportedAndEmpty)
 {
     EXPECT_EXIT(std::exit(CheckNoUserFolder()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PathsTest, AnEmptyOrRelativeDataHomeCountsAsUnset)
+{
+    EXPECT_EXIT(std::exit(CheckDataHomeThatCountsAsUnset("")), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(CheckDataHomeThatCountsAsUnset("relative/data")), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(CheckDataHomeThatCountsAsUnset(nullptr)), ::testing::ExitedWithCode(0), "");
 }

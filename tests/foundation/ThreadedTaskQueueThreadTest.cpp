@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+
+#include "Loader.h"
 #include "ThreadPool.h"
 #include "ThreadTestSupport.h"
 #include "ThreadedTaskQueue.h"
@@ -224,5 +229,92 @@ TEST(ThreadPoolThreadTest, StartsFourWorkersAndStopsThem)
             std::_Exit(14);
         }
         std::exit(0);
+    }, testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+    // The quit signals and one other, as a worker's mask holds them.
+    struct QuitMask
+    {
+        bool interrupt = false;
+        bool terminate = false;
+        bool other = false;
+    };
+    QuitMask ThisThreadsMask()
+    {
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        return { sigismember(&mask, SIGINT) == 1, sigismember(&mask, SIGTERM) == 1, sigismember(&mask, SIGUSR1) == 1 };
+    }
+}
+
+// A worker never takes SIGINT or SIGTERM: it starts with them blocked, whatever the thread
+// that starts it has (the loader's worker starts before main, the pool's during start-up), and
+// the thread that starts it keeps its own mask.
+TEST_F(ThreadedTaskQueueThreadTest, WorkersStartWithTheQuitSignalsBlocked)
+{
+    sigset_t quitSignals;
+    sigemptyset(&quitSignals);
+    sigaddset(&quitSignals, SIGINT);
+    sigaddset(&quitSignals, SIGTERM);
+    sigset_t previous;
+    pthread_sigmask(SIG_UNBLOCK, &quitSignals, &previous);
+
+    std::atomic<int> done = 0;
+    QuitMask masks[3];
+    ThreadedTaskQueue queue(2);
+    Barrier barrier(2);
+    for(int i = 0; i < 2; ++i)
+    {
+        queue.AddTask([&, i] { barrier.ArriveAndWait(); masks[i] = ThisThreadsMask(); ++done; }, nullptr);
+    }
+    Loader::sLoadingTasks.AddTask([&] { masks[2] = ThisThreadsMask(); ++done; }, nullptr);
+    const QuitMask creator = ThisThreadsMask();
+    ASSERT_TRUE(DrainMainThreadUntil([&] { return done == 3; }));
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    for(const QuitMask& mask : masks)
+    {
+        EXPECT_TRUE(mask.interrupt);
+        EXPECT_TRUE(mask.terminate);
+        EXPECT_FALSE(mask.other);
+    }
+    EXPECT_FALSE(creator.interrupt);
+    EXPECT_FALSE(creator.terminate);
+}
+
+// A quit signal that comes while the main thread holds it off waits for the main thread: no
+// worker handles it (the engine holds them off while its error box's process starts).
+TEST(ThreadPoolThreadTest, AQuitSignalWaitsForTheMainThread)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static std::atomic<pthread_t> sHandledOn {};
+    static std::atomic<bool> sHandled = false;
+    EXPECT_EXIT({
+        struct sigaction action {};
+        action.sa_handler = [](int) { sHandledOn = pthread_self(); sHandled = true; };
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, nullptr);
+        sigset_t terminate;
+        sigemptyset(&terminate);
+        sigaddset(&terminate, SIGTERM);
+        pthread_sigmask(SIG_UNBLOCK, &terminate, nullptr);
+        ThreadUtil::Init();
+        ThreadPool::Init(4);
+        pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
+        kill(getpid(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if(sHandled)
+        {
+            std::_Exit(20);
+        }
+        // Delivered as the main thread lets it in, before that call returns.
+        pthread_sigmask(SIG_UNBLOCK, &terminate, nullptr);
+        if(!sHandled || !pthread_equal(sHandledOn.load(), pthread_self()))
+        {
+            std::_Exit(21);
+        }
+        ThreadPool::Shutdown();
+        std::_Exit(0);
     }, testing::ExitedWithCode(0), "");
 }
