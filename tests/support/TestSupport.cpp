@@ -168,29 +168,6 @@ CommandResult RunCommand(const std::string& commandLine)
     return result;
 }
 
-SignalledRun RunAndSignal(const std::string& command, const std::string& log, const std::string& readyText, const char* signal)
-{
-    // The background job may be the game itself or a shell around it.
-    const std::string script =
-        "(" + command + ") & pid=$!\n"
-        "seen=0; for i in $(seq 600); do grep -q " + ShellQuote(readyText) + " " + ShellQuote(log) +
-        " 2>/dev/null && { seen=1; break; }; sleep 0.05; done\n"
-        "sleep 0.3\n"
-        "game=$(pgrep -P $pid kelvane || echo $pid)\n"
-        "start=$(date +%s%N)\n"
-        "kill -" + std::string(signal) + " $game\n"
-        "for i in $(seq 1000); do kill -0 $game 2>/dev/null || break; sleep 0.01; done\n"
-        "end=$(date +%s%N)\n"
-        "kill -KILL $game 2>/dev/null\n"
-        "wait $pid; echo \"status $? ms $(( (end - start) / 1000000 )) seen $seen\"\n";
-    const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
-    SignalledRun run;
-    int seen = 0;
-    run.parsed = std::sscanf(result.output.c_str(), "status %d ms %d seen %d", &run.exitCode, &run.milliseconds, &seen) == 3;
-    run.ready = seen == 1;
-    return run;
-}
-
 bool BuiltWithAddressSanitizer()
 {
 #if defined(__SANITIZE_ADDRESS__)

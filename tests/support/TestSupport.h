@@ -113,19 +113,6 @@ struct CommandResult
 };
 CommandResult RunCommand(const std::string& commandLine);
 
-// A game started in the background and ended by a signal.
-struct SignalledRun
-{
-    bool parsed = false;  // the run's figures could be read
-    bool ready = false;   // the ready text reached the log while the game ran
-    int exitCode = -1;
-    int milliseconds = -1; // from the signal to the end of the process; a game that ignores it is killed after 10 s
-};
-// Runs `command` (a shell command starting the game with its output into `log`) in the
-// background, waits until `readyText` is in the log and 0.3 s more, sends SIGTERM or SIGINT
-// ("TERM" or "INT") and measures the time to the process's end.
-SignalledRun RunAndSignal(const std::string& command, const std::string& log, const std::string& readyText, const char* signal);
-
 // Quotes text for a POSIX shell.
 std::string ShellQuote(const std::string& text);
 
