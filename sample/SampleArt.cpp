@@ -104,8 +104,8 @@ namespace
     }
 
     // The harbour store's own surfaces: a floor of grey flagstones, whitewashed rough stone
-    // over a band of tarred planks, a ceiling of dark beams, a tarpaulin roped over the crate
-    // and a notice board where the cellar has its painting.
+    // over a band of tarred planks, a ceiling of dark beams, an oilskin tarpaulin roped over
+    // the crate and a notice board where the cellar has its painting.
     std::vector<uint8_t> FlagstoneTexture()
     {
         return PaintBmp(64, 64, [](uint32_t x, uint32_t y) {
@@ -148,7 +148,7 @@ namespace
             {
                 return Rgb { 190, 160, 100 };
             }
-            return Scale(Rgb { 86, 104, 80 }, 0.85f + 0.2f * Noise(x / 2, y, 29));
+            return Scale(Rgb { 150, 118, 60 }, 0.85f + 0.2f * Noise(x / 2, y, 29));
         });
     }
 
