@@ -418,7 +418,7 @@ namespace
             { "THE KEYS",
               { { "I", "THE INVENTORY (INSPECT: A CLOSE-UP)" },
                 { "P", "PAUSE; P AGAIN GOES ON" },
-                { "ESCAPE", "CLOSE A SCREEN; THE BAR OR THIS HELP" },
+                { "ESCAPE", "CLOSE THE INVENTORY; A CLOSE-UP OR THE BAR" },
                 { "F5", "QUICK SAVE" },
                 { "F6", "LOAD THE QUICK SAVE" },
                 { "F11", "A SCREENSHOT" },
