@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "FontWriter.h"
@@ -34,35 +33,7 @@ namespace
         return { channel(rgb[0]), channel(rgb[1]), channel(rgb[2]) };
     }
 
-    // The punctuation the computer's texts use beyond what the game's screens draw.
-    const Glyph* ExtraGlyph(char c)
-    {
-        static const std::map<char, Glyph> glyphs = {
-            { ';', { "     ", " ##  ", " ##  ", "     ", " ##  ", "  #  ", " #   " } },
-            { '_', { "     ", "     ", "     ", "     ", "     ", "     ", "#####" } },
-            { '"', { " # # ", " # # ", "     ", "     ", "     ", "     ", "     " } },
-            { '(', { "   # ", "  #  ", " #   ", " #   ", " #   ", "  #  ", "   # " } },
-            { ')', { " #   ", "  #  ", "   # ", "   # ", "   # ", "  #  ", " #   " } },
-            { '@', { " ### ", "#   #", "# ###", "# # #", "# ###", "#    ", " ####" } },
-            { '<', { "   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # " } },
-            { '>', { " #   ", "  #  ", "   # ", "    #", "   # ", "  #  ", " #   " } },
-            { '&', { " ##  ", "#  # ", "# #  ", " #   ", "# # #", "#  # ", " ## #" } },
-            { '+', { "     ", "  #  ", "  #  ", "#####", "  #  ", "  #  ", "     " } },
-            { '*', { "     ", "# # #", " ### ", "#####", " ### ", "# # #", "     " } },
-            { '%', { "##  #", "##  #", "   # ", "  #  ", " #   ", "#  ##", "#  ##" } },
-        };
-        auto it = glyphs.find(c);
-        return it != glyphs.end() ? &it->second : nullptr;
-    }
-
-    const Glyph* GlyphOf(char c)
-    {
-        if(const Glyph* glyph = GameScreenArt::Glyph(c))
-        {
-            return glyph;
-        }
-        return ExtraGlyph(c);
-    }
+    const Glyph* GlyphOf(char c) { return GameScreenArt::Glyph(c); }
 
     // A picture being painted, top row first.
     struct Canvas
@@ -152,13 +123,8 @@ namespace
 
     // ------------------------------------------------------------------ fonts
 
-    // Every character the computer's fonts hold, in bitmap order. The font file's reader
-    // splits its value at a comma outside braces: the list is braced, and the braces are
-    // glyphs of their own (blank).
-    std::string FontCharacters()
-    {
-        return "{ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz0123456789.,:;!?-_'\"()@<>/&+*%" + std::string(GameScreenArt::kAccents) + "}";
-    }
+    // Every character the computer's fonts hold, in bitmap order: those of the game's fonts.
+    std::string FontCharacters() { return GameScreenArt::FontCharacters(); }
 
     struct FontStyle
     {
@@ -197,14 +163,15 @@ namespace
                     put(left + x, 1 + y, black);
                 }
             }
-            const Glyph* glyph = GlyphOf(characters[g]);
-            for(int row = 0; glyph != nullptr && row < 7; ++row)
+            // The letter's rows, and an accent's above it and a cedilla's below.
+            for(int row = GameScreenArt::kFirstGlyphRow; row <= GameScreenArt::kLastGlyphRow; ++row)
             {
+                const char* dots = GameScreenArt::GlyphRow(characters[g], row);
                 // Italic leans the upper rows right.
-                const int lean = style.italic ? (6 - row) / 3 : 0;
-                for(int column = 0; column < 5; ++column)
+                const int lean = style.italic ? std::max(0, 6 - row) / 3 : 0;
+                for(int column = 0; dots != nullptr && column < 5; ++column)
                 {
-                    if((*glyph)[row][column] != '#')
+                    if(dots[column] != '#')
                     {
                         continue;
                     }
@@ -213,8 +180,8 @@ namespace
                         for(int dx = 0; dx < style.scale + (style.bold ? 1 : 0); ++dx)
                         {
                             const int x = column * style.scale + dx + lean;
-                            const int y = style.top + row * style.scale + dy;
-                            if(x < style.cellWidth && y < style.cellHeight)
+                            const int y = GameScreenArt::GlyphRowTop(row, style.top, style.scale) + dy;
+                            if(x < style.cellWidth && y >= 0 && y < style.cellHeight)
                             {
                                 put(left + x, 1 + y, style.ink);
                             }

@@ -1,8 +1,6 @@
 #include "ConsoleArt.h"
 
-#include <algorithm>
 #include <array>
-#include <map>
 #include <string>
 
 #include "FontWriter.h"
@@ -12,81 +10,36 @@
 
 namespace
 {
-    using Rows = std::array<const char*, 7>;
-
-    // What the screens' font lacks and console commands need.
-    const std::map<char, Rows>& ExtraGlyphs()
-    {
-        static const std::map<char, Rows> glyphs = {
-            { '(', { "   # ", "  #  ", " #   ", " #   ", " #   ", "  #  ", "   # " } },
-            { ')', { " #   ", "  #  ", "   # ", "   # ", "   # ", "  #  ", " #   " } },
-            { '"', { " # # ", " # # ", "     ", "     ", "     ", "     ", "     " } },
-            { ';', { "     ", " ##  ", " ##  ", "     ", " ##  ", "  #  ", " #   " } },
-            { '_', { "     ", "     ", "     ", "     ", "     ", "     ", "#####" } },
-            { '$', { "  #  ", " ####", "# #  ", " ### ", "  # #", "#### ", "  #  " } },
-            { '=', { "     ", "     ", "#####", "     ", "#####", "     ", "     " } },
-            { '+', { "     ", "  #  ", "  #  ", "#####", "  #  ", "  #  ", "     " } },
-            { '*', { "     ", "# # #", " ### ", "#####", " ### ", "# # #", "     " } },
-            { '<', { "   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # " } },
-            { '>', { " #   ", "  #  ", "   # ", "    #", "   # ", "  #  ", " #   " } },
-            { '{', { "  ## ", " #   ", " #   ", "#    ", " #   ", " #   ", "  ## " } },
-            { '}', { " ##  ", "   # ", "   # ", "    #", "   # ", "   # ", " ##  " } },
-            { '#', { " # # ", " # # ", "#####", " # # ", "#####", " # # ", " # # " } },
-            { '&', { " ##  ", "#  # ", " ##  ", " #   ", "# # #", "#  # ", " ## #" } },
-            { '|', { "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  " } },
-            { '%', { "##  #", "##  #", "   # ", "  #  ", " #   ", "#  ##", "#  ##" } },
-            { '@', { " ### ", "#   #", "# ###", "# # #", "# ###", "#    ", " ### " } },
-            { '`', { " #   ", "  #  ", "     ", "     ", "     ", "     ", "     " } },
-            { '~', { "     ", "     ", " #   ", "# # #", "   # ", "     ", "     " } },
-            { '^', { "  #  ", " # # ", "#   #", "     ", "     ", "     ", "     " } },
-            { '\\', { "#    ", "#    ", " #   ", "  #  ", "   # ", "    #", "    #" } },
-        };
-        return glyphs;
-    }
-
-    const Rows* ConsoleGlyph(char c)
-    {
-        auto extra = ExtraGlyphs().find(c);
-        return extra != ExtraGlyphs().end() ? &extra->second : GameScreenArt::Glyph(c);
-    }
-
-    // Every printable character in bitmap order. The font file's reader splits its value at
-    // a comma outside braces and trims spaces from its ends, so the list opens with '{' and
-    // closes with '}', and the space lies inside.
-    std::string Characters()
-    {
-        std::string characters = "{";
-        for(char c = ' '; c <= '~'; ++c)
-        {
-            if(c != '{' && c != '}')
-            {
-                characters += c;
-            }
-        }
-        std::rotate(characters.begin() + 1, characters.begin() + 2, characters.end());
-        return characters + "}";
-    }
-
     constexpr int kGlyphWidth = 6;
     constexpr int kGlyphHeight = 9;
 
     // One row of glyphs 6 wide and 9 high (a blank column at the right, a blank row above
-    // and below), in the given ink on black.
+    // and below, where an accent sits on its capital), in the given ink on black.
     BmpImage FontBitmapImage(const Rgb& ink)
     {
-        const std::string characters = Characters();
+        const std::string characters = GameScreenArt::FontCharacters();
         FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), kGlyphWidth, kGlyphHeight);
         BmpImage image = MakeFontBitmap(font);
         for(size_t g = 0; g < characters.size(); ++g)
         {
-            const Rows* rows = ConsoleGlyph(characters[g]);
             const uint32_t left = 1 + static_cast<uint32_t>(g) * kGlyphWidth;
             for(int y = 0; y < kGlyphHeight; ++y)
             {
                 for(int x = 0; x < kGlyphWidth; ++x)
                 {
-                    const bool on = rows != nullptr && y >= 1 && y <= 7 && x < 5 && (*rows)[y - 1][x] == '#';
-                    PutPixel(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y), on ? ink : Rgb { 0, 0, 0 });
+                    PutPixel(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y), { 0, 0, 0 });
+                }
+            }
+            for(int row = GameScreenArt::kFirstGlyphRow; row <= GameScreenArt::kLastGlyphRow; ++row)
+            {
+                const char* dots = GameScreenArt::GlyphRow(characters[g], row);
+                const int y = GameScreenArt::GlyphRowTop(row, 1, 1);
+                for(int x = 0; dots != nullptr && y >= 0 && y < kGlyphHeight && x < 5; ++x)
+                {
+                    if(dots[x] == '#')
+                    {
+                        PutPixel(image, left + static_cast<uint32_t>(x), 1 + static_cast<uint32_t>(y), ink);
+                    }
                 }
             }
         }
@@ -129,7 +82,7 @@ namespace
 SampleFiles ConsoleArt::MakeAll()
 {
     SampleFiles files;
-    const std::string characters = Characters();
+    const std::string characters = GameScreenArt::FontCharacters();
     // Each font with an alpha channel of its ink alone, so its letters stand on the
     // background with nothing round them.
     const std::vector<uint8_t> alpha = FontAlphaBytes();

@@ -21,6 +21,13 @@ namespace
         return { static_cast<uint8_t>(std::min(255.0f, c[0] * f)), static_cast<uint8_t>(std::min(255.0f, c[1] * f)),
                  static_cast<uint8_t>(std::min(255.0f, c[2] * f)) };
     }
+    // The noon sky's deep blue overhead, which it turns to from the pale horizon.
+    constexpr Rgb kZenith { 70, 120, 210 };
+    Rgb Mix(const Rgb& a, const Rgb& b, float t)
+    {
+        return { static_cast<uint8_t>(a[0] + (b[0] - a[0]) * t), static_cast<uint8_t>(a[1] + (b[1] - a[1]) * t),
+                 static_cast<uint8_t>(a[2] + (b[2] - a[2]) * t) };
+    }
     std::vector<uint8_t> Plate(uint32_t width, uint32_t height, const Rgb& colour)
     {
         return PaintBmp(width, height, [colour](uint32_t, uint32_t) { return colour; });
@@ -51,9 +58,12 @@ namespace
         return false;
     }
 
-    // A side of the sky box: evening sky above the horizon (the middle row), the sea below.
-    // One side carries the lighthouse on its rock (14 degrees left of its middle, so that it
-    // stands due ahead at the bearing the binoculars zoom from), another a sail.
+    // A side of the sky box: the noon sky above the horizon (the middle row), the sea below.
+    // One side carries the lighthouse on its rock, another a sail. The side spans 90 degrees
+    // of bearing as the tangent of the angle from its middle: the lighthouse stands 13.5
+    // degrees left of the middle of its side, at the bearing of 76.5 degrees in the middle of
+    // the range the binoculars zoom to it from (73 to 80).
+    constexpr float kLighthouseColumn = 64.0f - 64.0f * 0.2401f;
     std::vector<uint8_t> SkySide(int feature)
     {
         constexpr uint32_t kSize = 128;
@@ -63,13 +73,13 @@ namespace
             if(feature == 1)
             {
                 // The point: a low rock on the horizon with the lighthouse standing on it.
-                const float rockTop = 60.0f + 0.02f * (fx - 50.0f) * (fx - 50.0f);
+                const float rockTop = 60.0f + 0.02f * (fx - kLighthouseColumn) * (fx - kLighthouseColumn);
                 if(fy >= rockTop && fy < 66.0f)
                 {
                     return FromArray(GadgetArt::kRock);
                 }
                 Rgb tower;
-                if(fy < 62.0f && LighthouseAt((fx - 48.0f) / 12.0f, (62.0f - fy) / 22.0f, tower))
+                if(fy < 62.0f && LighthouseAt((fx - kLighthouseColumn) / 12.0f + 0.5f, (62.0f - fy) / 22.0f, tower))
                 {
                     return tower;
                 }
@@ -81,7 +91,7 @@ namespace
             if(fy < 64.0f)
             {
                 const float up = (64.0f - fy) / 64.0f;
-                return Scaled(FromArray(GadgetArt::kSky), 1.0f - 0.35f * up);
+                return Mix(FromArray(GadgetArt::kSky), kZenith, up);
             }
             const float wave = static_cast<float>((x * 5 + y * 11) % 7) * 2.0f;
             return Rgb { static_cast<uint8_t>(GadgetArt::kSea[0] + wave), static_cast<uint8_t>(GadgetArt::kSea[1] + wave),
@@ -106,7 +116,7 @@ namespace
             }
             if(fy < 86.0f)
             {
-                return Scaled(FromArray(GadgetArt::kSky), 0.75f + 0.25f * fy / 86.0f);
+                return Mix(FromArray(GadgetArt::kSky), kZenith, 0.5f - 0.5f * fy / 86.0f);
             }
             return FromArray(GadgetArt::kSea);
         });
@@ -157,17 +167,17 @@ namespace
         bsp.extras.push_back(extras);
         AddFloor(bsp, floor, kHalf);
         files.emplace_back("CD1.BSP", WriteBsp(bsp));
-        // Lightmaps go by the scene's name.
-        const std::vector<uint8_t> evening = FlatLight({ 150, 126, 112 });
-        files.emplace_back("CD1.MUL", WriteMul({ evening }));
-        files.emplace_back("LER.MUL", WriteMul({ evening }));
+        // Lightmaps go by the scene's name: the quay in the full light of noon.
+        const std::vector<uint8_t> noon = FlatLight({ 160, 160, 156 });
+        files.emplace_back("CD1.MUL", WriteMul({ noon }));
+        files.emplace_back("LER.MUL", WriteMul({ noon }));
         files.emplace_back("CD1STONE.BMP", Stone());
         const char* faces[] = { "F", "B", "L", "R" };
         for(int i = 0; i < 4; ++i)
         {
             files.emplace_back(std::string("CD1SKY") + faces[i] + ".BMP", SkySide(i == 3 ? 1 : (i == 2 ? 2 : 0)));
         }
-        files.emplace_back("CD1SKYU.BMP", Plate(8, 8, Scaled(FromArray(GadgetArt::kSky), 0.65f)));
+        files.emplace_back("CD1SKYU.BMP", Plate(8, 8, kZenith));
         files.emplace_back("CD1SKYD.BMP", Plate(8, 8, FromArray(GadgetArt::kSea)));
     }
 
@@ -186,7 +196,9 @@ namespace
     }
 
     // The binoculars' mask: two round lenses (the colour key shows the scene through them)
-    // in black. The top-left pixel is the key, which turns keying on for the picture.
+    // in black, with the sight's marks above and below the middle of the view, between
+    // which a place must stand for ZOOM IN to take it. The top-left pixel is the key, which
+    // turns keying on for the picture.
     std::vector<uint8_t> BinocularMask()
     {
         return PaintBmp(640, 480, [](uint32_t x, uint32_t y) {
@@ -196,6 +208,13 @@ namespace
             }
             const float fx = static_cast<float>(x);
             const float fy = static_cast<float>(y);
+            const bool mark = (x == GadgetArt::kSightLeft || x == GadgetArt::kSightRight || x + 1 == GadgetArt::kSightLeft ||
+                               x == GadgetArt::kSightRight + 1) &&
+                              ((y >= 40 && y < 70) || (y >= 320 && y < 350));
+            if(mark)
+            {
+                return Rgb { 0, 0, 0 };
+            }
             auto inLens = [fx, fy](float cx) { return (fx - cx) * (fx - cx) + (fy - 200.0f) * (fy - 200.0f) < 180.0f * 180.0f; };
             return inLens(215.0f) || inLens(425.0f) ? kMagenta : Rgb { 0, 0, 0 };
         });

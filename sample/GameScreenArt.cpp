@@ -15,8 +15,8 @@ namespace
 {
     Rgb FromArray(const uint8_t (&c)[3]) { return { c[0], c[1], c[2] }; }
 
-    // Capital letters, digits and a little punctuation, 5 x 7, '#' for ink. Small letters
-    // are drawn as capitals.
+    // Capital letters, digits and every other printable ASCII character, 5 x 7, '#' for ink.
+    // Small letters are drawn as capitals.
     const std::map<char, std::array<const char*, 7>>& Glyphs()
     {
         static const std::map<char, std::array<const char*, 7>> glyphs = {
@@ -67,64 +67,137 @@ namespace
             { '[', { " ### ", " #   ", " #   ", " #   ", " #   ", " #   ", " ### " } },
             { ']', { " ### ", "   # ", "   # ", "   # ", "   # ", "   # ", " ### " } },
             { ' ', { "     ", "     ", "     ", "     ", "     ", "     ", "     " } },
-            // The accented capitals of the sample's French and the degree sign (Latin-1):
-            // the accent in the two top rows over the letter five rows high.
-            { '\xC0', { " #   ", "  #  ", " ### ", "#   #", "#####", "#   #", "#   #" } },
-            { '\xC2', { "  #  ", " # # ", " ### ", "#   #", "#####", "#   #", "#   #" } },
-            { '\xC7', { " ####", "#    ", "#    ", "#    ", " ####", "  #  ", " ##  " } },
-            { '\xC8', { " #   ", "  #  ", "#####", "#    ", "#### ", "#    ", "#####" } },
-            { '\xC9', { "   # ", "  #  ", "#####", "#    ", "#### ", "#    ", "#####" } },
-            { '\xCA', { "  #  ", " # # ", "#####", "#    ", "#### ", "#    ", "#####" } },
-            { '\xCE', { "  #  ", " # # ", " ### ", "  #  ", "  #  ", "  #  ", " ### " } },
-            { '\xD4', { "  #  ", " # # ", " ### ", "#   #", "#   #", "#   #", " ### " } },
-            { '\xD9', { " #   ", "  #  ", "#   #", "#   #", "#   #", "#   #", " ### " } },
+            { ';', { "     ", " ##  ", " ##  ", "     ", " ##  ", "  #  ", " #   " } },
+            { '_', { "     ", "     ", "     ", "     ", "     ", "     ", "#####" } },
+            { '"', { " # # ", " # # ", "     ", "     ", "     ", "     ", "     " } },
+            { '(', { "   # ", "  #  ", " #   ", " #   ", " #   ", "  #  ", "   # " } },
+            { ')', { " #   ", "  #  ", "   # ", "   # ", "   # ", "  #  ", " #   " } },
+            { '@', { " ### ", "#   #", "# ###", "# # #", "# ###", "#    ", " ####" } },
+            { '<', { "   # ", "  #  ", " #   ", "#    ", " #   ", "  #  ", "   # " } },
+            { '>', { " #   ", "  #  ", "   # ", "    #", "   # ", "  #  ", " #   " } },
+            { '&', { " ##  ", "#  # ", "# #  ", " #   ", "# # #", "#  # ", " ## #" } },
+            { '+', { "     ", "  #  ", "  #  ", "#####", "  #  ", "  #  ", "     " } },
+            { '*', { "     ", "# # #", " ### ", "#####", " ### ", "# # #", "     " } },
+            { '%', { "##  #", "##  #", "   # ", "  #  ", " #   ", "#  ##", "#  ##" } },
+            { '#', { " # # ", " # # ", "#####", " # # ", "#####", " # # ", " # # " } },
+            { '$', { "  #  ", " ####", "# #  ", " ### ", "  # #", "#### ", "  #  " } },
+            { '=', { "     ", "     ", "#####", "     ", "#####", "     ", "     " } },
+            { '\\', { "#    ", "#    ", " #   ", "  #  ", "   # ", "    #", "    #" } },
+            { '^', { "  #  ", " # # ", "#   #", "     ", "     ", "     ", "     " } },
+            { '|', { "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  " } },
+            { '~', { "     ", "     ", " #   ", "# # #", "   # ", "     ", "     " } },
+            { '`', { " #   ", "  #  ", "     ", "     ", "     ", "     ", "     " } },
+            { '{', { "  ## ", " #   ", " #   ", "#    ", " #   ", " #   ", "  ## " } },
+            { '}', { " ##  ", "   # ", "   # ", "    #", "   # ", "   # ", " ##  " } },
+            // The degree sign (Latin-1).
             { '\xB0', { " ##  ", "#  # ", "#  # ", " ##  ", "     ", "     ", "     " } },
         };
         return glyphs;
     }
 
-    const std::array<const char*, 7>* GlyphFor(char c)
+    // The accented capitals of the sample's French (Latin-1): the letter and the rows of its
+    // mark, two above it (the lower one the mark's main stroke) and two below.
+    struct Accented
     {
-        // Latin-1's small accented letters lie 0x20 above their capitals, as ASCII's do.
+        char letter;
+        const char* above[2];
+        const char* below[2];
+    };
+    const std::map<char, Accented>& AccentedCapitals()
+    {
+        static const char* const acute[2] = { "    #", "   # " };
+        static const char* const grave[2] = { "#    ", " #   " };
+        static const char* const circumflex[2] = { "  #  ", " # # " };
+        static const std::map<char, Accented> accented = {
+            { '\xC0', { 'A', { grave[0], grave[1] }, {} } },
+            { '\xC2', { 'A', { circumflex[0], circumflex[1] }, {} } },
+            { '\xC7', { 'C', {}, { "  #  ", " ##  " } } },
+            { '\xC8', { 'E', { grave[0], grave[1] }, {} } },
+            { '\xC9', { 'E', { acute[0], acute[1] }, {} } },
+            { '\xCA', { 'E', { circumflex[0], circumflex[1] }, {} } },
+            { '\xCE', { 'I', { circumflex[0], circumflex[1] }, {} } },
+            { '\xD4', { 'O', { circumflex[0], circumflex[1] }, {} } },
+            { '\xD9', { 'U', { grave[0], grave[1] }, {} } },
+        };
+        return accented;
+    }
+
+    // Latin-1's small accented letters lie 0x20 above their capitals, as ASCII's do.
+    char Capital(char c)
+    {
         const unsigned char u = static_cast<unsigned char>(c);
         const bool small = (u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7);
-        const char upper = small ? static_cast<char>(u - 0x20) : c;
+        return small ? static_cast<char>(u - 0x20) : c;
+    }
+
+    const std::array<const char*, 7>* GlyphFor(char c)
+    {
+        char upper = Capital(c);
+        auto accented = AccentedCapitals().find(upper);
+        if(accented != AccentedCapitals().end())
+        {
+            upper = accented->second.letter;
+        }
         auto it = Glyphs().find(upper);
         return it != Glyphs().end() ? &it->second : nullptr;
     }
 
-    // Every character the font holds, in bitmap order; the space is inside the list, where
-    // the font file's value keeps it.
-    std::string FontCharacters()
+    // Every character the font holds, in bitmap order: the printable ASCII characters and
+    // the accented letters. The font file's reader splits its value at a comma outside
+    // braces and trims spaces from its ends: the list opens with '{' and closes with '}'
+    // (each a glyph of its own), the space lies inside, and no two slashes stand together.
+    std::string Characters()
     {
-        // The font file's reader splits its value at a comma outside braces: the list is
-        // braced, and the braces are glyphs of their own (blank).
-        return std::string("{ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.,'!?-/:[]abcdefghijklmnopqrstuvwxyz") + GameScreenArt::kAccents + "}";
+        std::string characters = "{";
+        for(char c = '!'; c <= '~'; ++c)
+        {
+            if(c != '{' && c != '}')
+            {
+                characters += c;
+            }
+        }
+        return characters + " " + GameScreenArt::kAccents + "}";
     }
 
     constexpr int kGlyphWidth = 6;
-    constexpr int kGlyphHeight = 9;
+    // The letters' top row in the cell: the row above them is left blank and the one above
+    // that holds the accent of a capital.
+    constexpr int kGlyphTop = 2;
+    constexpr int kGlyphHeight = 10;
 
-    // The font's bitmap: one row of glyphs 6 wide and 9 high (a blank column at the right,
-    // a blank row above and below), white ink on black. The outlined form is 7 wide, each
-    // letter one column in and ringed by a dark edge, so that it reads over light ground too.
-    BmpImage FontBitmapImage(bool outlined = false)
+    // The font's bitmap: one row of glyphs 6 wide and 10 high (a blank column at the right,
+    // an accent's row and a blank one above the letters, a row below), white ink on black.
+    // The outlined form is 7 wide, each letter one column in and ringed by a dark edge, so
+    // that it reads over light ground too. A font may have taller cells, its letters from
+    // another top row.
+    BmpImage FontBitmapImage(bool outlined = false, int glyphTop = kGlyphTop, int glyphHeight = kGlyphHeight)
     {
-        const std::string characters = FontCharacters();
+        const std::string characters = Characters();
         const int cellWidth = outlined ? kGlyphWidth + 1 : kGlyphWidth;
         const int inset = outlined ? 1 : 0;
-        FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), cellWidth, kGlyphHeight);
+        FontBitmap font = MakeMonoFontBitmap(static_cast<int>(characters.size()), cellWidth, glyphHeight);
         BmpImage image = MakeFontBitmap(font);
         for(size_t g = 0; g < characters.size(); ++g)
         {
-            const std::array<const char*, 7>* rows = GlyphFor(characters[g]);
-            // Ink at (x, y) of the cell: the glyph's rows lie one below the cell's top.
-            auto ink = [rows, inset](int x, int y) {
-                const int gx = x - inset;
-                return rows != nullptr && y >= 1 && y <= 7 && gx >= 0 && gx < 5 && (*rows)[y - 1][gx] == '#';
+            // The character's ink in its cell.
+            std::vector<bool> inked(static_cast<size_t>(cellWidth * glyphHeight), false);
+            for(int row = GameScreenArt::kFirstGlyphRow; row <= GameScreenArt::kLastGlyphRow; ++row)
+            {
+                const char* dots = GameScreenArt::GlyphRow(characters[g], row);
+                const int y = GameScreenArt::GlyphRowTop(row, glyphTop, 1);
+                for(int column = 0; dots != nullptr && y >= 0 && y < glyphHeight && column < 5; ++column)
+                {
+                    if(dots[column] == '#')
+                    {
+                        inked[static_cast<size_t>(y * cellWidth + column + inset)] = true;
+                    }
+                }
+            }
+            auto ink = [&inked, cellWidth, glyphHeight](int x, int y) {
+                return x >= 0 && y >= 0 && x < cellWidth && y < glyphHeight && inked[static_cast<size_t>(y * cellWidth + x)];
             };
             const uint32_t left = 1 + static_cast<uint32_t>(g) * static_cast<uint32_t>(cellWidth);
-            for(int y = 0; y < kGlyphHeight; ++y)
+            for(int y = 0; y < glyphHeight; ++y)
             {
                 for(int x = 0; x < cellWidth; ++x)
                 {
@@ -315,6 +388,77 @@ namespace
         }
         return picture.Bmp();
     }
+    // The help screen's pages: per page a title and rows of a control and what it does. The
+    // layout's reader splits a line at its commas, so the texts have none.
+    struct HelpRow
+    {
+        const char* control;
+        const char* does;
+    };
+    struct HelpPage
+    {
+        const char* title;
+        std::vector<HelpRow> rows;
+    };
+    std::string HelpLayout()
+    {
+        using namespace GameScreenArt;
+        const std::vector<HelpPage> pages = {
+            { "THE MOUSE",
+              { { "CLICK THE FLOOR", "ROWAN WALKS THERE" },
+                { "CLICK A THING OR A PERSON", "ITS VERB BAR OPENS" },
+                { "  EYE", "LOOK AT IT" },
+                { "  HAND", "PICK IT UP OR USE IT" },
+                { "  LENS", "LOOK CLOSER (THE ARROW: BACK)" },
+                { "  BALLOON", "TALK; THEN THE TOPICS TO ASK ABOUT" },
+                { "  CROSS OR A CLICK BESIDE", "CLOSE THE BAR" },
+                { "RIGHT CLICK", "THE OPTION BAR: INVENTORY; HELP; SAVE..." },
+                { "DRAG WITH THE LEFT BUTTON", "TURN AND MOVE THE CAMERA" },
+                { "REST ON A BUTTON", "WHAT IT DOES" } } },
+            { "THE KEYS",
+              { { "I", "THE INVENTORY (INSPECT: A CLOSE-UP)" },
+                { "P", "PAUSE; P AGAIN GOES ON" },
+                { "ESCAPE", "CLOSE THE INVENTORY; A CLOSE-UP OR THE BAR" },
+                { "F5", "QUICK SAVE" },
+                { "F6", "LOAD THE QUICK SAVE" },
+                { "F11", "A SCREENSHOT" },
+                { "F4", "QUIT AT ONCE" },
+                { "ON THE TITLE: P / Q", "PLAY / QUIT" } } },
+            { "THE CAMERA",
+              { { "UP OR W", "FORWARD" },
+                { "DOWN OR S", "BACK" },
+                { "LEFT OR A", "TURN LEFT" },
+                { "RIGHT OR D", "TURN RIGHT" },
+                { "SHIFT AND AN ARROW", "TILT OR TURN" },
+                { "CTRL AND AN ARROW", "RAISE OR SLIDE" },
+                { "SPACE HELD", "PASS THROUGH WALLS" },
+                { "C ON THE OPTION BAR", "THE ROOM'S VIEWS" } } },
+        };
+        std::string layout = "Alpha = 0.9\r\nBackColor = 30/40/70\r\nTitleFont = F_HELP\r\nKeyFont = F_HELP\r\nUseFont = F_HELP\r\n"
+                             "NumPages = " + std::to_string(pages.size()) + "\r\nPrevBtnUp = HELP_PREV\r\nNextBtnUp = HELP_NEXT\r\nExitBtnUp = HELP_EXIT\r\n";
+        std::string sections;
+        for(size_t p = 0; p < pages.size(); ++p)
+        {
+            const std::string n = std::to_string(p + 1);
+            layout += "Size" + n + " = {" + std::to_string(kHelpWidth) + ", " + std::to_string(kHelpHeight) + "}\r\nTitle" + n + " = " +
+                      pages[p].title + "\r\nPrevBtnPos" + n + " = {10, " + std::to_string(kHelpButtonsTop) + "}\r\nExitBtnPos" + n +
+                      " = {" + std::to_string((kHelpWidth - 60) / 2) + ", " + std::to_string(kHelpButtonsTop) + "}\r\nNextBtnPos" + n +
+                      " = {" + std::to_string(kHelpWidth - 50) + ", " + std::to_string(kHelpButtonsTop) + "}\r\nPageSections" + n + " = ";
+            for(size_t r = 0; r < pages[p].rows.size(); ++r)
+            {
+                const std::string control = "P" + n + "Control" + std::to_string(r + 1);
+                const std::string does = "P" + n + "Does" + std::to_string(r + 1);
+                layout += (r > 0 ? ", " : "") + control + ", " + does;
+                const std::string y = std::to_string(kHelpRowsTop + kHelpRowHeight * static_cast<int>(r));
+                sections += "[" + control + "]\r\nPos = {20, " + y + "}\r\nWidth = 170\r\nUseText = " + pages[p].rows[r].control + "\r\n";
+                sections += "[" + does + "]\r\nPos = {" + std::to_string(kHelpDoesLeft) + ", " + y + "}\r\nWidth = " +
+                            std::to_string(kHelpWidth - kHelpDoesLeft - 10) + "\r\nUseText = " + pages[p].rows[r].does + "\r\n";
+            }
+            layout += "\r\n";
+        }
+        return layout + sections;
+    }
+
 }
 
 SampleFiles GameScreenArt::MakeAll()
@@ -324,7 +468,7 @@ SampleFiles GameScreenArt::MakeAll()
     // One font under every name the screens ask for; its alpha channel keeps the ink alone,
     // so the letters stand on whatever lies behind them.
     // The status line's font is outlined: it lies over the scene, light walls and all.
-    const std::string characters = FontCharacters();
+    const std::string characters = Characters();
     for(const char* name : { "F_SAMPLE", "F_STATUS_FADE", "F_SSERIF_T8", "F_HELP", "F_ARIAL_T8" })
     {
         const std::string font = name;
@@ -333,7 +477,13 @@ SampleFiles GameScreenArt::MakeAll()
         files.emplace_back(font + "_ALPHA.BMP", WriteFontAlphaMask(fontImage));
         files.emplace_back(font + ".FON", Text(WriteFontText({ { "font", characters }, { "alpha channel", font + "_ALPHA" } })));
     }
-    files.emplace_back("FONTCOLOR.TXT", Text("[FONTCOLORS]\r\nNOTLISTED = SAMPLE\r\nVOICEOVER = SAMPLE\r\n"));
+    // The captions' font, and every speaker's captions in it: their bar is the font's cells
+    // high a line, with a margin of four rows above the letters and four below.
+    const BmpImage captionImage = FontBitmapImage(false, GameScreenArt::kCaptionGlyphTop, GameScreenArt::kCaptionGlyphHeight);
+    files.emplace_back("F_CAPTION.BMP", WriteBmp(captionImage));
+    files.emplace_back("F_CAPTION_ALPHA.BMP", WriteFontAlphaMask(captionImage));
+    files.emplace_back("F_CAPTION.FON", Text(WriteFontText({ { "font", characters }, { "alpha channel", "F_CAPTION_ALPHA" } })));
+    files.emplace_back("FONTCOLOR.TXT", Text("[FONTCOLORS]\r\nNOTLISTED = CAPTION\r\nVOICEOVER = CAPTION\r\n"));
 
     // The save and load screen.
     const Rgb page = FromArray(kSavePage);
@@ -356,21 +506,9 @@ SampleFiles GameScreenArt::MakeAll()
     files.emplace_back("INV_HIGHLIGHT.BMP", Panel(40, 40, { 230, 200, 60 }));
     files.emplace_back("BRASSKEY6.BMP", KeyCloseUp());
 
-    // The help screen: two pages of keys.
-    files.emplace_back("HELPSCREEN.TXT", Text(
-        "Alpha = 0.9\r\nBackColor = 30/40/70\r\nTitleFont = F_HELP\r\nKeyFont = F_HELP\r\nUseFont = F_HELP\r\n"
-        "NumPages = 2\r\nPrevBtnUp = HELP_PREV\r\nNextBtnUp = HELP_NEXT\r\nExitBtnUp = HELP_EXIT\r\n"
-        "Size1 = {360, 160}\r\nTitle1 = MOVING\r\nNextBtnPos1 = {290, 130}\r\nPrevBtnPos1 = {10, 130}\r\nExitBtnPos1 = {150, 130}\r\n"
-        "PageSections1 = Forward, Turn, Look\r\n"
-        "Size2 = {360, 160}\r\nTitle2 = SAVING\r\nNextBtnPos2 = {290, 130}\r\nPrevBtnPos2 = {10, 130}\r\nExitBtnPos2 = {150, 130}\r\n"
-        "PageSections2 = QuickSave, SaveText, QuickLoad, LoadText\r\n"
-        "[Forward]\r\nPos = {20, 40}\r\nWidth = 60\r\nKeyCode = ForwardCamera\r\n"
-        "[Turn]\r\nPos = {20, 60}\r\nWidth = 60\r\nKeyCode = LeftCamera\r\n"
-        "[Look]\r\nPos = {100, 40}\r\nWidth = 240\r\nUseText = MOVE AND TURN THE CAMERA\r\n"
-        "[QuickSave]\r\nPos = {20, 40}\r\nWidth = 60\r\nKeyCode = QuickSave\r\n"
-        "[SaveText]\r\nPos = {100, 40}\r\nWidth = 240\r\nUseText = QUICK SAVE\r\n"
-        "[QuickLoad]\r\nPos = {20, 60}\r\nWidth = 60\r\nKeyCode = QuickLoad\r\n"
-        "[LoadText]\r\nPos = {100, 60}\r\nWidth = 240\r\nUseText = QUICK LOAD\r\n"));
+    // The help screen: three pages, the mouse, the keys and the camera, each a column of
+    // controls and one of what they do.
+    files.emplace_back("HELPSCREEN.TXT", Text(HelpLayout()));
     files.emplace_back("HELP_PREV.BMP", ArrowPlate(40, 20, { 80, 80, 120 }, -1));
     files.emplace_back("HELP_NEXT.BMP", ArrowPlate(40, 20, { 80, 80, 120 }, 1));
     files.emplace_back("HELP_EXIT.BMP", Panel(60, 20, { 150, 60, 60 }, "EXIT"));
@@ -386,7 +524,7 @@ SampleFiles GameScreenArt::MakeAll()
     // button, low enough to clear the hour above it.
     struct MainButton { const char* name; const char* word; int x; int y; };
     const MainButton mainButtons[] = {
-        { "currInv", "", 226, 16 }, { "closed", "I", 28, 22 }, { "open", "I", 28, 22 }, { "invExit", "X", 52, 22 },
+        { "currInv", "", 226, 16 }, { "closed", "I", 28, 22 }, { "open", "I", 28, 22 }, { "invExit", "<", 52, 22 },
         { "hint", "H", 76, 22 }, { "radio", "R", 100, 22 }, { "camera", "C", 124, 22 }, { "cine", "M", 148, 22 },
         { "cineoff", "M", 148, 22 }, { "help", "?", 172, 22 }, { "options", "O", 196, 22 }, { "exit", "X", 262, 22 },
     };
@@ -511,6 +649,33 @@ SampleFiles GameScreenArt::MakeAll()
 const std::array<const char*, 7>* GameScreenArt::Glyph(char c)
 {
     return GlyphFor(c);
+}
+
+const char* GameScreenArt::GlyphRow(char c, int row)
+{
+    auto accented = AccentedCapitals().find(Capital(c));
+    if(row < 0 || row >= 7)
+    {
+        if(accented == AccentedCapitals().end())
+        {
+            return nullptr;
+        }
+        return row < 0 ? accented->second.above[row + 2] : accented->second.below[row - 7];
+    }
+    const std::array<const char*, 7>* rows = GlyphFor(c);
+    return rows != nullptr ? (*rows)[static_cast<size_t>(row)] : nullptr;
+}
+
+int GameScreenArt::GlyphRowTop(int row, int top, int scale)
+{
+    // Room for a blank row between the letter and its accent's stroke.
+    const int gap = row < 0 && top >= 2 * scale ? 1 : 0;
+    return top + (row - gap) * scale;
+}
+
+std::string GameScreenArt::FontCharacters()
+{
+    return Characters();
 }
 
 std::vector<uint8_t> GameScreenArt::WordPanel(uint32_t width, uint32_t height, const std::array<uint8_t, 3>& fill, const std::string& word,

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "BarnWriter.h"
+#include "CloseUpArt.h"
 #include "ComputerArt.h"
 #include "ComputerMoviesArt.h"
 #include "ComputerPuzzlesArt.h"
@@ -161,7 +162,7 @@ int main(int argc, char** argv)
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
                                      ConsoleArt::MakeAll(), ComputerArt::MakeAll(), ComputerScreensArt::MakeAll(),
                                      GadgetArt::MakeAll(), ComputerRecordsArt::MakeAll(), ComputerMoviesArt::MakeAll(),
-                                     ComputerPuzzlesArt::MakeAll(), MessageBoxArt::MakeAll() })
+                                     ComputerPuzzlesArt::MakeAll(), MessageBoxArt::MakeAll(), CloseUpArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

@@ -75,20 +75,6 @@ struct Picture
         }
     }
 
-    // The picture with each pixel `factor` pixels wide and high.
-    Picture Enlarged(int factor) const
-    {
-        Picture large(width * factor, height * factor, {});
-        for(int y = 0; y < large.height; ++y)
-        {
-            for(int x = 0; x < large.width; ++x)
-            {
-                large.pixels[static_cast<size_t>(y) * large.width + x] = pixels[static_cast<size_t>(y / factor) * width + x / factor];
-            }
-        }
-        return large;
-    }
-
     // As a 32-bit BMP (opaque): a picture whose key colour the engine turns transparent
     // must come with an alpha channel.
     std::vector<uint8_t> Bmp32() const
@@ -113,11 +99,9 @@ struct Picture
 };
 
 // An inventory item's pictures from its 32-pixel icon under the item's picture name: the
-// icon ("3"), the list picture ("9"), and the close-up that looking at it shows ("6"), the
-// icon five times as large.
+// icon ("3") and the list picture ("9"). Its close-up ("6") is drawn of its own (CloseUpArt).
 inline void AddItemPictures(SampleFiles& files, const std::string& name, const Picture& icon)
 {
     files.emplace_back(name + "3.BMP", icon.Bmp());
     files.emplace_back(name + "9.BMP", icon.Bmp());
-    files.emplace_back(name + "6.BMP", icon.Enlarged(5).Bmp());
 }

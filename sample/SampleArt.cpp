@@ -103,6 +103,82 @@ namespace
         });
     }
 
+    // The harbour store's own surfaces: a floor of grey flagstones, whitewashed rough stone
+    // over a band of tarred planks, a ceiling of dark beams, an oilskin tarpaulin roped over
+    // the crate and a notice board where the cellar has its painting.
+    std::vector<uint8_t> FlagstoneTexture()
+    {
+        return PaintBmp(64, 64, [](uint32_t x, uint32_t y) {
+            // Staggered slabs with dark joints.
+            const uint32_t shifted = (x + ((y / 32) % 2) * 16) % 32;
+            if(shifted == 0 || y % 32 == 0)
+            {
+                return Rgb { 60, 62, 64 };
+            }
+            return Scale(Rgb { 150, 152, 150 }, 0.85f + 0.25f * Noise(x / 3, y / 3, 21 + (x + ((y / 32) % 2) * 16) / 32));
+        });
+    }
+
+    std::vector<uint8_t> StoneWallTexture()
+    {
+        return PaintBmp(64, 64, [](uint32_t x, uint32_t y) {
+            if(y >= 52)
+            {
+                // Tarred planks along the bottom.
+                return (x % 16 == 0) ? Rgb { 20, 16, 12 } : Scale(Rgb { 58, 44, 32 }, 0.9f + 0.2f * Noise(x, y / 4, 23));
+            }
+            // Whitewash over rough stones: the courses show through it.
+            const bool course = y % 13 == 0 || (x + (y / 13) * 11) % 21 == 0;
+            return course ? Rgb { 170, 172, 168 } : Scale(Rgb { 226, 228, 222 }, 0.9f + 0.1f * Noise(x / 2, y / 2, 25));
+        });
+    }
+
+    std::vector<uint8_t> BeamCeilingTexture()
+    {
+        return PaintBmp(32, 32, [](uint32_t x, uint32_t y) {
+            return (x % 16 < 5) ? Scale(Rgb { 70, 50, 34 }, 0.9f + 0.2f * Noise(x, y / 4, 27)) : Rgb { 150, 140, 120 };
+        });
+    }
+
+    std::vector<uint8_t> TarpaulinTexture()
+    {
+        return PaintBmp(32, 32, [](uint32_t x, uint32_t y) {
+            // Rope across the canvas, both ways.
+            if(x % 16 == 7 || x % 16 == 8 || y % 16 == 7 || y % 16 == 8)
+            {
+                return Rgb { 190, 160, 100 };
+            }
+            return Scale(Rgb { 150, 118, 60 }, 0.85f + 0.2f * Noise(x / 2, y, 29));
+        });
+    }
+
+    std::vector<uint8_t> NoticeBoardTexture()
+    {
+        // Cork in a wooden frame with three notices pinned up; stored bottom up, as the
+        // wall's texture coordinates run upward.
+        return PaintBmp(64, 64, [](uint32_t x, uint32_t row) {
+            const uint32_t y = 63 - row;
+            if(x < 4 || y < 4 || x >= 60 || y >= 60)
+            {
+                return Rgb { 90, 60, 36 };
+            }
+            const bool tides = x >= 8 && x < 30 && y >= 8 && y < 36;
+            const bool warning = x >= 34 && x < 56 && y >= 10 && y < 26;
+            const bool note = x >= 20 && x < 48 && y >= 40 && y < 56;
+            if(tides || warning || note)
+            {
+                // Lines of writing on white paper; the warning is red.
+                const bool writing = y % 4 == 2 && x % 5 != 0;
+                if(writing)
+                {
+                    return warning ? Rgb { 190, 30, 30 } : Rgb { 40, 40, 60 };
+                }
+                return Rgb { 240, 238, 228 };
+            }
+            return Scale(Rgb { 176, 128, 76 }, 0.85f + 0.25f * Noise(x, y, 31));
+        });
+    }
+
     // One face of the sky: blue darkening toward the top, with a few soft clouds.
     std::vector<uint8_t> SkyTexture(uint32_t seed, float top, float bottom)
     {
@@ -158,9 +234,10 @@ namespace
         bsp.AddPolygon(surface, corners, uvs);
     }
 
-    // Light at a point with a normal: a lamp under the ceiling, daylight from the window
-    // and a little ambient light. 1 leaves the texture as it is.
-    float LightAt(const Vec3& p, const Vec3& n)
+    // Light at a point with a normal: the room's lamp hanging under the ceiling (its strength
+    // 0 without one), daylight from the window and the room's ambient light. 1 leaves the
+    // texture as it is.
+    float LightAt(const Vec3& p, const Vec3& n, float lampStrength, float ambient)
     {
         auto contribution = [&p, &n](const Vec3& light, float strength, float reach) {
             Vec3 to { light[0] - p[0], light[1] - p[1], light[2] - p[2] };
@@ -168,22 +245,26 @@ namespace
             const float facing = std::max(0.0f, (to[0] * n[0] + to[1] * n[1] + to[2] * n[2]) / distance);
             return strength * facing / (1.0f + (distance * distance) / (reach * reach));
         };
-        const float lamp = contribution({ -40.0f, 185.0f, -20.0f }, 1.5f, 160.0f);
+        const float lamp = contribution({ SampleArt::kLampX, SampleArt::kLampY, SampleArt::kLampZ }, lampStrength, 160.0f);
         const float window = contribution({ 0.0f, 120.0f, SampleArt::kRoomHalf + 60.0f }, 1.0f, 220.0f);
-        return 0.35f + lamp + window;
+        return ambient + lamp + window;
     }
 
-    // The light's colour, as a share of each channel.
+    // The light's colour, as a share of each channel, the strength of the room's lamp (none:
+    // 0) and its ambient light.
     struct Tint
     {
         float r;
         float g;
         float b;
+        float lamp;
+        float ambient;
     };
     // Warm lamplight in the cellar.
-    constexpr Tint kLamplight { 1.0f, 0.95f, 0.85f };
-    // The harbour's store room shares the cellar's shape under a dimmer evening light.
-    constexpr Tint kEveningLight { 0.8f, 0.62f, 0.58f };
+    constexpr Tint kLamplight { 1.0f, 0.95f, 0.85f, 1.5f, 0.35f };
+    // The harbour's store room has the cellar's shape and no lamp: it is lit by the cool noon
+    // light off the sea.
+    constexpr Tint kSeaLight { 0.92f, 0.96f, 1.0f, 0.0f, 0.75f };
 
     std::vector<uint8_t> Lightmap(const RectSurface& s, const Tint& tint)
     {
@@ -192,48 +273,59 @@ namespace
             const float a = (static_cast<float>(x) + 0.5f) / kSize * s.extentA;
             const float b = (static_cast<float>(y) + 0.5f) / kSize * s.extentB;
             // 128 is full light: the shader doubles the lightmap.
-            const float light = std::min(LightAt(At(s, a, b), s.normal), 1.9f) * 128.0f;
+            const float light = std::min(LightAt(At(s, a, b), s.normal, tint.lamp, tint.ambient), 1.9f) * 128.0f;
             return Rgb { Clamp255(light * tint.r), Clamp255(light * tint.g), Clamp255(light * tint.b) };
         });
     }
 
-    void AddRoom(SampleFiles& files)
+    // A room of the cellar's shape: its surfaces' textures, its lightmaps' tint and the name
+    // its scene and lightmaps go by.
+    struct RoomLook
+    {
+        const char* name;
+        const char* floor;
+        const char* ceiling;
+        const char* wall;
+        const char* painting;
+        const char* crate;
+        Tint tint;
+    };
+
+    void AddRoom(SampleFiles& files, const RoomLook& look)
     {
         using namespace SampleArt;
         const float h = kRoomHalf;
         const float top = kRoomHeight;
         std::vector<RectSurface> rects {
             // Seen from above: a along x, b along z.
-            { "floor", "CSEFLOOR", { -h, 0, -h }, { 1, 0, 0 }, { 0, 0, 1 }, 2 * h, 2 * h, { 0, 1, 0 } },
+            { "floor", look.floor, { -h, 0, -h }, { 1, 0, 0 }, { 0, 0, 1 }, 2 * h, 2 * h, { 0, 1, 0 } },
             // Seen from below: a along z, b along x.
-            { "ceiling", "CSECEIL", { -h, top, -h }, { 0, 0, 1 }, { 1, 0, 0 }, 2 * h, 2 * h, { 0, -1, 0 } },
+            { "ceiling", look.ceiling, { -h, top, -h }, { 0, 0, 1 }, { 1, 0, 0 }, 2 * h, 2 * h, { 0, -1, 0 } },
             // Walls seen from inside: a along the wall, b upward, so clockwise runs up, across, down.
-            { "wall_far", "CSEWALL", { -h, 0, h }, { 1, 0, 0 }, { 0, 1, 0 }, 2 * h, top, { 0, 0, -1 } },
-            { "wall_near", "CSEWALL", { h, 0, -h }, { -1, 0, 0 }, { 0, 1, 0 }, 2 * h, top, { 0, 0, 1 } },
-            { "wall_left", "CSEWALL", { -h, 0, -h }, { 0, 0, 1 }, { 0, 1, 0 }, 2 * h, top, { 1, 0, 0 } },
-            { "wall_right", "CSEWALL", { h, 0, h }, { 0, 0, -1 }, { 0, 1, 0 }, 2 * h, top, { -1, 0, 0 } },
+            { "wall_far", look.wall, { -h, 0, h }, { 1, 0, 0 }, { 0, 1, 0 }, 2 * h, top, { 0, 0, -1 } },
+            { "wall_near", look.wall, { h, 0, -h }, { -1, 0, 0 }, { 0, 1, 0 }, 2 * h, top, { 0, 0, 1 } },
+            { "wall_left", look.wall, { -h, 0, -h }, { 0, 0, 1 }, { 0, 1, 0 }, 2 * h, top, { 1, 0, 0 } },
+            { "wall_right", look.wall, { h, 0, h }, { 0, 0, -1 }, { 0, 1, 0 }, 2 * h, top, { -1, 0, 0 } },
             // The painting hangs just off the left wall.
-            { "painting", "CSEPAINT", { -h + 3.0f, 70, 95 }, { 0, 0, 1 }, { 0, 1, 0 }, 70, 70, { 1, 0, 0 }, 0.0f },
+            { "painting", look.painting, { -h + 3.0f, 70, 95 }, { 0, 0, 1 }, { 0, 1, 0 }, 70, 70, { 1, 0, 0 }, 0.0f },
             // The crate's top and its four sides.
-            { "crate", "CSECRATE", { kCrateX0, kCrateHeight, kCrateZ0 }, { 1, 0, 0 }, { 0, 0, 1 },
+            { "crate", look.crate, { kCrateX0, kCrateHeight, kCrateZ0 }, { 1, 0, 0 }, { 0, 0, 1 },
               kCrateX1 - kCrateX0, kCrateZ1 - kCrateZ0, { 0, 1, 0 } },
-            { "crate", "CSECRATE", { kCrateX0, 0, kCrateZ0 }, { 1, 0, 0 }, { 0, 1, 0 }, kCrateX1 - kCrateX0, kCrateHeight, { 0, 0, -1 } },
-            { "crate", "CSECRATE", { kCrateX1, 0, kCrateZ1 }, { -1, 0, 0 }, { 0, 1, 0 }, kCrateX1 - kCrateX0, kCrateHeight, { 0, 0, 1 } },
-            { "crate", "CSECRATE", { kCrateX0, 0, kCrateZ1 }, { 0, 0, -1 }, { 0, 1, 0 }, kCrateZ1 - kCrateZ0, kCrateHeight, { -1, 0, 0 } },
-            { "crate", "CSECRATE", { kCrateX1, 0, kCrateZ0 }, { 0, 0, 1 }, { 0, 1, 0 }, kCrateZ1 - kCrateZ0, kCrateHeight, { 1, 0, 0 } },
+            { "crate", look.crate, { kCrateX0, 0, kCrateZ0 }, { 1, 0, 0 }, { 0, 1, 0 }, kCrateX1 - kCrateX0, kCrateHeight, { 0, 0, -1 } },
+            { "crate", look.crate, { kCrateX1, 0, kCrateZ1 }, { -1, 0, 0 }, { 0, 1, 0 }, kCrateX1 - kCrateX0, kCrateHeight, { 0, 0, 1 } },
+            { "crate", look.crate, { kCrateX0, 0, kCrateZ1 }, { 0, 0, -1 }, { 0, 1, 0 }, kCrateZ1 - kCrateZ0, kCrateHeight, { -1, 0, 0 } },
+            { "crate", look.crate, { kCrateX1, 0, kCrateZ0 }, { 0, 0, 1 }, { 0, 1, 0 }, kCrateZ1 - kCrateZ0, kCrateHeight, { 1, 0, 0 } },
         };
 
         BspFile bsp;
         std::vector<std::vector<uint8_t>> lightmaps;
-        std::vector<std::vector<uint8_t>> eveningLightmaps;
         for(const RectSurface& rect : rects)
         {
             const uint16_t surface = bsp.AddObjectSurface(rect.object, rect.texture);
             // The lightmap covers the rectangle: texture coordinates run 0..extent/64.
             bsp.surfaces[surface].lightmapScale[0] = 64.0f / rect.extentA;
             bsp.surfaces[surface].lightmapScale[1] = 64.0f / rect.extentB;
-            lightmaps.push_back(Lightmap(rect, kLamplight));
-            eveningLightmaps.push_back(Lightmap(rect, kEveningLight));
+            lightmaps.push_back(Lightmap(rect, look.tint));
             // The floor and the ceiling light the characters (by their lightmaps' colour).
             BspFile::Extras extras;
             if(rect.object == "floor" || rect.object == "ceiling")
@@ -258,17 +350,26 @@ namespace
                 AddRectPart(bsp, surface, rect, 0, 0, rect.extentA, rect.extentB);
             }
         }
-        files.emplace_back("CSE.BSP", WriteBsp(bsp));
-        files.emplace_back("CSE.MUL", WriteMul(lightmaps));
-        // Lightmaps go by the scene's name: without its own the harbour would be unlit and
-        // its characters, lit by the floor's lightmap, black.
-        files.emplace_back("PLO.MUL", WriteMul(eveningLightmaps));
+        files.emplace_back(std::string(look.name) + ".BSP", WriteBsp(bsp));
+        // Lightmaps go by the scene's name.
+        files.emplace_back(std::string(look.name) + ".MUL", WriteMul(lightmaps));
+    }
+
+    void AddRooms(SampleFiles& files)
+    {
+        AddRoom(files, { "CSE", "CSEFLOOR", "CSECEIL", "CSEWALL", "CSEPAINT", "CSECRATE", kLamplight });
+        AddRoom(files, { "PLO", "PLOFLOOR", "PLOCEIL", "PLOWALL", "PLONOTICE", "PLOCRATE", kSeaLight });
 
         files.emplace_back("CSEFLOOR.BMP", FloorTexture());
         files.emplace_back("CSEWALL.BMP", WallTexture());
         files.emplace_back("CSECEIL.BMP", CeilingTexture());
         files.emplace_back("CSECRATE.BMP", CrateTexture());
         files.emplace_back("CSEPAINT.BMP", PaintingTexture());
+        files.emplace_back("PLOFLOOR.BMP", FlagstoneTexture());
+        files.emplace_back("PLOWALL.BMP", StoneWallTexture());
+        files.emplace_back("PLOCEIL.BMP", BeamCeilingTexture());
+        files.emplace_back("PLOCRATE.BMP", TarpaulinTexture());
+        files.emplace_back("PLONOTICE.BMP", NoticeBoardTexture());
 
         files.emplace_back("CSESKYF.BMP", SkyTexture(1, 0.7f, 1.1f));
         files.emplace_back("CSESKYB.BMP", SkyTexture(2, 0.7f, 1.1f));
@@ -278,10 +379,20 @@ namespace
         files.emplace_back("CSESKYD.BMP", PaintBmp(8, 8, [](uint32_t, uint32_t) { return Rgb { 40, 70, 110 }; }));
     }
 
+    // An area of the floor no walker enters, in x and z.
+    struct Blocked
+    {
+        float x0;
+        float z0;
+        float x1;
+        float z1;
+    };
+
     // Walkable (region 1) inside the walls, blocked (region 255, which the engine never lets a
-    // walker enter) along them and around the crate, with room for a walker's body and the
-    // curve it takes round a corner; one texel is 5 units, row 0 at the far wall.
-    void AddWalkMask(SampleFiles& files)
+    // walker enter) along them and around the crate and what else stands on the floor, with
+    // room for a walker's body and the curve it takes round a corner; one texel is 5 units,
+    // row 0 at the far wall.
+    std::vector<uint8_t> WalkMask(const std::vector<Blocked>& things)
     {
         using namespace SampleArt;
         constexpr uint32_t kCells = 80;
@@ -294,16 +405,27 @@ namespace
             {
                 const float x = (static_cast<float>(column) + 0.5f) * kCell - kRoomHalf;
                 const float z = kRoomHalf - (static_cast<float>(row) + 0.5f) * kCell;
-                const bool wall = std::fabs(x) > kRoomHalf - kMargin || std::fabs(z) > kRoomHalf - kMargin;
-                const bool crate = x > kCrateX0 - kMargin && x < kCrateX1 + kMargin && z > kCrateZ0 - kMargin &&
-                                   z < kCrateZ1 + kMargin;
-                if(wall || crate)
+                bool blocked = std::fabs(x) > kRoomHalf - kMargin || std::fabs(z) > kRoomHalf - kMargin;
+                for(const Blocked& thing : things)
+                {
+                    blocked = blocked || (x > thing.x0 - kMargin && x < thing.x1 + kMargin && z > thing.z0 - kMargin && z < thing.z1 + kMargin);
+                }
+                if(blocked)
                 {
                     mask[row * kCells + column] = 255;
                 }
             }
         }
-        files.emplace_back("CSEWALK.BMP", WriteIndexedBmp(kCells, kCells, mask));
+        return WriteIndexedBmp(kCells, kCells, mask);
+    }
+
+    void AddWalkMasks(SampleFiles& files)
+    {
+        using namespace SampleArt;
+        const Blocked crate { kCrateX0, kCrateZ0, kCrateX1, kCrateZ1 };
+        files.emplace_back("CSEWALK.BMP", WalkMask({ crate }));
+        // The store room's rope coil and lobster pot too.
+        files.emplace_back("PLOWALK.BMP", WalkMask({ crate, { -172, 128, -128, 172 }, { -178, 20, -142, 60 } }));
     }
 
     ModelWriter::Mesh MeshOf(ModelWriter::Group group)
@@ -502,26 +624,110 @@ namespace
         return writer.Build();
     }
 
-    // A brass key lying flat on the floor, its ring towards -x and its teeth towards +x; a
-    // prop's mesh is placed in the room's own coordinates.
+    // Boxes covering the ring between two radii round (cx, cz), a row of cells `cell` deep at
+    // a time, each row's spans one box: a round bow or coil built of boxes.
+    void AddRing(std::vector<ModelWriter::Group>& groups, float cx, float cz, float outer, float inner, float y0, float y1,
+                 float cell, uint32_t colour)
+    {
+        for(float z = -outer; z < outer; z += cell)
+        {
+            const float mid = z + cell * 0.5f;
+            const float half = std::sqrt(std::max(0.0f, outer * outer - mid * mid));
+            const float hole = std::fabs(mid) < inner ? std::sqrt(inner * inner - mid * mid) : 0.0f;
+            if(hole > 0.0f)
+            {
+                groups.push_back(SampleArt::Box({ cx - half, y0, cz + z }, { cx - hole, y1, cz + z + cell }, colour));
+                groups.push_back(SampleArt::Box({ cx + hole, y0, cz + z }, { cx + half, y1, cz + z + cell }, colour));
+            }
+            else if(half > 0.0f)
+            {
+                groups.push_back(SampleArt::Box({ cx - half, y0, cz + z }, { cx + half, y1, cz + z + cell }, colour));
+            }
+        }
+    }
+
+    // A brass key lying flat on the floor as its close-up shows it: a round bow with its hole
+    // towards -x, a collar, the shaft towards +x and its two teeth off the shaft towards +z;
+    // a prop's mesh is placed in the room's own coordinates.
     std::vector<uint8_t> Key()
     {
         const float x = SampleArt::kKeyX;
         const float z = SampleArt::kKeyZ;
         const uint32_t brass = 0xFF48D8FF; // red 0xFF, green 0xD8, blue 0x48
-        const std::array<float, 6> parts[] = {
-            // The ring: four bars round a square hole.
-            { x - 22, 0, z - 8, x - 8, 3, z - 5 }, { x - 22, 0, z + 5, x - 8, 3, z + 8 },
-            { x - 22, 0, z - 5, x - 19, 3, z + 5 }, { x - 11, 0, z - 5, x - 8, 3, z + 5 },
-            // The shaft and its two teeth.
-            { x - 8, 0, z - 1.5f, x + 18, 2.5f, z + 1.5f }, { x + 8, 0, z + 1.5f, x + 11, 2.5f, z + 6 },
-            { x + 14, 0, z + 1.5f, x + 18, 2.5f, z + 7 },
-        };
         std::vector<ModelWriter::Group> groups;
+        AddRing(groups, x - 14.0f, z, 8.5f, 3.6f, 0.0f, 3.0f, 1.0f, brass);
+        const std::array<float, 6> parts[] = {
+            // The collar, the shaft and its two teeth.
+            { x - 6.5f, 0, z - 3.6f, x - 4.0f, 3, z + 3.6f }, { x - 6.5f, 0, z - 2.0f, x + 17.0f, 2.5f, z + 2.0f },
+            { x + 7.5f, 0, z + 2.0f, x + 10.8f, 2.5f, z + 9.2f }, { x + 12.8f, 0, z + 2.0f, x + 16.6f, 2.5f, z + 9.2f },
+        };
         for(const auto& p : parts)
         {
             groups.push_back(SampleArt::Box({ p[0], p[1], p[2] }, { p[3], p[4], p[5] }, brass));
         }
+        return PropModel(std::move(groups));
+    }
+
+    // The cellar's oil lamp on its chain from the ceiling: a brass cap and base round a lit
+    // glass, dark bars at its corners.
+    std::vector<uint8_t> Lamp()
+    {
+        using namespace SampleArt;
+        const uint32_t brass = 0xFF3080B0;  // red 0xB0, green 0x80, blue 0x30
+        const uint32_t glass = 0xFF90E8FF;  // red 0xFF, green 0xE8, blue 0x90
+        const uint32_t iron = 0xFF202428;
+        const float x = kLampX;
+        const float y = kLampY;
+        const float z = kLampZ;
+        std::vector<ModelWriter::Group> groups {
+            SampleArt::Box({ x - 0.6f, y + 10, z - 0.6f }, { x + 0.6f, kRoomHeight, z + 0.6f }, iron),
+            SampleArt::Box({ x - 6, y + 8, z - 6 }, { x + 6, y + 10, z + 6 }, brass),
+            SampleArt::Box({ x - 4.5f, y - 8, z - 4.5f }, { x + 4.5f, y + 8, z + 4.5f }, glass),
+            SampleArt::Box({ x - 6, y - 10, z - 6 }, { x + 6, y - 8, z + 6 }, brass),
+        };
+        for(const float dx : { -5.0f, 4.0f })
+        {
+            for(const float dz : { -5.0f, 4.0f })
+            {
+                groups.push_back(SampleArt::Box({ x + dx, y - 8, z + dz }, { x + dx + 1, y + 8, z + dz + 1 }, iron));
+            }
+        }
+        return PropModel(std::move(groups));
+    }
+
+    // The harbour store's coil of tarred rope in the far left corner, and a lobster pot of
+    // withies by the left wall.
+    std::vector<uint8_t> RopeCoil()
+    {
+        std::vector<ModelWriter::Group> groups;
+        const uint32_t rope = 0xFF305068;   // red 0x68, green 0x50, blue 0x30
+        const uint32_t dark = 0xFF18283A;
+        for(int turn = 0; turn < 4; ++turn)
+        {
+            const float y = static_cast<float>(turn) * 4.0f;
+            AddRing(groups, -150.0f, 150.0f, 22.0f - static_cast<float>(turn), 12.0f, y, y + 4.0f, 2.0f, turn % 2 == 0 ? rope : dark);
+        }
+        return PropModel(std::move(groups));
+    }
+
+    std::vector<uint8_t> LobsterPot()
+    {
+        const uint32_t withy = 0xFF4080A0;  // red 0xA0, green 0x80, blue 0x40
+        const uint32_t net = 0xFF306070;
+        const float x0 = -178.0f;
+        const float x1 = -142.0f;
+        const float z0 = 20.0f;
+        const float z1 = 60.0f;
+        std::vector<ModelWriter::Group> groups { SampleArt::Box({ x0, 0, z0 }, { x1, 2, z1 }, withy) };
+        // Hoops over the base, with the net between them.
+        for(float z = z0; z <= z1; z += 10.0f)
+        {
+            groups.push_back(SampleArt::Box({ x0, 0, z - 1 }, { x0 + 2, 22, z + 1 }, withy));
+            groups.push_back(SampleArt::Box({ x1 - 2, 0, z - 1 }, { x1, 22, z + 1 }, withy));
+            groups.push_back(SampleArt::Box({ x0, 22, z - 1 }, { x1, 24, z + 1 }, withy));
+        }
+        groups.push_back(SampleArt::Box({ x0 + 2, 8, z0 }, { x1 - 2, 10, z1 }, net));
+        groups.push_back(SampleArt::Box({ x0 + 2, 16, z0 }, { x1 - 2, 18, z1 }, net));
         return PropModel(std::move(groups));
     }
 
@@ -713,8 +919,8 @@ namespace
 SampleFiles SampleArt::MakeAll(float talkSeconds)
 {
     SampleFiles files;
-    AddRoom(files);
-    AddWalkMask(files);
+    AddRooms(files);
+    AddWalkMasks(files);
     AddVerbIcons(files);
     files.emplace_back("ROW.MOD", Figure(0xFF804020, 0xFF302818));
     files.emplace_back("EDD.MOD", Figure(0xFF3030C0, 0xFF202020, true));
@@ -725,6 +931,9 @@ SampleFiles SampleArt::MakeAll(float talkSeconds)
     // At 15 frames a second, for as long as she speaks.
     files.emplace_back("EDD_TALK.ACT", HeadAnimation("EDD", std::max(2, static_cast<int>(std::ceil(talkSeconds * 15.0f)) + 1), 2));
     files.emplace_back("KEY.MOD", Key());
+    files.emplace_back("LAMP.MOD", Lamp());
+    files.emplace_back("ROPECOIL.MOD", RopeCoil());
+    files.emplace_back("LOBSTERPOT.MOD", LobsterPot());
     files.emplace_back("HANDMIRROR.MOD", HandMirror());
     files.emplace_back("CSEBOUNDS.MOD", CameraBounds());
     // The key's pictures in the inventory: its icon and its list picture.

@@ -33,6 +33,11 @@ namespace SampleArt
     // Where Edda stands (the position "edda" of the scene).
     constexpr float kEddaX = -60.0f;
     constexpr float kEddaZ = 110.0f;
+    // The oil lamp hanging from the cellar's ceiling on its chain, which lights the cellar:
+    // the middle of its lantern.
+    constexpr float kLampX = -40.0f;
+    constexpr float kLampY = 172.0f;
+    constexpr float kLampZ = 70.0f;
     // Where the key lies.
     constexpr float kKeyX = 60.0f;
     constexpr float kKeyZ = -60.0f;

@@ -8,6 +8,7 @@
 #include "ImageWriters.h"
 #include "PaintBmp.h"
 #include "PicturePainter.h"
+#include "WavWriter.h"
 
 namespace
 {
@@ -18,7 +19,8 @@ namespace
 
     // The travel map's sixteen places: the button's name (its pictures are DM_NAME_UL.BMP and
     // DM_NAME.BMP), the word on it, the top-left corner of the button on the map (where the
-    // travel map puts it) and its colour.
+    // travel map puts it), its colour, and the place a press rides to (the travel map's own
+    // table; empty where the ride ends at another button's place).
     struct Place
     {
         const char* button;
@@ -26,44 +28,133 @@ namespace
         int x;
         int y;
         Rgb colour;
+        const char* destination;
     };
     const Place kPlaces[] = {
-        { "ARM", "ARMS", 458, 225, { 170, 110, 60 } }, { "BEC", "BEACH", 94, 400, { 200, 170, 90 } },
-        { "BMB", "ROCKS", 499, 137, { 140, 120, 100 } }, { "CSD", "CHAPEL", 396, 187, { 150, 120, 170 } },
-        { "CSE", "INN", 520, 4, { 200, 120, 60 } }, { "LER", "CLIFFS", 387, 258, { 130, 130, 110 } },
-        { "LHE", "LIGHT", 454, 65, { 200, 60, 60 } }, { "LHM", "MANOR", 442, 155, { 160, 100, 90 } },
-        { "MCB", "COVE", 555, 72, { 80, 150, 160 } }, { "PLO", "HARBOUR", 447, 91, { 60, 120, 200 } },
-        { "POU", "POOL", 578, 22, { 70, 130, 190 } }, { "RL1", "RIDGE", 487, 174, { 120, 140, 80 } },
-        { "RLC", "MOOR", 193, 119, { 120, 100, 70 } }, { "TR1", "TRAIL", 57, 131, { 150, 130, 70 } },
-        { "TRE", "TREE", 506, 89, { 70, 130, 60 } }, { "WOD", "WOODS", 44, 218, { 60, 110, 60 } },
+        { "ARM", "ARMS", 458, 225, { 170, 110, 60 }, "VGR" }, { "BEC", "BEACH", 94, 400, { 200, 170, 90 }, "BEC" },
+        { "BMB", "ROCKS", 499, 137, { 140, 120, 100 }, "PL3" }, { "CSD", "CHAPEL", 396, 187, { 150, 120, 170 }, "PL2" },
+        { "CSE", "INN", 520, 4, { 200, 120, 60 }, "CSE" }, { "LER", "CLIFFS", 387, 258, { 130, 130, 110 }, "PL4" },
+        { "LHE", "LIGHT", 454, 65, { 200, 60, 60 }, "LHE" }, { "LHM", "MANOR", 442, 155, { 160, 100, 90 }, "PL1" },
+        { "MCB", "COVE", 555, 72, { 80, 150, 160 }, "MCB" }, { "PLO", "HARBOUR", 447, 91, { 60, 120, 200 }, "PLO" },
+        { "POU", "POOL", 578, 22, { 70, 130, 190 }, "POU" }, { "RL1", "RIDGE", 487, 174, { 120, 140, 80 }, "RL1" },
+        { "RLC", "MOOR", 193, 119, { 120, 100, 70 }, "MOP" }, { "TR1", "TRAIL", 57, 131, { 150, 130, 70 }, "TR1" },
+        { "TRE", "TREE", 506, 89, { 70, 130, 60 }, "" }, { "WOD", "WOODS", 44, 218, { 60, 110, 60 }, "PL5" },
     };
     // A button is wide enough for its word, and at least 40 wide.
     constexpr int kPlaceHeight = 20;
     int PlaceWidth(const Place& place) { return std::max(40, static_cast<int>(std::string(place.word).size()) * 6 + 4); }
 
-    // The coast: land to the west of a wavy shore, the sea to the east, a road from the inn
-    // (top right) down to the harbour; every place stands on a patch of land.
+    struct MapPoint
+    {
+        int x;
+        int y;
+    };
+    // The road from the inn to the harbour, which the ride between them follows: from below the
+    // inn's button, right of the lighthouse's, down between the harbour's and the tree's, to
+    // below the harbour's button. The dots of those two places blink at its ends.
+    constexpr MapPoint kInnDot { 540, 32 };
+    constexpr MapPoint kHarbourDot { 470, 118 };
+    const MapPoint kRoad[] = { kInnDot, { 500, 80 }, { 499, 112 }, kHarbourDot };
+
+    // Where the player's dot blinks while he is at a place: beside its button, clear of its name.
+    MapPoint DotAt(const Place& place)
+    {
+        const std::string destination = place.destination;
+        if(destination == "CSE")
+        {
+            return kInnDot;
+        }
+        if(destination == "PLO")
+        {
+            return kHarbourDot;
+        }
+        return { place.x - 8, place.y + kPlaceHeight / 2 };
+    }
+
+    float DistanceToSegment(float x, float y, const MapPoint& a, const MapPoint& b)
+    {
+        const float dx = static_cast<float>(b.x - a.x);
+        const float dy = static_cast<float>(b.y - a.y);
+        const float t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        const float px = a.x + t * dx - x;
+        const float py = a.y + t * dy - y;
+        return std::sqrt(px * px + py * py);
+    }
+
+    // The coast: land to the west of a wavy shore, the sea to the east, the road from the inn
+    // (top right) down to the harbour; every place, with its dot, stands on a patch of land. A
+    // note in the bottom-left corner says what the dot is and how to leave without riding.
     std::vector<uint8_t> MapBase()
     {
-        return PaintBmp(640, 480, [](uint32_t x, uint32_t y) {
-            const float shore = 400.0f + 40.0f * std::sin(static_cast<float>(y) * 0.02f);
-            bool land = static_cast<float>(x) < shore || (x > 430 && y < 140);
-            for(const Place& place : kPlaces)
+        Picture picture(640, 480, FromArray(TravelArt::kMapSea));
+        for(int y = 0; y < 480; ++y)
+        {
+            for(int x = 0; x < 640; ++x)
             {
-                const int px = static_cast<int>(x);
-                const int py = static_cast<int>(y);
-                land = land || (px >= place.x - 6 && px < place.x + PlaceWidth(place) + 6 && py >= place.y - 6 && py < place.y + kPlaceHeight + 6);
+                const float shore = 400.0f + 40.0f * std::sin(static_cast<float>(y) * 0.02f);
+                bool land = static_cast<float>(x) < shore || (x > 430 && y < 140);
+                for(const Place& place : kPlaces)
+                {
+                    land = land || (x >= place.x - 14 && x < place.x + PlaceWidth(place) + 6 && y >= place.y - 6 &&
+                                    y < place.y + kPlaceHeight + 6);
+                }
+                bool road = false;
+                for(size_t i = 0; i + 1 < std::size(kRoad); ++i)
+                {
+                    road = road || DistanceToSegment(static_cast<float>(x), static_cast<float>(y), kRoad[i], kRoad[i + 1]) < 2.5f;
+                }
+                if(road)
+                {
+                    picture.Put(x, y, { 200, 180, 130 });
+                }
+                else if(land)
+                {
+                    picture.Put(x, y, FromArray(TravelArt::kMapLand));
+                }
             }
-            // The road, along the segment the blips walk: (540, 14) to (467, 101).
-            const float t = std::clamp((static_cast<float>(y) - 14.0f) / 87.0f, 0.0f, 1.0f);
-            const float roadX = 540.0f - 73.0f * t;
-            const bool road = y >= 10 && y <= 105 && std::fabs(static_cast<float>(x) - roadX) < 2.5f;
-            if(road)
+        }
+        using TravelArt::kNote;
+        picture.Fill(kNote.x0, kNote.y0, kNote.x1, kNote.y1, { 60, 45, 30 });
+        picture.Fill(kNote.x0 + 1, kNote.y0 + 1, kNote.x1 - 1, kNote.y1 - 1, FromArray(TravelArt::kNotePaper));
+        // A dot like the player's beside the first line.
+        picture.Fill(kNote.x0 + 6, kNote.y0 + 6, kNote.x0 + 12, kNote.y0 + 12, { 255, 255, 255 });
+        const Rgb ink = FromArray(TravelArt::kNoteInk);
+        picture.Text(kNote.x0 + 18, kNote.y0 + 6, "BLINKING: WHERE ROWAN IS", 1, ink);
+        picture.Text(kNote.x0 + 6, kNote.y0 + 20, "BACK WITHOUT RIDING: RIGHT CLICK, THEN <", 1, ink);
+        return picture.Bmp();
+    }
+
+    // "PATHDATA.TXT": a node for every place a button rides to, where the player's dot blinks
+    // while he is there, and the road between the inn and the harbour.
+    std::string PathData()
+    {
+        std::string text = "// The travel map's places and road, as the generator draws them on the map.\r\n";
+        for(const Place& place : kPlaces)
+        {
+            const std::string destination = place.destination;
+            if(destination.empty())
             {
-                return Rgb { 200, 180, 130 };
+                continue;
             }
-            return land ? FromArray(TravelArt::kMapLand) : FromArray(TravelArt::kMapSea);
-        });
+            const MapPoint dot = DotAt(place);
+            text += "NodeBegin " + destination + "\r\nLocation {" + std::to_string(dot.x) + "," + std::to_string(dot.y) + "}\r\nLinksBegin\r\n";
+            if(destination == "CSE")
+            {
+                text += "PLO CSE_PLO on\r\n";
+            }
+            else if(destination == "PLO")
+            {
+                text += "CSE CSE_PLO off\r\n";
+            }
+            text += "LinksEnd\r\nNodeEnd\r\n";
+        }
+        // The segment's points lie between its two nodes.
+        text += "SegmentBegin CSE_PLO\r\n";
+        for(size_t i = 1; i + 1 < std::size(kRoad); ++i)
+        {
+            text += "Point {" + std::to_string(kRoad[i].x) + "," + std::to_string(kRoad[i].y) + "}\r\n";
+        }
+        return text + "SegmentEnd\r\n";
     }
 
     // A place's button: a framed plate with the place's name, dim normally and lit under the
@@ -81,14 +172,98 @@ namespace
         return picture.Bmp();
     }
 
-    // The harbour's evening: orange low down, violet above.
-    std::vector<uint8_t> EveningSky(uint32_t seed)
+    constexpr int kSampleRate = 22050;
+
+    // The map's tune: a light walking melody over a bass (C major), four seconds that loop.
+    std::vector<int16_t> MapTune()
+    {
+        const float melody[] = { 523.25f, 659.25f, 783.99f, 659.25f, 587.33f, 698.46f, 880.0f, 698.46f };
+        const float bass[] = { 130.81f, 130.81f, 146.83f, 146.83f };
+        const float noteSeconds = 0.5f;
+        const size_t perNote = static_cast<size_t>(noteSeconds * kSampleRate);
+        std::vector<int16_t> samples(perNote * 8);
+        for(size_t i = 0; i < samples.size(); ++i)
+        {
+            const size_t note = i / perNote;
+            const float t = static_cast<float>(i % perNote) / kSampleRate;
+            const float envelope = std::min(t * 40.0f, 1.0f) * std::exp(-4.0f * t);
+            const float tone = std::sin(6.2831853f * melody[note] * t) * envelope * 0.6f +
+                               std::sin(6.2831853f * bass[note / 2] * (static_cast<float>(i) / kSampleRate)) * 0.25f;
+            samples[i] = static_cast<int16_t>(tone * 0.45f * 32767.0f);
+        }
+        return samples;
+    }
+
+    // The moped: a two-stroke putter rising (away) or falling (arriving), a second and a half.
+    std::vector<int16_t> Moped(bool away)
+    {
+        const size_t count = static_cast<size_t>(1.5f * kSampleRate);
+        std::vector<int16_t> samples(count);
+        float phase = 0.0f;
+        for(size_t i = 0; i < count; ++i)
+        {
+            const float t = static_cast<float>(i) / kSampleRate;
+            const float along = away ? t / 1.5f : 1.0f - t / 1.5f;
+            const float pitch = 70.0f + 50.0f * along;
+            phase += pitch / kSampleRate;
+            // A pulse each turn of the engine, with its harmonics, fading at the far end.
+            const float pulse = std::exp(-12.0f * (phase - std::floor(phase)));
+            const float level = away ? 1.0f - 0.7f * along : 0.3f + 0.7f * (1.0f - along);
+            samples[i] = static_cast<int16_t>((pulse - 0.1f) * level * 0.5f * 32767.0f);
+        }
+        return samples;
+    }
+
+    // The pointer passing over a place: a soft rising whoosh of filtered noise.
+    std::vector<int16_t> Swoosh()
+    {
+        const size_t count = static_cast<size_t>(0.25f * kSampleRate);
+        std::vector<int16_t> samples(count);
+        uint32_t seed = 12345u;
+        float low = 0.0f;
+        for(size_t i = 0; i < count; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            const float noise = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+            const float t = static_cast<float>(i) / static_cast<float>(count);
+            low += (noise - low) * (0.05f + 0.3f * t);
+            samples[i] = static_cast<int16_t>(low * std::sin(3.14159265f * t) * 0.6f * 32767.0f);
+        }
+        return samples;
+    }
+
+    // A place chosen: a short wooden click.
+    std::vector<int16_t> Click()
+    {
+        const size_t count = static_cast<size_t>(0.08f * kSampleRate);
+        std::vector<int16_t> samples(count);
+        for(size_t i = 0; i < count; ++i)
+        {
+            const float t = static_cast<float>(i) / kSampleRate;
+            samples[i] = static_cast<int16_t>((std::sin(6.2831853f * 900.0f * t) + 0.5f * std::sin(6.2831853f * 2300.0f * t)) *
+                                              std::exp(-70.0f * t) * 0.5f * 32767.0f);
+        }
+        return samples;
+    }
+
+    // The view from the harbour's store at noon: the sea up to the horizon, across the
+    // window's middle, under a pale blue sky with a sail on one side.
+    std::vector<uint8_t> NoonSeaView(uint32_t seed)
     {
         return PaintBmp(32, 32, [seed](uint32_t x, uint32_t y) {
-            const float up = 1.0f - static_cast<float>(y) / 31.0f;
             const float flicker = static_cast<float>((x * 7 + y * 13 + seed) % 5) * 2.0f;
-            return Rgb { static_cast<uint8_t>(230 - 120 * up + flicker), static_cast<uint8_t>(120 - 60 * up),
-                         static_cast<uint8_t>(60 + 100 * up) };
+            if(y >= 16)
+            {
+                return FromArray(TravelArt::kHarbourSea);
+            }
+            if(seed == 0 && x >= 20 && x < 24 && y >= 11 && y < 16 && (x - 20) <= (y - 11))
+            {
+                return Rgb { 245, 245, 240 };
+            }
+            const float up = 1.0f - static_cast<float>(y) / 15.0f;
+            const Rgb sky = FromArray(TravelArt::kHarbourSky);
+            return Rgb { static_cast<uint8_t>(sky[0] - 40 * up + flicker), static_cast<uint8_t>(sky[1] - 30 * up),
+                         static_cast<uint8_t>(sky[2]) };
         });
     }
 
@@ -268,6 +443,14 @@ SampleFiles TravelArt::MakeAll()
 {
     SampleFiles files;
     files.emplace_back("DM_BASE.BMP", MapBase());
+    const std::string paths = PathData();
+    files.emplace_back("PATHDATA.TXT", std::vector<uint8_t>(paths.begin(), paths.end()));
+    // The map's tune, the moped riding off and arriving, the pointer over a place, a place chosen.
+    files.emplace_back("MAPTUNE.WAV", WritePcm16Wav(MapTune(), 1, kSampleRate));
+    files.emplace_back("MAPSCOOTERAWAY.WAV", WritePcm16Wav(Moped(true), 1, kSampleRate));
+    files.emplace_back("MAPSCOOTERARRIVE.WAV", WritePcm16Wav(Moped(false), 1, kSampleRate));
+    files.emplace_back("MAPSWOOSH.WAV", WritePcm16Wav(Swoosh(), 1, kSampleRate));
+    files.emplace_back("MAPBUTTON.WAV", WritePcm16Wav(Click(), 1, kSampleRate));
     for(const Place& place : kPlaces)
     {
         const std::string name = std::string("DM_") + place.button;
@@ -277,9 +460,9 @@ SampleFiles TravelArt::MakeAll()
     const char* faces[] = { "F", "B", "L", "R", "U" };
     for(uint32_t i = 0; i < 5; ++i)
     {
-        files.emplace_back(std::string("PLOSKY") + faces[i] + ".BMP", EveningSky(i));
+        files.emplace_back(std::string("PLOSKY") + faces[i] + ".BMP", NoonSeaView(i));
     }
-    files.emplace_back("PLOSKYD.BMP", Plate(8, 8, Rgb { 30, 40, 70 }));
+    files.emplace_back("PLOSKYD.BMP", Plate(8, 8, FromArray(kHarbourSea)));
 
     files.emplace_back("FP_BASE.BMP", KitBase());
     // Lying across the kit: the cloth covers its left end, so it is taken by the right.
@@ -310,9 +493,9 @@ SampleFiles TravelArt::MakeAll()
     {
         const std::string sif = std::string("// A place the demo does not hold, on the travel map's button that rides to it.\r\n") +
                                 "[GENERAL]\r\nscene=CD1\r\nfloor=floor\r\nboundary=CSEWALK, size={400, 400}, offset={200, 200}\r\n"
-                                "globalLight=lamp, pos={-40, 185, -20}, ambient={0.5, 0.45, 0.4}\r\ncameraBounds=QUAYBOUNDS\r\n"
+                                "globalLight=lamp, pos={-40, 185, -20}, ambient={0.6, 0.6, 0.62}\r\ncameraBounds=QUAYBOUNDS\r\n"
                                 "[ROOM_CAMERAS]\r\nwall, pos={-190, 110, -60}, angle={76, 3}, fov=60, default\r\n"
-                                "[POSITIONS]\r\nstart, pos={-60, 0, -40}, heading=76, camera=wall\r\n"
+                                "[POSITIONS]\r\nstart, pos={20, 0, 40}, heading=76, camera=wall\r\n"
                                 "[ACTORS]\r\nmodel=ROW, noun=rowan, pos=start, ego\r\n[ACTIONS]\r\nDMO_ALL\r\n";
         files.emplace_back(std::string(destination) + ".SIF", std::vector<uint8_t>(sif.begin(), sif.end()));
     }

@@ -2,7 +2,8 @@
 #include "SampleArt.h"
 
 // The sample game's travel and gadget art, made by code: the travel map of the coast with its
-// sixteen named place buttons, the harbour's evening sky, and the fingerprint kit (cloth,
+// sixteen named place buttons, its tune and sounds, the sea and sky seen from the harbour's
+// store at noon, and the fingerprint kit (cloth,
 // dust, tape and brush, with the cursors of the tools in hand) with the close-up of a hand
 // mirror, its hidden print and the lifted print's inventory pictures.
 namespace TravelArt
@@ -10,6 +11,22 @@ namespace TravelArt
     // Colours the sample game's tests look for: the map's sea and land.
     constexpr uint8_t kMapSea[3] = { 40, 90, 150 };
     constexpr uint8_t kMapLand[3] = { 110, 150, 80 };
+    // The note on the map (its rectangle, paper and ink): what the blinking dot is, and how to
+    // leave the map without riding.
+    struct NoteRect
+    {
+        int x0;
+        int y0;
+        int x1;
+        int y1;
+    };
+    constexpr NoteRect kNote { 12, 436, 268, 470 };
+    constexpr uint8_t kNotePaper[3] = { 235, 222, 180 };
+    constexpr uint8_t kNoteInk[3] = { 40, 30, 20 };
+    // The sea and the noon sky through the harbour store's window (its sky is bluest at the
+    // horizon's height of the window's middle).
+    constexpr uint8_t kHarbourSea[3] = { 40, 90, 130 };
+    constexpr uint8_t kHarbourSky[3] = { 170, 200, 235 };
     // The kit's felt.
     constexpr uint8_t kKitFelt[3] = { 40, 90, 60 };
     // The kit's tools: the cloth's two reds, the powder in the dust tin, the tape roll.

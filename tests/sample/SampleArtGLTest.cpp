@@ -193,10 +193,12 @@ TEST_F(SampleArtGLTest, TheOptionBarReadsTheSameWayEverywhere)
     EXPECT_GT(list.Count(listLeft, listTop + 15, listLeft + 100, listTop + 65, IsWhite), 100) << "no entries in the list";
     EXPECT_LT(list.Count(kBarLeft, kLowerSectionTop, kBarLeft + 290, 480, IsWhite), 1500);
 
-    // Help (360 x 160, centred): the next page button (40 x 20, 290 in, 130 down) shows a
-    // white arrow.
+    // Help (centred): the next page button (40 x 20, 50 in from its right, at its buttons'
+    // top) shows a white arrow.
     const SampleShot help = mGame.LoadShot(4);
-    EXPECT_GT(help.Count(140 + 290, 160 + 130, 140 + 330, 160 + 150, IsWhite), 20) << "no arrow on the next button";
+    const int helpLeft = 320 - GameScreenArt::kHelpWidth / 2 + GameScreenArt::kHelpWidth - 50;
+    const int helpTop = 240 - GameScreenArt::kHelpHeight / 2 + GameScreenArt::kHelpButtonsTop;
+    EXPECT_GT(help.Count(helpLeft, helpTop, helpLeft + 40, helpTop + 20, IsWhite), 20) << "no arrow on the next button";
 }
 
 // The held item's icon on the option bar lies inside the bar, clear of its buttons: the key

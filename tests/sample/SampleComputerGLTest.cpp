@@ -89,3 +89,38 @@ TEST_F(SampleComputerGLTest, EddaReadsMailSearchesScansAndAnalysesTheKeyThenTheC
     EXPECT_GT(cellar.Count(400, 200, 480, 250, IsLaptopScreen), 1000);
     EXPECT_EQ(cellar.Count(0, 60, 640, 440, Near(ComputerArt::kDesk, 3)), 0);
 }
+
+// REPLY on each of the three letters has Edda say what she makes of it, in her voice and its
+// caption: none of the lines is missing.
+TEST_F(SampleComputerGLTest, EddaRepliesToEachLetter)
+{
+    mGame.CaptionsOn();
+    constexpr const char* kMail = "122 39";
+    constexpr const char* kFirstLetter = "280 190";
+    constexpr const char* kReply = "307 406";
+    constexpr const char* kNext = "150 406";
+    SampleScriptWriter script("", 3);
+    SampleComputerLeg::TakeTheLaptop(script);
+    script.Click(10, kMail);
+    script.Click(8, kFirstLetter);
+    for(int letter = 0; letter < 3; ++letter)
+    {
+        if(letter > 0)
+        {
+            script.Click(SampleComputerLeg::kFlashFrames, kNext);
+        }
+        script.Click(SampleComputerLeg::kFlashFrames, kReply);
+        // Her line plays for a few seconds: its caption shows while it does.
+        script.Line(SampleComputerLeg::kFlashFrames, "print captions");
+        script.Line(1, "idle");
+    }
+    const CommandResult result = mGame.Run(script.Leg().text + std::to_string(script.Leg().nextFrame + 2) + " quit\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    EXPECT_EQ(out.find("Couldn't load"), std::string::npos) << out;
+    for(const char* line : { "EDDA: I'll answer him once we know more.", "EDDA: Nobody answers a welcome letter. Let's get on.",
+                             "EDDA: That one is from me, Rowan. Just don't be late." })
+    {
+        EXPECT_NE(out.find(std::string("script: caption ") + line + "\n"), std::string::npos) << line << "\n" << out;
+    }
+}

@@ -147,8 +147,9 @@ TEST_F(SampleFacesGLTest, TheConsoleShowsWhatIsTypedAndWhatItPrints)
     // The typed statement stands in the command line's letters, one dot of ink or more per
     // character, and leaves the command line once run.
     const int statementLength = static_cast<int>(std::string(SampleScriptLegs::kConsoleStatement).size());
-    EXPECT_GT(typed.Count(0, 0, 640, 240, isCommandInk), statementLength * 5);
-    EXPECT_LT(ran.Count(0, 0, 640, 240, isCommandInk), 5);
+    // (The console's own rows only: the lamplit cellar's walls below come near the ink.)
+    EXPECT_GT(typed.Count(0, 0, 640, 120, isCommandInk), statementLength * 5);
+    EXPECT_LT(ran.Count(0, 0, 640, 120, isCommandInk), 5);
     // Running it adds lines to the scrollback.
     EXPECT_GT(ran.Count(0, 0, 640, 240, isDisplayInk), typed.Count(0, 0, 640, 240, isDisplayInk) + statementLength * 5);
     // The background shows between the letters of the scrollback and the command line: the

@@ -27,6 +27,8 @@ namespace
     bool IsGpsCase(int r, int g, int b) { return Near(r, g, b, GadgetArt::kGpsCase, 12); }
     bool IsCrossHair(int r, int g, int b) { return Near(r, g, b, GadgetArt::kGpsCross, 12); }
     bool IsReadoutInk(int r, int g, int b) { return r > 180 && g > 180 && b > 180; }
+    // Rowan's face and hands in the quay's light.
+    bool IsSkin(int r, int g, int b) { return r > 110 && r > g + 25 && g > b + 15 && b < 120; }
 
     // The mean column of the pixels for which the test holds, in a rectangle; -1 for none.
     double MeanColumn(const SampleShot& shot, int x0, int y0, int x1, int y1, const std::function<bool(int, int, int)>& test)
@@ -116,7 +118,7 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
         "302 action GPS_UNIT LOOK\n"
         "304 shot\n"
         "390 shot\n"
-        "392 click 250 330\n"
+        "392 click 60 470\n"
         "396 idle\n"
         "400 print ego\n"
         "402 shot\n"
@@ -142,6 +144,9 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     EXPECT_GT(room.Count(0, 230, 640, 300, IsSea), 640 * 70 / 3);
     EXPECT_GT(RedAhead(room), 100);
     EXPECT_EQ(room.Count(0, 440, 40, 480, IsBlack), 0);
+    // Rowan stands whole out on the quay, his head well above the bottom of the view.
+    EXPECT_GT(room.Count(100, 220, 400, 380, IsSkin), 50) << "Rowan is not on the quay";
+    EXPECT_EQ(room.Count(0, 380, 640, 480, IsSkin), 0) << "Rowan's head fills the bottom of the view";
 
     // Through the binoculars: black round the lenses, the bay in them with the lighthouse
     // ahead, the zoom and exit buttons below.
@@ -150,6 +155,12 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     EXPECT_EQ(view.Count(600, 420, 640, 480, IsBlack), 40 * 60);
     EXPECT_GT(view.Count(60, 240, 580, 320, IsSea), 520 * 80 / 2);
     EXPECT_GT(RedAhead(view), 100);
+    // The lighthouse ahead stands between the sight's marks, where ZOOM IN takes it: the
+    // zoom button is lit.
+    const double aheadX = MeanColumn(view, 40, 20, 600, 370, IsLighthouseRed);
+    EXPECT_GT(aheadX, static_cast<double>(GadgetArt::kSightLeft));
+    EXPECT_LT(aheadX, static_cast<double>(GadgetArt::kSightRight));
+    EXPECT_GT(view.Count(GadgetArt::kSightLeft - 1, 40, GadgetArt::kSightLeft + 1, 70, IsBlack), 40) << "no sight";
     EXPECT_GT(view.Count(395, 395, 458, 416, IsZoomButton), 200);
     EXPECT_GT(view.Count(183, 395, 246, 416, IsExitButton), 200);
 
@@ -212,8 +223,8 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     EXPECT_GT(on.Count(10, 20, 194, 50, IsReadoutInk), 60);
     EXPECT_LT(on.Count(0, 200, 640, 480, IsCrossHair), 5) << "the cross-hair left the map";
 
-    // Rowan walked across the path: the cross-hair followed him on the map.
-    EXPECT_EQ(out.find("script: ego -60.0 -40.0\n"), std::string::npos) << out;
+    // Rowan walked along the path: the cross-hair followed him on the map.
+    EXPECT_EQ(out.find("script: ego -10.0 60.0\n"), std::string::npos) << out;
     const SampleShot walked = mGame.LoadShot(9);
     const double crossX = MeanColumn(on, 12, 54, 192, 154, IsCrossHair);
     const double walkedX = MeanColumn(walked, 12, 54, 192, 154, IsCrossHair);

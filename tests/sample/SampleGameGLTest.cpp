@@ -690,9 +690,11 @@ TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const SampleShot bar = mGame.LoadShot(0);
     ExpectIconButtons(bar, 160, 225, 4);
-    // Pressing the key's button has Edda answer.
-    EXPECT_NE(result.output.find("script: caption EDDA: That key? It opens the old chest upstairs. Keep it, if you like.\n"),
+    // Pressing the key's button has Edda answer, to a Rowan who holds it: not with the offer
+    // of a key he has already taken.
+    EXPECT_NE(result.output.find("script: caption EDDA: So you have it now. Keep it safe: the harbour master will want to see it.\n"),
               std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("Keep it, if you like."), std::string::npos) << result.output;
 }
 
 TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAreUsed)

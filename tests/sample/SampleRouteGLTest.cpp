@@ -123,7 +123,7 @@ namespace
         return std::abs(r - want[0]) <= tolerance && std::abs(g - want[1]) <= tolerance && std::abs(b - want[2]) <= tolerance;
     }
     bool IsSky(int r, int g, int b) { return b > 150 && b > r + 60 && g > r; }
-    // Rowan's coat in the harbour's dim evening light.
+    // Rowan's coat in the harbour store's light.
     bool IsDimBlueCoat(int r, int g, int b) { return b > 40 && b > r + 25 && b > g + 15; }
     bool IsBrass(int r, int g, int b) { return r > 100 && g * 4 > r * 3 && b * 5 < r * 2; }
     bool IsBlack(int r, int g, int b) { return r < 8 && g < 8 && b < 8; }
@@ -131,8 +131,17 @@ namespace
     // The red EXIT button of the inventory and the close-up.
     bool IsExitButton(int r, int g, int b) { return std::abs(r - 150) < 12 && std::abs(g - 60) < 12 && std::abs(b - 60) < 12; }
     bool IsVerbTile(int r, int g, int b) { return g > 90 && g > r + 70 && b > r + 55 && g > b; }
-    // The harbour's evening sky through the window.
-    bool IsEveningSky(int r, int g, int b) { return r > 150 && r > g + 50 && b > g + 20; }
+    // Through the harbour store's window at noon: the pale sky over the sea, and the sea.
+    bool IsHarbourSky(int r, int g, int b) { return b > 200 && g > 150 && b > r + 20; }
+    bool IsHarbourSea(int r, int g, int b) { return b > 90 && b > r + 50 && g > r + 20 && g < 130; }
+    // The store's whitewashed stone: light grey, not the cellar's cream plaster.
+    bool IsWhitewash(int r, int g, int b) { return r > 150 && std::abs(r - b) < 16 && std::abs(r - g) < 12; }
+    // The harbour store through its window: the sky above, the sea below.
+    void ExpectTheHarbourAtNoon(const SampleShot& shot)
+    {
+        EXPECT_GT(shot.Count(280, 100, 400, 130, IsHarbourSky), 120 * 30 / 2) << "no noon sky through the window";
+        EXPECT_GT(shot.Count(280, 160, 400, 185, IsHarbourSea), 120 * 25 / 2) << "no sea through the window";
+    }
     // A toggle of the option bar's settings, on and off.
     bool IsToggleOn(int r, int g, int b) { return std::abs(r - 60) < 12 && std::abs(g - 150) < 12 && std::abs(b - 70) < 12; }
     bool IsToggleOff(int r, int g, int b) { return std::abs(r - 90) < 12 && std::abs(g - 60) < 12 && std::abs(b - 60) < 12; }
@@ -185,6 +194,10 @@ namespace
         EXPECT_GT(room.Count(260, 110, 380, 180, IsSky), 120 * 70 * 9 / 10);
         EXPECT_GT(BrassNearKey(room), 20);
         EXPECT_GT(StatusLetters(room), 100) << "no status line";
+        EXPECT_LT(room.Count(0, 60, 100, 260, IsWhitewash), 100 * 200 / 10) << "the cellar's plaster reads as the store's stone";
+        // The oil lamp that lights the cellar, hanging from the ceiling: its yellow glass.
+        EXPECT_GT(room.Count(220, 10, 280, 70, [](int r, int g, int b) { return r > 100 && r > b + 45 && g > b + 30 && r - g < 25; }),
+                  100) << "no lamp";
     }
 
     // Edda clicked, TALK, then her two topics from the topic bar, the sea (under the pointer)
@@ -212,10 +225,15 @@ namespace
             << sitting.result.output;
         EXPECT_TRUE(sitting.Has("script: flag CSE_TalkedSea = 1")) << sitting.result.output;
         EXPECT_TRUE(sitting.Has("script: flag CSE_TalkedKey = 1")) << sitting.result.output;
-        // Her line along the bottom: a black bar with white letters, and no bar of verbs.
+        // Her line along the bottom: a black bar with white letters clear of its edges (the
+        // font's rows above and below them), and no bar of verbs.
         const SampleShot speaking = sitting.run.LoadShot(shots[0]);
-        EXPECT_GT(speaking.Count(0, 470, 640, 480, IsBlack), 640 * 10 / 2) << "no caption bar";
-        EXPECT_GT(speaking.Count(0, 470, 640, 480, IsWhite), 50) << "no letters in the caption bar";
+        const int barTop = 480 - GameScreenArt::kCaptionGlyphHeight;
+        const int lettersTop = barTop + GameScreenArt::kCaptionGlyphTop;
+        EXPECT_GT(speaking.Count(0, barTop, 640, 480, IsBlack), 640 * GameScreenArt::kCaptionGlyphHeight / 2) << "no caption bar";
+        EXPECT_GT(speaking.Count(0, lettersTop, 640, lettersTop + 7, IsWhite), 50) << "no letters in the caption bar";
+        EXPECT_EQ(speaking.Count(0, lettersTop + 8, 640, 480, IsWhite), 0) << "the letters sit on the window's edge";
+        EXPECT_EQ(speaking.Count(0, barTop, 640, lettersTop - 2, IsWhite), 0);
         EXPECT_EQ(speaking.Count(0, 0, 640, 480, IsVerbTile), 0);
     }
 
@@ -237,6 +255,22 @@ namespace
         EXPECT_NE(sitting.result.output.find("script: inventory ROWAN: BRASS_KEY "), std::string::npos) << sitting.result.output;
         EXPECT_TRUE(sitting.Has("script: score 5 of 15")) << sitting.result.output;
         EXPECT_EQ(BrassNearKey(sitting.run.LoadShot(shots[0])), 0) << "the key still lies on the floor";
+    }
+
+    // Shown the key he now holds, Edda no longer offers it to Rowan: she tells him to keep it.
+    SampleScriptLeg ShowEddaTheKey(int frame, int firstShot)
+    {
+        Leg b(frame, firstShot);
+        b.At(0, "action EDDA BRASS_KEY");
+        b.At(20, "print captions");
+        b.At(21, "idle");
+        return b.leg;
+    }
+    void CheckShowEddaTheKey(const Sitting& sitting, const std::vector<int>&)
+    {
+        EXPECT_TRUE(sitting.Has("script: caption EDDA: So you have it now. Keep it safe: the harbour master will want to see it."))
+            << sitting.result.output;
+        EXPECT_EQ(sitting.result.output.find("Keep it, if you like.", sitting.Find("script: inventory ROWAN: BRASS_KEY")), std::string::npos);
     }
 
     // I opens the inventory with the key; its bar's INSPECT shows the close-up; Escape
@@ -314,7 +348,9 @@ namespace
         EXPECT_GT(mapShot.Count(560, 200, 640, 300, [](int r, int g, int b) { return Near(r, g, b, TravelArt::kMapSea, 10); }),
                   80 * 100 * 9 / 10);
         const SampleShot there = sitting.run.LoadShot(shots[1]);
-        EXPECT_GT(there.Count(260, 110, 380, 180, IsEveningSky), 120 * 70 / 2) << "not the harbour's evening";
+        ExpectTheHarbourAtNoon(there);
+        // A room of its own: whitewashed stone where the cellar has cream plaster.
+        EXPECT_GT(there.Count(0, 60, 100, 260, IsWhitewash), 100 * 200 / 3) << "the store room looks like the cellar";
         // Rowan stands in its light by the door: his blue coat, not a black shape.
         EXPECT_GT(there.Count(110, 230, 230, 420, IsDimBlueCoat), 1000) << "Rowan is not lit at the harbour";
     }
@@ -556,8 +592,8 @@ namespace
         ASSERT_FALSE(savedScore.empty());
         EXPECT_NE(savedScore, "script: score 0 of 15");
         EXPECT_NE(after.find(savedScore + "\n"), std::string::npos) << savedScore << "\n" << after;
-        // The harbour's evening through the window.
-        EXPECT_GT(sitting.run.LoadShot(shots[1]).Count(260, 110, 380, 180, IsEveningSky), 120 * 70 / 2);
+        // The harbour at noon through the window.
+        ExpectTheHarbourAtNoon(sitting.run.LoadShot(shots[1]));
     }
 
     // Tab switches construction mode on: its menu bar along the top; Tab again switches it off.
@@ -674,6 +710,7 @@ TEST_F(SampleRouteGLTest, TheWholeRouteSavedQuitAndLoadedAgain)
     first.Join("the first room", FirstRoom, CheckFirstRoom);
     first.Join("talking to Edda", TalkToEdda, CheckTalkToEdda);
     first.Join("picking up the key", PickUpTheKey, CheckPickUpTheKey);
+    first.Join("showing Edda the key", ShowEddaTheKey, CheckShowEddaTheKey);
     first.Join("inventory and close-up", InventoryAndCloseUp, CheckInventoryAndCloseUp);
     first.Join("the computer", SampleComputerLeg::UseTheComputer, CheckComputer);
     first.Join("the travel map to the harbour", TravelToTheHarbour, CheckTravelToTheHarbour);
@@ -684,6 +721,8 @@ TEST_F(SampleRouteGLTest, TheWholeRouteSavedQuitAndLoadedAgain)
     first.Join("quitting through the pop-up", QuitThroughThePopup, CheckQuitThroughThePopup);
     const CommandResult firstResult = mRun.RunFromTheTitle(first.Text());
     ASSERT_EQ(firstResult.exitCode, 0) << firstResult.output;
+    // Every line, picture and sound the route asks for is in the sample.
+    EXPECT_EQ(firstResult.output.find("Couldn't load"), std::string::npos) << firstResult.output;
     first.Check({ mRun, firstResult });
     const std::string savedScore = LastScore(firstResult.output);
 
@@ -702,5 +741,6 @@ TEST_F(SampleRouteGLTest, TheWholeRouteSavedQuitAndLoadedAgain)
     second.Join("quitting through the pop-up", QuitThroughThePopup, CheckQuitThroughThePopup);
     const CommandResult secondResult = mRun.RunFromTheTitle(second.Text());
     ASSERT_EQ(secondResult.exitCode, 0) << secondResult.output;
+    EXPECT_EQ(secondResult.output.find("Couldn't load"), std::string::npos) << secondResult.output;
     second.Check({ mRun, secondResult });
 }
