@@ -225,6 +225,35 @@ TEST(Kelvane, ADamagedGameArchiveStopsWithItsPathAndWhy)
     }
 }
 
+// The archives the game runs without: one that is there but not an archive is named once, on
+// standard error, with its path and why, and start-up goes on.
+TEST(Kelvane, AnOptionalArchiveThatIsNoArchiveIsNamedOnStandardError)
+{
+    TestGameFolder folder;
+    for(const char* barn : kGameBarns)
+    {
+        WriteBarn(folder, barn);
+    }
+    folder.Write("Data/override.brn", std::string(300, 'x'));
+    folder.Write("Data/custom.brn", "");
+    folder.Write("RQ3.ini", "[Barns]\nCustom Barns=custom.brn\n");
+    folder.InitAssets();
+
+    Kelvane engine;
+    MessageBoxRecorder boxes;
+    StdoutCapture capture;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(engine.LoadBarns());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    const std::string output = capture.Stop();
+    EXPECT_EQ(errors, "Could not read all of archive " + fs::canonical(folder.Path("Data/override.brn")).string() +
+                          ": it is not a Barn archive.\n"
+                          "Could not read all of archive " + fs::canonical(folder.Path("Data/custom.brn")).string() +
+                          ": the file is empty.\n");
+    EXPECT_EQ(output.find("Invalid file type"), std::string::npos) << output;
+    EXPECT_TRUE(sMessageBoxes.empty());
+}
+
 TEST(Kelvane, OverrideAndCustomArchives)
 {
     struct Case { std::string value; std::vector<std::string> tried; };
