@@ -22,16 +22,19 @@ class SaveManager
 {
 public:
     SaveManager();
-    // Writes the preferences when they were read.
+    // Writes what changed of the preferences, when they were read.
     ~SaveManager();
     SaveManager(const SaveManager&) = delete;
     SaveManager& operator=(const SaveManager&) = delete;
 
-    // Reads "Prefs.ini", counts this run, writes the file back and scans the save folder;
-    // does nothing after the first time.
+    // Reads "Prefs.ini" (naming every line it leaves out and every preference that does not
+    // read as its kind, which keeps its default), counts this run, writes the count to the
+    // file and scans the save folder; does nothing after the first time.
     void Init();
 
     Config* GetPrefs();
+    // Writes the preferences changed since the last write into "Prefs.ini" as it now is
+    // (Config::SaveChanges); with nothing changed, the file is not touched.
     void SavePrefs();
     // "Run Count" of [App], counting the current run.
     int GetRunCount();
