@@ -134,6 +134,18 @@ namespace
         return static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
     }
 
+    // The layout of the engine's block, over values of its own: the default values, or what a
+    // file holds, read without touching the engine.
+    void PersistEngineLayout(PersistState& ps)
+    {
+        uint32_t frameNumber = 0;
+        float timeMultiplier = 1.0f;
+        bool demoMode = false;
+        ps.Xfer("mFrameNumber", frameNumber);
+        ps.Xfer("mTimeMultiplier", timeMultiplier);
+        ps.Xfer("mDemoMode", demoMode);
+    }
+
     // The engine's block; without an engine object, the same layout with default values.
     void PersistEngine(PersistState& ps)
     {
@@ -142,12 +154,7 @@ namespace
             Kelvane::sInstance->OnPersist(ps);
             return;
         }
-        uint32_t frameNumber = 0;
-        float timeMultiplier = 1.0f;
-        bool demoMode = false;
-        ps.Xfer("mFrameNumber", frameNumber);
-        ps.Xfer("mTimeMultiplier", timeMultiplier);
-        ps.Xfer("mDemoMode", demoMode);
+        PersistEngineLayout(ps);
     }
 }
 
@@ -191,6 +198,7 @@ void SaveManager::Init()
 
     if(mSaves.empty())
     {
+        RemoveLeftoverTemporaryFiles();
         RescanSaveDirectory();
     }
 }
@@ -315,10 +323,8 @@ void SaveManager::TellPlayerLoadRefused(const std::string& why)
     gRQ3UI.ShowConfirmPopup("The saved game could not be loaded: " + why + ". The game goes on as it was.", nullptr);
 }
 
-void SaveManager::RescanSaveDirectory()
+void SaveManager::RemoveLeftoverTemporaryFiles()
 {
-    mSaves.clear();
-    mNextSaveNumber = 1;
     const std::string folder = GetSaveFolder();
     if(folder.empty())
     {
@@ -334,6 +340,17 @@ void SaveManager::RescanSaveDirectory()
             std::filesystem::remove(Path::Combine({ folder, fileName }), error);
         }
     }
+}
+
+void SaveManager::RescanSaveDirectory()
+{
+    mSaves.clear();
+    mNextSaveNumber = 1;
+    const std::string folder = GetSaveFolder();
+    if(folder.empty())
+    {
+        return;
+    }
     for(const std::string& fileName : Directory::List(folder, "rq3"))
     {
         // Numbered files count even when unreadable, so no new save overwrites them.
@@ -346,7 +363,8 @@ void SaveManager::RescanSaveDirectory()
         SaveSummary summary;
         summary.filePath = Path::Combine({ folder, fileName });
         PersistState ps(summary.filePath.c_str(), PersistFormat::Binary, PersistMode::Load);
-        if(!ReadHeaders(ps, summary.filePath, File::Size(summary.filePath), summary.header, summary.persistHeader, &summary.whyDamaged))
+        if(!ReadHeaders(ps, summary.filePath, File::Size(summary.filePath), summary.header, summary.persistHeader, &summary.whyDamaged) ||
+           !BodyBegins(ps, summary.filePath, summary.whyDamaged))
         {
             // Whatever was read of its headers means nothing: it sorts among the oldest.
             summary.damaged = true;
@@ -357,6 +375,20 @@ void SaveManager::RescanSaveDirectory()
         mSaves.push_back(std::move(summary));
     }
     std::sort(mSaves.begin(), mSaves.end(), &SaveManager::SortSaves);
+}
+
+bool SaveManager::BodyBegins(PersistState& ps, const std::string& path, std::string& why)
+{
+    // The format holds no size or checksum of the body; its first block, the engine's, is
+    // read apart from the engine, so that a file that ends in or right after its headers shows.
+    PersistEngineLayout(ps);
+    if(!ps.GetBinaryReader()->OK())
+    {
+        std::printf("Save file is damaged: %s\n", path.c_str());
+        why = "the file is damaged";
+        return false;
+    }
+    return true;
 }
 
 bool SaveManager::SortSaves(const SaveSummary& a, const SaveSummary& b)

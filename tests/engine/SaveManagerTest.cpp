@@ -805,6 +805,41 @@ TEST_F(SaveManagerTest, DamagedAndForeignFilesAreRefusedWithoutChangingState)
     EXPECT_FALSE(manager.GetSaves()[1].damaged);
 }
 
+// The list checks what it can without reading the body into the game: the headers, the
+// thumbnail they promise, and the body's first block.
+TEST_F(SaveManagerTest, AFileThatEndsBeforeItsBodyIsListedAsDamaged)
+{
+    SaveManager manager;
+    SaveNow(manager, "Good");
+    const std::string good = ReadFileBytes(SavePath("save0001.rq3"));
+    // The body starts after Thumbnail-size (no thumbnail here): 230 + 4 + the three strings + 12 + 4.
+    const size_t bodyAt = 230 + 4 + (4 + 4) + (4 + 3) + (4 + 4) + 12 + 4;
+    ASSERT_GT(good.size(), bodyAt + 9);
+    std::string promisesAThumbnail = good.substr(0, bodyAt + 9);
+    const uint32_t thumbnailSize = 64;
+    std::memcpy(&promisesAThumbnail[bodyAt - 4], &thumbnailSize, 4);
+
+    struct Case { const char* name; std::string bytes; bool damaged; };
+    const Case cases[] = {
+        { "cut after its headers", good.substr(0, bodyAt), true },
+        { "cut in the engine's block", good.substr(0, bodyAt + 5), true },
+        { "a thumbnail promised that is not there", promisesAThumbnail, true },
+        { "whole", good, false },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(SavePath("save0001.rq3"), c.bytes);
+        StdoutCapture capture;
+        manager.RescanSaveDirectory();
+        const std::string output = capture.Stop();
+        ASSERT_EQ(manager.GetSaves().size(), 1u);
+        EXPECT_EQ(manager.GetSaves()[0].damaged, c.damaged);
+        EXPECT_EQ(manager.GetSaves()[0].whyDamaged, c.damaged ? "the file is damaged" : "");
+        EXPECT_EQ(output.find("Save file is damaged: " + SavePath("save0001.rq3")) != std::string::npos, c.damaged) << output;
+    }
+}
+
 TEST_F(SaveManagerTest, LoadsResolveOnlyInsideTheSaveFolder)
 {
     SaveManager manager;
