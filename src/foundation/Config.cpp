@@ -80,19 +80,6 @@ namespace
         return count;
     }
 
-    std::string_view TrimSpacesAndTabs(std::string_view text)
-    {
-        while(!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        {
-            text.remove_prefix(1);
-        }
-        while(!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        {
-            text.remove_suffix(1);
-        }
-        return text;
-    }
-
     // One line of a file the player edits, as the INI reader would take it.
     struct EditedLine
     {
@@ -144,7 +131,7 @@ namespace
                 continue;
             }
             std::string_view prepared = line.text.substr(0, line.text.find("//"));
-            prepared = TrimSpacesAndTabs(prepared);
+            prepared = StringUtil::TrimSpacesAndTabs(prepared);
             if(inComment)
             {
                 inComment = prepared.find("*/") == std::string_view::npos;
@@ -170,7 +157,7 @@ namespace
                 continue;
             }
             const size_t equals = prepared.find('=');
-            const std::string_view key = equals == std::string_view::npos ? std::string_view() : TrimSpacesAndTabs(prepared.substr(0, equals));
+            const std::string_view key = equals == std::string_view::npos ? std::string_view() : StringUtil::TrimSpacesAndTabs(prepared.substr(0, equals));
             line.kind = key.empty() ? EditedLine::Kind::NotPair : EditedLine::Kind::Pair;
             line.name = key;
         }
@@ -213,9 +200,9 @@ namespace
         else
         {
             // Text of a short length: shown as it stands.
-            std::string shown(TrimSpacesAndTabs(line.text).substr(0, 60));
+            std::string shown(StringUtil::TrimSpacesAndTabs(line.text).substr(0, 60));
             why = std::string(one ? "is not a key and a value" : "are not keys and values") + " (\"" + shown +
-                  (TrimSpacesAndTabs(line.text).size() > 60 ? "...\"" : "\"") + (one ? "" : " first") + ")";
+                  (StringUtil::TrimSpacesAndTabs(line.text).size() > 60 ? "...\"" : "\"") + (one ? "" : " first") + ")";
         }
         std::printf("%s: %s %s; %s left out.\n", file.c_str(), which.c_str(), why.c_str(), one ? "it is" : "they are");
     }
@@ -294,12 +281,12 @@ bool Config::SaveChanges(const std::string& filePath)
     std::string current;
     if(File::Exists(filePath))
     {
+        const bool regular = File::IsRegular(filePath);
         uint32_t size = 0;
-        unsigned char* bytes = File::IsRegular(filePath) ? File::ReadIntoBuffer(filePath, size) : nullptr;
+        unsigned char* bytes = regular ? File::ReadIntoBuffer(filePath, size) : nullptr;
         if(bytes == nullptr)
         {
-            std::printf("Can't write to text file %s: %s\n", filePath.c_str(),
-                        File::IsRegular(filePath) ? "it cannot be read" : "not a regular file");
+            std::printf("Can't write to text file %s: %s\n", filePath.c_str(), regular ? "it cannot be read" : "not a regular file");
             return false;
         }
         // The buffer ends in a NUL byte of its own.
@@ -308,78 +295,43 @@ bool Config::SaveChanges(const std::string& filePath)
     }
     const std::vector<EditedLine> lines = SplitEditedLines(current);
 
-    // Where each section's changes go: into the last header of its name, which is the one
-    // read (a section seen again replaces the earlier one); lines before any header are the
-    // section with the empty name, which starts the file.
-    struct Place
+    // A section seen again replaces the earlier one, so the changes go into the last of each
+    // name; the lines before any header are the one section with the empty name.
+    std::map<std::string, size_t> lastHeader;
+    for(size_t i = 0; i < lines.size(); ++i)
     {
-        size_t header = SIZE_MAX;
-        // The line after which keys not yet in the section go (SIZE_MAX: before the first line).
-        size_t insertAfter = SIZE_MAX;
-        std::set<std::string> keys;
-    };
-    std::map<std::string, Place> places;
-    places[""] = Place();
-    std::vector<const Place*> placeOfLine(lines.size(), nullptr);
-    {
-        for(size_t i = 0; i < lines.size(); ++i)
+        if(lines[i].kind == EditedLine::Kind::Header)
         {
-            if(lines[i].kind == EditedLine::Kind::Header)
-            {
-                Place& place = places[lines[i].name];
-                place = Place();
-                place.header = i;
-                place.insertAfter = i;
-            }
-        }
-        Place* place = &places[""];
-        for(size_t i = 0; i < lines.size(); ++i)
-        {
-            const EditedLine& line = lines[i];
-            if(line.kind == EditedLine::Kind::Header)
-            {
-                Place& named = places[line.name];
-                place = named.header == i ? &named : nullptr;
-            }
-            else if(line.kind == EditedLine::Kind::Pair && place != nullptr)
-            {
-                place->keys.insert(line.name);
-                place->insertAfter = i;
-                placeOfLine[i] = place;
-            }
+            lastHeader[lines[i].name] = i;
         }
     }
 
-    const auto findChange = [&changes](const std::string& section, const std::string& key) -> const std::string* {
-        auto sectionIt = changes.find(section);
-        if(sectionIt == changes.end())
+    std::string text;
+    std::string section;
+    bool effective = true;
+    // Where the keys not yet in the section go: after its last key, or after its header.
+    size_t insertAt = 0;
+    std::set<std::string> present;
+    std::set<std::string> placed;
+    const auto placeMissingKeys = [&]() {
+        if(!effective)
         {
-            return nullptr;
+            return;
         }
-        auto keyIt = sectionIt->second.find(key);
-        return keyIt != sectionIt->second.end() ? &keyIt->second : nullptr;
-    };
-    const auto missingKeys = [&changes](const std::string& section, const Place& place) {
-        std::string text;
+        std::string missing;
         if(auto it = changes.find(section); it != changes.end())
         {
             for(const auto& [key, value] : it->second)
             {
-                if(place.keys.count(key) == 0)
+                if(present.count(key) == 0)
                 {
-                    text += key + " = " + value + "\n";
+                    missing += key + " = " + value + "\n";
                 }
             }
         }
-        return text;
+        text.insert(insertAt, missing);
+        placed.insert(section);
     };
-
-    std::string text;
-    std::string section;
-    if(places[""].insertAfter == SIZE_MAX)
-    {
-        text += missingKeys("", places[""]);
-    }
     for(size_t i = 0; i < lines.size(); ++i)
     {
         const EditedLine& line = lines[i];
@@ -387,11 +339,24 @@ bool Config::SaveChanges(const std::string& filePath)
         {
             continue;
         }
+        const std::string* newValue = nullptr;
         if(line.kind == EditedLine::Kind::Header)
         {
+            placeMissingKeys();
             section = line.name;
+            effective = lastHeader[section] == i;
+            present.clear();
         }
-        const std::string* newValue = placeOfLine[i] != nullptr ? findChange(section, line.name) : nullptr;
+        else if(line.kind == EditedLine::Kind::Pair && effective)
+        {
+            present.insert(line.name);
+            if(auto it = changes.find(section); it != changes.end())
+            {
+                auto keyIt = it->second.find(line.name);
+                newValue = keyIt != it->second.end() ? &keyIt->second : nullptr;
+            }
+        }
+
         if(newValue != nullptr)
         {
             // The new value; a remark after it stays.
@@ -408,15 +373,15 @@ bool Config::SaveChanges(const std::string& filePath)
             text.append(line.text);
         }
         text += line.carriageReturn ? "\r\n" : "\n";
-
-        if(const auto place = places.find(section); place != places.end() && place->second.insertAfter == i)
+        if(effective && (line.kind == EditedLine::Kind::Header || line.kind == EditedLine::Kind::Pair))
         {
-            text += missingKeys(section, place->second);
+            insertAt = text.size();
         }
     }
+    placeMissingKeys();
     for(const auto& [name, keys] : changes)
     {
-        if(places.count(name) != 0)
+        if(placed.count(name) != 0)
         {
             continue;
         }

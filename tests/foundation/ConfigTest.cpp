@@ -389,3 +389,28 @@ TEST(ConfigTest, SavingChangesOverAFileThatCannotBeReadWritesNothing)
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_TRUE(config.HasChanges());
 }
+
+// A section seen again replaces the earlier one as the file is read: a change goes into the
+// last one of its name, the one that is read, and the earlier one is left as it stands.
+TEST(ConfigTest, SavingChangesGoesIntoTheSectionThatIsRead)
+{
+    TempDir dir;
+    const std::string path = (dir.Path() / "Prefs.ini").string();
+    const std::string text = "Loose = 1\n[Sound]\nVolume = 10\n[UI]\nBias = 0\n[Sound\nVolume = 20\n// the end\n";
+    std::ofstream(path, std::ios::binary) << text;
+    Config config("Prefs.ini", AssetScope::Manual);
+    LoadChecked(config, text);
+    EXPECT_EQ(config.GetInt("Sound", "Volume", 0), 20);
+    config.Set("Sound", "Volume", 30);
+    config.Set("Sound", "Music Volume", 40);
+    config.Set("", "Loose", 2);
+    config.Set("", "Also Loose", 3);
+    ASSERT_TRUE(config.SaveChanges(path));
+    EXPECT_EQ(ReadFileBytes(path), "Loose = 2\nAlso Loose = 3\n[Sound]\nVolume = 10\n[UI]\nBias = 0\n[Sound\n"
+                                   "Volume = 30\nMusic Volume = 40\n// the end\n");
+    Config again("Prefs.ini", AssetScope::Manual);
+    const std::string written = ReadFileBytes(path);
+    LoadChecked(again, written);
+    EXPECT_EQ(again.GetInt("Sound", "Volume", 0), 30);
+    EXPECT_EQ(again.GetInt("", "Also Loose", 0), 3);
+}
