@@ -14,6 +14,7 @@
 #include "AssetManager.h"
 #include "Config.h"
 #include "Debug.h"
+#include "FileSystem.h"
 #include "FuzzWorkFolder.h"
 #include "Paths.h"
 #include "SaveManager.h"
@@ -85,6 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sink = sink + static_cast<unsigned>(prefs->GetString("Engine", "Start X", "center").size());
         (void)scale;
         (void)sink;
+    }
+    // The file as written holds the count, read back the same way.
+    {
+        uint32_t writtenSize = 0;
+        unsigned char* written = File::ReadIntoBuffer(prefsPath, writtenSize);
+        Config reread("Prefs.ini", AssetScope::Manual);
+        reread.LoadChecked(written, writtenSize > 0 ? writtenSize - 1 : 0);
+        delete[] written;
+        if(reread.GetInt("App", "Run Count", 0) != expected)
+        {
+            __builtin_trap();
+        }
     }
 
     gAssetManager.Init();

@@ -80,6 +80,8 @@ namespace
         return count;
     }
 
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
     // One line of a file the player edits, as the INI reader would take it.
     struct EditedLine
     {
@@ -97,13 +99,14 @@ namespace
     };
 
     // The lines of the text, each told apart as the INI reader's section reading tells it
-    // (comments cut at "//", block comments from a line beginning "/*" to one holding "*/").
-    std::vector<EditedLine> SplitEditedLines(std::string_view text)
+    // (comments cut at "//", block comments from a line beginning "/*" to one holding "*/");
+    // endsInComment tells whether the text ends inside a block comment.
+    std::vector<EditedLine> SplitEditedLines(std::string_view text, bool& endsInComment)
     {
         // A byte-order mark is no part of the first line.
-        if(text.starts_with("\xEF\xBB\xBF"))
+        if(text.starts_with(kByteOrderMark))
         {
-            text.remove_prefix(3);
+            text.remove_prefix(kByteOrderMark.size());
         }
         std::vector<EditedLine> lines;
         bool inComment = false;
@@ -132,18 +135,19 @@ namespace
             }
             std::string_view prepared = line.text.substr(0, line.text.find("//"));
             prepared = StringUtil::TrimSpacesAndTabs(prepared);
-            if(inComment)
-            {
-                inComment = prepared.find("*/") == std::string_view::npos;
-                continue;
-            }
             if(prepared.empty())
             {
                 continue;
             }
+            // A line that begins "/*" opens a comment even inside one, whatever follows on it.
             if(prepared.starts_with("/*"))
             {
                 inComment = true;
+                continue;
+            }
+            if(inComment)
+            {
+                inComment = prepared.find("*/") == std::string_view::npos;
                 continue;
             }
             if(prepared.size() >= 3 && prepared.front() == '[')
@@ -161,6 +165,7 @@ namespace
             line.kind = key.empty() ? EditedLine::Kind::NotPair : EditedLine::Kind::Pair;
             line.name = key;
         }
+        endsInComment = inComment;
         return lines;
     }
 
@@ -236,7 +241,8 @@ void Config::LoadChecked(const uint8_t* data, uint32_t length)
     {
         return;
     }
-    const std::vector<EditedLine> lines = SplitEditedLines(std::string_view(reinterpret_cast<const char*>(data), length));
+    bool endsInComment = false;
+    const std::vector<EditedLine> lines = SplitEditedLines(std::string_view(reinterpret_cast<const char*>(data), length), endsInComment);
     std::string kept;
     std::string section;
     for(size_t i = 0; i < lines.size(); ++i)
@@ -293,7 +299,8 @@ bool Config::SaveChanges(const std::string& filePath)
         current.assign(reinterpret_cast<const char*>(bytes), size > 0 ? size - 1 : 0);
         delete[] bytes;
     }
-    const std::vector<EditedLine> lines = SplitEditedLines(current);
+    bool endsInComment = false;
+    const std::vector<EditedLine> lines = SplitEditedLines(current, endsInComment);
 
     // A section seen again replaces the earlier one, so the changes go into the last of each
     // name; the lines before any header are the one section with the empty name.
@@ -385,6 +392,12 @@ bool Config::SaveChanges(const std::string& filePath)
         {
             continue;
         }
+        // A block comment left open would take in the sections that follow it.
+        if(endsInComment)
+        {
+            text += "*/\n";
+            endsInComment = false;
+        }
         if(!text.empty() && !text.ends_with("\n\n"))
         {
             text += "\n";
@@ -394,6 +407,13 @@ bool Config::SaveChanges(const std::string& filePath)
         {
             text += key + " = " + value + "\n";
         }
+    }
+
+    // A line that begins with a byte-order mark, moved up to the top by the lines left out,
+    // would lose the mark as the file's own when read again.
+    if(text.starts_with(kByteOrderMark))
+    {
+        text.insert(0, "\n");
     }
 
     std::string reason;

@@ -39,14 +39,14 @@ public:
     // says why and leaves the previous file as it was.
     bool Save(const std::string& filePath);
 
-    // Whether a value was set, or a section-named read fell back to its default, since the
-    // last SaveChanges: what SaveChanges would write.
+    // Whether a value was set to a new text, or a section-named read fell back to its default,
+    // since the last SaveChanges: what SaveChanges would write.
     bool HasChanges() const;
     // Writes those changes into the file as it is now, which may have been changed by another
     // program since it was read: its lines stay as they are (comments, keys and sections this
     // program does not know, their order), but for the lines LoadChecked leaves out, which go,
-    // and the changed keys, which get their new values (a key not yet in the file goes at the
-    // end of its section, a new section at the end). Replaced whole or not at all, as Save.
+    // and the changed keys, which get their new values (a key not yet in the file goes after
+    // the last key of its section, a new section at the end). Replaced whole or not at all, as Save.
     bool SaveChanges(const std::string& filePath);
 
     bool HasKey(const std::string& section, const std::string& key) const;

@@ -396,7 +396,7 @@ TEST(ConfigTest, SavingChangesGoesIntoTheSectionThatIsRead)
 {
     TempDir dir;
     const std::string path = (dir.Path() / "Prefs.ini").string();
-    const std::string text = "Loose = 1\n[Sound]\nVolume = 10\n[UI]\nBias = 0\n[Sound\nVolume = 20\n// the end\n";
+    const std::string text = "Loose = 1\n[Sound]\nVolume = 10\n[UI]\nBias = 0\n[Sound\nVolume = 20\n/* never closed\n/*/ */\n";
     std::ofstream(path, std::ios::binary) << text;
     Config config("Prefs.ini", AssetScope::Manual);
     LoadChecked(config, text);
@@ -405,12 +405,32 @@ TEST(ConfigTest, SavingChangesGoesIntoTheSectionThatIsRead)
     config.Set("Sound", "Music Volume", 40);
     config.Set("", "Loose", 2);
     config.Set("", "Also Loose", 3);
+    config.Set("App", "Run Count", 4);
     ASSERT_TRUE(config.SaveChanges(path));
+    // A new section after a block comment left open (a line beginning "/*" opens one, also
+    // inside one) closes the comment first.
     EXPECT_EQ(ReadFileBytes(path), "Loose = 2\nAlso Loose = 3\n[Sound]\nVolume = 10\n[UI]\nBias = 0\n[Sound\n"
-                                   "Volume = 30\nMusic Volume = 40\n// the end\n");
+                                   "Volume = 30\nMusic Volume = 40\n/* never closed\n/*/ */\n*/\n\n[App]\nRun Count = 4\n");
     Config again("Prefs.ini", AssetScope::Manual);
     const std::string written = ReadFileBytes(path);
     LoadChecked(again, written);
     EXPECT_EQ(again.GetInt("Sound", "Volume", 0), 30);
     EXPECT_EQ(again.GetInt("", "Also Loose", 0), 3);
+    EXPECT_EQ(again.GetInt("App", "Run Count", 0), 4);
+
+    // A byte-order mark opens only the file: a line that begins with one, brought to the top
+    // as the line before it goes, keeps it as part of the line.
+    const std::string marked = "\x7f\n\xEF\xBB\xBF/* = a key\n";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << marked;
+    Config withMark("Prefs.ini", AssetScope::Manual);
+    {
+        StdoutCapture quiet;
+        LoadChecked(withMark, marked);
+    }
+    withMark.Set("App", "Run Count", 5);
+    ASSERT_TRUE(withMark.SaveChanges(path));
+    Config markedAgain("Prefs.ini", AssetScope::Manual);
+    LoadChecked(markedAgain, ReadFileBytes(path));
+    EXPECT_EQ(markedAgain.GetInt("App", "Run Count", 0), 5);
+    EXPECT_EQ(markedAgain.GetString("", "\xEF\xBB\xBF/*", ""), "a key");
 }
