@@ -66,6 +66,24 @@ namespace
         return names;
     }
 
+    // LoadBarns, with what it printed on each stream.
+    struct BarnsLoaded
+    {
+        bool loaded = false;
+        std::string output;
+        std::string errors;
+    };
+    BarnsLoaded LoadBarnsCapturingOutput(Kelvane& engine)
+    {
+        BarnsLoaded result;
+        StdoutCapture capture;
+        testing::internal::CaptureStderr();
+        result.loaded = engine.LoadBarns();
+        result.errors = testing::internal::GetCapturedStderr();
+        result.output = capture.Stop();
+        return result;
+    }
+
     void WriteBarn(const TestGameFolder& folder, const std::string& name)
     {
         BarnWriter writer;
@@ -208,11 +226,9 @@ TEST(Kelvane, ADamagedGameArchiveStopsWithItsPathAndWhy)
         folder.InitAssets();
         Kelvane engine;
         MessageBoxRecorder boxes;
-        StdoutCapture capture;
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(engine.LoadBarns());
-        const std::string errors = testing::internal::GetCapturedStderr();
-        capture.Stop();
+        const BarnsLoaded load = LoadBarnsCapturingOutput(engine);
+        EXPECT_FALSE(load.loaded);
+        const std::string& errors = load.errors;
         const std::string expected = "Could not load archive " + fs::canonical(folder.Path("Data/day2.brn")).string() + ": " +
                                      c.reason + ".\n\nReplace it with a whole copy of the archive.";
         EXPECT_EQ(errors, expected + "\n");
@@ -241,16 +257,13 @@ TEST(Kelvane, AnOptionalArchiveThatIsNoArchiveIsNamedOnStandardError)
 
     Kelvane engine;
     MessageBoxRecorder boxes;
-    StdoutCapture capture;
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(engine.LoadBarns());
-    const std::string errors = testing::internal::GetCapturedStderr();
-    const std::string output = capture.Stop();
-    EXPECT_EQ(errors, "Could not read all of archive " + fs::canonical(folder.Path("Data/override.brn")).string() +
+    const BarnsLoaded load = LoadBarnsCapturingOutput(engine);
+    EXPECT_TRUE(load.loaded);
+    EXPECT_EQ(load.errors, "Could not read all of archive " + fs::canonical(folder.Path("Data/override.brn")).string() +
                           ": it is not a Barn archive.\n"
                           "Could not read all of archive " + fs::canonical(folder.Path("Data/custom.brn")).string() +
                           ": the file is empty.\n");
-    EXPECT_EQ(output.find("Invalid file type"), std::string::npos) << output;
+    EXPECT_EQ(load.output.find("Invalid file type"), std::string::npos) << load.output;
     EXPECT_TRUE(sMessageBoxes.empty());
 }
 

@@ -256,6 +256,14 @@ namespace
     {
         config.LoadChecked(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
     }
+
+    // The text as the file "Prefs.ini" of the folder; its path.
+    std::string WritePrefs(const TempDir& dir, const std::string& text)
+    {
+        const std::string path = (dir.Path() / "Prefs.ini").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        return path;
+    }
 }
 
 // A line that is not a key and a value in text is named, with its section, and left out;
@@ -305,7 +313,6 @@ TEST(ConfigTest, CheckedLoadingLeavesOutLinesThatAreNoPreferences)
 TEST(ConfigTest, SavingChangesKeepsTheRestOfTheFile)
 {
     TempDir dir;
-    const std::string path = (dir.Path() / "Prefs.ini").string();
     const std::string text = "// The player's own notes\n"
                              "[Engine]\n"
                              "Screen Width =\n"
@@ -318,7 +325,7 @@ TEST(ConfigTest, SavingChangesKeepsTheRestOfTheFile)
                              "Volume = 5\n"
                              "*/\n"
                              "Volume = 80\n";
-    std::ofstream(path, std::ios::binary) << text;
+    const std::string path = WritePrefs(dir, text);
     Config config("Prefs.ini", AssetScope::Manual);
     {
         StdoutCapture quiet;
@@ -360,9 +367,8 @@ TEST(ConfigTest, SavingChangesKeepsTheRestOfTheFile)
 TEST(ConfigTest, SavingChangesKeepsWhatAnotherProgramWrote)
 {
     TempDir dir;
-    const std::string path = (dir.Path() / "Prefs.ini").string();
     const std::string text = "[Engine]\nCaptions = false\n[Sound]\nVolume = 100\n";
-    std::ofstream(path, std::ios::binary) << text;
+    const std::string path = WritePrefs(dir, text);
     Config first("Prefs.ini", AssetScope::Manual);
     Config second("Prefs.ini", AssetScope::Manual);
     LoadChecked(first, text);
@@ -395,9 +401,8 @@ TEST(ConfigTest, SavingChangesOverAFileThatCannotBeReadWritesNothing)
 TEST(ConfigTest, SavingChangesGoesIntoTheSectionThatIsRead)
 {
     TempDir dir;
-    const std::string path = (dir.Path() / "Prefs.ini").string();
     const std::string text = "Loose = 1\n[Sound]\nVolume = 10\n[UI]\nBias = 0\n[Sound\nVolume = 20\n/* never closed\n/*/ */\n";
-    std::ofstream(path, std::ios::binary) << text;
+    const std::string path = WritePrefs(dir, text);
     Config config("Prefs.ini", AssetScope::Manual);
     LoadChecked(config, text);
     EXPECT_EQ(config.GetInt("Sound", "Volume", 0), 20);
@@ -421,7 +426,7 @@ TEST(ConfigTest, SavingChangesGoesIntoTheSectionThatIsRead)
     // A byte-order mark opens only the file: a line that begins with one, brought to the top
     // as the line before it goes, keeps it as part of the line.
     const std::string marked = "\x7f\n\xEF\xBB\xBF/* = a key\n";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << marked;
+    WritePrefs(dir, marked);
     Config withMark("Prefs.ini", AssetScope::Manual);
     {
         StdoutCapture quiet;
