@@ -1,6 +1,6 @@
 // Feeds the files read at start-up: "Prefs.ini" in the per-user folder (the input up to its
 // first NUL) and "RQ3.ini" in the working folder (the rest). Runs the save manager's start
-// (reading the preferences, counting the run, writing them back), the asset manager's start
+// (reading the preferences, counting the run, writing what changed), the asset manager's start
 // (custom paths), the debug switches, and the preference values the program reads as it
 // starts. Checks that the run is counted as promised: one more than the stored count,
 // saturating at the top, from 0 when the stored count is negative.
@@ -14,6 +14,7 @@
 #include "AssetManager.h"
 #include "Config.h"
 #include "Debug.h"
+#include "FileSystem.h"
 #include "FuzzWorkFolder.h"
 #include "Paths.h"
 #include "SaveManager.h"
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // What the file asks for, read the way the manager reads it.
     Config stored("Prefs.ini", AssetScope::Manual);
-    stored.Load(reinterpret_cast<uint8_t*>(prefsText.data()), static_cast<uint32_t>(prefsText.size()));
+    stored.LoadChecked(reinterpret_cast<const uint8_t*>(prefsText.data()), static_cast<uint32_t>(prefsText.size()));
     const int storedCount = stored.GetInt("App", "Run Count", 0);
     const int expected = storedCount < 0 ? 1 : (storedCount == INT_MAX ? INT_MAX : storedCount + 1);
     {
@@ -85,6 +86,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sink = sink + static_cast<unsigned>(prefs->GetString("Engine", "Start X", "center").size());
         (void)scale;
         (void)sink;
+    }
+    // The file as written holds the count, read back the same way.
+    {
+        uint32_t writtenSize = 0;
+        unsigned char* written = File::ReadIntoBuffer(prefsPath, writtenSize);
+        Config reread("Prefs.ini", AssetScope::Manual);
+        reread.LoadChecked(written, writtenSize > 0 ? writtenSize - 1 : 0);
+        delete[] written;
+        if(reread.GetInt("App", "Run Count", 0) != expected)
+        {
+            __builtin_trap();
+        }
     }
 
     gAssetManager.Init();

@@ -65,7 +65,6 @@ BarnFile::BarnFile(const std::string& path, BarnSearchPriority priority) :
     {
         if(fd >= 0) { close(fd); }
         mError = fd < 0 ? std::string("it cannot be opened (") + std::strerror(errno) + ")" : "it is not a regular file";
-        PrintLine("Can't read barn file at " + path);
         return;
     }
     mFileSize = static_cast<uint64_t>(info.st_size);
@@ -77,7 +76,6 @@ BarnFile::BarnFile(const std::string& path, BarnSearchPriority priority) :
             mError = std::string("it cannot be mapped (") + std::strerror(errno) + ")";
             close(fd);
             mFileSize = 0;
-            PrintLine("Can't read barn file at " + path);
             return;
         }
         mData = static_cast<const uint8_t*>(mapped);
@@ -111,7 +109,6 @@ void BarnFile::ReadDirectory(BinaryReader& reader)
     if(!accepted)
     {
         mError = mFileSize == 0 ? "the file is empty" : "it is not a Barn archive";
-        PrintLine("Invalid file type!");
         return;
     }
 

@@ -45,7 +45,8 @@ public:
     std::size_t GetAssetCount() const { return mAssets.size(); }
 
     // Why the file is not a whole archive (empty when it is): it cannot be read, is empty,
-    // is no Barn archive, or is cut short. Entries read before the fault stay usable.
+    // is no Barn archive, or is cut short. Entries read before the fault stay usable. The
+    // reader prints nothing of it: its owner says it once, with the file's path.
     const std::string& GetError() const { return mError; }
 
 private:

@@ -74,6 +74,27 @@ namespace
         return false;
     }
 
+    // An archive's path as the player would find it.
+    std::string ShownArchivePath(const std::string& path)
+    {
+        std::error_code error;
+        const std::string shown = std::filesystem::absolute(path, error).lexically_normal().string();
+        return error ? path : shown;
+    }
+
+    // An archive the game runs without: one that is there but not whole is named with why on
+    // standard error, and what could be read of it stays in use.
+    void LoadOptionalBarn(const std::string& barnName, BarnSearchPriority priority)
+    {
+        const BarnFile* barn = gAssetManager.LoadBarn(barnName, priority) ? gAssetManager.GetBarn(barnName) : nullptr;
+        if(barn != nullptr && !barn->GetError().empty())
+        {
+            std::fprintf(stderr, "Could not read all of archive %s: %s.\n", ShownArchivePath(barn->GetPath()).c_str(),
+                         barn->GetError().c_str());
+            std::fflush(stderr);
+        }
+    }
+
     // Splits at every ';': an empty piece between two separators counts, a separator at
     // the very end adds none, nothing is trimmed.
     std::vector<std::string> SplitBarnList(const std::string& text)
@@ -263,14 +284,14 @@ bool Kelvane::LoadBarns()
         }
     }
 
-    gAssetManager.LoadBarn("override.brn", kOverrideBarnPriority);
+    LoadOptionalBarn("override.brn", kOverrideBarnPriority);
 
     if(Config* config = gAssetManager.LoadConfig("RQ3.ini"))
     {
         for(const std::string& barn : SplitBarnList(config->GetString("Custom Barns", "")))
         {
             std::printf("Load barn %s\n", barn.c_str());
-            gAssetManager.LoadBarn(barn, kOverrideBarnPriority);
+            LoadOptionalBarn(barn, kOverrideBarnPriority);
         }
     }
     return true;
@@ -289,9 +310,7 @@ bool Kelvane::RefuseDamagedArchive(const std::string& barnName, const std::strin
         return true;
     }
     gAssetManager.UnloadBarn(barnName);
-    std::error_code error;
-    const std::string shown = std::filesystem::absolute(path, error).lexically_normal().string();
-    ProcessControl::ShowErrorMessage("Could not load archive " + (error ? path : shown) + ": " + reason +
+    ProcessControl::ShowErrorMessage("Could not load archive " + ShownArchivePath(path) + ": " + reason +
                      ".\n\nReplace it with a whole copy of the archive.");
     return false;
 }

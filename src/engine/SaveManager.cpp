@@ -40,6 +40,85 @@ namespace
 {
     const char* kPrefsFileName = "Prefs.ini";
 
+    // The preferences the engine keeps, by kind, each with the default its reader uses. Each
+    // is read once as the file is loaded, so that one that does not read as its kind is named
+    // then and written back as its default, also where its reader asks for it late or never.
+    template<typename T>
+    struct KnownPref
+    {
+        const char* section;
+        const char* key;
+        T defaultValue;
+    };
+    const KnownPref<bool> kKnownFlags[] = {
+        { "Engine", "Full Screen", false },
+        { "Engine", "Camera Glide", true },
+        { "Engine", "Cinematics", true },
+        { "Engine", "Captions", false },
+        { "Engine\\Hardware", "Mip Mapping", true },
+        { "Engine\\Hardware", "Trilinear Filtering", true },
+        { "Sound", "Sound Enabled", true },
+        { "Sound", "SFX Sound Enabled", true },
+        { "Sound", "Dialogue Sound Enabled", true },
+        { "Sound", "Ambient Sound Enabled", true },
+        { "Sound", "Music Sound Enabled", true },
+        { "UI", "Use Original UI Scaling Logic", true },
+        { "UI", "Scale UIs at High Resolutions", true },
+        { "UI", "Pixel Perfect UI Scaling", true },
+    };
+    const KnownPref<int> kKnownWholeNumbers[] = {
+        { "App", "Run Count", 0 },
+        { "Engine", "Screen Width", 640 },
+        { "Engine", "Screen Height", 480 },
+        { "Engine", "Monitor", 0 },
+        { "Sound", "Volume", 100 },
+        { "Sound", "SFX Volume", 100 },
+        { "Sound", "Dialogue Volume", 100 },
+        { "Sound", "Ambient Volume", 100 },
+        { "Sound", "Music Volume", 100 },
+        { "UI", "Scale UIs Minimum Resolution Height", 1280 },
+    };
+    const KnownPref<float> kKnownNumbers[] = {
+        { "UI", "UI Scaling Bias", 0.0f },
+    };
+    // A window's start position: "center", "default" or a whole number.
+    const KnownPref<const char*> kKnownPositions[] = {
+        { "Engine", "Start X", "center" },
+        { "Engine", "Start Y", "center" },
+    };
+
+    bool ReadsAsPosition(const std::string& text)
+    {
+        if(StringUtil::EqualsIgnoreCase(text, "center") || StringUtil::EqualsIgnoreCase(text, "default"))
+        {
+            return true;
+        }
+        const char* start = text.c_str();
+        char* end = nullptr;
+        std::strtol(start, &end, 10);
+        return end != start && *end == '\0';
+    }
+
+    void CheckKnownPrefs(const Config& prefs)
+    {
+        for(const auto& pref : kKnownFlags)
+        {
+            prefs.GetBool(pref.section, pref.key, pref.defaultValue);
+        }
+        for(const auto& pref : kKnownWholeNumbers)
+        {
+            prefs.GetInt(pref.section, pref.key, pref.defaultValue);
+        }
+        for(const auto& pref : kKnownNumbers)
+        {
+            prefs.GetFloat(pref.section, pref.key, pref.defaultValue);
+        }
+        for(const auto& pref : kKnownPositions)
+        {
+            prefs.GetString(pref.section, pref.key, pref.defaultValue, &ReadsAsPosition, "a whole number or center");
+        }
+    }
+
     // The save's number from its file name: the name without extension, less its first
     // four characters, read as strtol reads a base-10 number.
     int32_t SaveNumberFromFileName(const std::string& fileName)
@@ -55,6 +134,18 @@ namespace
         return static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
     }
 
+    // The layout of the engine's block, over values of its own: the default values, or what a
+    // file holds, read without touching the engine.
+    void PersistEngineLayout(PersistState& ps)
+    {
+        uint32_t frameNumber = 0;
+        float timeMultiplier = 1.0f;
+        bool demoMode = false;
+        ps.Xfer("mFrameNumber", frameNumber);
+        ps.Xfer("mTimeMultiplier", timeMultiplier);
+        ps.Xfer("mDemoMode", demoMode);
+    }
+
     // The engine's block; without an engine object, the same layout with default values.
     void PersistEngine(PersistState& ps)
     {
@@ -63,12 +154,7 @@ namespace
             Kelvane::sInstance->OnPersist(ps);
             return;
         }
-        uint32_t frameNumber = 0;
-        float timeMultiplier = 1.0f;
-        bool demoMode = false;
-        ps.Xfer("mFrameNumber", frameNumber);
-        ps.Xfer("mTimeMultiplier", timeMultiplier);
-        ps.Xfer("mDemoMode", demoMode);
+        PersistEngineLayout(ps);
     }
 }
 
@@ -95,8 +181,10 @@ void SaveManager::Init()
     mPrefsPath = Paths::GetUserDataPath(kPrefsFileName);
     unsigned char* bytes = mPrefsPath.empty() ? nullptr : File::ReadIntoBuffer(mPrefsPath, size);
     mPrefs = std::make_unique<Config>(kPrefsFileName, AssetScope::Manual);
-    mPrefs->Load(bytes, size);
+    // The buffer ends in a NUL byte of its own.
+    mPrefs->LoadChecked(bytes, size > 0 ? size - 1 : 0);
     delete[] bytes;
+    CheckKnownPrefs(*mPrefs);
 
     // Saturating: a count at the top must not wrap round and make this run look like the first.
     int runCount = mPrefs->GetInt("App", "Run Count", 0);
@@ -110,6 +198,7 @@ void SaveManager::Init()
 
     if(mSaves.empty())
     {
+        RemoveLeftoverTemporaryFiles();
         RescanSaveDirectory();
     }
 }
@@ -123,9 +212,11 @@ Config* SaveManager::GetPrefs()
 void SaveManager::SavePrefs()
 {
     Init();
-    if(!mPrefsPath.empty())
+    // Only what changed in this run goes into the file as it now is: another copy of the game
+    // sharing the per-user folder keeps what it wrote there.
+    if(!mPrefsPath.empty() && mPrefs->HasChanges())
     {
-        mPrefs->Save(mPrefsPath);
+        mPrefs->SaveChanges(mPrefsPath);
     }
 }
 
@@ -232,10 +323,8 @@ void SaveManager::TellPlayerLoadRefused(const std::string& why)
     gRQ3UI.ShowConfirmPopup("The saved game could not be loaded: " + why + ". The game goes on as it was.", nullptr);
 }
 
-void SaveManager::RescanSaveDirectory()
+void SaveManager::RemoveLeftoverTemporaryFiles()
 {
-    mSaves.clear();
-    mNextSaveNumber = 1;
     const std::string folder = GetSaveFolder();
     if(folder.empty())
     {
@@ -251,6 +340,17 @@ void SaveManager::RescanSaveDirectory()
             std::filesystem::remove(Path::Combine({ folder, fileName }), error);
         }
     }
+}
+
+void SaveManager::RescanSaveDirectory()
+{
+    mSaves.clear();
+    mNextSaveNumber = 1;
+    const std::string folder = GetSaveFolder();
+    if(folder.empty())
+    {
+        return;
+    }
     for(const std::string& fileName : Directory::List(folder, "rq3"))
     {
         // Numbered files count even when unreadable, so no new save overwrites them.
@@ -263,7 +363,8 @@ void SaveManager::RescanSaveDirectory()
         SaveSummary summary;
         summary.filePath = Path::Combine({ folder, fileName });
         PersistState ps(summary.filePath.c_str(), PersistFormat::Binary, PersistMode::Load);
-        if(!ReadHeaders(ps, summary.filePath, File::Size(summary.filePath), summary.header, summary.persistHeader, &summary.whyDamaged))
+        if(!ReadHeaders(ps, summary.filePath, File::Size(summary.filePath), summary.header, summary.persistHeader, &summary.whyDamaged) ||
+           !BodyBegins(ps, summary.filePath, summary.whyDamaged))
         {
             // Whatever was read of its headers means nothing: it sorts among the oldest.
             summary.damaged = true;
@@ -274,6 +375,20 @@ void SaveManager::RescanSaveDirectory()
         mSaves.push_back(std::move(summary));
     }
     std::sort(mSaves.begin(), mSaves.end(), &SaveManager::SortSaves);
+}
+
+bool SaveManager::BodyBegins(PersistState& ps, const std::string& path, std::string& why)
+{
+    // The format holds no size or checksum of the body; its first block, the engine's, is
+    // read apart from the engine, so that a file that ends in or right after its headers shows.
+    PersistEngineLayout(ps);
+    if(!ps.GetBinaryReader()->OK())
+    {
+        std::printf("Save file is damaged: %s\n", path.c_str());
+        why = "the file is damaged";
+        return false;
+    }
+    return true;
 }
 
 bool SaveManager::SortSaves(const SaveSummary& a, const SaveSummary& b)

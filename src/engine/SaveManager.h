@@ -22,16 +22,19 @@ class SaveManager
 {
 public:
     SaveManager();
-    // Writes the preferences when they were read.
+    // Writes what changed of the preferences, when they were read.
     ~SaveManager();
     SaveManager(const SaveManager&) = delete;
     SaveManager& operator=(const SaveManager&) = delete;
 
-    // Reads "Prefs.ini", counts this run, writes the file back and scans the save folder;
-    // does nothing after the first time.
+    // Reads "Prefs.ini" (naming every line it leaves out and every preference that does not
+    // read as its kind, which keeps its default), counts this run, writes the count to the
+    // file and scans the save folder; does nothing after the first time.
     void Init();
 
     Config* GetPrefs();
+    // Writes the preferences changed since the last write into "Prefs.ini" as it now is
+    // (Config::SaveChanges); with nothing changed, the file is not touched.
     void SavePrefs();
     // "Run Count" of [App], counting the current run.
     int GetRunCount();
@@ -46,6 +49,9 @@ public:
     // Sorted oldest first, damaged files among them (marked, before every readable save);
     // scans the folder again while the list is empty.
     const std::vector<SaveSummary>& GetSaves();
+    // Reads the list afresh from the folder. A file is marked damaged when its headers cannot
+    // be read, the thumbnail they promise is not all there, or it ends before the first block
+    // of its body; damage further into the body shows only when it is loaded.
     void RescanSaveDirectory();
 
     // F5 and F6; once per frame.
@@ -126,6 +132,12 @@ private:
     // is not a save of ours. fileSize is the size of the data the pass reads.
     static bool ReadHeaders(PersistState& ps, const std::string& path, uint64_t fileSize, SaveFileHeader& header, PersistHeader& persistHeader,
                             std::string* why = nullptr);
+    // Reads the body's first block past the headers into values of its own; false (with a
+    // message, and the reason in why) when the file ends before it.
+    static bool BodyBegins(PersistState& ps, const std::string& path, std::string& why);
+    // Removes what saves cut short by a crash or a kill left in the save folder; at start-up
+    // only, since another copy of the game may be writing a save there while this one runs.
+    static void RemoveLeftoverTemporaryFiles();
 };
 
 extern SaveManager gSaveManager;

@@ -1,16 +1,21 @@
 #include "Config.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "StringUtil.h"
 #include "FileSystem.h"
 
 namespace
 {
-    // Guards every configuration's warned keys: readers on the loader thread read too.
+    // Guards every configuration's warned keys and changes: readers on the loader thread read too.
     std::mutex sWarnedMutex;
 
     bool OnlySpacesFrom(const char* at)
@@ -31,18 +36,19 @@ namespace
         return end != start && OnlySpacesFrom(end);
     }
 
+    // Not-a-number and infinity (also a number too large for a float) are no setting.
     bool ReadsAsFloat(const std::string& text)
     {
         const char* start = text.c_str();
         char* end = nullptr;
-        std::strtof(start, &end);
-        return end != start && OnlySpacesFrom(end);
+        const float value = std::strtof(start, &end);
+        return end != start && OnlySpacesFrom(end) && std::isfinite(value);
     }
 
-    // The words a flag is written with; anything else is no flag.
+    // The words a flag is written with, and 0 for off; anything else (1 among it) is no flag.
     bool ReadsAsBool(const std::string& text)
     {
-        for(const char* word : { "on", "yes", "true", "off", "no", "false" })
+        for(const char* word : { "on", "yes", "true", "off", "no", "false", "0" })
         {
             if(StringUtil::EqualsIgnoreCase(text, word))
             {
@@ -50,6 +56,160 @@ namespace
             }
         }
         return false;
+    }
+
+    // The bytes of a text line that are not text: control characters other than the tab, and
+    // bytes that are not part of a well-formed UTF-8 sequence.
+    size_t CountNotTextBytes(std::string_view line)
+    {
+        size_t count = 0;
+        size_t i = 0;
+        while(i < line.size())
+        {
+            const unsigned char c = static_cast<unsigned char>(line[i]);
+            // The length of the UTF-8 sequence this byte begins; 0 for one that begins none.
+            const size_t length = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+            bool text = length == 1 ? (c >= 0x20 && c != 0x7F) || c == '\t' : length > 0 && i + length <= line.size();
+            for(size_t j = 1; text && j < length; ++j)
+            {
+                text = (static_cast<unsigned char>(line[i + j]) & 0xC0) == 0x80;
+            }
+            i += text ? length : 1;
+            count += text ? 0 : 1;
+        }
+        return count;
+    }
+
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+    // One line of a file the player edits, as the INI reader would take it.
+    struct EditedLine
+    {
+        enum class Kind { Kept, Header, Pair, NotText, TooLong, NotPair };
+        Kind kind = Kind::Kept;
+        // Without its line feed (and carriage return).
+        std::string_view text;
+        bool carriageReturn = false;
+        // The section name of a header; the key of a pair.
+        std::string name;
+        // Non-text bytes of a line that is not text.
+        size_t notText = 0;
+
+        bool IsJunk() const { return kind == Kind::NotText || kind == Kind::TooLong || kind == Kind::NotPair; }
+    };
+
+    // The lines of the text, each told apart as the INI reader's section reading tells it
+    // (comments cut at "//", block comments from a line beginning "/*" to one holding "*/");
+    // endsInComment tells whether the text ends inside a block comment.
+    std::vector<EditedLine> SplitEditedLines(std::string_view text, bool& endsInComment)
+    {
+        // A byte-order mark is no part of the first line.
+        if(text.starts_with(kByteOrderMark))
+        {
+            text.remove_prefix(kByteOrderMark.size());
+        }
+        std::vector<EditedLine> lines;
+        bool inComment = false;
+        while(!text.empty())
+        {
+            const size_t end = text.find('\n');
+            EditedLine& line = lines.emplace_back();
+            line.text = text.substr(0, end);
+            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            if(line.text.ends_with('\r'))
+            {
+                line.text.remove_suffix(1);
+                line.carriageReturn = true;
+            }
+
+            if(line.text.size() > Config::kMaxLineLength)
+            {
+                line.kind = EditedLine::Kind::TooLong;
+                continue;
+            }
+            line.notText = CountNotTextBytes(line.text);
+            if(line.notText > 0)
+            {
+                line.kind = EditedLine::Kind::NotText;
+                continue;
+            }
+            std::string_view prepared = line.text.substr(0, line.text.find("//"));
+            prepared = StringUtil::TrimSpacesAndTabs(prepared);
+            if(prepared.empty())
+            {
+                continue;
+            }
+            // A line that begins "/*" opens a comment even inside one, whatever follows on it.
+            if(prepared.starts_with("/*"))
+            {
+                inComment = true;
+                continue;
+            }
+            if(inComment)
+            {
+                inComment = prepared.find("*/") == std::string_view::npos;
+                continue;
+            }
+            if(prepared.size() >= 3 && prepared.front() == '[')
+            {
+                // A header names a section: "[", a name, then "]" and anything after it, or the
+                // end of the line; a condition after "=" is not part of the name.
+                std::string_view name = prepared.substr(1, prepared.find(']', 1) - 1);
+                name = name.substr(0, name.find('='));
+                line.kind = name.empty() ? EditedLine::Kind::NotPair : EditedLine::Kind::Header;
+                line.name = name;
+                continue;
+            }
+            const size_t equals = prepared.find('=');
+            const std::string_view key = equals == std::string_view::npos ? std::string_view() : StringUtil::TrimSpacesAndTabs(prepared.substr(0, equals));
+            line.kind = key.empty() ? EditedLine::Kind::NotPair : EditedLine::Kind::Pair;
+            line.name = key;
+        }
+        endsInComment = inComment;
+        return lines;
+    }
+
+    // Says once for a run of left-out lines of one kind (from first to last, counted from 1) why they go.
+    void WarnLeftOut(const std::string& file, const std::vector<EditedLine>& lines, size_t first, size_t last, const std::string& section)
+    {
+        const EditedLine& line = lines[first];
+        const bool one = first == last;
+        std::string which = one ? "line " + std::to_string(first + 1) : "lines " + std::to_string(first + 1) + " to " + std::to_string(last + 1);
+        if(!section.empty())
+        {
+            which += " in [" + section + "]";
+        }
+        std::string why;
+        if(line.kind == EditedLine::Kind::TooLong)
+        {
+            size_t longest = 0;
+            for(size_t i = first; i <= last; ++i)
+            {
+                longest = std::max(longest, lines[i].text.size());
+            }
+            why = (one ? "is " : "are up to ") + std::to_string(longest) + " bytes long, longer than " +
+                  std::to_string(Config::kMaxLineLength);
+        }
+        else if(line.kind == EditedLine::Kind::NotText)
+        {
+            size_t notText = 0;
+            size_t bytes = 0;
+            for(size_t i = first; i <= last; ++i)
+            {
+                notText += lines[i].notText;
+                bytes += lines[i].text.size();
+            }
+            why = std::string(one ? "is" : "are") + " not text (" + std::to_string(notText) + " of " + (one ? "its " : "their ") +
+                  std::to_string(bytes) + " bytes)";
+        }
+        else
+        {
+            // Text of a short length: shown as it stands.
+            std::string shown(StringUtil::TrimSpacesAndTabs(line.text).substr(0, 60));
+            why = std::string(one ? "is not a key and a value" : "are not keys and values") + " (\"" + shown +
+                  (StringUtil::TrimSpacesAndTabs(line.text).size() > 60 ? "...\"" : "\"") + (one ? "" : " first") + ")";
+        }
+        std::printf("%s: %s %s; %s left out.\n", file.c_str(), which.c_str(), why.c_str(), one ? "it is" : "they are");
     }
 }
 
@@ -73,6 +233,218 @@ void Config::Load(uint8_t* data, uint32_t length)
     {
         mSections[section.name] = section.GetAsMap();
     }
+}
+
+void Config::LoadChecked(const uint8_t* data, uint32_t length)
+{
+    if(data == nullptr || length == 0)
+    {
+        return;
+    }
+    bool endsInComment = false;
+    const std::vector<EditedLine> lines = SplitEditedLines(std::string_view(reinterpret_cast<const char*>(data), length), endsInComment);
+    std::string kept;
+    std::string section;
+    for(size_t i = 0; i < lines.size(); ++i)
+    {
+        const EditedLine& line = lines[i];
+        if(!line.IsJunk())
+        {
+            if(line.kind == EditedLine::Kind::Header)
+            {
+                section = line.name;
+            }
+            kept.append(line.text);
+            kept += '\n';
+            continue;
+        }
+        size_t last = i;
+        while(last + 1 < lines.size() && lines[last + 1].kind == line.kind)
+        {
+            ++last;
+        }
+        WarnLeftOut(GetName(), lines, i, last, section);
+        i = last;
+    }
+    Load(reinterpret_cast<uint8_t*>(kept.data()), static_cast<uint32_t>(kept.size()));
+}
+
+bool Config::HasChanges() const
+{
+    std::lock_guard<std::mutex> lock(sWarnedMutex);
+    return !mChanges.empty();
+}
+
+bool Config::SaveChanges(const std::string& filePath)
+{
+    std::map<std::string, std::map<std::string, std::string>> changes;
+    {
+        std::lock_guard<std::mutex> lock(sWarnedMutex);
+        changes = mChanges;
+    }
+
+    // The file as it is now; one that is there but cannot be read is not written over blind.
+    std::string current;
+    if(File::Exists(filePath))
+    {
+        const bool regular = File::IsRegular(filePath);
+        uint32_t size = 0;
+        unsigned char* bytes = regular ? File::ReadIntoBuffer(filePath, size) : nullptr;
+        if(bytes == nullptr)
+        {
+            std::printf("Can't write to text file %s: %s\n", filePath.c_str(), regular ? "it cannot be read" : "not a regular file");
+            return false;
+        }
+        // The buffer ends in a NUL byte of its own.
+        current.assign(reinterpret_cast<const char*>(bytes), size > 0 ? size - 1 : 0);
+        delete[] bytes;
+    }
+    bool endsInComment = false;
+    const std::vector<EditedLine> lines = SplitEditedLines(current, endsInComment);
+
+    // A section seen again replaces the earlier one, so the changes go into the last of each
+    // name; the lines before any header are the one section with the empty name.
+    std::map<std::string, size_t> lastHeader;
+    for(size_t i = 0; i < lines.size(); ++i)
+    {
+        if(lines[i].kind == EditedLine::Kind::Header)
+        {
+            lastHeader[lines[i].name] = i;
+        }
+    }
+
+    std::string text;
+    std::string section;
+    bool effective = true;
+    // Where the keys not yet in the section go: after its last key, or after its header.
+    size_t insertAt = 0;
+    std::set<std::string> present;
+    std::set<std::string> placed;
+    const auto placeMissingKeys = [&]() {
+        if(!effective)
+        {
+            return;
+        }
+        std::string missing;
+        if(auto it = changes.find(section); it != changes.end())
+        {
+            for(const auto& [key, value] : it->second)
+            {
+                if(present.count(key) == 0)
+                {
+                    missing += key + " = " + value + "\n";
+                }
+            }
+        }
+        text.insert(insertAt, missing);
+        placed.insert(section);
+    };
+    for(size_t i = 0; i < lines.size(); ++i)
+    {
+        const EditedLine& line = lines[i];
+        if(line.IsJunk())
+        {
+            continue;
+        }
+        const std::string* newValue = nullptr;
+        if(line.kind == EditedLine::Kind::Header)
+        {
+            placeMissingKeys();
+            section = line.name;
+            effective = lastHeader[section] == i;
+            present.clear();
+        }
+        else if(line.kind == EditedLine::Kind::Pair && effective)
+        {
+            present.insert(line.name);
+            if(auto it = changes.find(section); it != changes.end())
+            {
+                auto keyIt = it->second.find(line.name);
+                newValue = keyIt != it->second.end() ? &keyIt->second : nullptr;
+            }
+        }
+
+        if(newValue != nullptr)
+        {
+            // The new value; a remark after it stays.
+            text += line.name + " = " + *newValue;
+            const size_t comment = line.text.find("//");
+            if(comment != std::string_view::npos)
+            {
+                text += " ";
+                text.append(line.text.substr(comment));
+            }
+        }
+        else
+        {
+            text.append(line.text);
+        }
+        text += line.carriageReturn ? "\r\n" : "\n";
+        if(effective && (line.kind == EditedLine::Kind::Header || line.kind == EditedLine::Kind::Pair))
+        {
+            insertAt = text.size();
+        }
+    }
+    placeMissingKeys();
+    for(const auto& [name, keys] : changes)
+    {
+        if(placed.count(name) != 0)
+        {
+            continue;
+        }
+        // A block comment left open would take in the sections that follow it.
+        if(endsInComment)
+        {
+            text += "*/\n";
+            endsInComment = false;
+        }
+        if(!text.empty() && !text.ends_with("\n\n"))
+        {
+            text += "\n";
+        }
+        text += "[" + name + "]\n";
+        for(const auto& [key, value] : keys)
+        {
+            text += key + " = " + value + "\n";
+        }
+    }
+
+    // A line that begins with a byte-order mark, moved up to the top by the lines left out,
+    // would lose the mark as the file's own when read again.
+    if(text.starts_with(kByteOrderMark))
+    {
+        text.insert(0, "\n");
+    }
+
+    std::string reason;
+    if(!File::ReplaceContents(filePath, text.data(), text.size(), reason))
+    {
+        std::printf("Can't write to text file %s: %s\n", filePath.c_str(), reason.c_str());
+        return false;
+    }
+    // Written: a change made meanwhile (a read on the loader thread) waits for the next write.
+    std::lock_guard<std::mutex> lock(sWarnedMutex);
+    for(const auto& [name, keys] : changes)
+    {
+        auto sectionIt = mChanges.find(name);
+        if(sectionIt == mChanges.end())
+        {
+            continue;
+        }
+        for(const auto& [key, value] : keys)
+        {
+            auto keyIt = sectionIt->second.find(key);
+            if(keyIt != sectionIt->second.end() && keyIt->second == value)
+            {
+                sectionIt->second.erase(keyIt);
+            }
+        }
+        if(sectionIt->second.empty())
+        {
+            mChanges.erase(sectionIt);
+        }
+    }
+    return true;
 }
 
 bool Config::Save(const std::string& filePath)
@@ -159,6 +531,22 @@ bool Config::GetBool(const std::string& section, const std::string& key, bool de
     return ReadBool(Find(section, key), section, defaultValue);
 }
 
+std::string Config::GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                              bool (*readable)(const std::string& text), const char* wanted) const
+{
+    const IniKeyValue* found = Find(section, key);
+    if(found == nullptr)
+    {
+        return defaultValue;
+    }
+    if(!readable(found->value))
+    {
+        WarnUnreadable(*found, section, wanted, defaultValue);
+        return defaultValue;
+    }
+    return found->value;
+}
+
 int Config::ReadInt(const IniKeyValue* found, const std::string& section, int defaultValue) const
 {
     if(found == nullptr)
@@ -211,6 +599,12 @@ void Config::WarnUnreadable(const IniKeyValue& found, const std::string& section
         {
             return;
         }
+        // The default is what the file gets back. A sectionless read does not say which
+        // section it found the key in; those are never written.
+        if(!section.empty())
+        {
+            mChanges[section].try_emplace(found.key, used);
+        }
     }
     const std::string where = section.empty() ? std::string() : " in [" + section + "]";
     std::printf("%s: \"%s\"%s is \"%s\", not %s; using %s.\n", GetName().c_str(), found.key.c_str(), where.c_str(),
@@ -256,9 +650,17 @@ bool Config::GetBool(const std::string& key, bool defaultValue) const
 
 void Config::Set(const std::string& section, const std::string& key, const std::string& value)
 {
-    IniKeyValue& entry = mSections[section][key];
+    auto& keys = mSections[section];
+    auto found = keys.find(key);
+    const bool changed = found == keys.end() || found->second.value != value;
+    IniKeyValue& entry = keys[key];
     entry.key = key;
     entry.value = value;
+    if(changed)
+    {
+        std::lock_guard<std::mutex> lock(sWarnedMutex);
+        mChanges[section][key] = value;
+    }
 }
 
 void Config::Set(const std::string& section, const std::string& key, const char* value)

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -17,16 +19,35 @@ public:
     Config() = default;
     Config(const std::string& name, AssetScope scope) : Asset(name, scope) { }
 
-    // A value that does not read as the asked type (a word for a number, "maybe" for a flag)
-    // gives the caller's default, with one warning per key naming the key and this file.
+    // A value that does not read as the asked type (a word for a number, "maybe" or "1" for a
+    // flag, "nan" or "inf" for a number) gives the caller's default, with one warning per key
+    // naming the key and this file. A flag reads "on", "yes", "true", "off", "no", "false" (any
+    // letter case) or "0".
+
+    // A line of a file the player edits that is longer than this is no preference.
+    static constexpr size_t kMaxLineLength = 1024;
 
     // Parses INI text; a section seen again replaces the earlier one whole.
     void Load(uint8_t* data, uint32_t length);
+    // Parses a file the player may have edited (the preferences) as Load does, leaving out,
+    // with a warning naming the lines, every line that is not text, is longer than
+    // kMaxLineLength, or is neither blank, a comment, a section header nor a key with "=".
+    void LoadChecked(const uint8_t* data, uint32_t length);
 
     // Writes every section as INI text; the order of sections and keys is unspecified.
     // The file is replaced whole or not at all (File::ReplaceContents): a failed write
     // says why and leaves the previous file as it was.
     bool Save(const std::string& filePath);
+
+    // Whether a value was set to a new text, or a section-named read fell back to its default,
+    // since the last SaveChanges: what SaveChanges would write.
+    bool HasChanges() const;
+    // Writes those changes into the file as it is now, which may have been changed by another
+    // program since it was read: its lines stay as they are (comments, keys and sections this
+    // program does not know, their order), but for the lines LoadChecked leaves out, which go,
+    // and the changed keys, which get their new values (a key not yet in the file goes after
+    // the last key of its section, a new section at the end). Replaced whole or not at all, as Save.
+    bool SaveChanges(const std::string& filePath);
 
     bool HasKey(const std::string& section, const std::string& key) const;
     bool GetKeyValue(const std::string& section, const std::string& key, IniKeyValue& out) const;
@@ -34,6 +55,10 @@ public:
     int GetInt(const std::string& section, const std::string& key, int defaultValue) const;
     float GetFloat(const std::string& section, const std::string& key, float defaultValue) const;
     bool GetBool(const std::string& section, const std::string& key, bool defaultValue) const;
+    // The value text when readable accepts it, else the default with the warning above (wanted
+    // says what the value should have been).
+    std::string GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                          bool (*readable)(const std::string& text), const char* wanted) const;
 
     bool HasKey(const std::string& key) const;
     bool GetKeyValue(const std::string& key, IniKeyValue& out) const;
@@ -54,6 +79,9 @@ private:
 
     // Keys already warned about, so a value read every frame warns once.
     mutable std::set<std::string> mWarnedKeys;
+    // Section, key and value text of every change not yet written by SaveChanges (a read that
+    // fell back to its default counts as setting the default).
+    mutable std::map<std::string, std::map<std::string, std::string>> mChanges;
 
     const IniKeyValue* Find(const std::string& section, const std::string& key) const;
     const IniKeyValue* Find(const std::string& key) const;

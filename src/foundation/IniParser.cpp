@@ -27,24 +27,6 @@ void TrimChar(std::string& text, char c)
     text.erase(0, first);
 }
 
-bool IsSpaceOrTab(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::string_view TrimSpacesAndTabs(std::string_view text)
-{
-    while(!text.empty() && IsSpaceOrTab(text.front()))
-    {
-        text.remove_prefix(1);
-    }
-    while(!text.empty() && IsSpaceOrTab(text.back()))
-    {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 void CutAtComment(std::string& text)
 {
     const std::size_t comment = text.find("//");
@@ -275,13 +257,13 @@ bool IniParser::ReadNextSection(IniSection& section)
             const std::size_t equals = pair.find('=');
             if(equals == std::string_view::npos)
             {
-                entry.key = TrimSpacesAndTabs(pair);
+                entry.key = StringUtil::TrimSpacesAndTabs(pair);
                 entry.value = entry.key;
             }
             else
             {
-                entry.key = TrimSpacesAndTabs(pair.substr(0, equals));
-                entry.value = TrimSpacesAndTabs(pair.substr(equals + 1));
+                entry.key = StringUtil::TrimSpacesAndTabs(pair.substr(0, equals));
+                entry.value = StringUtil::TrimSpacesAndTabs(pair.substr(equals + 1));
             }
         }
         remembered = Tell();

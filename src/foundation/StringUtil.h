@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Text helpers shared by every subsystem. Names looked up by text compare
@@ -118,6 +119,17 @@ namespace StringUtil
         }
         const std::size_t last = text.find_last_not_of(trimChar);
         text = text.substr(first, last - first + 1);
+    }
+
+    // Spaces and tabs, in any mix, off both ends.
+    inline std::string_view TrimSpacesAndTabs(std::string_view text)
+    {
+        const std::size_t first = text.find_first_not_of(" \t");
+        if(first == std::string_view::npos)
+        {
+            return std::string_view();
+        }
+        return text.substr(first, text.find_last_not_of(" \t") - first + 1);
     }
 
     // A trailing separator gives no final empty piece; a leading one does (unless dropped).

@@ -152,6 +152,10 @@ void SaveLoadScreen::Show(bool save)
     gLayerManager.PushLayer(save ? &mSaveLayer : &mLoadLayer);
     mSaveButton->SetEnabled(save);
     mLoadButton->SetEnabled(!save);
+    // Read afresh each time: a save may have been damaged, removed or added (by another copy
+    // of the game) since the list last showed. The thumbnail shown belongs to the old list.
+    mThumbnail->SetTexture(&Texture::Black, false);
+    gSaveManager.RescanSaveDirectory();
     PopulateSaveList(true);
     mNameInput->SetEnabled(false);
 }

@@ -124,6 +124,8 @@ TEST(BarnFileTest, LookupIgnoresCase)
     EXPECT_TRUE(ok);
 }
 
+// A refused archive is said once, by its owner, with its path (GetError): the reader itself
+// prints nothing on either stream.
 TEST(BarnFileTest, MagicWords)
 {
     struct Case { const char* first; const char* second; bool accepted; };
@@ -140,9 +142,39 @@ TEST(BarnFileTest, MagicWords)
         writer.firstMagic = c.first;
         writer.secondMagic = c.second;
         writer.Add("A.TXT", "a");
+        testing::internal::CaptureStderr();
         OpenedBarn opened = Open(dir, writer);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(opened.barn->GetAsset("A.TXT") != nullptr, c.accepted) << c.first << c.second;
-        EXPECT_EQ(opened.output, c.accepted ? "" : "Invalid file type!\n");
+        EXPECT_EQ(opened.output, "");
+        EXPECT_EQ(opened.barn->GetError(), c.accepted ? "" : "it is not a Barn archive");
+    }
+}
+
+TEST(BarnFileTest, EmptyAndRandomFilesAreRefusedWithoutPrinting)
+{
+    TempDir dir;
+    struct Case { const char* name; std::string bytes; const char* error; };
+    std::string random(4096, '\0');
+    for(size_t i = 0; i < random.size(); ++i)
+    {
+        random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    const Case cases[] = {
+        { "empty.brn", "", "the file is empty" },
+        { "random.brn", random, "it is not a Barn archive" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dir.Write(c.name, c.bytes);
+        testing::internal::CaptureStderr();
+        StdoutCapture capture;
+        BarnFile barn((dir.Path() / c.name).string(), 1);
+        EXPECT_EQ(capture.Stop(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(barn.GetError(), c.error);
+        EXPECT_EQ(barn.GetAssetCount(), 0u);
     }
 }
 
@@ -150,12 +182,18 @@ TEST(BarnFileTest, UnreadablePathsGiveAnEmptyArchive)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "folder.brn");
-    const std::string paths[] = { (dir.Path() / "missing.brn").string(), (dir.Path() / "folder.brn").string() };
-    for(const std::string& path : paths)
+    struct Case { std::string path; std::string error; };
+    const Case cases[] = {
+        { (dir.Path() / "missing.brn").string(), "it cannot be opened (No such file or directory)" },
+        { (dir.Path() / "folder.brn").string(), "it is not a regular file" },
+    };
+    for(const Case& c : cases)
     {
+        const std::string& path = c.path;
         StdoutCapture capture;
         BarnFile barn(path, 2);
-        EXPECT_EQ(capture.Stop(), "Can't read barn file at " + path + "\n");
+        EXPECT_EQ(capture.Stop(), "");
+        EXPECT_EQ(barn.GetError(), c.error);
         EXPECT_EQ(barn.GetAssetCount(), 0u);
         EXPECT_EQ(barn.GetAsset("A.TXT"), nullptr);
         EXPECT_EQ(barn.GetSearchPriority(), 2);
@@ -606,7 +644,8 @@ TEST(BarnFileTest, ExtractionNeverOpensAFifo)
     StdoutCapture capture;
     BarnFile none(fifoArchive, 1);
     EXPECT_EQ(none.GetAssetCount(), 0u);
-    EXPECT_NE(capture.Stop().find("Can't read barn file at " + fifoArchive), std::string::npos);
+    EXPECT_EQ(capture.Stop(), "");
+    EXPECT_EQ(none.GetError(), "it is not a regular file");
 }
 
 // A stream that claims one byte more than the file holds, in a file that ends

@@ -66,6 +66,24 @@ namespace
         return names;
     }
 
+    // LoadBarns, with what it printed on each stream.
+    struct BarnsLoaded
+    {
+        bool loaded = false;
+        std::string output;
+        std::string errors;
+    };
+    BarnsLoaded LoadBarnsCapturingOutput(Kelvane& engine)
+    {
+        BarnsLoaded result;
+        StdoutCapture capture;
+        testing::internal::CaptureStderr();
+        result.loaded = engine.LoadBarns();
+        result.errors = testing::internal::GetCapturedStderr();
+        result.output = capture.Stop();
+        return result;
+    }
+
     void WriteBarn(const TestGameFolder& folder, const std::string& name)
     {
         BarnWriter writer;
@@ -208,11 +226,9 @@ TEST(Kelvane, ADamagedGameArchiveStopsWithItsPathAndWhy)
         folder.InitAssets();
         Kelvane engine;
         MessageBoxRecorder boxes;
-        StdoutCapture capture;
-        testing::internal::CaptureStderr();
-        EXPECT_FALSE(engine.LoadBarns());
-        const std::string errors = testing::internal::GetCapturedStderr();
-        capture.Stop();
+        const BarnsLoaded load = LoadBarnsCapturingOutput(engine);
+        EXPECT_FALSE(load.loaded);
+        const std::string& errors = load.errors;
         const std::string expected = "Could not load archive " + fs::canonical(folder.Path("Data/day2.brn")).string() + ": " +
                                      c.reason + ".\n\nReplace it with a whole copy of the archive.";
         EXPECT_EQ(errors, expected + "\n");
@@ -223,6 +239,32 @@ TEST(Kelvane, ADamagedGameArchiveStopsWithItsPathAndWhy)
         EXPECT_EQ(gAssetManager.GetBarn("day2.brn"), nullptr);
         EXPECT_EQ(gAssetManager.GetBarn("day3.brn"), nullptr);
     }
+}
+
+// The archives the game runs without: one that is there but not an archive is named once, on
+// standard error, with its path and why, and start-up goes on.
+TEST(Kelvane, AnOptionalArchiveThatIsNoArchiveIsNamedOnStandardError)
+{
+    TestGameFolder folder;
+    for(const char* barn : kGameBarns)
+    {
+        WriteBarn(folder, barn);
+    }
+    folder.Write("Data/override.brn", std::string(300, 'x'));
+    folder.Write("Data/custom.brn", "");
+    folder.Write("RQ3.ini", "[Barns]\nCustom Barns=custom.brn\n");
+    folder.InitAssets();
+
+    Kelvane engine;
+    MessageBoxRecorder boxes;
+    const BarnsLoaded load = LoadBarnsCapturingOutput(engine);
+    EXPECT_TRUE(load.loaded);
+    EXPECT_EQ(load.errors, "Could not read all of archive " + fs::canonical(folder.Path("Data/override.brn")).string() +
+                          ": it is not a Barn archive.\n"
+                          "Could not read all of archive " + fs::canonical(folder.Path("Data/custom.brn")).string() +
+                          ": the file is empty.\n");
+    EXPECT_EQ(load.output.find("Invalid file type"), std::string::npos) << load.output;
+    EXPECT_TRUE(sMessageBoxes.empty());
 }
 
 TEST(Kelvane, OverrideAndCustomArchives)

@@ -273,7 +273,10 @@ TEST(Main, AnEmptyOrDamagedArchiveIsRefusedWithItsPathAndWhy)
             EXPECT_NE(result.exitCode, 0);
             const std::string expected = "Could not load archive " + fs::canonical(archive).string() + ": " + test.reason;
             EXPECT_EQ(result.errors.rfind(expected, 0), 0u) << result.errors;
-            EXPECT_NE(result.errors.find(".\n\nReplace it with a whole copy of the archive.\n"), std::string::npos) << result.errors;
+            // One message, the whole of standard error, and none beside it on standard output.
+            EXPECT_TRUE(result.errors.ends_with(".\n\nReplace it with a whole copy of the archive.\n")) << result.errors;
+            EXPECT_EQ(result.errors.find("Could not", 1), std::string::npos) << result.errors;
+            EXPECT_EQ(result.output.find("Invalid file type"), std::string::npos) << result.output;
             // Not taken for a missing archive: no other archive is asked for.
             EXPECT_EQ(result.errors.find("ambient.brn"), std::string::npos) << result.errors;
             EXPECT_EQ(result.errors.find("Make sure"), std::string::npos) << result.errors;

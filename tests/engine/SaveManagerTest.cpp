@@ -365,6 +365,97 @@ TEST_F(SaveManagerTest, PreferencesCountEveryRun)
     EXPECT_EQ(second.GetPrefs()->GetInt("Engine", "Screen Width", 0), 800);
 }
 
+// A damaged preferences file: every line that is no preference is named and left out, every
+// preference the engine knows that does not read as its kind is named as the file is read,
+// also one its reader asks for late (the captions switch), and the file written at start-up
+// holds the defaults in their place; comments and keys the engine does not know stay.
+TEST_F(SaveManagerTest, DamagedPreferencesAreNamedAndWrittenBackClean)
+{
+    std::string junk;
+    size_t junkBytes = 0;
+    for(int line = 0; line < 16; ++line)
+    {
+        for(int i = 0; i < 255; ++i)
+        {
+            junk += static_cast<char>(0x80 + (line * 255 + i) % 128);
+            ++junkBytes;
+        }
+        junk += '\n';
+    }
+    const std::string huge = "Volume = " + std::string(10 * 1024 * 1024, '9');
+    const std::string prefsPath = Paths::GetUserDataPath("Prefs.ini");
+    WriteBytes(prefsPath, "// My settings\n"
+                          "[App]\n"
+                          "Run Count = 4\n"
+                          "[Engine]\n"
+                          "Screen Width =\n"
+                          "Captions = perhaps\n"
+                          "Start X = left\n"
+                          "My Own Key = 12\n"
+                          "= 30\n"
+                          "[Sound]\n" +
+                          junk +
+                          "Sound Enabled = 0\n" +
+                          huge + "\n");
+    StdoutCapture capture;
+    std::string output;
+    {
+        SaveManager manager;
+        manager.Init();
+        output = capture.Stop();
+        EXPECT_FALSE(manager.GetPrefs()->GetBool("Sound", "Sound Enabled", true));
+        EXPECT_EQ(manager.GetPrefs()->GetInt("Sound", "Volume", 100), 100);
+    }
+    EXPECT_EQ(output, "Prefs.ini: line 9 in [Engine] is not a key and a value (\"= 30\"); it is left out.\n"
+                      "Prefs.ini: lines 11 to 26 in [Sound] are not text (" + std::to_string(junkBytes) + " of their " +
+                      std::to_string(junkBytes) + " bytes); they are left out.\n"
+                      "Prefs.ini: line 28 in [Sound] is " + std::to_string(huge.size()) + " bytes long, longer than 1024; it is left out.\n"
+                      "Prefs.ini: \"Captions\" in [Engine] is \"perhaps\", not true or false; using false.\n"
+                      "Prefs.ini: \"Screen Width\" in [Engine] is \"\", not a whole number; using 640.\n"
+                      "Prefs.ini: \"Start X\" in [Engine] is \"left\", not a whole number or center; using center.\n");
+    EXPECT_EQ(ReadFileBytes(prefsPath), "// My settings\n"
+                                        "[App]\n"
+                                        "Run Count = 5\n"
+                                        "[Engine]\n"
+                                        "Screen Width = 640\n"
+                                        "Captions = false\n"
+                                        "Start X = center\n"
+                                        "My Own Key = 12\n"
+                                        "[Sound]\n"
+                                        "Sound Enabled = 0\n");
+}
+
+// Two copies of the game share the per-user folder: each writes only what it changed, so
+// neither undoes the other's change, whichever exits last.
+TEST_F(SaveManagerTest, TwoCopiesOfTheGameKeepEachOthersPreferences)
+{
+    const std::string prefsPath = Paths::GetUserDataPath("Prefs.ini");
+    WriteBytes(prefsPath, "[App]\nRun Count = 1\n[Engine]\nCaptions = false\n[Sound]\nVolume = 100\n");
+    {
+        SaveManager first;
+        first.Init();
+        {
+            SaveManager second;
+            second.Init();
+            second.GetPrefs()->Set("Engine", "Captions", true);
+        }
+        EXPECT_NE(ReadFileBytes(prefsPath).find("Captions = true\n"), std::string::npos);
+        // The first copy changed nothing: its exit leaves the file alone.
+    }
+    EXPECT_EQ(ReadFileBytes(prefsPath), "[App]\nRun Count = 3\n[Engine]\nCaptions = true\n[Sound]\nVolume = 100\n");
+    {
+        SaveManager first;
+        first.Init();
+        {
+            SaveManager second;
+            second.Init();
+            second.GetPrefs()->Set("Engine", "Captions", false);
+        }
+        first.GetPrefs()->Set("Sound", "Volume", 30);
+    }
+    EXPECT_EQ(ReadFileBytes(prefsPath), "[App]\nRun Count = 5\n[Engine]\nCaptions = false\n[Sound]\nVolume = 30\n");
+}
+
 TEST_F(SaveManagerTest, RunCountSaturatesAndNeverStartsOver)
 {
     struct Case { std::string stored; int counted; std::string message; };
@@ -714,6 +805,41 @@ TEST_F(SaveManagerTest, DamagedAndForeignFilesAreRefusedWithoutChangingState)
     EXPECT_FALSE(manager.GetSaves()[1].damaged);
 }
 
+// The list checks what it can without reading the body into the game: the headers, the
+// thumbnail they promise, and the body's first block.
+TEST_F(SaveManagerTest, AFileThatEndsBeforeItsBodyIsListedAsDamaged)
+{
+    SaveManager manager;
+    SaveNow(manager, "Good");
+    const std::string good = ReadFileBytes(SavePath("save0001.rq3"));
+    // The body starts after Thumbnail-size (no thumbnail here): 230 + 4 + the three strings + 12 + 4.
+    const size_t bodyAt = 230 + 4 + (4 + 4) + (4 + 3) + (4 + 4) + 12 + 4;
+    ASSERT_GT(good.size(), bodyAt + 9);
+    std::string promisesAThumbnail = good.substr(0, bodyAt + 9);
+    const uint32_t thumbnailSize = 64;
+    std::memcpy(&promisesAThumbnail[bodyAt - 4], &thumbnailSize, 4);
+
+    struct Case { const char* name; std::string bytes; bool damaged; };
+    const Case cases[] = {
+        { "cut after its headers", good.substr(0, bodyAt), true },
+        { "cut in the engine's block", good.substr(0, bodyAt + 5), true },
+        { "a thumbnail promised that is not there", promisesAThumbnail, true },
+        { "whole", good, false },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteBytes(SavePath("save0001.rq3"), c.bytes);
+        StdoutCapture capture;
+        manager.RescanSaveDirectory();
+        const std::string output = capture.Stop();
+        ASSERT_EQ(manager.GetSaves().size(), 1u);
+        EXPECT_EQ(manager.GetSaves()[0].damaged, c.damaged);
+        EXPECT_EQ(manager.GetSaves()[0].whyDamaged, c.damaged ? "the file is damaged" : "");
+        EXPECT_EQ(output.find("Save file is damaged: " + SavePath("save0001.rq3")) != std::string::npos, c.damaged) << output;
+    }
+}
+
 TEST_F(SaveManagerTest, LoadsResolveOnlyInsideTheSaveFolder)
 {
     SaveManager manager;
@@ -977,8 +1103,13 @@ TEST_F(SaveManagerTest, FileSizeLimitKeepsThePreviousSaveAndPreferences)
     const std::string first = ReadFileBytes(path);
     ASSERT_FALSE(first.empty());
     const std::string prefsPath = Paths::GetUserDataPath("Prefs.ini");
-    // Preferences larger than the limit below, so that a rewrite meets it.
-    manager.GetPrefs()->Set("UI", "Long", std::string(6000, 'p'));
+    // Preferences larger than the limit below, so that a rewrite meets it (in lines short
+    // enough to be preferences).
+    const std::string longValue(1000, 'p');
+    for(int i = 0; i < 6; ++i)
+    {
+        manager.GetPrefs()->Set("UI", "Long " + std::to_string(i), longValue);
+    }
     manager.GetPrefs()->Set("Sound", "Dialogue Sound Enabled", true);
     manager.SavePrefs();
     const std::string prefs = ReadFileBytes(prefsPath);
@@ -1012,7 +1143,10 @@ TEST_F(SaveManagerTest, FileSizeLimitKeepsThePreviousSaveAndPreferences)
     {
         SaveManager next;
         EXPECT_TRUE(next.GetPrefs()->GetBool("Sound", "Dialogue Sound Enabled", false));
-        EXPECT_EQ(next.GetPrefs()->GetString("UI", "Long", ""), std::string(6000, 'p'));
+        for(int i = 0; i < 6; ++i)
+        {
+            EXPECT_EQ(next.GetPrefs()->GetString("UI", "Long " + std::to_string(i), ""), longValue);
+        }
     }
 
     // Without the limit, the same saves go through.
@@ -1255,6 +1389,11 @@ TEST_F(SaveManagerTest, AProcessKilledMidWriteLeavesThePreviousSaveAndPreference
     const std::string prefs = ReadFileBytes(prefsPath);
     ASSERT_FALSE(first.empty());
     ASSERT_FALSE(prefs.empty());
+    // The count of the next start: one more than the file holds (the game's own save manager,
+    // which the screens start, counted itself in it too).
+    Config stored("Prefs.ini", AssetScope::Manual);
+    stored.LoadChecked(reinterpret_cast<const uint8_t*>(prefs.data()), static_cast<uint32_t>(prefs.size()));
+    const int nextRunCount = stored.GetInt("App", "Run Count", 0) + 1;
 
     // The save that the killed processes were writing, taken once whole to learn its size.
     const std::string description(20000, 'k');
@@ -1290,7 +1429,12 @@ TEST_F(SaveManagerTest, AProcessKilledMidWriteLeavesThePreviousSaveAndPreference
             {
                 _exit(2);
             }
-            // Over the listed save, as the save screen does.
+            // Over the listed save, as the save screen does; the preferences are written first
+            // when one has changed since the last write.
+            if(point.leftover == prefsPath + ".tmp")
+            {
+                manager.GetPrefs()->Set("Engine", "Captions", true);
+            }
             manager.Save(description, 0);
             manager.HandlePendingSavesAndLoads();
             _exit(0);
@@ -1309,7 +1453,7 @@ TEST_F(SaveManagerTest, AProcessKilledMidWriteLeavesThePreviousSaveAndPreference
         // The next start reads the previous save and preferences and clears what was left behind.
         {
             SaveManager next;
-            EXPECT_EQ(next.GetRunCount(), 2);
+            EXPECT_EQ(next.GetRunCount(), nextRunCount);
             ASSERT_EQ(next.GetSaves().size(), 1u);
             EXPECT_EQ(next.GetSaves()[0].persistHeader.userDescription, "First");
             EXPECT_FALSE(fs::exists(point.leftover));

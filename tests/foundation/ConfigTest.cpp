@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "Config.h"
 #include "TestSupport.h"
@@ -217,4 +218,224 @@ TEST(ConfigTest, UnreadableValuesKeepTheDefault)
     EXPECT_EQ(sectionless.Stop(), "Prefs.ini: \"Volume\" is \"banana\", not a whole number; using 70.\n");
     // The text stays as it was written: nothing reads it as a choice of 0 or false.
     EXPECT_EQ(config.GetString("Sound", "Volume", ""), "banana");
+}
+
+// The digit 0 is a flag that is off; 1 is no flag (it keeps the default, as any other word);
+// not-a-number and infinity are no number.
+TEST(ConfigTest, ZeroIsOffAndNonFiniteNumbersKeepTheDefault)
+{
+    Config config("Prefs.ini", AssetScope::Manual);
+    LoadText(config, "[Sound]\n"
+                     "Sound Enabled = 0\n"
+                     "Music Sound Enabled = 1\n"
+                     "[UI]\n"
+                     "Not A Number = nan\n"
+                     "Minus Infinity = -inf\n"
+                     "Infinity = Infinity\n"
+                     "Too Large = 1e99\n"
+                     "Bias = -1.5\n");
+    StdoutCapture capture;
+    EXPECT_FALSE(config.GetBool("Sound", "Sound Enabled", true));
+    EXPECT_TRUE(config.GetBool("Sound", "Music Sound Enabled", true));
+    EXPECT_FALSE(config.GetBool("Sound", "Music Sound Enabled", false));
+    EXPECT_EQ(config.GetFloat("UI", "Not A Number", 0.25f), 0.25f);
+    EXPECT_EQ(config.GetFloat("UI", "Minus Infinity", 0.25f), 0.25f);
+    EXPECT_EQ(config.GetFloat("UI", "Infinity", 0.25f), 0.25f);
+    EXPECT_EQ(config.GetFloat("UI", "Too Large", 0.25f), 0.25f);
+    EXPECT_EQ(config.GetFloat("UI", "Bias", 0.25f), -1.5f);
+    EXPECT_EQ(capture.Stop(), "Prefs.ini: \"Music Sound Enabled\" in [Sound] is \"1\", not true or false; using true.\n"
+                              "Prefs.ini: \"Not A Number\" in [UI] is \"nan\", not a number; using 0.25.\n"
+                              "Prefs.ini: \"Minus Infinity\" in [UI] is \"-inf\", not a number; using 0.25.\n"
+                              "Prefs.ini: \"Infinity\" in [UI] is \"Infinity\", not a number; using 0.25.\n"
+                              "Prefs.ini: \"Too Large\" in [UI] is \"1e99\", not a number; using 0.25.\n");
+}
+
+namespace
+{
+    void LoadChecked(Config& config, const std::string& text)
+    {
+        config.LoadChecked(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+    }
+
+    // The text as the file "Prefs.ini" of the folder; its path.
+    std::string WritePrefs(const TempDir& dir, const std::string& text)
+    {
+        const std::string path = (dir.Path() / "Prefs.ini").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        return path;
+    }
+}
+
+// A line that is not a key and a value in text is named, with its section, and left out;
+// runs of such lines are named once; the lines around them read as ever.
+TEST(ConfigTest, CheckedLoadingLeavesOutLinesThatAreNoPreferences)
+{
+    std::string junk;
+    for(int i = 0; i < 600; ++i)
+    {
+        junk += static_cast<char>(0x80 + i % 64);
+    }
+    junk += "\n\x01\x02\x03 = 4\n";
+    const std::string huge = "Volume = " + std::string(Config::kMaxLineLength, '0') + "7";
+    Config config("Prefs.ini", AssetScope::Manual);
+    StdoutCapture capture;
+    LoadChecked(config, "// The player's own notes\n"
+                        "[Sound]\n"
+                        "Music Volume = 40\n" +
+                        junk +
+                        "= 30\n"
+                        "Volume = 80\n" +
+                        huge + "\n"
+                        "[Engine]\n"
+                        "just words\n"
+                        "Captions = true // on\n"
+                        "[]\n"
+                        "Unknown = kept, as it is\n"
+                        "Name = Zoë\r\n");
+    EXPECT_EQ(capture.Stop(),
+              "Prefs.ini: lines 4 to 5 in [Sound] are not text (603 of their 607 bytes); they are left out.\n"
+              "Prefs.ini: line 6 in [Sound] is not a key and a value (\"= 30\"); it is left out.\n"
+              "Prefs.ini: line 8 in [Sound] is " + std::to_string(huge.size()) + " bytes long, longer than 1024; it is left out.\n"
+              "Prefs.ini: line 10 in [Engine] is not a key and a value (\"just words\"); it is left out.\n"
+              "Prefs.ini: line 12 in [Engine] is not a key and a value (\"[]\"); it is left out.\n");
+    EXPECT_EQ(config.GetInt("Sound", "Music Volume", 0), 40);
+    EXPECT_EQ(config.GetInt("Sound", "Volume", 0), 80);
+    EXPECT_FALSE(config.HasKey("Sound", ""));
+    EXPECT_TRUE(config.GetBool("Engine", "Captions", false));
+    EXPECT_EQ(config.GetString("Engine", "Unknown", ""), "kept, as it is");
+    EXPECT_EQ(config.GetString("Engine", "Name", ""), "Zoë");
+    EXPECT_FALSE(config.HasChanges());
+}
+
+// Only what changed is written, into the file as it stands: comments, unknown keys and the
+// order stay, lines that are no preferences go, a value that fell back to its default is
+// written as that default.
+TEST(ConfigTest, SavingChangesKeepsTheRestOfTheFile)
+{
+    TempDir dir;
+    const std::string text = "// The player's own notes\n"
+                             "[Engine]\n"
+                             "Screen Width =\n"
+                             "Captions = false // off for now\n"
+                             "Unknown = kept, as it is\n"
+                             "= 30\n"
+                             "\n"
+                             "[Sound]\r\n"
+                             "/* a block\n"
+                             "Volume = 5\n"
+                             "*/\n"
+                             "Volume = 80\n";
+    const std::string path = WritePrefs(dir, text);
+    Config config("Prefs.ini", AssetScope::Manual);
+    {
+        StdoutCapture quiet;
+        LoadChecked(config, text);
+        EXPECT_EQ(config.GetInt("Engine", "Screen Width", 640), 640);
+    }
+    EXPECT_TRUE(config.HasChanges());
+    config.Set("Sound", "Volume", 80);
+    config.Set("Engine", "Captions", true);
+    config.Set("Engine", "Camera Glide", false);
+    config.Set("UI", "UI Scaling Bias", 1);
+    config.Set("App", "Run Count", 3);
+    ASSERT_TRUE(config.SaveChanges(path));
+    EXPECT_EQ(ReadFileBytes(path), "// The player's own notes\n"
+                                   "[Engine]\n"
+                                   "Screen Width = 640\n"
+                                   "Captions = true // off for now\n"
+                                   "Unknown = kept, as it is\n"
+                                   "Camera Glide = false\n"
+                                   "\n"
+                                   "[Sound]\r\n"
+                                   "/* a block\n"
+                                   "Volume = 5\n"
+                                   "*/\n"
+                                   "Volume = 80\n"
+                                   "\n"
+                                   "[App]\n"
+                                   "Run Count = 3\n"
+                                   "\n"
+                                   "[UI]\n"
+                                   "UI Scaling Bias = 1\n");
+    EXPECT_FALSE(config.HasChanges());
+    // Setting a value it already has is no change.
+    config.Set("Engine", "Captions", true);
+    EXPECT_FALSE(config.HasChanges());
+}
+
+// Two programs that share the file each write only their own changes into it.
+TEST(ConfigTest, SavingChangesKeepsWhatAnotherProgramWrote)
+{
+    TempDir dir;
+    const std::string text = "[Engine]\nCaptions = false\n[Sound]\nVolume = 100\n";
+    const std::string path = WritePrefs(dir, text);
+    Config first("Prefs.ini", AssetScope::Manual);
+    Config second("Prefs.ini", AssetScope::Manual);
+    LoadChecked(first, text);
+    LoadChecked(second, text);
+
+    second.Set("Engine", "Captions", true);
+    ASSERT_TRUE(second.SaveChanges(path));
+    first.Set("Sound", "Volume", 50);
+    ASSERT_TRUE(first.SaveChanges(path));
+    EXPECT_EQ(ReadFileBytes(path), "[Engine]\nCaptions = true\n[Sound]\nVolume = 50\n");
+}
+
+// A file that is there but cannot be read is not written over with the changes alone.
+TEST(ConfigTest, SavingChangesOverAFileThatCannotBeReadWritesNothing)
+{
+    TempDir dir;
+    const std::string path = (dir.Path() / "Prefs.ini").string();
+    std::filesystem::create_directory(path);
+    Config config("Prefs.ini", AssetScope::Manual);
+    config.Set("App", "Run Count", 1);
+    StdoutCapture capture;
+    EXPECT_FALSE(config.SaveChanges(path));
+    EXPECT_EQ(capture.Stop(), "Can't write to text file " + path + ": not a regular file\n");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(config.HasChanges());
+}
+
+// A section seen again replaces the earlier one as the file is read: a change goes into the
+// last one of its name, the one that is read, and the earlier one is left as it stands.
+TEST(ConfigTest, SavingChangesGoesIntoTheSectionThatIsRead)
+{
+    TempDir dir;
+    const std::string text = "Loose = 1\n[Sound]\nVolume = 10\n[UI]\nBias = 0\n[Sound\nVolume = 20\n/* never closed\n/*/ */\n";
+    const std::string path = WritePrefs(dir, text);
+    Config config("Prefs.ini", AssetScope::Manual);
+    LoadChecked(config, text);
+    EXPECT_EQ(config.GetInt("Sound", "Volume", 0), 20);
+    config.Set("Sound", "Volume", 30);
+    config.Set("Sound", "Music Volume", 40);
+    config.Set("", "Loose", 2);
+    config.Set("", "Also Loose", 3);
+    config.Set("App", "Run Count", 4);
+    ASSERT_TRUE(config.SaveChanges(path));
+    // A new section after a block comment left open (a line beginning "/*" opens one, also
+    // inside one) closes the comment first.
+    EXPECT_EQ(ReadFileBytes(path), "Loose = 2\nAlso Loose = 3\n[Sound]\nVolume = 10\n[UI]\nBias = 0\n[Sound\n"
+                                   "Volume = 30\nMusic Volume = 40\n/* never closed\n/*/ */\n*/\n\n[App]\nRun Count = 4\n");
+    Config again("Prefs.ini", AssetScope::Manual);
+    const std::string written = ReadFileBytes(path);
+    LoadChecked(again, written);
+    EXPECT_EQ(again.GetInt("Sound", "Volume", 0), 30);
+    EXPECT_EQ(again.GetInt("", "Also Loose", 0), 3);
+    EXPECT_EQ(again.GetInt("App", "Run Count", 0), 4);
+
+    // A byte-order mark opens only the file: a line that begins with one, brought to the top
+    // as the line before it goes, keeps it as part of the line.
+    const std::string marked = "\x7f\n\xEF\xBB\xBF/* = a key\n";
+    WritePrefs(dir, marked);
+    Config withMark("Prefs.ini", AssetScope::Manual);
+    {
+        StdoutCapture quiet;
+        LoadChecked(withMark, marked);
+    }
+    withMark.Set("App", "Run Count", 5);
+    ASSERT_TRUE(withMark.SaveChanges(path));
+    Config markedAgain("Prefs.ini", AssetScope::Manual);
+    LoadChecked(markedAgain, ReadFileBytes(path));
+    EXPECT_EQ(markedAgain.GetInt("App", "Run Count", 0), 5);
+    EXPECT_EQ(markedAgain.GetString("", "\xEF\xBB\xBF/*", ""), "a key");
 }

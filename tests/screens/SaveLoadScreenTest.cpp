@@ -489,3 +489,37 @@ TEST_F(SaveLoadScreenTest, DamagedSavesAreListedAndExplainedNotLoaded)
     EXPECT_FALSE(gSaveManager.GetPendingLoadPath().empty());
     gSaveManager.DropPendingRequests();
 }
+
+// The list is read afresh each time it opens: a save damaged while the game runs shows as
+// damaged, and a save another copy of the game wrote meanwhile shows too.
+TEST_F(SaveLoadScreenTest, TheListIsReadAfreshEachTimeItOpens)
+{
+    MakeSaves(2);
+    SaveLoadScreen* screen = OpenLoad();
+    EXPECT_EQ(Names(*screen), (std::vector<std::string>{ "Save 0", "Save 1" }));
+    screen->Hide();
+
+    const std::string folder = SaveManager::GetSaveFolder();
+    const std::string newest = gSaveManager.GetSaves()[1].filePath;
+    fs::copy_file(gSaveManager.GetSaves()[0].filePath, folder + "/save0009.rq3");
+    fs::resize_file(newest, 40);
+    {
+        StdoutCapture quiet;
+        screen = OpenLoad();
+    }
+    EXPECT_EQ(Names(*screen), (std::vector<std::string>{ fs::path(newest).filename().string(), "Save 0", "Save 0" }));
+    EXPECT_EQ(screen->GetSaveListEntries()[0].timeblockLabel->GetText(), "Damaged");
+    EXPECT_EQ(screen->GetSaveListEntries()[1].timeblockLabel->GetText(), gGameProgress.GetTimeblockDisplayName("110A"));
+    ClickRow(*screen, 0);
+    EXPECT_EQ(screen->GetThumbnail()->GetTexture(), &Texture::Black);
+    screen->Hide();
+
+    // In save mode too, and a new save does not take the number another copy used.
+    {
+        StdoutCapture quiet;
+        screen = OpenSave();
+    }
+    EXPECT_EQ(Names(*screen).size(), 4u);
+    EXPECT_EQ(gSaveManager.GetNextSaveNumber(), 10);
+    screen->Hide();
+}
