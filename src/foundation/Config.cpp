@@ -660,6 +660,8 @@ void Config::Set(const std::string& section, const std::string& key, const std::
     {
         std::lock_guard<std::mutex> lock(sWarnedMutex);
         mChanges[section][key] = value;
+        // A new value is judged afresh: an unreadable one is named again.
+        mWarnedKeys.erase(section + "\n" + key);
     }
 }
 

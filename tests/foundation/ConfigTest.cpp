@@ -248,6 +248,15 @@ TEST(ConfigTest, ZeroIsOffAndNonFiniteNumbersKeepTheDefault)
                               "Prefs.ini: \"Minus Infinity\" in [UI] is \"-inf\", not a number; using 0.25.\n"
                               "Prefs.ini: \"Infinity\" in [UI] is \"Infinity\", not a number; using 0.25.\n"
                               "Prefs.ini: \"Too Large\" in [UI] is \"1e99\", not a number; using 0.25.\n");
+
+    // A value set anew is judged anew: another unreadable one is named again.
+    config.Set("UI", "Not A Number", "inf");
+    StdoutCapture again;
+    EXPECT_EQ(config.GetFloat("UI", "Not A Number", 0.25f), 0.25f);
+    EXPECT_EQ(config.GetFloat("UI", "Not A Number", 0.25f), 0.25f);
+    EXPECT_EQ(again.Stop(), "Prefs.ini: \"Not A Number\" in [UI] is \"inf\", not a number; using 0.25.\n");
+    config.Set("UI", "Not A Number", "2");
+    EXPECT_EQ(config.GetFloat("UI", "Not A Number", 0.25f), 2.0f);
 }
 
 namespace

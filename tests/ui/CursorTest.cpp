@@ -230,7 +230,8 @@ TEST_F(CursorTest, ScalingBiasOutOfRangeIsRefused)
         EXPECT_EQ(cursor->GetScaledHotspot(), Vector2(2.0f * c.scale, 3.0f * c.scale));
         ASSERT_EQ(cursor->GetCursorFrames().size(), 1u);
         EXPECT_NE(cursor->GetCursorFrames()[0], nullptr);
-        EXPECT_EQ(output.find("UI Scaling Bias " + c.bias + " is out of range") != std::string::npos, c.refused)
+        // Out of range, or not read as a number at all: either way said, and 0 used.
+        EXPECT_EQ(output.find(c.bias) != std::string::npos && output.find("using 0.") != std::string::npos, c.refused)
             << output;
         EXPECT_FALSE(cursor->RecreateCursorFramesIfNeeded());
     }

@@ -495,16 +495,31 @@ TEST_F(UIScaleTest, CanvasScaleRefusesABiasOutOfRange)
     UICanvas* canvas = MakeCanvas("C", 0);
     SetResolution(1920, 1440);
     mPrefs->Set("UI", "Scale UIs Minimum Resolution Height", 0);
-    for(const char* bias : { "2000", "1e30", "1e300", "nan", "-40" })
+    // A number too large for a float, or none at all, is not read as a number.
+    const std::string outOfRange = " is out of range (-16 to 16); using 0.\n";
+    const std::string unreadable = "\", not a number; using 0.\n";
+    const std::string key = "Prefs.ini: \"UI Scaling Bias\" in [UI] is \"";
+    const struct
     {
-        SCOPED_TRACE(bias);
-        mPrefs->Set("UI", "UI Scaling Bias", bias);
+        const char* bias;
+        std::string said;
+    } cases[] = {
+        { "2000", std::string("UI Scaling Bias 2000") + outOfRange },
+        { "1e30", std::string("UI Scaling Bias 1e30") + outOfRange },
+        { "1e300", key + "1e300" + unreadable },
+        { "nan", key + "nan" + unreadable },
+        { "-40", std::string("UI Scaling Bias -40") + outOfRange },
+    };
+    for(const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bias);
+        mPrefs->Set("UI", "UI Scaling Bias", c.bias);
         StdoutCapture capture;
         EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), 3.0f);
         // Said once, not on every frame.
         EXPECT_FLOAT_EQ(canvas->GetScaleFactor(), 3.0f);
         const std::string output = capture.Stop();
-        EXPECT_EQ(output, std::string("UI Scaling Bias ") + bias + " is out of range (-16 to 16); using 0.\n");
+        EXPECT_EQ(output, c.said);
     }
     mPrefs->Set("UI", "UI Scaling Bias", "13.5");
     mPrefs->Set("UI", "Pixel Perfect UI Scaling", false);
