@@ -119,7 +119,7 @@ void SheepScriptBuilder::NoteTarget(int32_t target)
 void SheepScriptBuilder::AddStringConst(const std::string& text)
 {
     std::string normalized = NormalizeStringConst(text);
-    if(GetStringConstOffset(normalized) >= 0)
+    if(!mStringConstOffsets.emplace(normalized, mNextStringConstOffset).second)
     {
         return;
     }
@@ -130,16 +130,8 @@ void SheepScriptBuilder::AddStringConst(const std::string& text)
 
 int SheepScriptBuilder::GetStringConstOffset(const std::string& text) const
 {
-    int32_t offset = 0;
-    for(const std::string& constant : mStringConstList)
-    {
-        if(constant == text)
-        {
-            return offset;
-        }
-        offset += static_cast<int32_t>(constant.size()) + 1;
-    }
-    return -1;
+    auto it = mStringConstOffsets.find(text);
+    return it != mStringConstOffsets.end() ? it->second : -1;
 }
 
 void SheepScriptBuilder::PushI(int value)

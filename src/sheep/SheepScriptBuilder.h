@@ -197,6 +197,8 @@ private:
     std::vector<std::string> mVoidCalls;
     std::vector<SheepValue> mSysFuncArgs;
     std::vector<std::string> mStringConstList;
+    // Each constant's offset by its text, so that a lookup does not walk the list.
+    std::unordered_map<std::string, int32_t> mStringConstOffsets;
     int32_t mNextStringConstOffset = 0;
     std::unordered_map<int32_t, std::string> mStringConsts;
     std::vector<SheepValue> mVariables;
