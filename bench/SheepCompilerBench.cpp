@@ -277,38 +277,64 @@ namespace
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         return tokens > 0 ? seconds : -1.0;
     }
+
+    // One function of `count` assignments, each of a string constant of its own.
+    std::string StringsScript(int count)
+    {
+        std::string text = "symbols { string s$; }\ncode\n{\n    X$()\n    {\n";
+        for(int i = 0; i < count; ++i)
+        {
+            text += "        s$ = \"text number " + std::to_string(i) + "\";\n";
+        }
+        return text + "    }\n}\n";
+    }
+
+    // Compiling the script of state.range(0) statements beside the scanner reading the same
+    // text, per statement, best of the rounds; and how both grow from 1,000 statements to this
+    // many, measured in the same rounds ("growth", "reference_growth": as many times as there
+    // are more statements when the work is linear).
+    void CompileBesideScan(benchmark::State& state, std::string (*write)(int))
+    {
+        constexpr int kBase = 1000;
+        const int count = static_cast<int>(state.range(0));
+        const std::string text = write(count);
+        const std::string base = write(kBase);
+        double compile = std::numeric_limits<double>::max();
+        double scan = compile;
+        double baseCompile = compile;
+        double baseScan = compile;
+        for(auto _ : state)
+        {
+            const double figures[] = { CompileSeconds(text), ScanSeconds(text), CompileSeconds(base), ScanSeconds(base) };
+            if(*std::min_element(std::begin(figures), std::end(figures)) < 0.0)
+            {
+                state.SkipWithError("the script did not compile");
+                return;
+            }
+            compile = std::min(compile, figures[0]);
+            scan = std::min(scan, figures[1]);
+            baseCompile = std::min(baseCompile, figures[2]);
+            baseScan = std::min(baseScan, figures[3]);
+        }
+        ReportBesideReference(state, compile / count, scan / count);
+        state.counters["statements"] = count;
+        state.counters["growth"] = compile / baseCompile;
+        state.counters["reference_growth"] = scan / baseScan;
+    }
 }
 
-// Compiling state.range(0) chain statements beside the scanner reading the same text, per
-// statement, best of the rounds; and how both grow from 1,000 statements to this many,
-// measured in the same rounds ("growth", "reference_growth": as many times as there are
-// more statements when the work is linear).
+// If/else chains whose clause values wait for the statement after them.
 static void BM_SheepCompileChains(benchmark::State& state)
 {
-    constexpr int kBase = 1000;
-    const int count = static_cast<int>(state.range(0));
-    const std::string text = ChainScript(count);
-    const std::string base = ChainScript(kBase);
-    double compile = std::numeric_limits<double>::max();
-    double scan = compile;
-    double baseCompile = compile;
-    double baseScan = compile;
-    for(auto _ : state)
-    {
-        const double figures[] = { CompileSeconds(text), ScanSeconds(text), CompileSeconds(base), ScanSeconds(base) };
-        if(*std::min_element(std::begin(figures), std::end(figures)) < 0.0)
-        {
-            state.SkipWithError("the chain script did not compile");
-            return;
-        }
-        compile = std::min(compile, figures[0]);
-        scan = std::min(scan, figures[1]);
-        baseCompile = std::min(baseCompile, figures[2]);
-        baseScan = std::min(baseScan, figures[3]);
-    }
-    ReportBesideReference(state, compile / count, scan / count);
-    state.counters["statements"] = count;
-    state.counters["growth"] = compile / baseCompile;
-    state.counters["reference_growth"] = scan / baseScan;
+    CompileBesideScan(state, ChainScript);
 }
 BENCHMARK(BM_SheepCompileChains)->Arg(1000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A distinct string constant in every statement: looking each up must not cost more as
+// the table grows.
+static void BM_SheepCompileStringConstants(benchmark::State& state)
+{
+    CompileBesideScan(state, StringsScript);
+}
+BENCHMARK(BM_SheepCompileStringConstants)->Arg(1000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(10);

@@ -64,9 +64,8 @@ namespace
         size_t mAt = 0;
     };
 
-    // Writes programs without errors whose expressions hold no parentheses but those of
-    // calls and of "!(...)": the decompiler writes none of its own, so any other grouping
-    // would not come back.
+    // Writes programs without errors whose expressions group their operands in every way:
+    // by the operators' precedence, and in parentheses against it.
     class ProgramWriter
     {
     public:
@@ -180,7 +179,7 @@ namespace
             return text;
         }
 
-        // Numbers, operators and comparisons of ints and floats in one flat row.
+        // Numbers, operators and comparisons of ints and floats in a row; an atom may be a row in parentheses.
         std::string Number(int depth)
         {
             static const char* const operators[] = { " + ", " - ", " * ", " / ", " < ", " > ", " <= ", " >= ",
@@ -196,7 +195,7 @@ namespace
         std::string Atom(int depth)
         {
             const bool nest = depth < kMaxDepth;
-            switch(mChoices.Pick(nest ? 9 : 4))
+            switch(mChoices.Pick(nest ? 10 : 4))
             {
             case 0: return IntLiteral();
             case 1: return FloatLiteral();
@@ -206,6 +205,7 @@ namespace
             case 5: return "RtFloat(" + Number(depth + 1) + ")";
             case 6: return "RtMix(" + Number(depth + 1) + ", " + Number(depth + 1) + ", " + Text(depth + 1) + ")";
             case 7: return "!(" + Number(depth + 1) + ")";
+            case 8: return "(" + Number(depth + 1) + ")";
             default: return "!" + Pick(mInts);
             }
         }

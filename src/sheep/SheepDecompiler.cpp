@@ -46,6 +46,23 @@ namespace
         }
     }
 
+    // The level at which the grammar binds a binary operator, loosest first; 0 for none.
+    int OperatorPrecedence(SheepInstruction op)
+    {
+        using I = SheepInstruction;
+        switch(op)
+        {
+        case I::Or: return 1;
+        case I::And: return 2;
+        case I::IsEqualI: case I::IsEqualF: case I::IsNotEqualI: case I::IsNotEqualF: return 3;
+        case I::IsGreaterI: case I::IsGreaterF: case I::IsLessI: case I::IsLessF:
+        case I::IsGreaterEqualI: case I::IsGreaterEqualF: case I::IsLessEqualI: case I::IsLessEqualF: return 4;
+        case I::AddI: case I::AddF: case I::SubtractI: case I::SubtractF: return 5;
+        case I::MultiplyI: case I::MultiplyF: case I::DivideI: case I::DivideF: case I::Modulo: return 6;
+        default: return 0;
+        }
+    }
+
     // Six decimals, or as many more as the value needs to read back as itself; an infinity
     // as a literal too large for a float. No literal reads back as a NaN.
     std::string FloatText(float value)
@@ -432,7 +449,7 @@ void SheepDecompiler::WalkCode()
             }
             else
             {
-                PushExpression("-" + EntryText(entry));
+                PushExpression("-" + OperandText(entry, kTightest, false));
             }
             break;
         }
@@ -495,9 +512,10 @@ void SheepDecompiler::WalkCode()
         default:
             if(const char* text = OperatorText(op))
             {
-                const std::string right = EntryText(Pop());
-                const std::string left = EntryText(Pop());
-                PushExpression(left + text + right);
+                const int precedence = OperatorPrecedence(op);
+                const std::string right = OperandText(Pop(), precedence, true);
+                const std::string left = OperandText(Pop(), precedence, false);
+                PushExpression(left + text + right, precedence);
             }
             // SitnSpin, Yield and unknown opcodes write nothing.
             break;
@@ -676,11 +694,12 @@ void SheepDecompiler::Push(Entry entry)
     }
 }
 
-void SheepDecompiler::PushExpression(std::string text)
+void SheepDecompiler::PushExpression(std::string text, int precedence)
 {
     Entry entry;
     entry.kind = Entry::Expression;
     entry.text = std::move(text);
+    entry.precedence = precedence;
     Push(std::move(entry));
 }
 
@@ -704,6 +723,13 @@ std::string SheepDecompiler::EntryText(const Entry& entry)
     case Entry::Expression: return entry.text;
     default: return std::string(); // an offset not yet turned into its text
     }
+}
+
+std::string SheepDecompiler::OperandText(const Entry& entry, int precedence, bool right)
+{
+    const bool group = entry.kind == Entry::Expression &&
+                       (entry.precedence < precedence || (right && entry.precedence == precedence));
+    return group ? "(" + entry.text + ")" : EntryText(entry);
 }
 
 std::string SheepDecompiler::VariableName(int index, const char* typeName) const

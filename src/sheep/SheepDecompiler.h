@@ -36,7 +36,11 @@ private:
         std::string text;
         // The int a void call leaves: never a statement of its own.
         bool voidResult = false;
+        // How tightly an expression's text holds together: the level of its outermost
+        // operator, kTightest for one that no operator splits.
+        int precedence = kTightest;
     };
+    static constexpr int kTightest = 7;
 
     // One open if or else block.
     struct Block
@@ -74,10 +78,13 @@ private:
     std::string UnusedFunctionName() const;
 
     void Push(Entry entry);
-    void PushExpression(std::string text);
+    void PushExpression(std::string text, int precedence = kTightest);
     // Removes the top entry; an empty stack gives an int 0.
     Entry Pop();
     static std::string EntryText(const Entry& entry);
+    // The text of an operand of an operator at the level, in parentheses where it binds
+    // more loosely (on the right also where it binds as tightly: operators group left to right).
+    static std::string OperandText(const Entry& entry, int precedence, bool right);
     std::string VariableName(int index, const char* typeName) const;
 
     void WriteOut(const std::string& text, int indent);

@@ -119,7 +119,7 @@ void SheepScriptBuilder::NoteTarget(int32_t target)
 void SheepScriptBuilder::AddStringConst(const std::string& text)
 {
     std::string normalized = NormalizeStringConst(text);
-    if(GetStringConstOffset(normalized) >= 0)
+    if(!mStringConstOffsets.emplace(normalized, mNextStringConstOffset).second)
     {
         return;
     }
@@ -130,16 +130,8 @@ void SheepScriptBuilder::AddStringConst(const std::string& text)
 
 int SheepScriptBuilder::GetStringConstOffset(const std::string& text) const
 {
-    int32_t offset = 0;
-    for(const std::string& constant : mStringConstList)
-    {
-        if(constant == text)
-        {
-            return offset;
-        }
-        offset += static_cast<int32_t>(constant.size()) + 1;
-    }
-    return -1;
+    auto it = mStringConstOffsets.find(text);
+    return it != mStringConstOffsets.end() ? it->second : -1;
 }
 
 void SheepScriptBuilder::PushI(int value)
@@ -302,8 +294,9 @@ void SheepScriptBuilder::BeginIfElseBlock()
     mIfBlocks.emplace_back();
 }
 
-void SheepScriptBuilder::BeginIfBlock()
+void SheepScriptBuilder::BeginIfBlock(const SheepValue& condition, const Sheep::location& location)
 {
+    RequireValue(condition, "use", "as a condition", location);
     AddInstruction(SheepInstruction::BranchIfZero);
     if(!mIfBlocks.empty())
     {
@@ -394,6 +387,7 @@ void SheepScriptBuilder::Store(const std::string& name, const SheepValue& value,
         }
         return;
     }
+    RequireValue(value, "assign", "to variable '" + name + "'", location);
     switch(mVariables[it->second].type)
     {
     case SheepInt: AddInstruction(SheepInstruction::StoreI); break;
@@ -575,9 +569,14 @@ int SheepScriptBuilder::Negate(const SheepValue& operand, const Sheep::location&
     return Failed(Entries(operand));
 }
 
-void SheepScriptBuilder::Not()
+int SheepScriptBuilder::Not(const SheepValue& operand, const Sheep::location& location)
 {
+    if(operand.type == SheepVoid)
+    {
+        return RequireValue(operand, "use", "with operator '!'", location).type;
+    }
     AddInstruction(SheepInstruction::Not);
+    return operand.type;
 }
 
 void SheepScriptBuilder::IToF(int depth)
@@ -604,7 +603,19 @@ void SheepScriptBuilder::AddSysFuncArg(const SheepValue& argument, const Sheep::
     mSysFuncArgs.push_back(argument);
 }
 
-int SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::location& location)
+SheepValue SheepScriptBuilder::CallSysFunc(const std::string& name, const Sheep::location& location)
+{
+    SheepValue value;
+    value.type = EmitSysFuncCall(name, location);
+    if(value.type == SheepVoid)
+    {
+        mVoidCalls.push_back(name);
+        value.bits = static_cast<uint32_t>(mVoidCalls.size());
+    }
+    return value;
+}
+
+int SheepScriptBuilder::EmitSysFuncCall(const std::string& name, const Sheep::location& location)
 {
     // Whatever happens, this call's arguments are used up and the enclosing call's come back.
     std::vector<SheepValue> args = std::move(mSysFuncArgs);
@@ -739,6 +750,22 @@ void SheepScriptBuilder::DiscardValue(const SheepValue& value)
 int SheepScriptBuilder::Entries(const SheepValue& value)
 {
     return value.type == SheepVoid ? 0 : 1;
+}
+
+SheepValue SheepScriptBuilder::RequireValue(const SheepValue& value, const char* verb, const std::string& use,
+                                            const Sheep::location& location)
+{
+    if(value.type != SheepVoid)
+    {
+        return value;
+    }
+    const uint32_t call = value.bits;
+    const std::string function = call >= 1 && call <= mVoidCalls.size()
+                                     ? " of function `" + mVoidCalls[call - 1] + "`" : std::string();
+    LogError(location, std::string("cannot ") + verb + " void return" + function + " " + use);
+    SheepValue failed;
+    failed.type = Failed(0);
+    return failed;
 }
 
 int SheepScriptBuilder::Failed(int entries)

@@ -82,14 +82,16 @@ public:
     void BranchGoto(const std::string& label);
 
     void BeginIfElseBlock();
-    void BeginIfBlock();
+    // Takes the condition on the stack; a void call's result is refused as one.
+    void BeginIfBlock(const SheepValue& condition, const Sheep::location& location);
     void EndIfBlock();
     void BeginElseBlock();
     void EndElseBlock();
     void EndIfElseBlock();
 
     // Variables; both answer or use the declared type (Load: kFailedType for an unknown name).
-    // Store takes the value on the stack; for an unknown name it only removes it.
+    // Store takes the value on the stack; for an unknown name it only removes it. A void
+    // call's result is refused: the variable gets the int 0 of a failed value instead.
     int Load(const std::string& name, const Sheep::location& location);
     void Store(const std::string& name, const SheepValue& value, const Sheep::location& location);
 
@@ -113,7 +115,7 @@ public:
 
     // The operand's type, or kFailedType after an error.
     int Negate(const SheepValue& operand, const Sheep::location& location);
-    void Not();
+    int Not(const SheepValue& operand, const Sheep::location& location);
 
     void IToF(int depth);
     void FToI(int depth);
@@ -123,7 +125,9 @@ public:
     // in an argument keeps its own arguments apart; CallSysFunc closes it.
     void BeginSysFuncArgs();
     void AddSysFuncArg(const SheepValue& argument, const Sheep::location& location);
-    int CallSysFunc(const std::string& name, const Sheep::location& location);
+    // The call's value: its type is the declared return type, or kFailedType after an error.
+    // A void call's value names the function, for the message when it is used as a value.
+    SheepValue CallSysFunc(const std::string& name, const Sheep::location& location);
     // The value of an expression statement (a call's result above all) is removed before
     // any further code, so that a call in a loop cannot fill the stack. A value that can
     // end its body stays: the last statement's, the last one of each clause of an if/else
@@ -165,6 +169,8 @@ private:
 
     int EmitBinaryOp(const BinaryOp& op, bool comparison, const SheepValue& left, const SheepValue& right,
                      const Sheep::location& location);
+    // Checks and emits a call; its type code, or kFailedType after an error.
+    int EmitSysFuncCall(const std::string& name, const Sheep::location& location);
     int EmitIntegerOp(SheepInstruction instruction, const char* error, const SheepValue& left,
                       const SheepValue& right, const Sheep::location& location);
     // Stack entries the value's code leaves: none for void, else one.
@@ -172,6 +178,11 @@ private:
     // Ends a failed expression: removes the entries its operands left, pushes an int 0 in
     // their place and returns kFailedType.
     int Failed(int entries);
+    // A value where the code needs one entry. A void call leaves none: that is reported
+    // ("cannot <verb> void return of function `F` <use>") and a failed value takes its
+    // place, so the code that takes the entry never reads below the stack.
+    SheepValue RequireValue(const SheepValue& value, const char* verb, const std::string& use,
+                            const Sheep::location& location);
     void AddVariable(const std::string& name, const SheepValue& value);
     void PatchIntArg(int32_t position, int32_t value);
     // Patches a jump's operand with its target.
@@ -181,8 +192,13 @@ private:
 
     SheepCompiler* mCompiler = nullptr;
     std::vector<SysFuncImport> mSysImports;
+    // The names of the void calls compiled, as written; a void call's value holds its
+    // index here plus one in its payload (0: no call known).
+    std::vector<std::string> mVoidCalls;
     std::vector<SheepValue> mSysFuncArgs;
     std::vector<std::string> mStringConstList;
+    // Each constant's offset by its text, so that a lookup does not walk the list.
+    std::unordered_map<std::string, int32_t> mStringConstOffsets;
     int32_t mNextStringConstOffset = 0;
     std::unordered_map<int32_t, std::string> mStringConsts;
     std::vector<SheepValue> mVariables;

@@ -338,6 +338,24 @@ TEST_F(SheepCallTest, MalformedProgramsEndTheThread)
         { "call count not declared", [](SheepAssembler& a) {
               int i = a.AddImport("TestNoArgs", SheepInt, {});
               a.PushI(9).PushI(1).Op(I::CallSysFuncI, i); }, "argument count does not match TestNoArgs at code offset 10" },
+        // A void call's result taken as a value, as a compiler that let it through would lay it
+        // out: the call leaves nothing, so the store, the branch and the '!' find no entry.
+        { "void result stored", [](SheepAssembler& a) {
+              a.AddIntVariable("n$", 0);
+              a.PushI(1).Call(a.AddImport("TestRecordInt", SheepVoid, { SheepInt })).Op(I::Pop).Op(I::StoreI, 0); },
+          "stack underflow at code offset 16" },
+        { "void result of a constant's call stored", [](SheepAssembler& a) {
+              a.AddStringVariable("s$");
+              a.PushString("a").Call(a.AddImport("TestRecordString", SheepVoid, { SheepString })).Op(I::Pop)
+                  .Op(I::StoreS, 0); },
+          "stack underflow at code offset 17" },
+        { "void result as a condition", [](SheepAssembler& a) {
+              a.PushI(1).Call(a.AddImport("TestRecordInt", SheepVoid, { SheepInt })).Op(I::Pop)
+                  .Jump(I::BranchIfZero, "after").Label("after"); },
+          "stack underflow at code offset 16" },
+        { "void result negated", [](SheepAssembler& a) {
+              a.PushI(1).Call(a.AddImport("TestRecordInt", SheepVoid, { SheepInt })).Op(I::Pop).Op(I::Not); },
+          "stack underflow at code offset 16" },
         { "negative call count", [](SheepAssembler& a) {
               int i = a.AddImport("TestNoArgs", SheepInt, {});
               a.PushI(-1).Op(I::CallSysFuncI, i); }, "stack underflow in call of TestNoArgs at code offset 5" },

@@ -153,6 +153,22 @@ TEST(SheepCompilerDiagnostics, SemanticErrorsAndWarnings)
           { { "error", "CtTakeInt", "Code", "cannot pass void return for int parameter 1 of function `CtTakeInt`" } } },
         { Body("CtIntStr(1, CtVoid());"), true,
           { { "error", "CtIntStr", "Code", "cannot pass void return for string parameter 2 of function `CtIntStr`" } } },
+        // Nor is it a value anywhere else: assigned, tested or negated, the code would take an
+        // entry that the call never left.
+        { Body("i$ = CtVoid();"), true,
+          { { "error", "i$ =", "Code", "cannot assign void return of function `CtVoid` to variable 'i$'" } } },
+        { Body("s$ = (ctvoid());"), true,
+          { { "error", "s$ =", "Code", "cannot assign void return of function `ctvoid` to variable 's$'" } } },
+        { Body("if (CtVoid()) { }"), true,
+          { { "error", "CtVoid", "Code", "cannot use void return of function `CtVoid` as a condition" } } },
+        { Body("!CtVoid();"), true,
+          { { "error", "!", "Code", "cannot use void return of function `CtVoid` with operator '!'" } } },
+        { Body("if (!CtVoid() || 1) { }"), true,
+          { { "error", "!", "Code", "cannot use void return of function `CtVoid` with operator '!'" } } },
+        { Body("CtTakeInt(!CtVoid());"), true,
+          { { "error", "!", "Code", "cannot use void return of function `CtVoid` with operator '!'" } } },
+        { Body("y$ = CtVoid();"), true,
+          { { "error", "y$ =", "Code", "user identifier 'y$' not found in symbol definitions" } } },
         // An argument whose own error was reported is not refused again as a void one.
         { Body("CtTakeInt(y$);"), true,
           { { "error", "y$)", "Code", "user identifier 'y$' not found in symbol definitions" } } },
@@ -218,6 +234,10 @@ TEST(SheepCompilerDiagnostics, LocationsAcrossLinesAndSections)
     // The section is "Code" until a symbols section opens.
     outcome = CompileCapturing("{\n  x$ = 1; }");
     EXPECT_EQ(outcome.printed, Diagnostic("error", 2, 3, "Code", "user identifier 'x$' not found in symbol definitions"));
+    outcome = CompileCapturing("symbols { int n$; }\ncode\n{\nX$()\n{\n    n$ = CtVoid();\n}\n}");
+    EXPECT_NE(outcome.script, nullptr);
+    EXPECT_EQ(outcome.printed,
+              Diagnostic("error", 6, 5, "Code", "cannot assign void return of function `CtVoid` to variable 'n$'"));
     outcome = CompileCapturing("symbols {\n\tint a$\n}");
     EXPECT_EQ(outcome.printed, Diagnostic("error", 3, 1, "Symbols", "syntax error, unexpected }, expecting \",\" or ;"));
 }

@@ -227,6 +227,18 @@ namespace
         return text;
     }
 
+    // The compiler errors in the printed text.
+    size_t ErrorCount(const std::string& printed)
+    {
+        size_t messages = 0;
+        for(size_t at = printed.find("RQ3 compiler error"); at != std::string::npos;
+            at = printed.find("RQ3 compiler error", at + 1))
+        {
+            ++messages;
+        }
+        return messages;
+    }
+
     // Runs a condition body to its end and gives what it left.
     std::string Answer(SheepScript* script)
     {
@@ -368,13 +380,7 @@ TEST_F(SheepCompilerRunTest, FailedExpressionsLeaveOneEntryEachAndTheScriptRuns)
     )");
     ASSERT_NE(outcome.script, nullptr);
     // One mistake, one message: nothing more for the operators and calls applied to a failed value.
-    size_t messages = 0;
-    for(size_t at = outcome.printed.find("RQ3 compiler error"); at != std::string::npos;
-        at = outcome.printed.find("RQ3 compiler error", at + 1))
-    {
-        ++messages;
-    }
-    EXPECT_EQ(messages, 10u) << outcome.printed;
+    EXPECT_EQ(ErrorCount(outcome.printed), 10u) << outcome.printed;
 
     StdoutCapture capture;
     EXPECT_EQ(Answer(outcome.script.get()), "");
@@ -382,4 +388,36 @@ TEST_F(SheepCompilerRunTest, FailedExpressionsLeaveOneEntryEachAndTheScriptRuns)
     EXPECT_EQ(printed.find("stack"), std::string::npos) << printed;
     // The failed value stored is an int 0.
     EXPECT_EQ(gCompilerTestLog, (std::vector<std::string>{ "int:3000", "int:0" }));
+}
+
+TEST_F(SheepCompilerRunTest, AVoidCallUsedAsAValueIsAFailedValue)
+{
+    // The calls are made; what they are used as is the int 0 of a failed value, so the
+    // statements take no entry that was never pushed, turn after turn.
+    CompileOutcome outcome = CompileCapturing(R"(
+        symbols { int i$; int n$ = 9; }
+        code { X$() {
+        loop$:
+            n$ = CtVoid();
+            if (CtVoid()) { CtTakeInt(1); }
+            !CtVoid();
+            i$ = i$ + 1;
+            if (i$ < 3) { goto loop$; }
+            CtTakeInt(n$);
+        } }
+    )");
+    ASSERT_NE(outcome.script, nullptr);
+    EXPECT_EQ(ErrorCount(outcome.printed), 3u) << outcome.printed;
+
+    StdoutCapture capture;
+    EXPECT_EQ(Answer(outcome.script.get()), "");
+    const std::string printed = capture.Stop();
+    EXPECT_EQ(printed.find("stack"), std::string::npos) << printed;
+    std::vector<std::string> expected;
+    for(int turn = 0; turn < 3; ++turn)
+    {
+        expected.insert(expected.end(), { "void", "void", "void" });
+    }
+    expected.push_back("int:0");
+    EXPECT_EQ(gCompilerTestLog, expected);
 }

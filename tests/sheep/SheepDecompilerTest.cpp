@@ -132,9 +132,9 @@ TEST(SheepDecompilerTest, ElseIfChainComesBackAtOneLevel)
                 "    }", "}" })));
 }
 
-TEST(SheepDecompilerTest, ExpressionsLoseTheirParentheses)
+TEST(SheepDecompilerTest, ExpressionsOfHandMadeCode)
 {
-    // x = (a + b) * c; y = !(a < b) && c % 2; with int operands.
+    // x = (a + b) * c; y = !(a < b) && c % 2; z = x / 1.0; x = -(x - y); with int operands.
     SheepAssembler a;
     a.AddIntVariable("a$", 1);
     a.AddIntVariable("b$", 2);
@@ -143,14 +143,17 @@ TEST(SheepDecompilerTest, ExpressionsLoseTheirParentheses)
     a.Op(I::LoadI, 0).Op(I::LoadI, 1).Op(I::IsLessI).Op(I::Not).Op(I::LoadI, 2).PushI(2).Op(I::Modulo).Op(I::And);
     a.Op(I::StoreI, 1);
     a.Op(I::LoadI, 0).Op(I::IToF, 0).PushF(1.0f).Op(I::DivideF).Op(I::FToI, 0).Op(I::StoreI, 2);
+    // Negation has no spelling but that of a literal; the grouping it had is still shown.
+    a.Op(I::LoadI, 0).Op(I::LoadI, 1).Op(I::SubtractI).Op(I::NegateI).Op(I::StoreI, 0);
     EndFunction(a);
     std::unique_ptr<SheepScript> script = MakeScript(a);
 
     const std::vector<std::string> lines = DecompiledLines(*script);
-    ASSERT_EQ(lines.size(), 17u);
-    EXPECT_EQ(lines[12], "        intVar0$ = intVar0$ + intVar1$ * intVar2$;");
+    ASSERT_EQ(lines.size(), 18u);
+    EXPECT_EQ(lines[12], "        intVar0$ = (intVar0$ + intVar1$) * intVar2$;");
     EXPECT_EQ(lines[13], "        intVar1$ = !(intVar0$ < intVar1$) && intVar2$ % 2;");
     EXPECT_EQ(lines[14], "        intVar2$ = intVar0$ / 1.000000;");
+    EXPECT_EQ(lines[15], "        intVar0$ = -(intVar0$ - intVar1$);");
 }
 
 TEST(SheepDecompilerTest, StringsAndCallResults)
@@ -434,6 +437,50 @@ TEST(SheepDecompilerTest, CompileDecompileCompileGivesTheSameScript)
     for(const char* source : cases)
     {
         ExpectRoundTrip(source);
+    }
+}
+
+// Grouping that differs from the operators' own precedence and left-to-right order comes
+// back in parentheses, and only there.
+TEST(SheepDecompilerTest, ExpressionsKeepTheirGrouping)
+{
+    struct Case
+    {
+        const char* source;
+        const char* decompiled;
+    };
+    const Case cases[] = {
+        { "n$ = a$ - (b$ - c$);", "intVar0$ = intVar1$ - (intVar2$ - intVar3$);" },
+        { "n$ = a$ - b$ - c$;", "intVar0$ = intVar1$ - intVar2$ - intVar3$;" },
+        { "n$ = (a$ - b$) - c$;", "intVar0$ = intVar1$ - intVar2$ - intVar3$;" },
+        { "n$ = a$ + (b$ + c$);", "intVar0$ = intVar1$ + (intVar2$ + intVar3$);" },
+        { "n$ = (a$ + b$) * c$;", "intVar0$ = (intVar1$ + intVar2$) * intVar3$;" },
+        { "n$ = a$ + b$ * c$;", "intVar0$ = intVar1$ + intVar2$ * intVar3$;" },
+        { "n$ = a$ / (b$ * c$);", "intVar0$ = intVar1$ / (intVar2$ * intVar3$);" },
+        { "n$ = !(a$ && b$);", "intVar0$ = !(intVar1$ && intVar2$);" },
+        { "n$ = !a$ + b$;", "intVar0$ = !(intVar1$) + intVar2$;" },
+        { "n$ = a$ && (b$ || c$);", "intVar0$ = intVar1$ && (intVar2$ || intVar3$);" },
+        { "n$ = (a$ || b$) && c$;", "intVar0$ = (intVar1$ || intVar2$) && intVar3$;" },
+        { "n$ = a$ || b$ && c$;", "intVar0$ = intVar1$ || intVar2$ && intVar3$;" },
+        { "n$ = a$ == (b$ == c$);", "intVar0$ = intVar1$ == (intVar2$ == intVar3$);" },
+        { "n$ = (a$ == b$) < c$;", "intVar0$ = (intVar1$ == intVar2$) < intVar3$;" },
+        { "n$ = a$ == b$ < c$;", "intVar0$ = intVar1$ == intVar2$ < intVar3$;" },
+        { "n$ = (a$ < b$) != (c$ > 1);", "intVar0$ = intVar1$ < intVar2$ != intVar3$ > 1;" },
+        { "n$ = a$ > (b$ <= c$);", "intVar0$ = intVar1$ > (intVar2$ <= intVar3$);" },
+        { "n$ = (a$ + 1 < b$) && (c$ || a$ >= 2);", "intVar0$ = intVar1$ + 1 < intVar2$ && (intVar3$ || intVar1$ >= 2);" },
+        { "n$ = -1 - (a$ - -2);", "intVar0$ = -1 - (intVar1$ - -2);" },
+        { "f$ = (a$ + f$) * 2;", "floatVar4$ = (intVar1$ + floatVar4$) * 2;" },
+        { "f$ = a$ * (f$ - 0.5) / (b$ + c$);", "floatVar4$ = intVar1$ * (floatVar4$ - 0.500000) / (intVar2$ + intVar3$);" },
+        { "CtTakeInt((a$ + b$) * CtAdd(a$ - (b$ - c$), 1));",
+          "CtTakeInt((intVar1$ + intVar2$) * CtAdd(intVar1$ - (intVar2$ - intVar3$), 1));" },
+        { "if ((a$ || b$) && c$) { }", "if((intVar1$ || intVar2$) && intVar3$)" },
+        { "(a$ + b$) * c$;", "(intVar1$ + intVar2$) * intVar3$;" },
+    };
+    for(const Case& c : cases)
+    {
+        const std::string text =
+            ExpectRoundTrip("symbols { int n$; int a$; int b$; int c$; float f$; } code { X$() { " + std::string(c.source) + " } }");
+        EXPECT_NE(text.find("        " + std::string(c.decompiled) + "\n"), std::string::npos) << c.source << "\n" << text;
     }
 }
 

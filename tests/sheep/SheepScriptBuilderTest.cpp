@@ -154,7 +154,7 @@ TEST_F(SheepScriptBuilderTest, NegateAndConversions)
         b.Negate(Typed(SheepFloat), At(1, 1));
         b.Negate(Typed(SheepString), At(1, 2));
         b.Negate(Typed(SheepVoid), At(1, 3));
-        b.Not();
+        b.Not(Typed(SheepInt), At(1, 1));
         b.IToF(1);
         b.FToI(0);
         b.Yield();
@@ -209,7 +209,7 @@ TEST_F(SheepScriptBuilderTest, CodeOnceEmittedKeepsItsOffsets)
     SheepScriptBuilder& b = builder();
     b.BeginIfElseBlock();
     b.PushI(1);
-    b.BeginIfBlock();
+    b.BeginIfBlock(Typed(SheepInt), At(1, 1));
     b.PushI(2);
     b.DiscardValue(Typed(SheepInt));
     b.EndIfBlock();
