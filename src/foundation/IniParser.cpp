@@ -30,6 +30,12 @@ std::string_view CutAtComment(std::string_view text)
     return text.substr(0, text.find("//"));
 }
 
+// Line reading has a header of its own: "[" to "]" and nothing after.
+bool IsLineReadingHeader(std::string_view prepared)
+{
+    return prepared.size() >= 3 && prepared.front() == '[' && prepared.back() == ']';
+}
+
 // Key and value of one pair of section reading, each trimmed of spaces and tabs; a pair
 // without "=" is both. Returns whether it holds "=".
 bool SplitPair(std::string_view pair, std::string_view& key, std::string_view& value)
@@ -164,8 +170,7 @@ bool IniParser::ReadLine()
         {
             continue;
         }
-        // Line reading has a header of its own: "[" to "]" and nothing after.
-        if(line.size() >= 3 && line.front() == '[' && line.back() == ']')
+        if(IsLineReadingHeader(line))
         {
             continue;
         }
@@ -525,29 +530,15 @@ Rect IniKeyValue::GetValueAsRect() const
 
 unsigned int IniParser::LengthBeforeFirstHeader(const unsigned char* data, unsigned int size)
 {
-    unsigned int start = 0;
-    while(start < size)
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::size_t start = 0;
+    while(start < text.size())
     {
-        unsigned int end = start;
-        while(end < size && data[end] != '\n')
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        // The header line reading passes over, prepared as line reading prepares it.
+        if(IsLineReadingHeader(PrepareLine(text.substr(start, end - start))))
         {
-            ++end;
-        }
-        std::string line(reinterpret_cast<const char*>(data + start), end - start);
-        const size_t comment = line.find("//");
-        if(comment != std::string::npos)
-        {
-            line.erase(comment);
-        }
-        while(!line.empty() && line.back() == '\r')
-        {
-            line.pop_back();
-        }
-        StringUtil::Trim(line, ' ');
-        StringUtil::Trim(line, '\t');
-        if(line.size() >= 3 && line.front() == '[' && line.back() == ']')
-        {
-            return start;
+            return static_cast<unsigned int>(start);
         }
         start = end + 1;
     }
