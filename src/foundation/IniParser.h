@@ -55,7 +55,8 @@ struct IniLineInfo
 {
     enum class Kind
     {
-        // Nothing left once the comment is cut and the line trimmed.
+        // Nothing left once the comment is cut and the line trimmed (also inside a block
+        // comment, which it leaves open).
         Blank,
         // Inside a block comment.
         Comment,
@@ -63,7 +64,7 @@ struct IniLineInfo
         CommentStart,
         // Inside a block comment and holds "*/": closes it.
         CommentEnd,
-        // At least 3 characters beginning "[".
+        // Outside a block comment, at least 3 characters beginning "[".
         Header,
         // Any other line.
         Pair,
