@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "IniParser.h"
 
@@ -44,6 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for(const auto& [key, pair] : map)
         {
             readValues(pair);
+        }
+        // Every pair line, told apart line by line with the comment state carried along (as
+        // the checked loading of a configuration does), is a line of exactly one section:
+        // section reading, which starts each call outside a comment, agrees.
+        size_t pairLines = 0;
+        bool inComment = false;
+        std::string_view rest(reinterpret_cast<const char*>(text), length);
+        while(!rest.empty())
+        {
+            const size_t end = rest.find('\n');
+            pairLines += IniParser::ClassifyLine(rest.substr(0, end), inComment).kind == IniLineInfo::Kind::Pair ? 1 : 0;
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        }
+        size_t sectionLines = 0;
+        for(const IniSection& section : parser.mSections)
+        {
+            sectionLines += section.lines.size();
+        }
+        if(sectionLines != pairLines)
+        {
+            __builtin_trap();
         }
         for(const IniSection& section : parser.mSections)
         {

@@ -8,6 +8,7 @@
 #include "AssetManager.h"
 #include "Audio.h"
 #include "Config.h"
+#include "Preferences.h"
 #include "Sample.h"
 #include "SaveManager.h"
 #include "Sound.h"
@@ -18,29 +19,14 @@ bool AudioManager::sDestroyed = false;
 
 namespace
 {
-    const char* kPrefsSection = "Sound";
     const uint32_t kChannelCount = 32;
 
-    const char* VolumeKey(AudioType type)
+    // The type's preference of a table by sound type; a type outside it is taken as effects.
+    template<typename T, size_t N>
+    const ConfigKey<T>& ByType(const ConfigKey<T> (&table)[N], AudioType type)
     {
-        switch(type)
-        {
-        case AudioType::VO: return "Dialogue Volume";
-        case AudioType::Ambient: return "Ambient Volume";
-        case AudioType::Music: return "Music Volume";
-        default: return "SFX Volume";
-        }
-    }
-
-    const char* EnabledKey(AudioType type)
-    {
-        switch(type)
-        {
-        case AudioType::VO: return "Dialogue Sound Enabled";
-        case AudioType::Ambient: return "Ambient Sound Enabled";
-        case AudioType::Music: return "Music Sound Enabled";
-        default: return "SFX Sound Enabled";
-        }
+        const int index = static_cast<int>(type);
+        return table[index >= 0 && index < static_cast<int>(N) ? index : 0];
     }
 
     // A volume as the stored percentage. Rounded, so that a percentage read at start-up and
@@ -109,15 +95,15 @@ bool AudioManager::Initialize()
     }
 
     Config* prefs = Prefs();
-    SetMuted(!prefs->GetBool(kPrefsSection, "Sound Enabled", true));
+    SetMuted(!prefs->Get(Preferences::kSoundEnabled));
     for(AudioType type : { AudioType::SFX, AudioType::VO, AudioType::Ambient, AudioType::Music })
     {
-        SetMuted(type, !prefs->GetBool(kPrefsSection, EnabledKey(type), true));
+        SetMuted(type, !prefs->Get(ByType(Preferences::kTypeSoundEnabled, type)));
     }
-    SetMasterVolume(static_cast<float>(prefs->GetInt(kPrefsSection, "Volume", 100)) / 100.0f);
+    SetMasterVolume(static_cast<float>(prefs->Get(Preferences::kVolume)) / 100.0f);
     for(AudioType type : { AudioType::SFX, AudioType::VO, AudioType::Ambient, AudioType::Music })
     {
-        SetVolume(type, static_cast<float>(prefs->GetInt(kPrefsSection, VolumeKey(type), 100)) / 100.0f);
+        SetVolume(type, static_cast<float>(prefs->Get(ByType(Preferences::kTypeVolume, type))) / 100.0f);
     }
 
     if(Config* config = gAssetManager.LoadConfig("GAME.CFG"))
@@ -411,7 +397,7 @@ void AudioManager::SetMasterVolume(float volume)
 {
     volume = ClampVolume(volume);
     mMasterChannelGroup.SetVolume(volume);
-    Prefs()->Set(kPrefsSection, "Volume", ToPercent(volume));
+    Prefs()->Set(Preferences::kVolume, ToPercent(volume));
 }
 
 float AudioManager::GetMasterVolume() const
@@ -433,7 +419,7 @@ void AudioManager::SetVolume(AudioType audioType, float volume)
     {
         mMusicVolume = volume;
     }
-    Prefs()->Set(kPrefsSection, VolumeKey(audioType), ToPercent(volume));
+    Prefs()->Set(ByType(Preferences::kTypeVolume, audioType), ToPercent(volume));
     group.SetVolume(volume * GetVolumeMultiplierForAudioType(audioType));
 }
 
@@ -455,7 +441,7 @@ float AudioManager::GetVolume(AudioType audioType) const
 void AudioManager::SetMuted(bool muted)
 {
     mMasterChannelGroup.SetMute(muted);
-    Prefs()->Set(kPrefsSection, "Sound Enabled", !muted);
+    Prefs()->Set(Preferences::kSoundEnabled, !muted);
 }
 
 bool AudioManager::GetMuted() const
@@ -468,7 +454,7 @@ bool AudioManager::GetMuted() const
 void AudioManager::SetMuted(AudioType audioType, bool muted)
 {
     GetChannelGroupForAudioType(audioType).SetMute(muted);
-    Prefs()->Set(kPrefsSection, EnabledKey(audioType), !muted);
+    Prefs()->Set(ByType(Preferences::kTypeSoundEnabled, audioType), !muted);
 }
 
 bool AudioManager::GetMuted(AudioType audioType) const

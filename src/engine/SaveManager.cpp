@@ -25,6 +25,7 @@
 #include "LocationManager.h"
 #include "Paths.h"
 #include "PersistState.h"
+#include "Preferences.h"
 #include "ProgressBar.h"
 #include "RQ3UI.h"
 #include "Renderer.h"
@@ -40,53 +41,6 @@ namespace
 {
     const char* kPrefsFileName = "Prefs.ini";
 
-    // The preferences the engine keeps, by kind, each with the default its reader uses. Each
-    // is read once as the file is loaded, so that one that does not read as its kind is named
-    // then and written back as its default, also where its reader asks for it late or never.
-    template<typename T>
-    struct KnownPref
-    {
-        const char* section;
-        const char* key;
-        T defaultValue;
-    };
-    const KnownPref<bool> kKnownFlags[] = {
-        { "Engine", "Full Screen", false },
-        { "Engine", "Camera Glide", true },
-        { "Engine", "Cinematics", true },
-        { "Engine", "Captions", false },
-        { "Engine\\Hardware", "Mip Mapping", true },
-        { "Engine\\Hardware", "Trilinear Filtering", true },
-        { "Sound", "Sound Enabled", true },
-        { "Sound", "SFX Sound Enabled", true },
-        { "Sound", "Dialogue Sound Enabled", true },
-        { "Sound", "Ambient Sound Enabled", true },
-        { "Sound", "Music Sound Enabled", true },
-        { "UI", "Use Original UI Scaling Logic", true },
-        { "UI", "Scale UIs at High Resolutions", true },
-        { "UI", "Pixel Perfect UI Scaling", true },
-    };
-    const KnownPref<int> kKnownWholeNumbers[] = {
-        { "App", "Run Count", 0 },
-        { "Engine", "Screen Width", 640 },
-        { "Engine", "Screen Height", 480 },
-        { "Engine", "Monitor", 0 },
-        { "Sound", "Volume", 100 },
-        { "Sound", "SFX Volume", 100 },
-        { "Sound", "Dialogue Volume", 100 },
-        { "Sound", "Ambient Volume", 100 },
-        { "Sound", "Music Volume", 100 },
-        { "UI", "Scale UIs Minimum Resolution Height", 1280 },
-    };
-    const KnownPref<float> kKnownNumbers[] = {
-        { "UI", "UI Scaling Bias", 0.0f },
-    };
-    // A window's start position: "center", "default" or a whole number.
-    const KnownPref<const char*> kKnownPositions[] = {
-        { "Engine", "Start X", "center" },
-        { "Engine", "Start Y", "center" },
-    };
-
     bool ReadsAsPosition(const std::string& text)
     {
         if(StringUtil::EqualsIgnoreCase(text, "center") || StringUtil::EqualsIgnoreCase(text, "default"))
@@ -99,21 +53,24 @@ namespace
         return end != start && *end == '\0';
     }
 
+    // Each preference the engine keeps is read once as the file is loaded, so that one that
+    // does not read as its kind is named then and written back as its default, also where its
+    // reader asks for it late or never.
     void CheckKnownPrefs(const Config& prefs)
     {
-        for(const auto& pref : kKnownFlags)
+        for(const auto& pref : Preferences::kFlags)
         {
-            prefs.GetBool(pref.section, pref.key, pref.defaultValue);
+            prefs.Get(pref);
         }
-        for(const auto& pref : kKnownWholeNumbers)
+        for(const auto& pref : Preferences::kWholeNumbers)
         {
-            prefs.GetInt(pref.section, pref.key, pref.defaultValue);
+            prefs.Get(pref);
         }
-        for(const auto& pref : kKnownNumbers)
+        for(const auto& pref : Preferences::kNumbers)
         {
-            prefs.GetFloat(pref.section, pref.key, pref.defaultValue);
+            prefs.Get(pref);
         }
-        for(const auto& pref : kKnownPositions)
+        for(const auto& pref : Preferences::kPositions)
         {
             prefs.GetString(pref.section, pref.key, pref.defaultValue, &ReadsAsPosition, "a whole number or center");
         }
@@ -187,13 +144,13 @@ void SaveManager::Init()
     CheckKnownPrefs(*mPrefs);
 
     // Saturating: a count at the top must not wrap round and make this run look like the first.
-    int runCount = mPrefs->GetInt("App", "Run Count", 0);
+    int runCount = mPrefs->Get(Preferences::kRunCount);
     if(runCount < 0)
     {
         std::printf("Run Count %d in %s is negative; counting from 0.\n", runCount, kPrefsFileName);
         runCount = 0;
     }
-    mPrefs->Set("App", "Run Count", runCount < INT_MAX ? runCount + 1 : INT_MAX);
+    mPrefs->Set(Preferences::kRunCount, runCount < INT_MAX ? runCount + 1 : INT_MAX);
     SavePrefs();
 
     if(mSaves.empty())
@@ -222,7 +179,7 @@ void SaveManager::SavePrefs()
 
 int SaveManager::GetRunCount()
 {
-    return GetPrefs()->GetInt("App", "Run Count", 0);
+    return GetPrefs()->Get(Preferences::kRunCount);
 }
 
 void SaveManager::Save(const std::string& description, int32_t index, bool quickSave)

@@ -98,8 +98,7 @@ namespace
         bool IsJunk() const { return kind == Kind::NotText || kind == Kind::TooLong || kind == Kind::NotPair; }
     };
 
-    // The lines of the text, each told apart as the INI reader's section reading tells it
-    // (comments cut at "//", block comments from a line beginning "/*" to one holding "*/");
+    // The lines of the text, each told apart as the INI reader's section reading tells it;
     // endsInComment tells whether the text ends inside a block comment.
     std::vector<EditedLine> SplitEditedLines(std::string_view text, bool& endsInComment)
     {
@@ -133,37 +132,21 @@ namespace
                 line.kind = EditedLine::Kind::NotText;
                 continue;
             }
-            std::string_view prepared = line.text.substr(0, line.text.find("//"));
-            prepared = StringUtil::TrimSpacesAndTabs(prepared);
-            if(prepared.empty())
+            const IniLineInfo info = IniParser::ClassifyLine(line.text, inComment);
+            if(info.IsJunk())
             {
-                continue;
+                line.kind = EditedLine::Kind::NotPair;
             }
-            // A line that begins "/*" opens a comment even inside one, whatever follows on it.
-            if(prepared.starts_with("/*"))
+            else if(info.kind == IniLineInfo::Kind::Header)
             {
-                inComment = true;
-                continue;
+                line.kind = EditedLine::Kind::Header;
+                line.name = info.name;
             }
-            if(inComment)
+            else if(info.kind == IniLineInfo::Kind::Pair)
             {
-                inComment = prepared.find("*/") == std::string_view::npos;
-                continue;
+                line.kind = EditedLine::Kind::Pair;
+                line.name = info.key;
             }
-            if(prepared.size() >= 3 && prepared.front() == '[')
-            {
-                // A header names a section: "[", a name, then "]" and anything after it, or the
-                // end of the line; a condition after "=" is not part of the name.
-                std::string_view name = prepared.substr(1, prepared.find(']', 1) - 1);
-                name = name.substr(0, name.find('='));
-                line.kind = name.empty() ? EditedLine::Kind::NotPair : EditedLine::Kind::Header;
-                line.name = name;
-                continue;
-            }
-            const size_t equals = prepared.find('=');
-            const std::string_view key = equals == std::string_view::npos ? std::string_view() : StringUtil::TrimSpacesAndTabs(prepared.substr(0, equals));
-            line.kind = key.empty() ? EditedLine::Kind::NotPair : EditedLine::Kind::Pair;
-            line.name = key;
         }
         endsInComment = inComment;
         return lines;

@@ -9,6 +9,15 @@
 #include "Asset.h"
 #include "IniParser.h"
 
+// A key of a section together with the default that every reader of it uses.
+template<typename T>
+struct ConfigKey
+{
+    const char* section;
+    const char* key;
+    T defaultValue;
+};
+
 // The sections and keys of an INI file ("RQ3.ini", "GAME.CFG", "Prefs.ini"), with typed
 // reads and writes. Lookups naming a section match section and key exactly; lookups
 // without a section search every section and ignore the key's case.
@@ -60,6 +69,12 @@ public:
     std::string GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
                           bool (*readable)(const std::string& text), const char* wanted) const;
 
+    // The same reads, of a key with its default.
+    bool Get(const ConfigKey<bool>& key) const { return GetBool(key.section, key.key, key.defaultValue); }
+    int Get(const ConfigKey<int>& key) const { return GetInt(key.section, key.key, key.defaultValue); }
+    float Get(const ConfigKey<float>& key) const { return GetFloat(key.section, key.key, key.defaultValue); }
+    std::string Get(const ConfigKey<const char*>& key) const { return GetString(key.section, key.key, key.defaultValue); }
+
     bool HasKey(const std::string& key) const;
     bool GetKeyValue(const std::string& key, IniKeyValue& out) const;
     std::string GetString(const std::string& key, const std::string& defaultValue) const;
@@ -73,6 +88,8 @@ public:
     void Set(const std::string& section, const std::string& key, int value);
     void Set(const std::string& section, const std::string& key, float value);
     void Set(const std::string& section, const std::string& key, bool value);
+    template<typename T, typename V>
+    void Set(const ConfigKey<T>& key, V value) { Set(key.section, key.key, value); }
 
 private:
     std::unordered_map<std::string, std::unordered_map<std::string, IniKeyValue>> mSections;

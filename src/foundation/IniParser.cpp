@@ -14,26 +14,42 @@
 
 namespace
 {
-void TrimChar(std::string& text, char c)
+// A text of c only becomes empty; otherwise c is taken off both ends.
+std::string_view TrimChar(std::string_view text, char c)
 {
     const std::size_t first = text.find_first_not_of(c);
-    if(first == std::string::npos)
+    if(first == std::string_view::npos)
     {
-        text.clear();
-        return;
+        return std::string_view();
     }
-    const std::size_t last = text.find_last_not_of(c);
-    text.erase(last + 1);
-    text.erase(0, first);
+    return text.substr(first, text.find_last_not_of(c) - first + 1);
 }
 
-void CutAtComment(std::string& text)
+std::string_view CutAtComment(std::string_view text)
 {
-    const std::size_t comment = text.find("//");
-    if(comment != std::string::npos)
+    return text.substr(0, text.find("//"));
+}
+
+// Line reading has a header of its own: "[" to "]" and nothing after.
+bool IsLineReadingHeader(std::string_view prepared)
+{
+    return prepared.size() >= 3 && prepared.front() == '[' && prepared.back() == ']';
+}
+
+// Key and value of one pair of section reading, each trimmed of spaces and tabs; a pair
+// without "=" is both. Returns whether it holds "=".
+bool SplitPair(std::string_view pair, std::string_view& key, std::string_view& value)
+{
+    const std::size_t equals = pair.find('=');
+    if(equals == std::string_view::npos)
     {
-        text.erase(comment);
+        key = StringUtil::TrimSpacesAndTabs(pair);
+        value = key;
+        return false;
     }
+    key = StringUtil::TrimSpacesAndTabs(pair.substr(0, equals));
+    value = StringUtil::TrimSpacesAndTabs(pair.substr(equals + 1));
+    return true;
 }
 }
 
@@ -92,20 +108,52 @@ void IniParser::SeekTo(std::streamoff position)
     }
 }
 
-bool IniParser::ReadPreparedLine(std::string& line)
+std::string_view IniParser::PrepareLine(std::string_view line)
 {
-    if(!std::getline(*mStream, line))
-    {
-        return false;
-    }
-    CutAtComment(line);
+    line = CutAtComment(line);
     while(!line.empty() && (line.back() == '\r' || line.back() == '\0'))
     {
-        line.pop_back();
+        line.remove_suffix(1);
     }
-    TrimChar(line, ' ');
-    TrimChar(line, '\t');
-    return true;
+    return TrimChar(TrimChar(line, ' '), '\t');
+}
+
+IniLineInfo IniParser::ClassifyLine(std::string_view line, bool& inBlockComment)
+{
+    IniLineInfo info;
+    info.text = PrepareLine(line);
+    const std::string_view text = info.text;
+    if(text.empty())
+    {
+        info.kind = IniLineInfo::Kind::Blank;
+    }
+    else if(text.starts_with("/*"))
+    {
+        info.kind = IniLineInfo::Kind::CommentStart;
+        inBlockComment = true;
+    }
+    else if(inBlockComment)
+    {
+        inBlockComment = text.find("*/") == std::string_view::npos;
+        info.kind = inBlockComment ? IniLineInfo::Kind::Comment : IniLineInfo::Kind::CommentEnd;
+    }
+    else if(text.size() >= 3 && text.front() == '[')
+    {
+        info.kind = IniLineInfo::Kind::Header;
+        // Up to the first "]", or to the end of the line without one.
+        std::string_view name = text.substr(1);
+        name = name.substr(0, name.find(']'));
+        const std::size_t equals = name.find('=');
+        info.hasEquals = equals != std::string_view::npos;
+        info.name = name.substr(0, equals);
+        info.condition = info.hasEquals ? name.substr(equals + 1) : std::string_view();
+    }
+    else
+    {
+        info.kind = IniLineInfo::Kind::Pair;
+        info.hasEquals = SplitPair(text, info.key, info.value);
+    }
+    return info;
 }
 
 bool IniParser::ReadLine()
@@ -114,14 +162,15 @@ bool IniParser::ReadLine()
     {
         return false;
     }
-    std::string line;
-    while(ReadPreparedLine(line))
+    std::string raw;
+    while(std::getline(*mStream, raw))
     {
+        const std::string_view line = PrepareLine(raw);
         if(line.empty())
         {
             continue;
         }
-        if(line.size() >= 3 && line.front() == '[' && line.back() == ']')
+        if(IsLineReadingHeader(line))
         {
             continue;
         }
@@ -168,23 +217,20 @@ bool IniParser::ReadKeyValuePair()
         return false;
     }
     std::string_view rest = mRemainingLine;
-    std::string pair(TakePair(rest));
+    std::string pair(CutAtComment(TakePair(rest)));
     mRemainingLine.erase(0, mRemainingLine.size() - rest.size());
-    CutAtComment(pair);
     pair.erase(std::remove(pair.begin(), pair.end(), '\t'), pair.end());
-    TrimChar(pair, ' ');
+    const std::string_view trimmed = TrimChar(pair, ' ');
 
-    const std::size_t equals = pair.find('=');
-    if(equals == std::string::npos)
+    const std::size_t equals = trimmed.find('=');
+    if(equals == std::string_view::npos)
     {
         // A key alone keeps the value of the previous pair.
-        mCurrentKeyValue.key = pair;
+        mCurrentKeyValue.key = trimmed;
         return true;
     }
-    mCurrentKeyValue.key = pair.substr(0, equals);
-    mCurrentKeyValue.value = pair.substr(equals + 1);
-    TrimChar(mCurrentKeyValue.key, ' ');
-    TrimChar(mCurrentKeyValue.value, ' ');
+    mCurrentKeyValue.key = TrimChar(trimmed.substr(0, equals), ' ');
+    mCurrentKeyValue.value = TrimChar(trimmed.substr(equals + 1), ' ');
     return true;
 }
 
@@ -196,79 +242,58 @@ bool IniParser::ReadNextSection(IniSection& section)
 
     std::streamoff remembered = Tell();
     bool inComment = false;
-    std::string line;
-    while(true)
+    std::string raw;
+    while(std::getline(*mStream, raw))
     {
-        if(!ReadPreparedLine(line))
+        const IniLineInfo line = ClassifyLine(raw, inComment);
+        switch(line.kind)
         {
-            return !section.name.empty() || !section.condition.empty() || !section.lines.empty();
-        }
-
-        if(line.empty())
-        {
+        case IniLineInfo::Kind::Blank:
             // Inside a block comment the position stays on the comment's first line,
             // so that the next call reads the whole comment again.
             if(!inComment)
             {
                 remembered = Tell();
             }
-            continue;
-        }
-        if(line.starts_with("/*"))
-        {
-            inComment = true;
-            continue;
-        }
-        if(inComment)
-        {
-            if(line.find("*/") != std::string::npos)
-            {
-                inComment = false;
-            }
-            continue;
-        }
-        if(line.size() >= 3 && line.front() == '[')
-        {
+            break;
+        case IniLineInfo::Kind::Comment:
+        case IniLineInfo::Kind::CommentStart:
+        case IniLineInfo::Kind::CommentEnd:
+            break;
+        case IniLineInfo::Kind::Header:
             if(!section.lines.empty())
             {
                 // This header starts the next section: leave it for the next call.
                 SeekTo(remembered);
                 return true;
             }
-            const std::size_t close = line.find(']', 1);
-            std::string name = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-            const std::size_t equals = name.find('=');
-            if(equals != std::string::npos)
+            section.name = line.name;
+            // A header without a condition keeps the one of the header it replaces.
+            if(line.hasEquals)
             {
-                section.condition = name.substr(equals + 1);
-                name.erase(equals);
+                section.condition = line.condition;
             }
-            section.name = std::move(name);
             remembered = Tell();
-            continue;
-        }
-
-        IniLine& iniLine = section.lines.emplace_back();
-        std::string_view remaining = line;
-        while(!remaining.empty())
+            break;
+        case IniLineInfo::Kind::Pair:
         {
-            const std::string_view pair = TakePair(remaining);
-            IniKeyValue& entry = iniLine.entries.emplace_back();
-            const std::size_t equals = pair.find('=');
-            if(equals == std::string_view::npos)
+            IniLine& iniLine = section.lines.emplace_back();
+            std::string_view remaining = line.text;
+            while(!remaining.empty())
             {
-                entry.key = StringUtil::TrimSpacesAndTabs(pair);
-                entry.value = entry.key;
+                std::string_view key;
+                std::string_view value;
+                SplitPair(TakePair(remaining), key, value);
+                IniKeyValue& entry = iniLine.entries.emplace_back();
+                entry.key = key;
+                entry.value = value;
             }
-            else
-            {
-                entry.key = StringUtil::TrimSpacesAndTabs(pair.substr(0, equals));
-                entry.value = StringUtil::TrimSpacesAndTabs(pair.substr(equals + 1));
-            }
+            remembered = Tell();
+            break;
         }
-        remembered = Tell();
-        inComment = false;
+        }
     }
+    return !section.name.empty() || !section.condition.empty() || !section.lines.empty();
 }
 
 void IniParser::ParseAll()
@@ -505,29 +530,15 @@ Rect IniKeyValue::GetValueAsRect() const
 
 unsigned int IniParser::LengthBeforeFirstHeader(const unsigned char* data, unsigned int size)
 {
-    unsigned int start = 0;
-    while(start < size)
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::size_t start = 0;
+    while(start < text.size())
     {
-        unsigned int end = start;
-        while(end < size && data[end] != '\n')
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        // The header line reading passes over, prepared as line reading prepares it.
+        if(IsLineReadingHeader(PrepareLine(text.substr(start, end - start))))
         {
-            ++end;
-        }
-        std::string line(reinterpret_cast<const char*>(data + start), end - start);
-        const size_t comment = line.find("//");
-        if(comment != std::string::npos)
-        {
-            line.erase(comment);
-        }
-        while(!line.empty() && line.back() == '\r')
-        {
-            line.pop_back();
-        }
-        StringUtil::Trim(line, ' ');
-        StringUtil::Trim(line, '\t');
-        if(line.size() >= 3 && line.front() == '[' && line.back() == ']')
-        {
-            return start;
+            return static_cast<unsigned int>(start);
         }
         start = end + 1;
     }

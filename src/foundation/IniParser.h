@@ -49,6 +49,47 @@ struct IniSection
     std::unordered_map<std::string, IniKeyValue> GetAsMap() const;
 };
 
+// What one line of INI text is to section reading (ReadNextSection). The checked loading of
+// a configuration goes by it too, so that what it keeps and writes back is what is read.
+struct IniLineInfo
+{
+    enum class Kind
+    {
+        // Nothing left once the comment is cut and the line trimmed (also inside a block
+        // comment, which it leaves open).
+        Blank,
+        // Inside a block comment.
+        Comment,
+        // Begins "/*": opens a block comment whatever follows, also inside one.
+        CommentStart,
+        // Inside a block comment and holds "*/": closes it.
+        CommentEnd,
+        // Outside a block comment, at least 3 characters beginning "[".
+        Header,
+        // Any other line.
+        Pair,
+    };
+    Kind kind = Kind::Blank;
+    // The line as prepared (IniParser::PrepareLine).
+    std::string_view text;
+    // Whether a header's name or the pair holds "=".
+    bool hasEquals = false;
+    // A header's name (up to "]" and before "=") and condition (after "="), untrimmed.
+    std::string_view name;
+    std::string_view condition;
+    // A pair line taken as one pair, as a reader that never splits at commas takes it, key
+    // and value trimmed of spaces and tabs; without "=", both are the whole pair.
+    std::string_view key;
+    std::string_view value;
+
+    // Read, but naming no section or key: a header without a name, a pair line without "="
+    // or without a key before it.
+    bool IsJunk() const
+    {
+        return (kind == Kind::Header && name.empty()) || (kind == Kind::Pair && (!hasEquals || key.empty()));
+    }
+};
+
 // Reader of the INI dialect of every text data file. Read a text either line by line
 // (ReadLine, then ReadKeyValuePair) or section by section (ReadNextSection, ParseAll).
 class IniParser
@@ -65,6 +106,13 @@ public:
     // The length of the text before its first section header line, for files that are one
     // list of pairs and whose sections hold something else.
     static unsigned int LengthBeforeFirstHeader(const unsigned char* data, unsigned int size);
+
+    // A line (without its line feed) as both ways of reading prepare it: cut at its first "//",
+    // carriage returns and NULs taken off its end, then spaces and then tabs trimmed once each.
+    static std::string_view PrepareLine(std::string_view line);
+    // What the line (without its line feed) is; inBlockComment carries the block-comment state
+    // from one line to the next (false before the first) and is updated. The views point into line.
+    static IniLineInfo ClassifyLine(std::string_view line, bool& inBlockComment);
 
     bool ReadLine();
     bool ReadKeyValuePair();
@@ -88,8 +136,6 @@ public:
     bool mMultipleKeyValuePairsPerLine = true;
 
 private:
-    // Reads the next line and prepares it; false when the text has ended.
-    bool ReadPreparedLine(std::string& line);
     // Splits the next pair off the front of remaining (at a comma outside braces
     // when several pairs per line are allowed).
     std::string_view TakePair(std::string_view& remaining) const;

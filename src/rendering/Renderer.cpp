@@ -18,6 +18,7 @@
 #include "MeshDefinition.h"
 #include "MeshRenderer.h"
 #include "Paths.h"
+#include "Preferences.h"
 #include "RenderTransforms.h"
 #include "RectTransform.h"
 #include "Sample.h"
@@ -123,10 +124,6 @@ namespace
 #endif
     }
 
-    const char* kPrefsSection = "Engine\\Hardware";
-    const char* kMipmapKey = "Mip Mapping";
-    const char* kTrilinearKey = "Trilinear Filtering";
-
     // Every UI widget of an actor and its descendants lays itself out again.
     void MarkHierarchyDirty(Actor* actor)
     {
@@ -196,8 +193,8 @@ bool Renderer::Initialize()
     Render();
 
     Config* prefs = gSaveManager.GetPrefs();
-    mUseMipmaps = prefs->GetBool(kPrefsSection, kMipmapKey, true);
-    mUseTrilinearFiltering = prefs->GetBool(kPrefsSection, kTrilinearKey, true);
+    mUseMipmaps = prefs->Get(Preferences::kMipMapping);
+    mUseTrilinearFiltering = prefs->Get(Preferences::kTrilinearFiltering);
     return true;
 }
 
@@ -365,7 +362,7 @@ void Renderer::RemoveMeshRenderer(MeshRenderer* meshRenderer)
 void Renderer::SetUseMipmaps(bool useMipmaps)
 {
     mUseMipmaps = useMipmaps;
-    gSaveManager.GetPrefs()->Set(kPrefsSection, kMipmapKey, useMipmaps);
+    gSaveManager.GetPrefs()->Set(Preferences::kMipMapping, useMipmaps);
     std::lock_guard<std::mutex> lock(gAssetManager.mTextureCache.mMutex);
     for(auto& entry : gAssetManager.mTextureCache.mCache)
     {
@@ -379,7 +376,7 @@ void Renderer::SetUseMipmaps(bool useMipmaps)
 void Renderer::SetUseTrilinearFiltering(bool useTrilinearFiltering)
 {
     mUseTrilinearFiltering = useTrilinearFiltering;
-    gSaveManager.GetPrefs()->Set(kPrefsSection, kTrilinearKey, useTrilinearFiltering);
+    gSaveManager.GetPrefs()->Set(Preferences::kTrilinearFiltering, useTrilinearFiltering);
     const Texture::FilterMode mode = useTrilinearFiltering ? Texture::FilterMode::Trilinear : Texture::FilterMode::Bilinear;
     std::lock_guard<std::mutex> lock(gAssetManager.mTextureCache.mMutex);
     for(auto& entry : gAssetManager.mTextureCache.mCache)

@@ -9,13 +9,12 @@
 #include <SDL.h>
 
 #include "Config.h"
+#include "Preferences.h"
 #include "SaveManager.h"
 #include "StringUtil.h"
 
 namespace
 {
-const char* kPrefsSection = "Engine";
-
 // Offered in a window when they fit the desktop.
 const Window::Resolution kCommonResolutions[12] = {
     { 640, 480 }, { 800, 600 }, { 1024, 768 }, { 1366, 768 }, { 1440, 900 }, { 1600, 900 },
@@ -53,17 +52,17 @@ uint32_t ResolutionHash(const Resolution& resolution)
 void Create(const char* title)
 {
     Config* prefs = gSaveManager.GetPrefs();
-    const bool fullscreen = prefs->GetBool(kPrefsSection, "Full Screen", false);
-    const int x = ParseStartPosition(prefs->GetString(kPrefsSection, "Start X", "center"));
-    const int y = ParseStartPosition(prefs->GetString(kPrefsSection, "Start Y", "center"));
-    int width = prefs->GetInt(kPrefsSection, "Screen Width", 640);
-    int height = prefs->GetInt(kPrefsSection, "Screen Height", 480);
+    const bool fullscreen = prefs->Get(Preferences::kFullScreen);
+    const int x = ParseStartPosition(prefs->Get(Preferences::kStartX));
+    const int y = ParseStartPosition(prefs->Get(Preferences::kStartY));
+    int width = prefs->Get(Preferences::kScreenWidth);
+    int height = prefs->Get(Preferences::kScreenHeight);
     // The file is the player's to edit: a size that can't be a window falls back to the default,
     // and one past every size offered is brought down to the largest.
     if(width <= 0 || height <= 0)
     {
-        width = 640;
-        height = 480;
+        width = Preferences::kScreenWidth.defaultValue;
+        height = Preferences::kScreenHeight.defaultValue;
     }
     // Held until the window has its own hold, so that video is not brought down in between.
     const bool videoHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -148,8 +147,8 @@ void SetResolution(const Resolution& resolution)
     }
 
     Config* prefs = gSaveManager.GetPrefs();
-    prefs->Set(kPrefsSection, "Screen Width", static_cast<int>(size.width));
-    prefs->Set(kPrefsSection, "Screen Height", static_cast<int>(size.height));
+    prefs->Set(Preferences::kScreenWidth, static_cast<int>(size.width));
+    prefs->Set(Preferences::kScreenHeight, static_cast<int>(size.height));
     currentResolution = size;
     PositionWindowSanely();
 }
@@ -182,7 +181,7 @@ void SetFullscreen(bool fullscreen)
         return;
     }
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
-    gSaveManager.GetPrefs()->Set(kPrefsSection, "Full Screen", fullscreen);
+    gSaveManager.GetPrefs()->Set(Preferences::kFullScreen, fullscreen);
     DetectSupportedResolutions(fullscreen);
     PositionWindowSanely();
 }
@@ -221,9 +220,9 @@ void OnPositionChanged()
     int y = 0;
     SDL_GetWindowPosition(window, &x, &y);
     Config* prefs = gSaveManager.GetPrefs();
-    prefs->Set(kPrefsSection, "Monitor", SDL_GetWindowDisplayIndex(window));
-    prefs->Set(kPrefsSection, "Start X", x);
-    prefs->Set(kPrefsSection, "Start Y", y);
+    prefs->Set(Preferences::kMonitor, SDL_GetWindowDisplayIndex(window));
+    prefs->Set(Preferences::kStartX, x);
+    prefs->Set(Preferences::kStartY, y);
 }
 
 void SetTitle(const char* title)

@@ -20,6 +20,7 @@
 #include "Model.h"
 #include "OptionBar.h"
 #include "PersistState.h"
+#include "Preferences.h"
 #include "RQ3UI.h"
 #include "RQObject.h"
 #include "SaveManager.h"
@@ -36,9 +37,6 @@
 
 namespace
 {
-    constexpr const char* kPrefsSection = "Engine";
-    constexpr const char* kCameraGlideKey = "Camera Glide";
-    constexpr const char* kCinematicsKey = "Cinematics";
     // Just short of straight up or down, where yaw would flip.
     constexpr float kMaxPitch = 1.5607964f;
     constexpr uint32_t kLeftButton = 1;
@@ -173,22 +171,22 @@ void GameCamera::RemoveBounds(Model* model)
 
 bool GameCamera::IsCameraGlideEnabled()
 {
-    return gSaveManager.GetPrefs()->GetBool(kPrefsSection, kCameraGlideKey, true);
+    return gSaveManager.GetPrefs()->Get(Preferences::kCameraGlide);
 }
 
 void GameCamera::SetCameraGlideEnabled(bool enabled)
 {
-    gSaveManager.GetPrefs()->Set(kPrefsSection, kCameraGlideKey, enabled);
+    gSaveManager.GetPrefs()->Set(Preferences::kCameraGlide, enabled);
 }
 
 bool GameCamera::AreCinematicsEnabled()
 {
-    return gSaveManager.GetPrefs()->GetBool(kPrefsSection, kCinematicsKey, true);
+    return gSaveManager.GetPrefs()->Get(Preferences::kCinematics);
 }
 
 void GameCamera::SetCinematicsEnabled(bool enabled)
 {
-    gSaveManager.GetPrefs()->Set(kPrefsSection, kCinematicsKey, enabled);
+    gSaveManager.GetPrefs()->Set(Preferences::kCinematics, enabled);
 }
 
 void GameCamera::OnPersist(PersistState& ps)

@@ -6,6 +6,7 @@
 #include "Config.h"
 #include "Font.h"
 #include "IniParser.h"
+#include "Preferences.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
@@ -79,7 +80,7 @@ bool CaptionsOverlay::CaptionsEnabled()
     if(sCaptionsEnabled < 0)
     {
         Config* prefs = gSaveManager.GetPrefs();
-        sCaptionsEnabled = prefs != nullptr && prefs->GetBool("Engine", "Captions", false) ? 1 : 0;
+        sCaptionsEnabled = prefs != nullptr && prefs->Get(Preferences::kCaptions) ? 1 : 0;
     }
     return sCaptionsEnabled == 1;
 }
@@ -89,7 +90,7 @@ void CaptionsOverlay::SetCaptionsEnabled(bool enabled)
     sCaptionsEnabled = enabled ? 1 : 0;
     if(Config* prefs = gSaveManager.GetPrefs())
     {
-        prefs->Set("Engine", "Captions", enabled);
+        prefs->Set(Preferences::kCaptions, enabled);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Config.h"
 #include "InputManager.h"
 #include "Kelvane.h"
+#include "Preferences.h"
 #include "RQ3UI.h"
 #include "SaveManager.h"
 #include "ScreenAssets.h"
@@ -35,7 +36,7 @@ void FinishedScreen::Show()
 void FinishedScreen::RefreshUIScaling()
 {
     const Config* prefs = gSaveManager.GetPrefs();
-    if(prefs == nullptr || prefs->GetBool("UI", "Use Original UI Scaling Logic", true))
+    if(prefs == nullptr || prefs->Get(Preferences::kOriginalUIScaling))
     {
         const Window::Resolution& resolution = Window::GetResolution();
         mCanvas->SetAutoScale(false);

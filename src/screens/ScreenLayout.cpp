@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Config.h"
+#include "Preferences.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
 #include "UICanvas.h"
@@ -13,9 +14,9 @@
 Vector2 ScreenLayout::FitPicture(UICanvas* canvas, UIImage* picture, bool fitAtMinimumHeight)
 {
     const Config* prefs = gSaveManager.GetPrefs();
-    const bool original = prefs == nullptr || prefs->GetBool("UI", "Use Original UI Scaling Logic", true);
+    const bool original = prefs == nullptr || prefs->Get(Preferences::kOriginalUIScaling);
     const Window::Resolution& resolution = Window::GetResolution();
-    const int minimumHeight = prefs != nullptr ? prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280) : 1280;
+    const int minimumHeight = prefs != nullptr ? prefs->Get(Preferences::kScaleUIsMinimumHeight) : Preferences::kScaleUIsMinimumHeight.defaultValue;
     const int64_t height = static_cast<int64_t>(resolution.height);
     if(original && (height < minimumHeight || (fitAtMinimumHeight && height == minimumHeight)))
     {

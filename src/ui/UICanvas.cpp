@@ -7,6 +7,7 @@
 #include "Config.h"
 #include "GAPI.h"
 #include "InputManager.h"
+#include "Preferences.h"
 #include "Rect.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
@@ -242,7 +243,7 @@ float UICanvas::GetScaleFactor() const
         return 1.0f;
     }
     Config* prefs = gSaveManager.GetPrefs();
-    if(prefs == nullptr || !prefs->GetBool("UI", "Scale UIs at High Resolutions", true))
+    if(prefs == nullptr || !prefs->Get(Preferences::kScaleUIsAtHighResolutions))
     {
         return 1.0f;
     }

@@ -7,6 +7,7 @@
 
 #include "Config.h"
 
+#include "Preferences.h"
 #include "Texture.h"
 #include "UICanvas.h"
 #include "UIImage.h"
@@ -37,16 +38,17 @@ float UI::GetScaleFactor(const Config* prefs)
 {
     if(prefs == nullptr)
     {
-        return GetScaleFactor(1280.0f, true, 0.0f);
+        return GetScaleFactor(static_cast<float>(Preferences::kScaleUIsMinimumHeight.defaultValue),
+                              Preferences::kPixelPerfectUIScaling.defaultValue, Preferences::kUIScalingBias.defaultValue);
     }
-    const int minimumHeight = prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280);
-    const bool pixelPerfect = prefs->GetBool("UI", "Pixel Perfect UI Scaling", true);
-    float bias = prefs->GetFloat("UI", "UI Scaling Bias", 0.0f);
+    const int minimumHeight = prefs->Get(Preferences::kScaleUIsMinimumHeight);
+    const bool pixelPerfect = prefs->Get(Preferences::kPixelPerfectUIScaling);
+    float bias = prefs->Get(Preferences::kUIScalingBias);
     if(!(std::fabs(bias) <= kMaxScaleFactor))
     {
         // Asked every frame: said once per refused text.
         static std::string sRefused;
-        const std::string text = prefs->GetString("UI", "UI Scaling Bias", "");
+        const std::string text = prefs->GetString(Preferences::kUIScalingBias.section, Preferences::kUIScalingBias.key, "");
         if(text != sRefused)
         {
             sRefused = text;

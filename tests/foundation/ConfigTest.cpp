@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <unordered_map>
 
 #include "Config.h"
 #include "TestSupport.h"
@@ -447,4 +449,121 @@ TEST(ConfigTest, SavingChangesGoesIntoTheSectionThatIsRead)
     LoadChecked(markedAgain, ReadFileBytes(path));
     EXPECT_EQ(markedAgain.GetInt("App", "Run Count", 0), 5);
     EXPECT_EQ(markedAgain.GetString("", "\xEF\xBB\xBF/*", ""), "a key");
+}
+
+namespace
+{
+    using Kind = IniLineInfo::Kind;
+
+    // Every section's keys as the configuration reads the text: the INI reader's sections,
+    // commas not splitting, a section seen again replacing the earlier one.
+    std::map<std::string, std::unordered_map<std::string, IniKeyValue>> ReadSections(const std::string& text)
+    {
+        std::map<std::string, std::unordered_map<std::string, IniKeyValue>> sections;
+        IniParser parser(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned int>(text.size()));
+        parser.mMultipleKeyValuePairsPerLine = false;
+        IniSection section;
+        while(parser.ReadNextSection(section))
+        {
+            sections[section.name] = section.GetAsMap();
+        }
+        return sections;
+    }
+
+    // The section in which the key has the value, or null when no section holds the key.
+    const char* SectionHolding(const std::map<std::string, std::unordered_map<std::string, IniKeyValue>>& sections,
+                               const std::string& key, const std::string& value)
+    {
+        for(const auto& [name, keys] : sections)
+        {
+            auto it = keys.find(key);
+            if(it != keys.end() && it->second.value == value)
+            {
+                return name.c_str();
+            }
+        }
+        return nullptr;
+    }
+}
+
+// Lines that a looser reading would take otherwise than the INI reader does (whitespace
+// mixed before "[" or "/*", a comment opened with text after it, headers of odd shape),
+// between two keys of a section. What the reader says each line is, the configuration
+// keeps (or leaves out, when it names nothing), reads, and writes its changes to, so that
+// the written file reads back with the changes where they were made.
+TEST(ConfigTest, CheckedLoadingAndWritingTellLinesApartAsTheReaderDoes)
+{
+    struct Case
+    {
+        const char* line;
+        Kind kind;
+        // A header's name; a pair's key.
+        const char* name;
+        bool junk;
+        // Where "m = 2", the line after, is read; null inside a block comment.
+        const char* sectionAfter;
+    };
+    const Case cases[] = {
+        { "[B]", Kind::Header, "B", false, "B" },
+        { "[B]\r", Kind::Header, "B", false, "B" },
+        { "  [B=on] // [C]", Kind::Header, "B", false, "B" },
+        { "[B]]=x", Kind::Header, "B", false, "B" },
+        { "[Bb", Kind::Header, "Bb", false, "Bb" },
+        { "\t[B]", Kind::Header, "B", false, "B" },
+        // Spaces, then tabs, are trimmed once each: a space is left before the "[" or "/*".
+        { "\t [B]", Kind::Pair, "[B]", true, "A" },
+        { " \t [B] = x", Kind::Pair, "[B]", false, "A" },
+        { "\t /* a note", Kind::Pair, "/* a note", true, "A" },
+        { "\t /* = x", Kind::Pair, "/*", false, "A" },
+        { "\t \t", Kind::Pair, "", true, "A" },
+        { " \t ", Kind::Blank, "", false, "A" },
+        { "// [B]", Kind::Blank, "", false, "A" },
+        // A comment opens on a line beginning "/*", whatever follows on it.
+        { "/* = x */", Kind::CommentStart, "", false, nullptr },
+        { "  /*", Kind::CommentStart, "", false, nullptr },
+        { "*/", Kind::Pair, "*/", true, "A" },
+        { "x = 1 // /*", Kind::Pair, "x", false, "A" },
+        { "x\t=\t[B]", Kind::Pair, "x", false, "A" },
+        { "[=on]", Kind::Header, "", true, "A" },
+        { "[]]", Kind::Header, "", true, "A" },
+        { "[]", Kind::Pair, "[]", true, "A" },
+        { "\t=\t5", Kind::Pair, "", true, "A" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        bool inComment = false;
+        const IniLineInfo info = IniParser::ClassifyLine(c.line, inComment);
+        EXPECT_EQ(info.kind, c.kind);
+        EXPECT_EQ(info.kind == Kind::Header ? info.name : info.key, c.name);
+        EXPECT_EQ(info.IsJunk(), c.junk);
+        EXPECT_EQ(inComment, c.kind == Kind::CommentStart);
+
+        const std::string text = std::string("[A]\nk = 1\n") + c.line + "\nm = 2\n";
+        if(!c.junk)
+        {
+            EXPECT_STREQ(SectionHolding(ReadSections(text), "m", "2"), c.sectionAfter);
+        }
+        TempDir dir;
+        const std::string path = WritePrefs(dir, text);
+        Config config("Prefs.ini", AssetScope::Manual);
+        StdoutCapture capture;
+        LoadChecked(config, text);
+        // A line that names nothing is left out, with a warning.
+        EXPECT_EQ(capture.Stop().empty(), !c.junk);
+        const std::string section = c.sectionAfter != nullptr ? c.sectionAfter : "A";
+        EXPECT_EQ(config.GetString(section, "m", "none"), c.sectionAfter != nullptr ? "2" : "none");
+
+        config.Set(section, "m", "changed");
+        config.Set(section, "new", "3");
+        config.Set("Z", "z", "4");
+        ASSERT_TRUE(config.SaveChanges(path));
+        const std::string written = ReadFileBytes(path);
+        EXPECT_EQ(written.find(std::string("\n") + c.line + "\n") != std::string::npos, !c.junk) << written;
+        auto read = ReadSections(written);
+        EXPECT_EQ(read[section]["m"].value, "changed") << written;
+        EXPECT_EQ(read[section]["new"].value, "3") << written;
+        EXPECT_EQ(read["A"]["k"].value, "1") << written;
+        EXPECT_EQ(read["Z"]["z"].value, "4") << written;
+    }
 }

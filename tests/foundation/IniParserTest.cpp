@@ -265,3 +265,32 @@ TEST(IniParser, MissingFileIsReportedAndReadsNothing)
     EXPECT_TRUE(parser.mSections.empty());
     EXPECT_TRUE(parser.ParseAllAsMap().empty());
 }
+
+// The text before the first header that line reading passes over, for readers that stop
+// there: the header is prepared as line reading prepares it, NULs at its end among it.
+TEST(IniParser, LengthBeforeFirstHeaderFindsTheHeaderLineReadingPassesOver)
+{
+    using namespace std::string_literals;
+    struct Case { std::string text; unsigned int length; };
+    const Case cases[] = {
+        { "a = 1\n[X]\nb = 2", 6 },
+        { "a = 1\n[X]\0\0\nb = 2"s, 6 },
+        { "a = 1\n  [X] // note\r\nb = 2", 6 },
+        { "[X]", 0 },
+        { "a = 1\n[X] tail\nb = 2", 20 },
+        { "a = 1\n\t [X]\nb = 2", 17 },
+        { "a = 1\n[]\nb = 2", 14 },
+        { "", 0 },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const unsigned int length = IniParser::LengthBeforeFirstHeader(Data(c.text), static_cast<unsigned int>(c.text.size()));
+        EXPECT_EQ(length, c.length);
+        // Line by line, the text up to there reads as the whole text does until its header.
+        const std::vector<std::string> before = ReadLines(c.text.substr(0, length));
+        const std::vector<std::string> all = ReadLines(c.text);
+        ASSERT_LE(before.size(), all.size());
+        EXPECT_EQ(before, std::vector<std::string>(all.begin(), all.begin() + before.size()));
+    }
+}

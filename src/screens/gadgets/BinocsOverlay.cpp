@@ -15,6 +15,7 @@
 #include "Kelvane.h"
 #include "LayerManager.h"
 #include "LocationManager.h"
+#include "Preferences.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
@@ -460,8 +461,8 @@ void BinocsOverlay::RefreshUIScaling()
 {
     const Window::Resolution& resolution = Window::GetResolution();
     Config* prefs = gSaveManager.GetPrefs();
-    const bool original = prefs == nullptr || prefs->GetBool("UI", "Use Original UI Scaling Logic", true);
-    const int minimumHeight = prefs != nullptr ? prefs->GetInt("UI", "Scale UIs Minimum Resolution Height", 1280) : 1280;
+    const bool original = prefs == nullptr || prefs->Get(Preferences::kOriginalUIScaling);
+    const int minimumHeight = prefs != nullptr ? prefs->Get(Preferences::kScaleUIsMinimumHeight) : Preferences::kScaleUIsMinimumHeight.defaultValue;
     float w = 640.0f;
     float h = 480.0f;
     if(original && static_cast<int>(resolution.height) <= minimumHeight)

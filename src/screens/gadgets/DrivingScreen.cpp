@@ -12,6 +12,7 @@
 #include "IniParser.h"
 #include "LocationManager.h"
 #include "PersistState.h"
+#include "Preferences.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
@@ -544,7 +545,7 @@ void DrivingScreen::OnUpdate(float deltaTime)
 void DrivingScreen::RefreshUIScaling()
 {
     Config* prefs = gSaveManager.GetPrefs();
-    const bool original = prefs == nullptr || prefs->GetBool("UI", "Use Original UI Scaling Logic", true);
+    const bool original = prefs == nullptr || prefs->Get(Preferences::kOriginalUIScaling);
     RectTransform* rect = mMapImage->GetRectTransform();
     if(original)
     {
