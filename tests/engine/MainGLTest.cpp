@@ -14,6 +14,7 @@
 #include "DemoGame.h"
 #include "GameSession.h"
 #include "PNG.h"
+#include "QuitSignals.h"
 #include "SampleGameRun.h"
 #include "TestSupport.h"
 
@@ -411,7 +412,7 @@ TEST(Main, TerminateAndInterruptSignalsEndTheRunningGame)
     {
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     }
-    for(int signal : { SIGTERM, SIGINT })
+    for(int signal : QuitSignals::kSignals)
     {
         SCOPED_TRACE(signal);
         TempDir dir;
