@@ -43,7 +43,7 @@ any_runs() {
 # run's mark (readable only for the user's own processes). Never the script itself.
 of_this_run() {
     [[ -n ${KELVANE_TEST_RUN:-} && $1 != "$$" && $1 != "$BASHPID" ]] &&
-        tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | grep -qxF "KELVANE_TEST_RUN=$KELVANE_TEST_RUN"
+        grep -qzxF "KELVANE_TEST_RUN=$KELVANE_TEST_RUN" "/proc/$1/environ" 2>/dev/null
 }
 
 # Ends the processes given (ids) that are this run's own: SIGTERM, then SIGKILL for any still
