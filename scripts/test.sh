@@ -12,6 +12,8 @@ SECONDS=0
 
 bash scripts/deps.sh
 
+source scripts/leftovers.sh
+
 stage_clock() { printf '%2d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
 stage() { printf '== [%s] %s\n' "$(stage_clock)" "$*"; }
 
@@ -75,6 +77,8 @@ done
     done
     printf ']}]}\n'
 } >"$POOL_DIR/resources.json"
+# Everything started from here on carries the run's mark; the servers do not.
+mark_test_run
 
 # Whether server i of the pool runs and answers a client, within 20 s.
 display_answers() {
@@ -96,26 +100,20 @@ report_display() {
     display_log "$i"
 }
 
-# The processes still connected to server i, from its log of who connects and leaves.
-display_clients() {
-    local pid
-    for pid in $(awk 'match($0, /client [0-9]+ /) { id = substr($0, RSTART, RLENGTH) }
-                      / connected from / && match($0, /pid=[0-9]+/) { pid[id] = substr($0, RSTART + 4, RLENGTH - 4) }
-                      / disconnected$/ { delete pid[id] }
-                      END { for(c in pid) print pid[c] }' "$POOL_DIR/xvfb$1.log" | sort -un); do
-        ps -o pid=,args= -p "$pid" 2>/dev/null || true
-    done
-}
-
 # After each stage: every server of the pool still answers, and says which processes the
-# stage left on it (a test's child that outlived its test puts windows on the server that
-# the next tests find there).
+# stage left on it, and ends those the run started (a test's child that outlived its test
+# puts windows on the server that the next tests find there).
 check_displays() {
-    local i left status=0
+    local i pid pids left status=0
     for ((i = 0; i < POOL_SIZE; i++)); do
         display_answers "$i" || { report_display "$i"; status=1; }
-        left=$(display_clients "$i")
-        [[ -z $left ]] || printf 'X server :%s of the pool still has clients after the stage:\n%s\n' "${POOL[$i]}" "$left"
+        pids=$(server_clients "$POOL_DIR/xvfb$i.log")
+        left=$(for pid in $pids; do ps -o pid=,args= -p "$pid" 2>/dev/null || true; done)
+        if [[ -n $left ]]; then
+            printf 'X server :%s of the pool still has clients after the stage:\n%s\n' "${POOL[$i]}" "$left"
+            # shellcheck disable=SC2086
+            end_leftovers $pids
+        fi
     done
     return $status
 }
@@ -203,6 +201,8 @@ run_shuffled() {
     return $status
 }
 
+stage "ending what tests leave on an X server (a check of this script)"
+bash scripts/check-leftovers.sh
 stage "optimised build (g++, RelWithDebInfo)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc \
     -DKELVANE_TEST_DISPLAY_POOL=ON "${LAUNCHER[@]}"

@@ -14,6 +14,8 @@
 
 #include <SDL.h>
 
+#include "QuitSignals.h"
+
 extern char** environ;
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
@@ -28,7 +30,6 @@ const char* ProcessControl::sErrorBoxProgram = nullptr;
 namespace
 {
     const char* kGameTitle = "Rowan Quade 3";
-    const int kQuitSignals[] = { SIGINT, SIGTERM };
 
     // SDL's own handlers would turn a quit signal into an SDL_QUIT event: the quit pop-up in
     // the game, nothing at all in a program without an event loop. The environment, unlike
@@ -39,18 +40,7 @@ namespace
     } sKeepSDLOffTheQuitSignals;
 
     bool sHandlersInstalled = false;
-    struct sigaction sPreviousActions[std::size(kQuitSignals)] = { };
-
-    sigset_t QuitSignalSet()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for(int signal : kQuitSignals)
-        {
-            sigaddset(&set, signal);
-        }
-        return set;
-    }
+    struct sigaction sPreviousActions[std::size(QuitSignals::kSignals)] = { };
 
     int ShowBoxWhereThereIsADisplay(const char* title, const char* message)
     {
@@ -94,9 +84,9 @@ void ProcessControl::InstallQuitSignalHandlers()
     sigemptyset(&action.sa_mask);
     // A blocking call the signal interrupts is restarted; the loop sees the flag next frame.
     action.sa_flags = SA_RESTART;
-    for(size_t i = 0; i < std::size(kQuitSignals); ++i)
+    for(size_t i = 0; i < std::size(QuitSignals::kSignals); ++i)
     {
-        sigaction(kQuitSignals[i], &action, sHandlersInstalled ? nullptr : &sPreviousActions[i]);
+        sigaction(QuitSignals::kSignals[i], &action, sHandlersInstalled ? nullptr : &sPreviousActions[i]);
     }
     sHandlersInstalled = true;
 }
@@ -107,9 +97,9 @@ void ProcessControl::RestoreQuitSignalHandlers()
     {
         return;
     }
-    for(size_t i = 0; i < std::size(kQuitSignals); ++i)
+    for(size_t i = 0; i < std::size(QuitSignals::kSignals); ++i)
     {
-        sigaction(kQuitSignals[i], &sPreviousActions[i], nullptr);
+        sigaction(QuitSignals::kSignals[i], &sPreviousActions[i], nullptr);
     }
     sHandlersInstalled = false;
 }
@@ -153,7 +143,7 @@ int ProcessControl::ShowInBoxProcess(const char* title, const char* message)
 
     // The quit signals wait until the box's group is known, so that none ends the game and
     // leaves the box behind (the other threads never take them).
-    const sigset_t quitSignals = QuitSignalSet();
+    const sigset_t quitSignals = QuitSignals::Set();
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
     pid_t box = 0;

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include "QuitSignals.h"
 #include "ThreadUtil.h"
 
 ThreadedTaskQueue::ThreadedTaskQueue(int threadCount)
@@ -25,10 +26,7 @@ void ThreadedTaskQueue::AddThreads(int count)
     // SIGINT and SIGTERM are the main thread's alone: a worker starts with them blocked (it
     // takes its signal mask from this thread), so that they wait for the main thread whenever
     // it holds them off. Some queues start before main does.
-    sigset_t quitSignals;
-    sigemptyset(&quitSignals);
-    sigaddset(&quitSignals, SIGINT);
-    sigaddset(&quitSignals, SIGTERM);
+    const sigset_t quitSignals = QuitSignals::Set();
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
     for(int i = 0; i < count; ++i)

@@ -14,6 +14,7 @@
 #include "DemoGame.h"
 #include "GameSession.h"
 #include "PNG.h"
+#include "QuitSignals.h"
 #include "SampleGameRun.h"
 #include "TestSupport.h"
 
@@ -39,7 +40,8 @@ namespace
         return dir.Path() / "home" / "Halvern On-Line" / "Rowan Quade 3";
     }
 
-    // A run to its end in a session of its own: past the limit it is killed and the test fails.
+    // A run to its end in a session of its own: past the limit, or leaving processes behind,
+    // it is killed and the test fails.
     struct GameRun
     {
         int exitCode = -1;
@@ -54,15 +56,7 @@ namespace
         GameRun run;
         {
             GameSession game({ {}, GameEnvironment(dir, environment), dir.Path(), output, errorsWithOutput ? fs::path() : errors, {} });
-            EXPECT_TRUE(game.Started()) << game.Error();
-            if(game.WaitForExit(limit))
-            {
-                run.exitCode = game.ExitCode();
-            }
-            else
-            {
-                ADD_FAILURE() << "the game still ran after " << limit.count() << " ms; killed";
-            }
+            run.exitCode = game.Finish(limit);
         }
         run.output = ReadFileBytes(output);
         run.errors = ReadFileBytes(errors);
@@ -411,7 +405,7 @@ TEST(Main, TerminateAndInterruptSignalsEndTheRunningGame)
     {
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
     }
-    for(int signal : { SIGTERM, SIGINT })
+    for(int signal : QuitSignals::kSignals)
     {
         SCOPED_TRACE(signal);
         TempDir dir;

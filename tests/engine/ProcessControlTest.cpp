@@ -18,6 +18,7 @@
 #include "Kelvane.h"
 #include "MessageBoxRecorder.h"
 #include "ProcessControl.h"
+#include "QuitSignals.h"
 #include "TestGameFolder.h"
 #include "TestSupport.h"
 
@@ -144,7 +145,7 @@ namespace
 // with the status of a failed start-up. (The box's own process goes too: see the game's tests.)
 TEST(ProcessControl, ASignalWhileTheErrorBoxIsUpEndsTheProcessAtOnce)
 {
-    for(int signal : { SIGTERM, SIGINT })
+    for(int signal : QuitSignals::kSignals)
     {
         SCOPED_TRACE(signal);
         int up[2];
@@ -261,7 +262,7 @@ TEST(ProcessControl, AnEngineThatShutsDownGivesTheQuitSignalsBack)
 TEST(ProcessControl, SDLLeavesTheQuitSignalsAlone)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for(int signal : { SIGTERM, SIGINT })
+    for(int signal : QuitSignals::kSignals)
     {
         EXPECT_EXIT({
             setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -10,6 +10,7 @@
 #include <pthread.h>
 
 #include "Loader.h"
+#include "QuitSignals.h"
 #include "ThreadPool.h"
 #include "ThreadTestSupport.h"
 #include "ThreadedTaskQueue.h"
@@ -254,10 +255,7 @@ namespace
 // the thread that starts it keeps its own mask.
 TEST_F(ThreadedTaskQueueThreadTest, WorkersStartWithTheQuitSignalsBlocked)
 {
-    sigset_t quitSignals;
-    sigemptyset(&quitSignals);
-    sigaddset(&quitSignals, SIGINT);
-    sigaddset(&quitSignals, SIGTERM);
+    const sigset_t quitSignals = QuitSignals::Set();
     sigset_t previous;
     pthread_sigmask(SIG_UNBLOCK, &quitSignals, &previous);
 

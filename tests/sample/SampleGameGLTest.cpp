@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,12 +12,14 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../sample/GameScreenArt.h"
 #include "../../sample/SampleArt.h"
 #include "../../sample/ScreenArt.h"
 #include "../../sample/TravelArt.h"
+#include "GameSession.h"
 #include "SampleGameRun.h"
 #include "SampleScriptLegs.h"
 #include "TestSupport.h"
@@ -778,9 +782,10 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
 
 TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtOnce)
 {
-    for(const char* signal : { "TERM", "INT" })
+    struct Case { const char* name; int number; };
+    for(const Case& c : { Case { "TERM", SIGTERM }, Case { "INT", SIGINT } })
     {
-        SCOPED_TRACE(signal);
+        SCOPED_TRACE(c.name);
         // Started in the background on the room, whose every frame from the tenth prints a
         // line; once one is there the frame loop runs, then the signal goes in (a game that
         // ignores it, or asks through a pop-up, is killed after 10 s). "At once" is counted
@@ -788,34 +793,34 @@ TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtO
         // the signal. Standard output is a file: the lines must be there while it runs. The
         // leak check at exit of a sanitizer build takes seconds of its own; other runs check
         // for leaks.
-        const std::string log = (mGame.Folder().Path() / ("log" + std::string(signal) + ".txt")).string();
+        const fs::path log = mGame.Folder().Path() / ("log" + std::string(c.name) + ".txt");
         std::string lines = "t1 speed 20\nt5 key P\n";
         // More frames than the 10 s before the kill hold at the frame limiter's 60 a second.
         for(int frame = 10; frame < 10 + 60 * 30; ++frame)
         {
             lines += std::to_string(frame) + " print location\n";
         }
-        const fs::path input = mGame.Folder().Write("input" + std::string(signal) + ".txt", lines);
-        const std::string count = "$(grep -c 'script: location' " + ShellQuote(log) + ")";
-        const std::string script =
-            mGame.Command("ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 KELVANE_TEST_SCRIPT=" + ShellQuote(input.string())) +
-            " >" + ShellQuote(log) + " 2>&1 & pid=$!\n"
-            "seen=0; for i in $(seq 600); do grep -q 'script: location' " + ShellQuote(log) + " && { seen=1; break; }; sleep 0.05; done\n"
-            "sleep 0.3\n"
-            "kill -" + signal + " $pid\n"
-            "before=" + count + "\n"
-            "for i in $(seq 1000); do kill -0 $pid 2>/dev/null || break; sleep 0.01; done\n"
-            "kill -KILL $pid 2>/dev/null\n"
-            "wait $pid; status=$?; after=" + count + "\n"
-            "echo \"status $status frames $((after - before)) seen $seen\"\n";
-        const CommandResult result = RunCommand("sh -c " + ShellQuote(script));
+        const fs::path input = mGame.Folder().Write("input" + std::string(c.name) + ".txt", lines);
+        const auto count = [&log] {
+            const std::string output = ReadFileBytes(log);
+            int found = 0;
+            for(size_t at = output.find("script: location"); at != std::string::npos; at = output.find("script: location", at + 1))
+            {
+                ++found;
+            }
+            return found;
+        };
+        GameSession game(mGame.Session({ "ALSOFT_DRIVERS=null", "ASAN_OPTIONS=detect_leaks=0", "KELVANE_TEST_SCRIPT=" + input.string() }, log));
+        ASSERT_TRUE(game.Started()) << game.Error();
+        const bool seen = GameSession::WaitForText(log, "script: location", std::chrono::seconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        game.Signal(c.number);
+        const int before = count();
+        const int status = game.Finish(std::chrono::seconds(10));
+        const int frames = count() - before;
         const std::string output = ReadFileBytes(log);
-        int status = -1;
-        int frames = -1;
-        int seen = 0;
-        ASSERT_EQ(std::sscanf(result.output.c_str(), "status %d frames %d seen %d", &status, &frames, &seen), 3) << result.output << output;
         // The frame's line reached the file while the game ran, not only at its exit.
-        EXPECT_EQ(seen, 1) << output;
+        EXPECT_TRUE(seen) << output;
         EXPECT_EQ(status, 0) << output;
         // The frame under way when the signal came, and the next, which sees it, end the run.
         EXPECT_GE(frames, 0) << output;

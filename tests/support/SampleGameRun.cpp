@@ -74,20 +74,37 @@ bool SampleGameRun::Prepare(std::string& error)
     return true;
 }
 
-CommandResult SampleGameRun::Run(const std::string& script, const std::string& environment)
+CommandResult SampleGameRun::Run(const std::string& script, const std::vector<std::string>& environment)
 {
     return RunFromTheTitle("t1 speed 20\nt5 key P\n" + script, environment);
 }
 
-CommandResult SampleGameRun::RunFromTheTitle(const std::string& script, const std::string& environment)
+CommandResult SampleGameRun::RunFromTheTitle(const std::string& script, const std::vector<std::string>& environment)
 {
     const fs::path path = mDir.Write("script" + std::to_string(mRuns++) + ".txt", script);
-    return RunCommand(Command(environment + " KELVANE_TEST_SCRIPT=" + ShellQuote(path.string())) + " 2>&1");
+    std::vector<std::string> withScript = environment;
+    withScript.push_back("KELVANE_TEST_SCRIPT=" + path.string());
+    return RunToEnd(withScript);
 }
 
 CommandResult SampleGameRun::RunFrames(int frames)
 {
-    return RunCommand(Command("ALSOFT_DRIVERS=null KELVANE_TEST_FRAMES=" + std::to_string(frames)) + " 2>&1");
+    return RunToEnd({ "ALSOFT_DRIVERS=null", "KELVANE_TEST_FRAMES=" + std::to_string(frames) });
+}
+
+CommandResult SampleGameRun::RunToEnd(const std::vector<std::string>& environment)
+{
+    // Beside the game folder, not in it: the game's own files are what the tests look at.
+    const fs::path output = mDir.Path().parent_path() /
+                            (mDir.Path().filename().string() + ".run" + std::to_string(mSessions++) + ".txt");
+    CommandResult result;
+    {
+        GameSession game(Session(environment, output));
+        result.exitCode = game.Finish(mLimit);
+    }
+    result.output = ReadFileBytes(output);
+    fs::remove(output);
+    return result;
 }
 
 std::vector<double> SampleGameRun::RunRecording(const std::string& script, CommandResult& result, bool throughTheTitle)
@@ -96,7 +113,7 @@ std::vector<double> SampleGameRun::RunRecording(const std::string& script, Comma
     const std::string conf = "[general]\ndrivers = wave\nfrequency = 22050\nchannels = mono\nsample-type = int16\n"
                              "output-limiter = false\ndither = false\n[wave]\nfile = " + wavPath + "\n";
     const fs::path confPath = mDir.Write("alsoft" + std::to_string(mRuns) + ".conf", conf);
-    const std::string environment = "ALSOFT_DRIVERS=wave ALSOFT_CONF=" + ShellQuote(confPath.string());
+    const std::vector<std::string> environment = { "ALSOFT_DRIVERS=wave", "ALSOFT_CONF=" + confPath.string() };
     result = throughTheTitle ? Run(script, environment) : RunFromTheTitle(script, environment);
     const std::string bytes = ReadFileBytes(wavPath);
     const DecodedWav wav = ReadPcm16Wav(std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -114,11 +131,22 @@ std::vector<double> SampleGameRun::RunRecording(const std::string& script, Comma
     return levels;
 }
 
-std::string SampleGameRun::Command(const std::string& environment) const
+GameSession::Options SampleGameRun::Session(const std::vector<std::string>& environment, const fs::path& output) const
 {
-    return "cd " + ShellQuote(mDir.Str()) + " && env -u SDL_VIDEODRIVER -u GALLIUM_DRIVER LIBGL_ALWAYS_SOFTWARE=1 "
-           "SDL_AUDIODRIVER=dummy " + environment + " " + KeepGLDriverLoadedEnvironment() + " XDG_DATA_HOME=" +
-           ShellQuote((mDir.Path() / "home").string()) + " " + ShellQuote(KELVANE_BINARY) + " </dev/null";
+    std::vector<std::string> variables = { "-SDL_VIDEODRIVER", "-GALLIUM_DRIVER", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy" };
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    const std::string preload = KeepGLDriverLoadedEnvironment();
+    if(!preload.empty())
+    {
+        variables.push_back(preload);
+    }
+    variables.push_back("XDG_DATA_HOME=" + (mDir.Path() / "home").string());
+    GameSession::Options options;
+    options.environment = variables;
+    options.folder = mDir.Path();
+    options.output = output;
+    options.program = mProgram;
+    return options;
 }
 
 fs::path SampleGameRun::UserFolder() const

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSession.h"
 #include "TestSupport.h"
 
 // A screenshot the sample game wrote, as RGBA rows top first.
@@ -33,7 +35,9 @@ std::function<bool(int r, int g, int b)> NearColour(const uint8_t (&colour)[3], 
 void ExpectNoFaults(const std::string& output);
 
 // The real executable on the sample game the build generated, in a temporary game folder
-// with its own per-user folder, driven by an input script (see InputScript.h).
+// with its own per-user folder, driven by an input script (see InputScript.h). Each run is a
+// GameSession: a run that outlives its limit, or leaves processes behind, fails the test
+// and is killed with all it started.
 class SampleGameRun
 {
 public:
@@ -47,10 +51,11 @@ public:
     // and let the new game's card go by twenty times as fast. Standard output and errors
     // together. The program draws with Mesa's default software driver, as on a player's
     // machine without a GPU, not with the slow reference driver the test process picks for
-    // its own windows: screenshots come from the back buffer. `environment` adds to (or
-    // replaces) the sound driver's settings.
-    CommandResult Run(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null");
-    CommandResult RunFromTheTitle(const std::string& script, const std::string& environment = "ALSOFT_DRIVERS=null");
+    // its own windows: screenshots come from the back buffer. `environment` ("NAME=value"
+    // each) adds to (or replaces) the sound driver's settings.
+    CommandResult Run(const std::string& script, const std::vector<std::string>& environment = { "ALSOFT_DRIVERS=null" });
+    CommandResult RunFromTheTitle(const std::string& script,
+                                  const std::vector<std::string>& environment = { "ALSOFT_DRIVERS=null" });
 
     // Runs the program with the frame hook alone: a screenshot after that many frames of the scene.
     CommandResult RunFrames(int frames);
@@ -59,9 +64,16 @@ public:
     // the levels of its 50 ms windows (0 to 1).
     std::vector<double> RunRecording(const std::string& script, CommandResult& result, bool throughTheTitle = true);
 
-    // The shell command that starts the program in the game folder with the test environment
-    // and `environment` (output not redirected), for callers that run it their own way.
-    std::string Command(const std::string& environment) const;
+    // How a run starts the program in the game folder with the test environment and
+    // `environment`, its output and errors together in the file, for callers that run it
+    // their own way.
+    GameSession::Options Session(const std::vector<std::string>& environment, const std::filesystem::path& output) const;
+
+    // How long a run may take (the program's start and shutdown in a sanitizer build
+    // included): a run that hangs fails, and is cleaned up, before the test's own time is up.
+    void SetLimit(std::chrono::milliseconds limit) { mLimit = limit; }
+    // Runs start this program instead of the game (the helper's own tests use a stand-in).
+    void UseProgram(const std::string& program) { mProgram = program; }
 
     // The game folder.
     const TempDir& Folder() const { return mDir; }
@@ -73,8 +85,14 @@ public:
     SampleShot LoadShot(int number) const;
 
 private:
+    // One run to its end; standard output and errors together.
+    CommandResult RunToEnd(const std::vector<std::string>& environment);
+
     TempDir mDir;
     int mRuns = 0;
+    int mSessions = 0;
+    std::chrono::milliseconds mLimit = std::chrono::seconds(240);
+    std::string mProgram;
 };
 
 // The fixture of the sample's end-to-end tests: skipped without an X display, the game

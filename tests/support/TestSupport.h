@@ -104,8 +104,9 @@ private:
 // Reads a whole file as bytes; empty when missing.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
-// Runs a command line through the shell, capturing its standard output and
-// exit status (used to start the real executable).
+// Runs a command line through the shell, capturing its standard output and exit status.
+// It waits for as long as anything holds the output open: the real executable is started
+// through GameSession instead.
 struct CommandResult
 {
     int exitCode = -1;

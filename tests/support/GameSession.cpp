@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -48,6 +51,19 @@ namespace
         }
         pointers.push_back(nullptr);
         return pointers;
+    }
+
+    // The process's command line, for a message.
+    std::string CommandLine(pid_t pid)
+    {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        while(!line.empty() && line.back() == '\0')
+        {
+            line.pop_back();
+        }
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        return line;
     }
 
     template<typename Done>
@@ -225,4 +241,31 @@ void GameSession::KillAll()
         kill(mPid, SIGKILL);
         WaitForExit(std::chrono::seconds(10));
     }
+}
+
+int GameSession::Finish(std::chrono::milliseconds limit)
+{
+    if(mPid <= 0)
+    {
+        ADD_FAILURE() << "never started: " << mError;
+        return -1;
+    }
+    if(!WaitForExit(limit))
+    {
+        ADD_FAILURE() << "process " << mPid << " (" << CommandLine(mPid) << ") still ran after " << limit.count()
+                      << " ms; killed with its session";
+        KillAll();
+        return -1;
+    }
+    if(!WaitUntilNoneRuns(std::chrono::seconds(5)))
+    {
+        std::string left;
+        for(pid_t pid : Running())
+        {
+            left += "\n  " + std::to_string(pid) + " " + CommandLine(pid);
+        }
+        ADD_FAILURE() << "process " << mPid << " ended but left these behind (killed):" << left;
+        KillAll();
+    }
+    return mExitCode;
 }

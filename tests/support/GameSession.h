@@ -57,6 +57,12 @@ public:
     // SIGKILL to every process of the session, then waits for the program.
     void KillAll();
 
+    // Waits at most the limit for the program to end, then a little for the rest of its
+    // session (a process that the program's end takes down goes by itself). A program that
+    // outlives its limit, and any process still running after it, fail the test, named, and
+    // are killed. The program's exit code; -1 when it was killed or a signal ended it.
+    int Finish(std::chrono::milliseconds limit);
+
 private:
     pid_t mPid = -1;
     std::string mError;
