@@ -14,8 +14,6 @@
 #include "Material.h"
 #include "RectTransform.h"
 #include "SceneTestAccess.h"
-#include "Texture.h"
-#include "Timers.h"
 #include "UIButton.h"
 #include "UILabel.h"
 
@@ -75,16 +73,6 @@ namespace
             Frame(x, y);
             Frame(x, y, 1);
             Frame(x, y);
-        }
-
-        // Game time passes for the timers and every actor, the pointer left alone.
-        static void Run(float seconds)
-        {
-            for(float t = 0.0f; t < seconds - 1e-4f; t += 0.1f)
-            {
-                Timers::Update(0.1f);
-                gSceneManager.Update(0.1f);
-            }
         }
 
         static Vector2 Middle(RectTransform* rect)
