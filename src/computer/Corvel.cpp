@@ -188,6 +188,13 @@ void Corvel::OnUpdate(float deltaTime)
     {
         return;
     }
+    // While a message or a line holds the pointer back, the widget it was over when that began
+    // no longer counts as under it: nothing stays lit as if a click would be taken, and the
+    // next routing pass lights what the pointer is over then.
+    if(CorvelUtil::IsPointerHeldBack())
+    {
+        UICanvas::ReleaseMouseOver();
+    }
     mOverlayImage->SetEnabled(Window::GetResolution().height > 480);
     // Every frame: the scene under the desk can load while it shows, with a new status line.
     ShowStatusLine(false);

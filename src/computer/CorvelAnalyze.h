@@ -175,6 +175,8 @@ private:
     size_t mUseShapeIndex = 3;
     size_t mEraseShapeIndex = 4;
 
+    size_t mEnterPointsIndex = 0;
+
     int mAnalyzeFileId = -1;
     CorvelButton* mAnalyzeButton = nullptr;
     State mState = State::None;

@@ -107,6 +107,9 @@ void CorvelAnalyze::AnalyzeMap_Update(float deltaTime)
             mMapStatusLabel->SetEnabled(false);
         }
     }
+    // The mode stays in sight while it lasts, not only in the note when it changes: the map
+    // menu shows Enter points as chosen while clicks on the detail map place points.
+    mMenuBar.SetDropdownChoiceSelected(mMapMenuIndex, mEnterPointsIndex, mMapState.mEnteringPoints);
     if(gActionManager.IsActionPlaying() || mPopup->IsActive())
     {
         mMenuBar.mEnabled = false;

@@ -3,13 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "ActionManager.h"
 #include "AssetManager.h"
 #include "AudioManager.h"
 #include "Color32.h"
 #include "CorvelUtil.h"
 #include "Font.h"
-#include "Kelvane.h"
 #include "RectTransform.h"
 #include "UIButton.h"
 #include "UICanvas.h"
@@ -138,9 +136,7 @@ void CorvelButton::OnUpdate(float deltaTime)
         // While an action holds the pointer back from the screens (the wait cursor shows),
         // the hover of the moment it began is stale: the button does not light as if it
         // could be clicked.
-        const bool pointerReaches = !gActionManager.IsActionPlaying() ||
-                                    (Kelvane::sInstance != nullptr && Kelvane::sInstance->GetUIInputDuringActions());
-        SetGold((pointerReaches && mButton->IsPointerOver()) || mSelected);
+        SetGold((!CorvelUtil::IsPointerHeldBack() && mButton->IsPointerOver()) || mSelected);
         return;
     }
     mPressTimer -= deltaTime;

@@ -233,6 +233,15 @@ void CorvelMenuBar::SetDropdownChoiceEnabled(size_t dropdownIndex, size_t choice
     mDropdowns[dropdownIndex].choices[choiceIndex]->mButton->SetCanInteract(enabled);
 }
 
+void CorvelMenuBar::SetDropdownChoiceSelected(size_t dropdownIndex, size_t choiceIndex, bool selected)
+{
+    if(dropdownIndex >= mDropdowns.size() || choiceIndex >= mDropdowns[dropdownIndex].choices.size())
+    {
+        return;
+    }
+    mDropdowns[dropdownIndex].choices[choiceIndex]->mSelected = selected;
+}
+
 void CorvelMenuBar::ClearDropdownChoices(size_t dropdownIndex)
 {
     if(dropdownIndex >= mDropdowns.size())

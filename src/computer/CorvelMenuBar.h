@@ -44,6 +44,9 @@ public:
 
     void SetDropdownEnabled(size_t dropdownIndex, bool enabled);
     void SetDropdownChoiceEnabled(size_t dropdownIndex, size_t choiceIndex, bool enabled);
+    // Shows a choice as chosen (its box gold) while a mode it turned on lasts; indexes out of
+    // range are ignored.
+    void SetDropdownChoiceSelected(size_t dropdownIndex, size_t choiceIndex, bool selected);
     void ClearDropdownChoices(size_t dropdownIndex);
     void SetFirstDropdownPosition(float x) { mNextDropdownPosition = x; }
     void SetDropdownSpacing(float spacing) { mDropdownSpacing = spacing; }

@@ -8,6 +8,7 @@
 #include "CorvelButton.h"
 #include "Font.h"
 #include "GameProgress.h"
+#include "Kelvane.h"
 #include "Localizer.h"
 #include "RQ3UI.h"
 #include "ReportManager.h"
@@ -245,6 +246,12 @@ void CorvelUtil::CheckForceExitCorvel307A()
     {
         gRQ3UI.GetCorvel()->Hide();
     }
+}
+
+bool CorvelUtil::IsPointerHeldBack()
+{
+    return gActionManager.IsActionPlaying() &&
+           !(Kelvane::sInstance != nullptr && Kelvane::sInstance->GetUIInputDuringActions());
 }
 
 void CorvelUtil::LogDebug(const std::string& text)

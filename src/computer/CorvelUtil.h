@@ -66,6 +66,10 @@ namespace CorvelUtil
     // writes to the console's scrollback and never to standard output.
     void LogDebug(const std::string& text);
 
+    // While an action plays the engine gives the screens no pointer input and shows the wait
+    // cursor, unless a screen lets the pointer through (the option bar, the quit pop-up).
+    bool IsPointerHeldBack();
+
     // How many of the zodiac flags are set (0 to 13).
     int GetCurrentLSRStep();
     // Game variable "LSRState" = GetCurrentLSRStep().

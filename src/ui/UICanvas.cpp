@@ -228,6 +228,11 @@ void UICanvas::UpdateMouseInput()
         }
     }
 
+    ReleaseMouseOver();
+}
+
+void UICanvas::ReleaseMouseOver()
+{
     if(sMouseOverWidget != nullptr)
     {
         UIWidget* previous = sMouseOverWidget;

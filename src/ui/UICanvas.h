@@ -35,6 +35,9 @@ public:
     static void RenderCanvases();
     // One pointer routing pass over every canvas.
     static void UpdateMouseInput();
+    // While the pointer is held back from the canvases: the widget under the mouse gets its
+    // exit event, and none is under it until the next routing pass finds one.
+    static void ReleaseMouseOver();
 
     float GetScaleFactor() const;
     void RefreshScale();

@@ -35,16 +35,6 @@ namespace
 
         CorvelAddData& AddData() { return mCorvel->GetAddData(); }
 
-        // Frames of game time: the timers, then every actor.
-        void Run(float seconds)
-        {
-            for(float t = 0.0f; t < seconds - 1e-4f; t += 0.1f)
-            {
-                Timers::Update(0.1f);
-                gSceneManager.Update(0.1f);
-            }
-        }
-
         // The scanner asks, the inventory opens; then the scripts leave "CvlScanner" at
         // value and the player closes the inventory.
         std::string ChooseItem(int value)

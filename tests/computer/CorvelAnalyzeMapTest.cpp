@@ -395,3 +395,55 @@ namespace
         mAnalyze.GetPopup()->Hide();
     }
 }
+
+namespace
+{
+    // The mode stays in sight while it lasts: the map menu shows Enter points as chosen (its
+    // box gold, Clear points beside it gray) exactly while clicks on the detail map place
+    // points, whichever way point entry ends.
+    TEST_F(CorvelAnalyzeMapTest, TheMapMenuShowsEnterPointsAsChosenWhilePointEntryLasts)
+    {
+        const auto& map = mAnalyze.GetMenuBar().GetDropdowns()[3];
+        CorvelButton* enterPoints = map.choices[0];
+        CorvelButton* clearPoints = map.choices[1];
+        const Rect label = map.label->GetRectTransform()->GetWorldRect(false);
+        const Vector2 overLabel(label.x + label.width / 2.0f, label.y + label.height / 2.0f);
+        const Vector2 away(600.0f, 470.0f);
+        // The menu opened under the pointer: which of its two first choices is lit.
+        auto shown = [&] {
+            Frame(overLabel, 0);
+            gSceneManager.Update(0.01f);
+            EXPECT_TRUE(mAnalyze.GetMenuBar().IsDropdownOpen(3));
+            std::vector<bool> gold { enterPoints->IsGold(), clearPoints->IsGold() };
+            Frame(away, 0);
+            return gold;
+        };
+        const std::vector<bool> none { false, false };
+        const std::vector<bool> entering { true, false };
+
+        EXPECT_EQ(shown(), none);
+        mAnalyze.AnalyzeMap_OnEnterPointsPressed();
+        EXPECT_EQ(shown(), entering);
+        EXPECT_TRUE(enterPoints->mSelected);
+        // It stays while points are placed.
+        const Vector2 detail = kDetailOrigin + Vector2(100.0f, 50.0f);
+        Frame(detail, 1);
+        Frame(detail, 0);
+        ASSERT_EQ(mIn->mPoints->GetShapes().size(), 1u);
+        EXPECT_EQ(shown(), entering);
+        mAnalyze.AnalyzeMap_OnClearPointsPressed();
+        EXPECT_EQ(shown(), none);
+
+        mAnalyze.AnalyzeMap_OnEnterPointsPressed();
+        EXPECT_EQ(shown(), entering);
+        Run([this] { mAnalyze.AnalyzeMap_OnAnalyzeButtonPressed(); });
+        mAnalyze.GetPopup()->Hide();
+        EXPECT_EQ(shown(), none);
+
+        // Refused in the evening of day 2 without the pamphlet and the stone: no mode, no mark.
+        gGameProgress.SetTimeblock(Timeblock("205P"));
+        EXPECT_EQ(Run([this] { mAnalyze.AnalyzeMap_OnEnterPointsPressed(); }), std::vector<std::string>{ "02O8O2ZPI1/1" });
+        Frame(away, 0);
+        EXPECT_FALSE(enterPoints->mSelected);
+    }
+}

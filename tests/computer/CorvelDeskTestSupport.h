@@ -2,6 +2,7 @@
 #include <string>
 
 #include "CorvelTestSupport.h"
+#include "Timers.h"
 
 // The desk's art: a 640 x 480 desk image, 70 x 20 main buttons (up blue, hover green,
 // down red, disabled gray), border pieces, the e-mail screen's background, bar and logo,
@@ -51,5 +52,15 @@ protected:
     void WriteExtraAssets() override
     {
         WriteCorvelDeskAssets(mFolder);
+    }
+
+    // Frames of game time, 0.1 s each: the timers, then every actor.
+    static void Run(float seconds)
+    {
+        for(float t = 0.0f; t < seconds - 1e-4f; t += 0.1f)
+        {
+            Timers::Update(0.1f);
+            gSceneManager.Update(0.1f);
+        }
     }
 };

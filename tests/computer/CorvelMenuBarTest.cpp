@@ -256,3 +256,25 @@ TEST_F(CorvelMenuBarTest, DisabledChoicesCannotBeChosen)
     Frame(20, 436, 0.31f);
     EXPECT_EQ(chosen, 0);
 }
+
+TEST_F(CorvelMenuBarTest, AChoiceCanBeShownAsChosen)
+{
+    mBar.AddDropdown("Map");
+    mBar.AddDropdownChoice("One", nullptr);
+    mBar.AddDropdownChoice("Two", nullptr);
+    // Out of range: ignored.
+    mBar.SetDropdownChoiceSelected(0, 2, true);
+    mBar.SetDropdownChoiceSelected(1, 0, true);
+    EXPECT_FALSE(Dropdown(0).choices[0]->mSelected);
+    EXPECT_FALSE(Dropdown(0).choices[1]->mSelected);
+    mBar.SetDropdownChoiceSelected(0, 1, true);
+    EXPECT_TRUE(Dropdown(0).choices[1]->mSelected);
+    // The list open, the pointer on its label: the chosen one is gold, the other gray.
+    Frame(20, 450);
+    Frame(20, 450);
+    EXPECT_FALSE(Dropdown(0).choices[0]->IsGold());
+    EXPECT_TRUE(Dropdown(0).choices[1]->IsGold());
+    mBar.SetDropdownChoiceSelected(0, 1, false);
+    Frame(20, 450);
+    EXPECT_FALSE(Dropdown(0).choices[1]->IsGold());
+}

@@ -183,6 +183,26 @@ TEST_F(UICanvasTest, EnterExitAndButtons)
     }
 }
 
+TEST_F(UICanvasTest, ReleasingTheMouseExitsTheWidgetUntilTheNextPass)
+{
+    UICanvas* canvas = MakeCanvas("C", 0);
+    RecordingWidget* a = AddWidget(canvas, "A", 0, 0, 100, 100);
+    Mouse(50, 50);
+    UICanvas::UpdateMouseInput();
+    EXPECT_EQ(TakeEvents(), Events{ "A.Enter" });
+
+    // Released: A gets its exit once, however often the release comes.
+    UICanvas::ReleaseMouseOver();
+    UICanvas::ReleaseMouseOver();
+    EXPECT_EQ(TakeEvents(), Events{ "A.Exit" });
+    EXPECT_EQ(UICanvas::GetMouseOverWidget(), nullptr);
+
+    // The next pass finds A under the unmoved mouse again.
+    UICanvas::UpdateMouseInput();
+    EXPECT_EQ(TakeEvents(), Events{ "A.Enter" });
+    EXPECT_EQ(UICanvas::GetMouseOverWidget(), a);
+}
+
 TEST_F(UICanvasTest, TopmostWidgetAndCanvasWin)
 {
     UICanvas* low = MakeCanvas("Low", 1);
