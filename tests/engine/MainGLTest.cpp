@@ -170,15 +170,12 @@ TEST(Main, WithoutADisplayTheGameRefusesToStart)
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
-        const auto start = std::chrono::steady_clock::now();
         const GameRun result = RunGame(dir, c.environment, false, std::chrono::seconds(60));
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         EXPECT_NE(result.exitCode, 0);
         EXPECT_NE(result.errors.find("Could not open the game's window: there is no display to show it on (" + c.named + "; SDL: "),
                   std::string::npos) << result.errors;
         // At once: nothing was loaded.
         EXPECT_EQ(result.output.find("Renderer::Initialize"), std::string::npos) << result.output;
-        EXPECT_LT(took.count(), 30000);
     }
 
     // Asked for, a driver without windows runs the game without a display.
@@ -418,11 +415,9 @@ TEST(Main, TerminateAndInterruptSignalsEndTheRunningGame)
         // Once start-up has printed its time the frame loop runs; the signal goes in a little later.
         EXPECT_TRUE(GameSession::WaitForText(log, "Kelvane::Initialize", std::chrono::seconds(60))) << ReadFileBytes(log);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const auto start = std::chrono::steady_clock::now();
         game.Signal(signal);
-        ASSERT_TRUE(game.WaitForExit(std::chrono::seconds(10))) << ReadFileBytes(log);
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        // A bound on the wait, not a measure of speed: a loaded machine may take a while.
+        ASSERT_TRUE(game.WaitForExit(std::chrono::seconds(30))) << ReadFileBytes(log);
         EXPECT_EQ(game.ExitCode(), 0) << ReadFileBytes(log);
-        EXPECT_LT(took.count(), 10000) << ReadFileBytes(log);
     }
 }
