@@ -226,9 +226,10 @@ TEST_F(SampleComputerToolsGLTest, TheKeyPhotosGeometryDrawsItsLinesAndEddaSpeaks
     script.Line(2, "shot");
     script.Click(1, kResultOk);
     SampleComputerLeg::Choose(script, kPictureMenu, kGeometry);
-    // Edda's caption shows while she speaks on the result; the steps take 12 s, at most 60
-    // frames a second.
-    for(int i = 0; i < 28; ++i)
+    // Edda's caption shows while she speaks on the result, and is gone before the shot (it
+    // would stand over the bottom buttons). The steps take 12 s and her line 3 s; a frame
+    // counts at least 1/60 s, so 1,200 frames are at least 20 s.
+    for(int i = 0; i < 40; ++i)
     {
         script.Line(30, "print captions");
     }
