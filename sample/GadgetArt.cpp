@@ -373,8 +373,10 @@ namespace
     };
     constexpr Solid kWallDoor { { -20, 0, 180 }, { 40, 130, 186 } };
     constexpr Solid kBinocularsPost { { 60, 0, 40 }, { 70, 45, 50 } };
-    constexpr Solid kLowerStep { { -160, 0, 100 }, { -100, 12, 160 } };
-    constexpr Solid kUpperStep { { -160, 12, 130 }, { -100, 24, 160 } };
+    // The steps stand right of the binoculars and of the GPS unit, rising toward the quay's
+    // edge, where the room's view finds them on the harbour wall and on the cliff path alike.
+    constexpr Solid kLowerStep { { 130, 0, -50 }, { 190, 12, 10 } };
+    constexpr Solid kUpperStep { { 160, 12, -50 }, { 190, 24, 10 } };
     constexpr Solid kGpsPost { { 60, 0, 40 }, { 70, 40, 50 } };
     constexpr Solid kGpsCase { { 56, 40, 40 }, { 74, 52, 50 } };
 

@@ -116,8 +116,8 @@ namespace
         using TravelArt::kNote;
         picture.Fill(kNote.x0, kNote.y0, kNote.x1, kNote.y1, { 60, 45, 30 });
         picture.Fill(kNote.x0 + 1, kNote.y0 + 1, kNote.x1 - 1, kNote.y1 - 1, FromArray(TravelArt::kNotePaper));
-        // A dot like the player's beside the first line.
-        picture.Fill(kNote.x0 + 6, kNote.y0 + 6, kNote.x0 + 12, kNote.y0 + 12, { 255, 255, 255 });
+        // A dot like the player's beside the first line: the travel map draws his in green.
+        picture.Fill(kNote.x0 + 6, kNote.y0 + 6, kNote.x0 + 12, kNote.y0 + 12, FromArray(TravelArt::kPlayerDot));
         const Rgb ink = FromArray(TravelArt::kNoteInk);
         picture.Text(kNote.x0 + 18, kNote.y0 + 6, "BLINKING: WHERE ROWAN IS", 1, ink);
         picture.Text(kNote.x0 + 6, kNote.y0 + 20, "BACK WITHOUT RIDING: RIGHT CLICK, THEN <", 1, ink);

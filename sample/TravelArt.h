@@ -23,6 +23,8 @@ namespace TravelArt
     constexpr NoteRect kNote { 12, 436, 268, 470 };
     constexpr uint8_t kNotePaper[3] = { 235, 222, 180 };
     constexpr uint8_t kNoteInk[3] = { 40, 30, 20 };
+    // The colour of the player's blinking dot on the map.
+    constexpr uint8_t kPlayerDot[3] = { 0, 255, 0 };
     // The sea and the noon sky through the harbour store's window (its sky is bluest at the
     // horizon's height of the window's middle).
     constexpr uint8_t kHarbourSea[3] = { 40, 90, 130 };

@@ -106,6 +106,7 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
         "190 shot\n"
         "192 click " + kZoom + "\n"
         "200 shot\n"
+        "200 print flag CD1_LighthouseLeft\n"
         "202 click " + kLeftArrow + " 20\n"
         "230 shot\n"
         "232 click " + kExit + "\n"
@@ -167,7 +168,6 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     // Zoomed: the lighthouse fills the middle, its script ran.
     EXPECT_NE(out.find("Zoom to PL3\n"), std::string::npos) << out;
     EXPECT_NE(out.find("script: flag CD1_LighthouseZoomed = 1\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("The lighthouse on the point.\n"), std::string::npos) << out;
     const SampleShot zoomed = mGame.LoadShot(2);
     const int redView = RedAhead(view);
     const int redZoomed = RedAhead(zoomed);
@@ -182,7 +182,7 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     EXPECT_LT(zoomedPannedX, zoomedX - 30.0) << "zoomed pan did not move the view";
 
     // Zoomed out: the bay again with the small lighthouse ahead where it was.
-    EXPECT_NE(out.find("Back to the bay.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("script: flag CD1_LighthouseLeft = 1\n"), std::string::npos) << out;
     const SampleShot unzoomed = mGame.LoadShot(4);
     const int redUnzoomed = RedAhead(unzoomed);
     EXPECT_LT(redUnzoomed, redZoomed / 4);
@@ -245,17 +245,50 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     EXPECT_GT(off.Count(0, 230, 640, 300, IsSea), 640 * 70 / 4);
 
     // Run again with captions on (their bar would cover the corners checked above) as far
-    // as the binoculars are put down: the put-down caption shows.
+    // as the binoculars are put down: zoomed in, the lighthouse's caption shows, and the
+    // put-down caption after.
     mGame.CaptionsOn();
     const CommandResult captioned = mGame.Run(std::string() +
                                               "5 action CRATE LOOK\n"
                                               "45 click 467 101\n"
                                               "92 action DOOR LOOK\n"
                                               "142 action BINOCULARS LOOK\n"
+                                              "152 click " + kZoom + "\n"
+                                              "162 print captions\n"
+                                              "192 click " + kZoom + "\n"
                                               "232 click " + kExit + "\n"
                                               "236 print captions\n"
                                               "238 key F4\n");
     ASSERT_EQ(captioned.exitCode, 0) << captioned.output;
+    EXPECT_NE(captioned.output.find("script: caption NOTLISTED: The lighthouse on the point, its lamp dark since the storm.\n"),
+              std::string::npos) << captioned.output;
     EXPECT_NE(captioned.output.find("script: caption NOTLISTED: Rowan lowers the binoculars.\n"), std::string::npos)
         << captioned.output;
+}
+
+// The steps stand in the room's own view on the harbour wall and on the cliff path, so that
+// a player finds them without turning the camera: clicked there, their LOOK (in the middle of
+// the verb bar, under the pointer) climbs to the cliff path and back down.
+TEST_F(SampleGadgetsGLTest, TheStepsAreInViewOnTheHarbourWallAndTheCliffPath)
+{
+    const CommandResult result = mGame.Run("5 action CRATE LOOK\n"
+                                           "45 click 467 101\n"
+                                           "92 action DOOR LOOK\n"
+                                           "140 print location\n"
+                                           "142 mouse 370 335\n"
+                                           "143 click 370 335\n"
+                                           "147 click 370 335\n"
+                                           "190 print location\n"
+                                           "192 mouse 495 307\n"
+                                           "193 click 495 307\n"
+                                           "197 click 495 307\n"
+                                           "240 print location\n"
+                                           "242 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const size_t wall = result.output.find("script: location CD1\n");
+    ASSERT_NE(wall, std::string::npos) << result.output;
+    const size_t path = result.output.find("script: location LER\n", wall);
+    ASSERT_NE(path, std::string::npos) << "the steps were not under the pointer on the harbour wall\n" << result.output;
+    EXPECT_NE(result.output.find("script: location CD1\n", path), std::string::npos)
+        << "the steps were not under the pointer on the cliff path\n" << result.output;
 }

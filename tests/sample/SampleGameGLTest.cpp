@@ -701,6 +701,46 @@ TEST_F(SampleGameGLTest, OnceRowanHasTheKeyEddaSBarOffersItAndSheAnswers)
     EXPECT_EQ(result.output.find("Keep it, if you like."), std::string::npos) << result.output;
 }
 
+// The key's button shows on every verb bar once Rowan holds it. Pressed on a thing that has no
+// use for it (the laptop), he says so; at the terminal, where the player plays
+// Edda, she does (the key used on her chart).
+TEST_F(SampleGameGLTest, AnItemUsedWhereItHasNoUseIsAnsweredByWhoeverHoldsIt)
+{
+    mGame.CaptionsOn();
+    // The laptop's bar centred on it holds INSPECT, LOOK, PICKUP, the key and CANCEL: the
+    // key right of the pointer. At the terminal Add Data lays out Edda's items from the left:
+    // the key first, the chart beside it; the key's bar there makes it the held item, and the
+    // chart's bar then offers it, right of the pointer.
+    const CommandResult result = mGame.Run("3 action KEY PICKUP\n"
+                                     "4 idle\n"
+                                     "10 mouse 440 225\n"
+                                     "11 click 440 225\n"
+                                     "15 click 480 225\n"
+                                     "21 print captions\n"
+                                     "21 print sounds\n"
+                                     "22 idle\n"
+                                     "30 action LAPTOP PICKUP\n"
+                                     "60 print location\n"
+                                     "61 click 437 38\n"
+                                     "200 click 75 106\n"
+                                     "204 shot\n"
+                                     "205 click 100 106\n"
+                                     "210 click 117 106\n"
+                                     "214 shot\n"
+                                     "215 click 157 106\n"
+                                     "221 print captions\n"
+                                     "222 idle\n"
+                                     "225 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string rowan = "script: caption ROWAN: That won't do any good here.\n";
+    const size_t laptop = result.output.find(rowan);
+    ASSERT_NE(laptop, std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: sound ROWNOUSE.WAV\n"), std::string::npos) << result.output;
+    const size_t terminal = result.output.find("script: location R25\n");
+    ASSERT_NE(terminal, std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("script: caption EDDA: No, that won't help here.\n", terminal), std::string::npos) << result.output;
+}
+
 TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAreUsed)
 {
     mGame.CaptionsOn();

@@ -151,4 +151,6 @@ TEST_F(SampleGuidanceGLTest, TheMapShowsWhereRowanIsAndTheWayBack)
     const int area = (note.x1 - note.x0) * (note.y1 - note.y0);
     EXPECT_GT(map.Count(note.x0, note.y0, note.x1, note.y1, NearColour(TravelArt::kNotePaper, 8)), area / 2) << "no note";
     EXPECT_GT(map.Count(note.x0, note.y0, note.x1, note.y1, NearColour(TravelArt::kNoteInk, 8)), 400) << "nothing on the note";
+    // The dot it explains is drawn in the colour of the player's dot.
+    EXPECT_EQ(map.Count(note.x0 + 6, note.y0 + 6, note.x0 + 12, note.y0 + 12, IsDot), 36) << "the note's dot is not the player's";
 }
