@@ -1,6 +1,7 @@
 #include "GameCamera.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iostream>
 
@@ -28,6 +29,7 @@
 #include "Sphere.h"
 #include "StringUtil.h"
 #include "Submesh.h"
+#include "Triangle.h"
 #include "VideoPlayer.h"
 #include "Tools.h"
 #include "UICanvas.h"
@@ -45,9 +47,118 @@ namespace
     constexpr uint32_t kRightButton = 4;
     constexpr float kContactSkin = 0.01f;
 
+    constexpr int kSlidePasses = 2;
+    // How much deeper than at the move's start a face may be reached into: rounding.
+    constexpr float kDepthTolerance = 1e-3f;
+    // Halvings in the search for how far a move may go.
+    constexpr int kSearchSteps = 12;
+    // How far into a contact plane, in units of its length, a move must point to press into it.
+    constexpr float kGrazing = 1e-5f;
+
     bool Held(SDL_Scancode a, SDL_Scancode b)
     {
         return gInputManager.IsKeyPressed(a) || gInputManager.IsKeyPressed(b);
+    }
+
+    // A bounds triangle as the camera's collision sees it during one move.
+    struct BoundsFace
+    {
+        BoundsFace(const Triangle& triangle, const Vector3& start, float radius) :
+            triangle(triangle), normal(triangle.GetNormal(true, true))
+        {
+            // The faces are one-sided: a sphere whose center starts behind one may cross it.
+            depthLimit = SignedDistance(start) < 0.0f ? FLT_MAX : FrontDepth(start, radius);
+        }
+
+        float SignedDistance(const Vector3& p) const { return Vector3::Dot(p - triangle.p0, normal); }
+        float Distance(const Vector3& p) const { return (triangle.GetClosestPoint(p) - p).GetLength(); }
+
+        // How far a sphere at p reaches into the triangle with its center in front of it.
+        float FrontDepth(const Vector3& p, float radius) const
+        {
+            const float sd = SignedDistance(p);
+            return sd < 0.0f || sd >= radius ? 0.0f : std::max(0.0f, radius - Distance(p));
+        }
+
+        // Whether a sphere at p, its center in front, reaches in further than the limit allows.
+        bool ReachesPastLimit(const Vector3& p, float radius) const
+        {
+            const float sd = SignedDistance(p);
+            // The nearest the center may come; the plane is never further than the triangle.
+            const float nearest = radius - depthLimit - kDepthTolerance;
+            return sd >= 0.0f && sd < nearest && (triangle.GetClosestPoint(p) - p).GetLengthSq() < nearest * nearest;
+        }
+
+        // Whether the straight way from a to b passes through the triangle from its front.
+        bool CrossesToBack(const Vector3& a, const Vector3& b) const
+        {
+            const float da = SignedDistance(a);
+            const float db = SignedDistance(b);
+            if(!(da >= 0.0f && db < 0.0f))
+            {
+                return false;
+            }
+            const Vector3 crossing = a + (b - a) * (da / (da - db));
+            return Distance(crossing) < 1e-3f;
+        }
+
+        Triangle triangle;
+        Vector3 normal;
+        // How far into the triangle, from its front, the sphere may reach during the move.
+        float depthLimit = 0.0f;
+    };
+
+    // The bounds models' triangles, taken into the camera's space by each mesh's own matrix.
+    std::vector<BoundsFace> GatherBoundsFaces(const std::vector<Model*>& bounds, const Vector3& start, float radius)
+    {
+        std::vector<BoundsFace> faces;
+        for(Model* model : bounds)
+        {
+            if(model == nullptr)
+            {
+                continue;
+            }
+            for(Mesh* mesh : model->GetMeshes())
+            {
+                const Matrix4& toLocal = mesh->GetMeshToLocalMatrix();
+                for(Submesh* submesh : mesh->GetSubmeshes())
+                {
+                    const size_t first = faces.size();
+                    const int triangleCount = submesh->GetTriangleCount();
+                    for(int i = 0; i < triangleCount; ++i)
+                    {
+                        Vector3 a;
+                        Vector3 b;
+                        Vector3 c;
+                        if(submesh->GetTriangle(i, a, b, c))
+                        {
+                            faces.emplace_back(Triangle(toLocal.TransformPoint(a), toLocal.TransformPoint(b),
+                                                        toLocal.TransformPoint(c)), start, radius);
+                        }
+                    }
+                    // A submesh is one prop (or a room): the sphere may reach into any of its faces as
+                    // far as into the one it overlaps most. Sliding along a face, or round a corner,
+                    // while overlapping it brings the sphere nearer the next triangle, not deeper
+                    // into the prop.
+                    float deepest = 0.0f;
+                    for(size_t i = first; i < faces.size(); ++i)
+                    {
+                        if(faces[i].depthLimit != FLT_MAX)
+                        {
+                            deepest = std::max(deepest, faces[i].depthLimit);
+                        }
+                    }
+                    for(size_t i = first; i < faces.size(); ++i)
+                    {
+                        if(faces[i].depthLimit != FLT_MAX)
+                        {
+                            faces[i].depthLimit = deepest;
+                        }
+                    }
+                }
+            }
+        }
+        return faces;
     }
 }
 
@@ -485,92 +596,122 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         return start + move;
     }
 
+    const float radius = mCollisionRadius;
+    const std::vector<BoundsFace> faces = GatherBoundsFaces(mBounds, start, radius);
+    // A place the camera may take: no face's front is reached further into than at the start, and
+    // the way there from the start runs through no face from its front.
+    auto allowed = [&](const Vector3& to) {
+        return std::none_of(faces.begin(), faces.end(), [&](const BoundsFace& face) {
+            return face.ReachesPastLimit(to, radius) || face.CrossesToBack(start, to);
+        });
+    };
+
+    // As far along the straight way from an allowed place toward another as is allowed: where the
+    // sweep missed a contact, the camera stops short of it instead of going in.
+    auto furthest = [&](const Vector3& from, const Vector3& to) {
+        if(allowed(to))
+        {
+            return to;
+        }
+        float low = 0.0f;
+        float high = 1.0f;
+        for(int i = 0; i < kSearchSteps; ++i)
+        {
+            const float middle = 0.5f * (low + high);
+            (allowed(from + (to - from) * middle) ? low : high) = middle;
+        }
+        return from + (to - from) * low;
+    };
+
     // Contacts are kept this far off the surface, so that rounding in the next sweep
     // cannot start the sphere behind it.
-    const float contactRadius = mCollisionRadius + kContactSkin;
+    const float contactRadius = radius + kContactSkin;
     Vector3 position = start;
     Vector3 velocity = move;
-    for(int pass = 0; pass < 2 && velocity != Vector3::Zero; ++pass)
+    for(int pass = 0; pass < kSlidePasses && velocity != Vector3::Zero; ++pass)
     {
-        const Sphere sphere(position, mCollisionRadius);
+        const Sphere sphere(position, radius);
+        const float speed = velocity.GetLength();
         float nearest = 1.0f;
-        bool hit = false;
+        const BoundsFace* hitFace = nullptr;
         Vector3 hitNormal;
-        Triangle hitTriangle;
-        for(Model* model : mBounds)
+        // How near the center lies to a face it is in front of; found only when asked.
+        float frontGap = -1.0f;
+        for(const BoundsFace& face : faces)
         {
-            if(model == nullptr)
+            float fraction = 0.0f;
+            Vector3 normal;
+            // A move along the contact plane (a slide, give or take rounding) does not press into it.
+            if(!Collide::SphereTriangle(sphere, face.triangle, velocity, fraction, normal) ||
+               Vector3::Dot(normal, velocity) > -kGrazing * speed)
             {
                 continue;
             }
-            for(Mesh* mesh : model->GetMeshes())
+            // Already cutting the plane: a contact only when the sphere touches the triangle
+            // itself. The fraction is kept for the choice: the face it cut first wins over an
+            // edge it overlaps now (at 0), such as the seam of the face's other triangle.
+            Vector3 push;
+            if(fraction < 0.0f && !Intersect::TestSphereTriangle(Sphere(position, contactRadius), face.triangle, push))
             {
-                const Matrix4& toLocal = mesh->GetMeshToLocalMatrix();
-                for(Submesh* submesh : mesh->GetSubmeshes())
+                continue;
+            }
+            // A center behind the face is inside the prop only when this face is the nearest; a
+            // nearer face it is in front of means the sphere reaches this one through a thin prop,
+            // from the other side.
+            const float behind = face.SignedDistance(position);
+            if(fraction < 0.0f && behind < 0.0f)
+            {
+                if(frontGap < 0.0f)
                 {
-                    const int triangleCount = submesh->GetTriangleCount();
-                    for(int i = 0; i < triangleCount; ++i)
+                    frontGap = FLT_MAX;
+                    for(const BoundsFace& other : faces)
                     {
-                        Vector3 a;
-                        Vector3 b;
-                        Vector3 c;
-                        if(!submesh->GetTriangle(i, a, b, c))
+                        if(other.SignedDistance(position) >= 0.0f)
                         {
-                            continue;
-                        }
-                        const Triangle triangle(toLocal.TransformPoint(a), toLocal.TransformPoint(b),
-                                                toLocal.TransformPoint(c));
-                        float fraction = 0.0f;
-                        Vector3 normal;
-                        if(!Collide::SphereTriangle(sphere, triangle, velocity, fraction, normal))
-                        {
-                            continue;
-                        }
-                        // Already cutting the plane: a contact only when the sphere touches the
-                        // triangle itself. The fraction is kept for the choice: the face it cut
-                        // first wins over an edge it overlaps now (at 0), such as the seam of the
-                        // face's other triangle.
-                        Vector3 push;
-                        if(fraction < 0.0f &&
-                           !Intersect::TestSphereTriangle(Sphere(position, contactRadius), triangle, push))
-                        {
-                            continue;
-                        }
-                        if(fraction < nearest)
-                        {
-                            nearest = fraction;
-                            hitNormal = normal;
-                            hitTriangle = triangle;
-                            hit = true;
+                            frontGap = std::min(frontGap, other.Distance(position));
                         }
                     }
                 }
+                if(frontGap < -behind)
+                {
+                    continue;
+                }
+            }
+            if(fraction < nearest)
+            {
+                nearest = fraction;
+                hitNormal = normal;
+                hitFace = &face;
             }
         }
 
-        const Vector3 before = position;
         // A sphere already in contact stops where it is; backing up along a grazing move would
         // throw it far along the face.
-        position += velocity * std::max(nearest, 0.0f);
-        if(!hit)
+        const Vector3 before = position;
+        const Vector3 reached = position + velocity * std::max(nearest, 0.0f);
+        if(hitFace == nullptr)
         {
+            position = furthest(position, reached);
             break;
         }
         // Out of the contact triangle to the skin's distance. A face contact goes to the face's
         // front: a center behind the face would be pushed away from it on the far side, through
         // the wall. An edge or corner contact (its normal is not the face's) goes straight out of
         // the triangle along its normal; the face's plane would throw it over the edge.
-        const Vector3 faceNormal = hitTriangle.GetNormal(true, true);
-        const float behind = Vector3::Dot(position - hitTriangle.p0, faceNormal);
+        // A push that would take the sphere deeper into another face, or through one, is not
+        // made: at a sharp edge or between two close faces the way out of one leads into the other.
+        const float behind = hitFace->SignedDistance(reached);
+        Vector3 pushed = reached;
         Vector3 push;
-        if(behind < 0.0f && hitNormal == faceNormal)
+        if(behind < 0.0f && hitNormal == hitFace->normal)
         {
-            position += faceNormal * (contactRadius - behind);
+            pushed += hitFace->normal * (contactRadius - behind);
         }
-        else if(Intersect::TestSphereTriangle(Sphere(position, contactRadius), hitTriangle, push))
+        else if(Intersect::TestSphereTriangle(Sphere(reached, contactRadius), hitFace->triangle, push))
         {
-            position += push;
+            pushed += push;
         }
+        position = allowed(pushed) ? pushed : furthest(position, reached);
         // Slide: what is left of the move, flattened onto the contact plane.
         const Vector3 n = Vector3::Normalize(hitNormal);
         const Vector3 desired = before + velocity;
