@@ -50,10 +50,6 @@ namespace
     constexpr int kSlidePasses = 2;
     // How much deeper than at the move's start a face may be reached into: rounding.
     constexpr float kDepthTolerance = 1e-3f;
-    // Halvings in the search for how far a move may go.
-    constexpr int kSearchSteps = 12;
-    // How far into a contact plane, in units of its length, a move must point to press into it.
-    constexpr float kGrazing = 1e-5f;
 
     bool Held(SDL_Scancode a, SDL_Scancode b)
     {
@@ -108,6 +104,69 @@ namespace
         float depthLimit = 0.0f;
     };
 
+    // The corner of b off the edge it shares with a; null when they share no edge.
+    const Vector3* CornerPastSharedEdge(const Triangle& a, const Triangle& b)
+    {
+        const Vector3* off = nullptr;
+        int shared = 0;
+        for(const Vector3* q : { &b.p0, &b.p1, &b.p2 })
+        {
+            const bool onA = (a.p0 - *q).GetLengthSq() < 1e-6f || (a.p1 - *q).GetLengthSq() < 1e-6f ||
+                             (a.p2 - *q).GetLengthSq() < 1e-6f;
+            shared += onA ? 1 : 0;
+            off = onA ? off : q;
+        }
+        return shared == 2 ? off : nullptr;
+    }
+
+    // A sphere overlapping a triangle at the start may reach as deep into the triangles it can slide
+    // onto without going deeper into the prop: the rest of the triangle's flat face (it comes nearer
+    // the next triangle across their seam) and the faces past that face's convex edges (it comes round
+    // the corner). Not past a concave edge: the way out of one side there leads into the other.
+    void ShareDepthLimits(std::vector<BoundsFace>& faces, size_t first, size_t end)
+    {
+        std::vector<float> own;
+        for(size_t i = first; i < end; ++i)
+        {
+            own.push_back(faces[i].depthLimit);
+        }
+        std::vector<size_t> flat;
+        for(size_t i = first; i < end; ++i)
+        {
+            const float depth = own[i - first];
+            if(depth <= 0.0f || depth == FLT_MAX)
+            {
+                continue;
+            }
+            flat.assign(1, i);
+            for(size_t k = 0; k < flat.size(); ++k)
+            {
+                const BoundsFace& face = faces[flat[k]];
+                for(size_t j = first; j < end; ++j)
+                {
+                    const Vector3* corner = CornerPastSharedEdge(face.triangle, faces[j].triangle);
+                    if(corner == nullptr)
+                    {
+                        continue;
+                    }
+                    const float past = face.SignedDistance(*corner);
+                    if(std::fabs(past) < 0.01f && Vector3::Dot(face.normal, faces[j].normal) > 0.9999f)
+                    {
+                        if(std::find(flat.begin(), flat.end(), j) == flat.end())
+                        {
+                            flat.push_back(j);
+                        }
+                    }
+                    else if(past < 0.0f)
+                    {
+                        faces[j].depthLimit = std::max(faces[j].depthLimit, depth);
+                    }
+                }
+                faces[flat[k]].depthLimit = std::max(faces[flat[k]].depthLimit, depth);
+            }
+        }
+    }
+
     // The bounds models' triangles, taken into the camera's space by each mesh's own matrix.
     std::vector<BoundsFace> GatherBoundsFaces(const std::vector<Model*>& bounds, const Vector3& start, float radius)
     {
@@ -136,25 +195,7 @@ namespace
                                                         toLocal.TransformPoint(c)), start, radius);
                         }
                     }
-                    // A submesh is one prop (or a room): the sphere may reach into any of its faces as
-                    // far as into the one it overlaps most. Sliding along a face, or round a corner,
-                    // while overlapping it brings the sphere nearer the next triangle, not deeper
-                    // into the prop.
-                    float deepest = 0.0f;
-                    for(size_t i = first; i < faces.size(); ++i)
-                    {
-                        if(faces[i].depthLimit != FLT_MAX)
-                        {
-                            deepest = std::max(deepest, faces[i].depthLimit);
-                        }
-                    }
-                    for(size_t i = first; i < faces.size(); ++i)
-                    {
-                        if(faces[i].depthLimit != FLT_MAX)
-                        {
-                            faces[i].depthLimit = deepest;
-                        }
-                    }
+                    ShareDepthLimits(faces, first, faces.size());
                 }
             }
         }
@@ -606,23 +647,6 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         });
     };
 
-    // As far along the straight way from an allowed place toward another as is allowed: where the
-    // sweep missed a contact, the camera stops short of it instead of going in.
-    auto furthest = [&](const Vector3& from, const Vector3& to) {
-        if(allowed(to))
-        {
-            return to;
-        }
-        float low = 0.0f;
-        float high = 1.0f;
-        for(int i = 0; i < kSearchSteps; ++i)
-        {
-            const float middle = 0.5f * (low + high);
-            (allowed(from + (to - from) * middle) ? low : high) = middle;
-        }
-        return from + (to - from) * low;
-    };
-
     // Contacts are kept this far off the surface, so that rounding in the next sweep
     // cannot start the sphere behind it.
     const float contactRadius = radius + kContactSkin;
@@ -631,7 +655,6 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
     for(int pass = 0; pass < kSlidePasses && velocity != Vector3::Zero; ++pass)
     {
         const Sphere sphere(position, radius);
-        const float speed = velocity.GetLength();
         float nearest = 1.0f;
         const BoundsFace* hitFace = nullptr;
         Vector3 hitNormal;
@@ -641,9 +664,7 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         {
             float fraction = 0.0f;
             Vector3 normal;
-            // A move along the contact plane (a slide, give or take rounding) does not press into it.
-            if(!Collide::SphereTriangle(sphere, face.triangle, velocity, fraction, normal) ||
-               Vector3::Dot(normal, velocity) > -kGrazing * speed)
+            if(!Collide::SphereTriangle(sphere, face.triangle, velocity, fraction, normal))
             {
                 continue;
             }
@@ -691,7 +712,11 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         const Vector3 reached = position + velocity * std::max(nearest, 0.0f);
         if(hitFace == nullptr)
         {
-            position = furthest(position, reached);
+            // A move the sweep let through but that would go in stays where it is.
+            if(allowed(reached))
+            {
+                position = reached;
+            }
             break;
         }
         // Out of the contact triangle to the skin's distance. A face contact goes to the face's
@@ -711,7 +736,14 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         {
             pushed += push;
         }
-        position = allowed(pushed) ? pushed : furthest(position, reached);
+        if(allowed(pushed))
+        {
+            position = pushed;
+        }
+        else if(allowed(reached))
+        {
+            position = reached;
+        }
         // Slide: what is left of the move, flattened onto the contact plane.
         const Vector3 n = Vector3::Normalize(hitNormal);
         const Vector3 desired = before + velocity;

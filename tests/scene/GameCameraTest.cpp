@@ -1265,156 +1265,261 @@ Vector3 Level(float turn)
 {
     return Vector3(std::cos(turn), 0.0f, -std::sin(turn));
 }
-}
 
-// Props whose faces meet at edges sharper than a right angle, on their outside (a prism's 30 and
-// 60 degree edges, a blade of 10 degrees standing, lying and pointing up) and on their inside (a
-// trough of two plates 30 degrees apart). A camera started round every edge and corner, overlapping
-// them or just off, and pressed any way at any heading and frame length: no frame ends inside a prop,
-// runs through one, takes the sphere further into one or throws it further than the move and the
-// overlap it began with.
-TEST_F(GameCameraTest, ACameraAtASharpEdgeOfAPropNeverGoesThroughOrIntoIt)
+constexpr float kDegree = kPi / 180.0f;
+const Vector3 kUp(0.0f, 1.0f, 0.0f);
+
+// Props a camera is pressed against round their edges and corners, and what each frame must keep.
+class GameCameraSharpEdgeTest : public GameCameraTest
 {
-    const float radius = 16.0f;
-    const float kDegree = kPi / 180.0f;
-    const Vector3 up(0.0f, 1.0f, 0.0f);
-    // A right triangle of 30 and 60 degrees, and a blade of 10 degrees, its edge at (120, 0).
-    const std::vector<Vector2> prism { { 0.0f, 0.0f }, { 60.0f, 0.0f }, { 0.0f, 60.0f * std::tan(60.0f * kDegree) } };
-    const float bladeHalf = 120.0f * std::tan(5.0f * kDegree);
-    const std::vector<Vector2> blade { { 0.0f, -bladeHalf }, { 120.0f, 0.0f }, { 0.0f, bladeHalf } };
-    // A plate 150 high and 10 thick leaning 15 degrees off upright, its inner face's foot at
-    // (0, 20); side -1 leans to -X, +1 to +X.
-    auto plate = [&](float side) {
-        const Vector2 rise(side * std::sin(15.0f * kDegree), std::cos(15.0f * kDegree));
-        const Vector2 in(-side * rise.y, side * rise.x);
-        const Vector2 foot(0.0f, 20.0f);
-        const std::vector<Vector2> outline { foot, foot + rise * 150.0f, foot + rise * 150.0f - in * 10.0f, foot - in * 10.0f };
-        return MakePrism(outline, Vector3(0.0f, 0.0f, -60.0f), Vector3(1.0f, 0.0f, 0.0f), up, 120.0f);
-    };
+protected:
     struct Setting
     {
         std::string name;
         std::vector<std::unique_ptr<Solid>> solids;
         // Starts of its own besides those round each prop's edges and corners.
         std::vector<Vector3> starts;
+        // When set, the props' bounds are this one piece, not a model each.
+        std::unique_ptr<Model> onePiece;
+
+        std::vector<Model*> Bounds() const
+        {
+            std::vector<Model*> bounds;
+            if(onePiece != nullptr)
+            {
+                bounds.push_back(onePiece.get());
+            }
+            for(size_t i = 0; onePiece == nullptr && i < solids.size(); ++i)
+            {
+                bounds.push_back(solids[i]->model.get());
+            }
+            return bounds;
+        }
     };
-    std::vector<Setting> settings(6);
+
+    // Two plates 150 high and 10 thick leaning 15 degrees off upright to either side, their inner
+    // faces' feet meeting at (0, 20), with starts down the middle, from wedged between both plates
+    // to clear of them; as two props or as one.
+    static Setting Trough(const std::string& name, bool onePiece)
+    {
+        Setting setting;
+        setting.name = name;
+        for(float side : { -1.0f, 1.0f })
+        {
+            const Vector2 rise(side * std::sin(15.0f * kDegree), std::cos(15.0f * kDegree));
+            const Vector2 in(-side * rise.y, side * rise.x);
+            const Vector2 foot(0.0f, 20.0f);
+            const std::vector<Vector2> outline { foot, foot + rise * 150.0f, foot + rise * 150.0f - in * 10.0f, foot - in * 10.0f };
+            setting.solids.push_back(MakePrism(outline, Vector3(0.0f, 0.0f, -60.0f), Vector3(1.0f, 0.0f, 0.0f), kUp, 120.0f));
+        }
+        for(float height : { 35.0f, 50.0f, 60.0f, 75.0f })
+        {
+            for(float z : { 0.0f, 45.0f })
+            {
+                setting.starts.push_back(Vector3(0.0f, 20.0f + height, z));
+            }
+        }
+        if(onePiece)
+        {
+            std::vector<std::array<float, 3>> positions;
+            std::vector<std::array<uint16_t, 3>> indices;
+            for(const std::unique_ptr<Solid>& solid : setting.solids)
+            {
+                for(const Triangle& t : solid->triangles)
+                {
+                    const uint16_t first = static_cast<uint16_t>(positions.size());
+                    for(const Vector3& p : { t.p0, t.p1, t.p2 })
+                    {
+                        positions.push_back({ p.x, p.y, p.z });
+                    }
+                    indices.push_back({ first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2) });
+                }
+            }
+            ModelWriter writer;
+            ModelWriter::Mesh mesh;
+            mesh.groups.push_back(ModelWriter::MakeGroup(positions, indices));
+            ModelWriter::FitBox(mesh);
+            writer.meshes.push_back(mesh);
+            setting.onePiece = BuildModel(writer, "TROUGH.MOD");
+        }
+        return setting;
+    }
+
+    // From every start round each setting's props, overlapping them or just off, pressed any way at
+    // any heading and frame length: no frame ends inside a prop, runs through one, takes the sphere
+    // further into one or throws it further than the move and the overlap it began with.
+    void ExpectNoFrameGoesThroughOrIntoAProp(const std::vector<Setting>& settings, int leastStarts)
+    {
+        const float radius = 16.0f;
+        const std::vector<std::pair<std::vector<SDL_Scancode>, float>> presses = {
+            { { SDL_SCANCODE_W }, 1.0f }, { { SDL_SCANCODE_S }, 1.0f }, { { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, 2.0f },
+            { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W }, 1.0f }, { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S }, 1.0f },
+            { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_D }, 1.0f },
+            { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_D }, std::sqrt(2.0f) },
+            { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_A }, std::sqrt(2.0f) },
+        };
+        // Frames moving 5 and 40 units when nothing is in the way.
+        const float steps[] = { 0.01f, 0.08f };
+        int starts = 0;
+        int runs = 0;
+        int failedRuns = 0;
+        std::string failedBySetting;
+        for(const Setting& setting : settings)
+        {
+            for(Model* model : setting.Bounds())
+            {
+                camera->AddBounds(model);
+            }
+            std::vector<Vector3> from = setting.starts;
+            for(const std::unique_ptr<Solid>& solid : setting.solids)
+            {
+                ASSERT_TRUE(solid->Contains(solid->centre)) << setting.name;
+                for(const auto& [feature, out] : solid->WaysOut())
+                {
+                    for(float distance : { 4.0f, 11.0f, 17.0f })
+                    {
+                        from.push_back(feature + out * distance);
+                        ASSERT_NEAR(solid->Distance(from.back()), distance, 1e-3f) << setting.name << " from " << from.back();
+                    }
+                }
+            }
+            // A start round one plate of a trough may lie in the other.
+            from.erase(std::remove_if(from.begin(), from.end(), [&](const Vector3& p) {
+                return std::any_of(setting.solids.begin(), setting.solids.end(), [&](const auto& solid) { return solid->Contains(p); });
+            }), from.end());
+            starts += static_cast<int>(from.size());
+            int failed = 0;
+            for(const Vector3& start : from)
+            for(float step : steps)
+            for(int heading = 0; heading < 8; ++heading)
+            for(size_t p = 0; p < presses.size(); ++p)
+            {
+                ++runs;
+                camera->GetTransform()->SetPosition(start);
+                camera->SetAngle(heading * kPi / 4.0f + 0.1f, 0.0f);
+                ReleaseAllKeys();
+                Frame(0.0f);
+                Hold(presses[p].first);
+                for(int frame = 0; frame < 4; ++frame)
+                {
+                    const Vector3 before = Position();
+                    Frame(step);
+                    const Vector3 after = Position();
+                    float reach = 500.0f * step * presses[p].second + 0.02f;
+                    std::string fault;
+                    for(const std::unique_ptr<Solid>& solid : setting.solids)
+                    {
+                        const float was = solid->Distance(before);
+                        reach += std::max(0.0f, radius - was);
+                        if(solid->Contains(after))
+                        {
+                            fault = "inside";
+                        }
+                        else if(solid->Crosses(before, after))
+                        {
+                            fault = "through";
+                        }
+                        else if(solid->Distance(after) < std::min(was, radius) - 1e-3f)
+                        {
+                            fault = "further in, " + std::to_string(was) + " to " + std::to_string(solid->Distance(after)) + " off";
+                        }
+                    }
+                    if(fault.empty() && (after - before).GetLength() > reach)
+                    {
+                        fault = "thrown " + std::to_string((after - before).GetLength()) + " of at most " + std::to_string(reach);
+                    }
+                    if(!fault.empty())
+                    {
+                        if(failedRuns < 10)
+                        {
+                            ADD_FAILURE() << std::setprecision(9) << setting.name << " from " << start << " step " << step
+                                          << " heading " << heading << " press " << p << " frame " << frame << ": " << before
+                                          << " to " << after << ", " << fault;
+                        }
+                        ++failed;
+                        ++failedRuns;
+                        break;
+                    }
+                }
+            }
+            failedBySetting += " " + setting.name + " " + std::to_string(failed);
+            for(Model* model : setting.Bounds())
+            {
+                camera->RemoveBounds(model);
+            }
+        }
+        EXPECT_EQ(failedRuns, 0) << "of " << runs << " runs from " << starts << " starts:" << failedBySetting;
+        EXPECT_GT(starts, leastStarts);
+    }
+};
+}
+
+// Props whose faces meet on their outside at edges sharper than a right angle: a prism's 30 and
+// 60 degree edges, standing and lying, and a blade of 10 degrees standing, lying and pointing up.
+TEST_F(GameCameraSharpEdgeTest, ACameraAtASharpEdgeOfAPropNeverGoesThroughOrIntoIt)
+{
+    // A right triangle of 30 and 60 degrees, and a blade of 10 degrees, its edge at (120, 0).
+    const std::vector<Vector2> prism { { 0.0f, 0.0f }, { 60.0f, 0.0f }, { 0.0f, 60.0f * std::tan(60.0f * kDegree) } };
+    const float bladeHalf = 120.0f * std::tan(5.0f * kDegree);
+    const std::vector<Vector2> blade { { 0.0f, -bladeHalf }, { 120.0f, 0.0f }, { 0.0f, bladeHalf } };
+    std::vector<Setting> settings(5);
     settings[0].name = "upright prism";
     settings[0].solids.push_back(MakePrism(prism, Vector3(40.0f, 30.0f, 20.0f), Vector3(std::sin(0.3f), 0.0f, std::cos(0.3f)), Level(0.3f), 130.0f));
     settings[1].name = "lying prism";
-    settings[1].solids.push_back(MakePrism(prism, Vector3(-130.0f, 20.0f, -40.0f), Level(0.5f), up, 110.0f));
+    settings[1].solids.push_back(MakePrism(prism, Vector3(-130.0f, 20.0f, -40.0f), Level(0.5f), kUp, 110.0f));
     settings[2].name = "upright blade";
     settings[2].solids.push_back(MakePrism(blade, Vector3(0.0f, 20.0f, 0.0f), Vector3(std::sin(1.0f), 0.0f, std::cos(1.0f)), Level(1.0f), 150.0f));
     settings[3].name = "lying blade";
-    settings[3].solids.push_back(MakePrism(blade, Vector3(0.0f, 80.0f, 0.0f), Level(2.0f), up, 100.0f));
+    settings[3].solids.push_back(MakePrism(blade, Vector3(0.0f, 80.0f, 0.0f), Level(2.0f), kUp, 100.0f));
     settings[4].name = "blade pointing up";
-    settings[4].solids.push_back(MakePrism(blade, Vector3(0.0f, 10.0f, 0.0f), up, Vector3(std::cos(0.8f), 0.0f, std::sin(0.8f)), 100.0f));
-    settings[5].name = "trough";
-    settings[5].solids.push_back(plate(-1.0f));
-    settings[5].solids.push_back(plate(1.0f));
-    // Down its middle, from wedged between both plates to clear of them.
-    for(float height : { 35.0f, 50.0f, 60.0f, 75.0f })
-    {
-        for(float z : { 0.0f, 45.0f })
-        {
-            settings[5].starts.push_back(Vector3(0.0f, 20.0f + height, z));
-        }
-    }
+    settings[4].solids.push_back(MakePrism(blade, Vector3(0.0f, 10.0f, 0.0f), kUp, Vector3(std::cos(0.8f), 0.0f, std::sin(0.8f)), 100.0f));
+    ExpectNoFrameGoesThroughOrIntoAProp(settings, 1000);
+}
 
-    const std::vector<std::pair<std::vector<SDL_Scancode>, float>> presses = {
-        { { SDL_SCANCODE_W }, 1.0f }, { { SDL_SCANCODE_S }, 1.0f }, { { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, 2.0f },
-        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W }, 1.0f }, { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S }, 1.0f },
-        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_D }, 1.0f },
-        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_D }, std::sqrt(2.0f) },
-        { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_A }, std::sqrt(2.0f) },
-    };
-    // Frames moving 5 and 40 units when nothing is in the way.
-    const float steps[] = { 0.01f, 0.08f };
-    int starts = 0;
-    int runs = 0;
-    int failedRuns = 0;
-    std::string failedBySetting;
-    for(const Setting& setting : settings)
+// Faces meeting at an edge sharper than a right angle on the side the camera is: a trough of two
+// plates 30 degrees apart, as two props and as one.
+TEST_F(GameCameraSharpEdgeTest, ACameraInASharpTroughNeverGoesThroughOrIntoItsSides)
+{
+    std::vector<Setting> settings;
+    settings.push_back(Trough("trough", false));
+    settings.push_back(Trough("trough in one piece", true));
+    ExpectNoFrameGoesThroughOrIntoAProp(settings, 1000);
+}
+
+// Wedged between the sides of a sharp trough and moved along it at a slant into one side: the
+// camera slides the whole length of the move along the trough, neither stuck nor pushed further
+// into a side.
+TEST_F(GameCameraSharpEdgeTest, ACameraWedgedInATroughSlidesAlongIt)
+{
+    for(bool onePiece : { false, true })
     {
-        std::vector<Vector3> from = setting.starts;
-        for(const std::unique_ptr<Solid>& solid : setting.solids)
+        const Setting trough = Trough("trough", onePiece);
+        for(Model* model : trough.Bounds())
         {
-            ASSERT_TRUE(solid->Contains(solid->centre)) << setting.name;
-            camera->AddBounds(solid->model.get());
-            for(const auto& [feature, out] : solid->WaysOut())
-            {
-                for(float distance : { 4.0f, 11.0f, 17.0f })
-                {
-                    from.push_back(feature + out * distance);
-                    ASSERT_NEAR(solid->Distance(from.back()), distance, 1e-3f) << setting.name << " from " << from.back();
-                }
-            }
+            camera->AddBounds(model);
         }
-        // A start round one plate of the trough may lie in the other.
-        from.erase(std::remove_if(from.begin(), from.end(), [&](const Vector3& p) {
-            return std::any_of(setting.solids.begin(), setting.solids.end(), [&](const auto& solid) { return solid->Contains(p); });
-        }), from.end());
-        starts += static_cast<int>(from.size());
-        int failed = 0;
-        for(const Vector3& start : from)
-        for(float step : steps)
-        for(int heading = 0; heading < 8; ++heading)
-        for(size_t p = 0; p < presses.size(); ++p)
+        for(float yaw : { 0.1f, -0.1f, kPi - 0.1f, kPi + 0.1f })
         {
-            ++runs;
+            SCOPED_TRACE("one piece " + std::to_string(onePiece) + " yaw " + std::to_string(yaw));
+            const Vector3 start(0.0f, 55.0f, 0.0f);
             camera->GetTransform()->SetPosition(start);
-            camera->SetAngle(heading * kPi / 4.0f + 0.1f, 0.0f);
+            camera->SetAngle(yaw, 0.0f);
             ReleaseAllKeys();
             Frame(0.0f);
-            Hold(presses[p].first);
-            for(int frame = 0; frame < 4; ++frame)
+            Hold({ SDL_SCANCODE_W });
+            for(int i = 0; i < 4; ++i)
             {
-                const Vector3 before = Position();
-                Frame(step);
-                const Vector3 after = Position();
-                float reach = 500.0f * step * presses[p].second + 0.02f;
-                std::string fault;
-                for(const std::unique_ptr<Solid>& solid : setting.solids)
-                {
-                    const float was = solid->Distance(before);
-                    reach += std::max(0.0f, radius - was);
-                    if(solid->Contains(after))
-                    {
-                        fault = "inside";
-                    }
-                    else if(solid->Crosses(before, after))
-                    {
-                        fault = "through";
-                    }
-                    else if(solid->Distance(after) < std::min(was, radius) - 1e-3f)
-                    {
-                        fault = "further in, " + std::to_string(was) + " to " + std::to_string(solid->Distance(after)) + " off";
-                    }
-                }
-                if(fault.empty() && (after - before).GetLength() > reach)
-                {
-                    fault = "thrown " + std::to_string((after - before).GetLength()) + " of at most " + std::to_string(reach);
-                }
-                if(!fault.empty())
-                {
-                    if(failedRuns < 10)
-                    {
-                        ADD_FAILURE() << std::setprecision(9) << setting.name << " from " << start << " step " << step
-                                      << " heading " << heading << " press " << p << " frame " << frame << ": " << before
-                                      << " to " << after << ", " << fault;
-                    }
-                    ++failed;
-                    ++failedRuns;
-                    break;
-                }
+                Frame(0.02f);
+            }
+            EXPECT_NEAR(Position().z, 40.0f * std::cos(yaw), 0.05f);
+            for(const std::unique_ptr<Solid>& side : trough.solids)
+            {
+                EXPECT_GT(side->Distance(Position()), side->Distance(start) - 1e-3f);
             }
         }
-        failedBySetting += " " + setting.name + " " + std::to_string(failed);
-        for(const std::unique_ptr<Solid>& solid : setting.solids)
+        for(Model* model : trough.Bounds())
         {
-            camera->RemoveBounds(solid->model.get());
+            camera->RemoveBounds(model);
         }
     }
-    EXPECT_EQ(failedRuns, 0) << "of " << runs << " runs from " << starts << " starts:" << failedBySetting;
-    EXPECT_GT(starts, 1000);
 }
