@@ -1523,3 +1523,24 @@ TEST_F(GameCameraSharpEdgeTest, ACameraWedgedInATroughSlidesAlongIt)
         }
     }
 }
+
+// Moved straight down past the end of a blade's top edge, in line with the edge and clear of the
+// blade: the camera makes the whole move. (The point where its path meets the edge's line lay on
+// no triangle, but was taken for a point of one.)
+TEST_F(GameCameraSharpEdgeTest, ACameraPassingInLineWithABladesEdgeMakesItsWholeMove)
+{
+    const float bladeHalf = 120.0f * std::tan(5.0f * kDegree);
+    const std::vector<Vector2> blade { { 0.0f, -bladeHalf }, { 120.0f, 0.0f }, { 0.0f, bladeHalf } };
+    std::unique_ptr<Solid> knife = MakePrism(blade, Vector3(0.0f, 10.0f, 0.0f), kUp, Vector3(std::cos(0.8f), 0.0f, std::sin(0.8f)), 100.0f);
+    camera->AddBounds(knife->model.get());
+    // 16.7 past the end of the top edge (at height 130), along it, and 2.9 above it.
+    const Vector3 start(83.749512f, 132.919281f, -81.338745f);
+    camera->GetTransform()->SetPosition(start);
+    camera->SetAngle(0.0f, 0.0f);
+    ReleaseAllKeys();
+    Frame(0.0f);
+    Hold({ SDL_SCANCODE_LCTRL, SDL_SCANCODE_S });
+    Frame(0.08f);
+    ExpectNear(Position(), start - Vector3(0.0f, 40.0f, 0.0f));
+    EXPECT_GT(knife->Distance(Position()), 16.0f);
+}
