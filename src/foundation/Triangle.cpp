@@ -34,6 +34,16 @@ bool Triangle::ContainsPoint(const Vector3& p0, const Vector3& p1, const Vector3
     Vector3 u = Vector3::Cross(b, c);
     Vector3 v = Vector3::Cross(c, a);
     Vector3 w = Vector3::Cross(a, b);
+    // A point on the line through an edge makes that edge's product vanish, and the signs alone
+    // would take it for inside wherever it lies on the line: it is inside only between the ends.
+    auto offTheEdge = [](const Vector3& product, const Vector3& toEnd0, const Vector3& toEnd1) {
+        return product.GetLengthSq() <= 1e-12f * toEnd0.GetLengthSq() * toEnd1.GetLengthSq() &&
+               Vector3::Dot(toEnd0, toEnd1) > 0.0f;
+    };
+    if(offTheEdge(u, b, c) || offTheEdge(v, c, a) || offTheEdge(w, a, b))
+    {
+        return false;
+    }
     if(Vector3::Dot(u, v) < 0.0f)
     {
         return false;

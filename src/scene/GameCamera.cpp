@@ -1,6 +1,7 @@
 #include "GameCamera.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iostream>
 
@@ -29,6 +30,7 @@
 #include "Sphere.h"
 #include "StringUtil.h"
 #include "Submesh.h"
+#include "Triangle.h"
 #include "VideoPlayer.h"
 #include "Tools.h"
 #include "UICanvas.h"
@@ -43,9 +45,159 @@ namespace
     constexpr uint32_t kRightButton = 4;
     constexpr float kContactSkin = 0.01f;
 
+    constexpr int kSlidePasses = 2;
+    // How much deeper than at the move's start a face may be reached into: rounding.
+    constexpr float kDepthTolerance = 1e-3f;
+
     bool Held(SDL_Scancode a, SDL_Scancode b)
     {
         return gInputManager.IsKeyPressed(a) || gInputManager.IsKeyPressed(b);
+    }
+
+    // A bounds triangle as the camera's collision sees it during one move.
+    struct BoundsFace
+    {
+        BoundsFace(const Triangle& triangle, const Vector3& start, float radius) :
+            triangle(triangle), normal(triangle.GetNormal(true, true))
+        {
+            // The faces are one-sided: a sphere whose center starts behind one may cross it.
+            depthLimit = SignedDistance(start) < 0.0f ? FLT_MAX : FrontDepth(start, radius);
+        }
+
+        float SignedDistance(const Vector3& p) const { return Vector3::Dot(p - triangle.p0, normal); }
+        float Distance(const Vector3& p) const { return (triangle.GetClosestPoint(p) - p).GetLength(); }
+
+        // How far a sphere at p reaches into the triangle with its center in front of it.
+        float FrontDepth(const Vector3& p, float radius) const
+        {
+            const float sd = SignedDistance(p);
+            return sd < 0.0f || sd >= radius ? 0.0f : std::max(0.0f, radius - Distance(p));
+        }
+
+        // Whether a sphere at p, its center in front, reaches in further than the limit allows.
+        bool ReachesPastLimit(const Vector3& p, float radius) const
+        {
+            const float sd = SignedDistance(p);
+            // The nearest the center may come; the plane is never further than the triangle.
+            const float nearest = radius - depthLimit - kDepthTolerance;
+            return sd >= 0.0f && sd < nearest && (triangle.GetClosestPoint(p) - p).GetLengthSq() < nearest * nearest;
+        }
+
+        // Whether the straight way from a to b passes through the triangle from its front.
+        bool CrossesToBack(const Vector3& a, const Vector3& b) const
+        {
+            const float da = SignedDistance(a);
+            const float db = SignedDistance(b);
+            if(!(da >= 0.0f && db < 0.0f))
+            {
+                return false;
+            }
+            const Vector3 crossing = a + (b - a) * (da / (da - db));
+            return Distance(crossing) < 1e-3f;
+        }
+
+        Triangle triangle;
+        Vector3 normal;
+        // How far into the triangle, from its front, the sphere may reach during the move.
+        float depthLimit = 0.0f;
+    };
+
+    // The corner of b off the edge it shares with a; null when they share no edge.
+    const Vector3* CornerPastSharedEdge(const Triangle& a, const Triangle& b)
+    {
+        const Vector3* off = nullptr;
+        int shared = 0;
+        for(const Vector3* q : { &b.p0, &b.p1, &b.p2 })
+        {
+            const bool onA = (a.p0 - *q).GetLengthSq() < 1e-6f || (a.p1 - *q).GetLengthSq() < 1e-6f ||
+                             (a.p2 - *q).GetLengthSq() < 1e-6f;
+            shared += onA ? 1 : 0;
+            off = onA ? off : q;
+        }
+        return shared == 2 ? off : nullptr;
+    }
+
+    // A sphere overlapping a triangle at the start may reach as deep into the triangles it can slide
+    // onto without going deeper into the prop: the rest of the triangle's flat face (it comes nearer
+    // the next triangle across their seam) and the faces past that face's convex edges (it comes round
+    // the corner). Not past a concave edge: the way out of one side there leads into the other.
+    void ShareDepthLimits(std::vector<BoundsFace>& faces, size_t first, size_t end)
+    {
+        std::vector<float> own;
+        for(size_t i = first; i < end; ++i)
+        {
+            own.push_back(faces[i].depthLimit);
+        }
+        std::vector<size_t> flat;
+        for(size_t i = first; i < end; ++i)
+        {
+            const float depth = own[i - first];
+            if(depth <= 0.0f || depth == FLT_MAX)
+            {
+                continue;
+            }
+            flat.assign(1, i);
+            for(size_t k = 0; k < flat.size(); ++k)
+            {
+                const BoundsFace& face = faces[flat[k]];
+                for(size_t j = first; j < end; ++j)
+                {
+                    const Vector3* corner = CornerPastSharedEdge(face.triangle, faces[j].triangle);
+                    if(corner == nullptr)
+                    {
+                        continue;
+                    }
+                    const float past = face.SignedDistance(*corner);
+                    if(std::fabs(past) < 0.01f && Vector3::Dot(face.normal, faces[j].normal) > 0.9999f)
+                    {
+                        if(std::find(flat.begin(), flat.end(), j) == flat.end())
+                        {
+                            flat.push_back(j);
+                        }
+                    }
+                    else if(past < 0.0f)
+                    {
+                        faces[j].depthLimit = std::max(faces[j].depthLimit, depth);
+                    }
+                }
+                faces[flat[k]].depthLimit = std::max(faces[flat[k]].depthLimit, depth);
+            }
+        }
+    }
+
+    // The bounds models' triangles, taken into the camera's space by each mesh's own matrix.
+    std::vector<BoundsFace> GatherBoundsFaces(const std::vector<Model*>& bounds, const Vector3& start, float radius)
+    {
+        std::vector<BoundsFace> faces;
+        for(Model* model : bounds)
+        {
+            if(model == nullptr)
+            {
+                continue;
+            }
+            for(Mesh* mesh : model->GetMeshes())
+            {
+                const Matrix4& toLocal = mesh->GetMeshToLocalMatrix();
+                for(Submesh* submesh : mesh->GetSubmeshes())
+                {
+                    const size_t first = faces.size();
+                    const int triangleCount = submesh->GetTriangleCount();
+                    for(int i = 0; i < triangleCount; ++i)
+                    {
+                        Vector3 a;
+                        Vector3 b;
+                        Vector3 c;
+                        if(submesh->GetTriangle(i, a, b, c))
+                        {
+                            faces.emplace_back(Triangle(toLocal.TransformPoint(a), toLocal.TransformPoint(b),
+                                                        toLocal.TransformPoint(c)), start, radius);
+                        }
+                    }
+                    ShareDepthLimits(faces, first, faces.size());
+                }
+            }
+        }
+        return faces;
     }
 }
 
@@ -483,91 +635,112 @@ Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move)
         return start + move;
     }
 
+    const float radius = mCollisionRadius;
+    const std::vector<BoundsFace> faces = GatherBoundsFaces(mBounds, start, radius);
+    // A place the camera may take: no face's front is reached further into than at the start, and
+    // the way there from the start runs through no face from its front.
+    auto allowed = [&](const Vector3& to) {
+        return std::none_of(faces.begin(), faces.end(), [&](const BoundsFace& face) {
+            return face.ReachesPastLimit(to, radius) || face.CrossesToBack(start, to);
+        });
+    };
+
     // Contacts are kept this far off the surface, so that rounding in the next sweep
     // cannot start the sphere behind it.
-    const float contactRadius = mCollisionRadius + kContactSkin;
+    const float contactRadius = radius + kContactSkin;
     Vector3 position = start;
     Vector3 velocity = move;
-    for(int pass = 0; pass < 2 && velocity != Vector3::Zero; ++pass)
+    for(int pass = 0; pass < kSlidePasses && velocity != Vector3::Zero; ++pass)
     {
-        const Sphere sphere(position, mCollisionRadius);
+        const Sphere sphere(position, radius);
         float nearest = 1.0f;
-        bool hit = false;
+        const BoundsFace* hitFace = nullptr;
         Vector3 hitNormal;
-        Triangle hitTriangle;
-        for(Model* model : mBounds)
+        // How near the center lies to a face it is in front of; found only when asked.
+        float frontGap = -1.0f;
+        for(const BoundsFace& face : faces)
         {
-            if(model == nullptr)
+            float fraction = 0.0f;
+            Vector3 normal;
+            if(!Collide::SphereTriangle(sphere, face.triangle, velocity, fraction, normal))
             {
                 continue;
             }
-            for(Mesh* mesh : model->GetMeshes())
+            // Already cutting the plane: a contact only when the sphere touches the triangle
+            // itself. The fraction is kept for the choice: the face it cut first wins over an
+            // edge it overlaps now (at 0), such as the seam of the face's other triangle.
+            Vector3 push;
+            if(fraction < 0.0f && !Intersect::TestSphereTriangle(Sphere(position, contactRadius), face.triangle, push))
             {
-                const Matrix4& toLocal = mesh->GetMeshToLocalMatrix();
-                for(Submesh* submesh : mesh->GetSubmeshes())
+                continue;
+            }
+            // A center behind the face is inside the prop only when this face is the nearest; a
+            // nearer face it is in front of means the sphere reaches this one through a thin prop,
+            // from the other side.
+            const float behind = face.SignedDistance(position);
+            if(fraction < 0.0f && behind < 0.0f)
+            {
+                if(frontGap < 0.0f)
                 {
-                    const int triangleCount = submesh->GetTriangleCount();
-                    for(int i = 0; i < triangleCount; ++i)
+                    frontGap = FLT_MAX;
+                    for(const BoundsFace& other : faces)
                     {
-                        Vector3 a;
-                        Vector3 b;
-                        Vector3 c;
-                        if(!submesh->GetTriangle(i, a, b, c))
+                        if(other.SignedDistance(position) >= 0.0f)
                         {
-                            continue;
-                        }
-                        const Triangle triangle(toLocal.TransformPoint(a), toLocal.TransformPoint(b),
-                                                toLocal.TransformPoint(c));
-                        float fraction = 0.0f;
-                        Vector3 normal;
-                        if(!Collide::SphereTriangle(sphere, triangle, velocity, fraction, normal))
-                        {
-                            continue;
-                        }
-                        // Already cutting the plane: a contact only when the sphere touches the
-                        // triangle itself. The fraction is kept for the choice: the face it cut
-                        // first wins over an edge it overlaps now (at 0), such as the seam of the
-                        // face's other triangle.
-                        Vector3 push;
-                        if(fraction < 0.0f &&
-                           !Intersect::TestSphereTriangle(Sphere(position, contactRadius), triangle, push))
-                        {
-                            continue;
-                        }
-                        if(fraction < nearest)
-                        {
-                            nearest = fraction;
-                            hitNormal = normal;
-                            hitTriangle = triangle;
-                            hit = true;
+                            frontGap = std::min(frontGap, other.Distance(position));
                         }
                     }
                 }
+                if(frontGap < -behind)
+                {
+                    continue;
+                }
+            }
+            if(fraction < nearest)
+            {
+                nearest = fraction;
+                hitNormal = normal;
+                hitFace = &face;
             }
         }
 
-        const Vector3 before = position;
         // A sphere already in contact stops where it is; backing up along a grazing move would
         // throw it far along the face.
-        position += velocity * std::max(nearest, 0.0f);
-        if(!hit)
+        const Vector3 before = position;
+        const Vector3 reached = position + velocity * std::max(nearest, 0.0f);
+        if(hitFace == nullptr)
         {
+            // A move the sweep let through but that would go in stays where it is.
+            if(allowed(reached))
+            {
+                position = reached;
+            }
             break;
         }
         // Out of the contact triangle to the skin's distance. A face contact goes to the face's
         // front: a center behind the face would be pushed away from it on the far side, through
         // the wall. An edge or corner contact (its normal is not the face's) goes straight out of
         // the triangle along its normal; the face's plane would throw it over the edge.
-        const Vector3 faceNormal = hitTriangle.GetNormal(true, true);
-        const float behind = Vector3::Dot(position - hitTriangle.p0, faceNormal);
+        // A push that would take the sphere deeper into another face, or through one, is not
+        // made: at a sharp edge or between two close faces the way out of one leads into the other.
+        const float behind = hitFace->SignedDistance(reached);
+        Vector3 pushed = reached;
         Vector3 push;
-        if(behind < 0.0f && hitNormal == faceNormal)
+        if(behind < 0.0f && hitNormal == hitFace->normal)
         {
-            position += faceNormal * (contactRadius - behind);
+            pushed += hitFace->normal * (contactRadius - behind);
         }
-        else if(Intersect::TestSphereTriangle(Sphere(position, contactRadius), hitTriangle, push))
+        else if(Intersect::TestSphereTriangle(Sphere(reached, contactRadius), hitFace->triangle, push))
         {
-            position += push;
+            pushed += push;
+        }
+        if(allowed(pushed))
+        {
+            position = pushed;
+        }
+        else if(allowed(reached))
+        {
+            position = reached;
         }
         // Slide: what is left of the move, flattened onto the contact plane.
         const Vector3 n = Vector3::Normalize(hitNormal);

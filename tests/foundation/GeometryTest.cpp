@@ -244,6 +244,9 @@ TEST(GeometryTest, Triangle)
         { Vector3(0.5f, 0, 0), true }, { Vector3(0.5f, 0.5f, 0), true }, { Vector3(0, 0.3f, 0), true },
         { Vector3(0.2f, 0.2f, 0), true }, { Vector3(0.6f, 0.6f, 0), false }, { Vector3(-0.1f, 0.5f, 0), false },
         { Vector3(0.5f, -0.01f, 0), false },
+        // On the lines through the edges, past their ends.
+        { Vector3(2, 0, 0), false }, { Vector3(-1, 0, 0), false }, { Vector3(0, 2, 0), false },
+        { Vector3(0, -0.5f, 0), false }, { Vector3(-1, 2, 0), false }, { Vector3(3, -2, 0), false },
     };
     for(const Case& c : containment)
     {
@@ -258,6 +261,7 @@ TEST(GeometryTest, Triangle)
         { Vector3(2, 2, 0), Vector3(0.5f, 0.5f, 0) },        // nearest edge (p1, p2)
         { Vector3(-3, -3, -3), Vector3(0, 0, 0) },           // corner p0
         { Vector3(-1, 0.5f, 0), Vector3(0, 0.5f, 0) },       // edge (p2, p0)
+        { Vector3(3, 0, 2), Vector3(1, 0, 0) },              // corner p1, in line with edge (p0, p1)
     };
     for(const Closest& c : closest)
     {

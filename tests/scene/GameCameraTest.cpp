@@ -783,6 +783,31 @@ TEST_F(GameCameraTest, ASlideAlongAWallKeepsTheWholeMoveAlongIt)
     }
 }
 
+TEST_F(GameCameraTest, ACameraOverlappingAWallMovesFreelyAlongAndAwayFromIt)
+{
+    // Started 10 units off a wall (overlapping it by 6) and moved along it, or away from it at a
+    // slant or straight: the whole move is made, also across the seam between the wall's two
+    // triangles (at x = -60 at this height), where the sphere comes nearer the second one.
+    std::unique_ptr<Model> wall = MakeWall();
+    camera->AddBounds(wall.get());
+    for(float yaw : { kPi / 2.0f, -kPi / 2.0f, kPi / 2.0f + 0.3f, -kPi / 2.0f - 0.3f, kPi })
+    {
+        SCOPED_TRACE("yaw " + std::to_string(yaw));
+        const Vector3 direction(std::sin(yaw), 0.0f, std::cos(yaw));
+        const Vector3 start = Vector3(-60.0f, 60.0f, 90.0f) - direction * 100.0f;
+        camera->GetTransform()->SetPosition(start);
+        camera->SetAngle(yaw, 0.0f);
+        ReleaseAllKeys();
+        Frame(0.0f);
+        Hold({ SDL_SCANCODE_W });
+        for(int i = 0; i < 4; ++i)
+        {
+            Frame(0.1f);
+        }
+        ExpectNear(Position(), start + direction * 200.0f, 0.05f);
+    }
+}
+
 namespace
 {
 // A closed box of bounds: twelve triangles facing into it (a room) or out of it (a block).
@@ -1051,6 +1076,59 @@ struct Solid
         }
         return nearest;
     }
+
+    // The ways out of each feature: toward each face alone (just inside the feature's region),
+    // and evenly between them.
+    std::vector<std::pair<Vector3, Vector3>> WaysOut() const
+    {
+        std::vector<std::pair<Vector3, Vector3>> table;
+        for(const std::vector<Feature>* features : { &edges, &corners })
+        {
+            for(const Feature& feature : *features)
+            {
+                Vector3 even;
+                for(const Vector3& n : feature.normals)
+                {
+                    even += n;
+                }
+                table.push_back({ feature.point, Vector3::Normalize(even) });
+                for(const Vector3& n : feature.normals)
+                {
+                    table.push_back({ feature.point, Vector3::Normalize(even * 0.1f + n) });
+                }
+            }
+        }
+        return table;
+    }
+
+    // Whether the straight path from a to b runs through the prop's inside.
+    bool Crosses(const Vector3& a, const Vector3& b) const
+    {
+        float enter = 0.0f;
+        float leave = 1.0f;
+        for(const Triangle& t : triangles)
+        {
+            // Along the path, the distance in front of this face's plane, and whether it falls
+            // below the margin taken as inside.
+            const Vector3 n = t.GetNormal(true, true);
+            const float margin = 1e-3f;
+            const float da = Vector3::Dot(a - t.p0, n) + margin;
+            const float db = Vector3::Dot(b - t.p0, n) + margin;
+            if(da >= 0.0f && db >= 0.0f)
+            {
+                return false;
+            }
+            if(da < 0.0f && db >= 0.0f)
+            {
+                leave = std::min(leave, da / (da - db));
+            }
+            else if(da >= 0.0f)
+            {
+                enter = std::max(enter, da / (da - db));
+            }
+        }
+        return enter < leave;
+    }
 };
 }
 
@@ -1112,26 +1190,7 @@ TEST_F(GameCameraTest, ACameraOverlappingAnEdgeOrCornerOfAPropNeverGoesFurtherIn
         const Solid& solid = *solids[solidIndex];
         ASSERT_TRUE(solid.Contains(solid.centre)) << "prop " << solidIndex;
         camera->AddBounds(solid.model.get());
-        // The ways out of each feature: toward each face alone (just inside the feature's
-        // region), and evenly between them.
-        std::vector<std::pair<Vector3, Vector3>> table;
-        for(const std::vector<Solid::Feature>* features : { &solid.edges, &solid.corners })
-        {
-            for(const Solid::Feature& feature : *features)
-            {
-                Vector3 even;
-                for(const Vector3& n : feature.normals)
-                {
-                    even += n;
-                }
-                table.push_back({ feature.point, Vector3::Normalize(even) });
-                for(const Vector3& n : feature.normals)
-                {
-                    table.push_back({ feature.point, Vector3::Normalize(even * 0.1f + n) });
-                }
-            }
-        }
-        for(const auto& [feature, out] : table)
+        for(const auto& [feature, out] : solid.WaysOut())
         {
             for(float distance : { 4.0f, 11.0f })
             {
@@ -1176,4 +1235,312 @@ TEST_F(GameCameraTest, ACameraOverlappingAnEdgeOrCornerOfAPropNeverGoesFurtherIn
     }
     EXPECT_GT(starts, 200);
     EXPECT_GT(moves, 50000);
+}
+
+namespace
+{
+// A prop over a convex polygon given in the axes u and v (at right angles), drawn out from the
+// origin along their cross product by length.
+std::unique_ptr<Solid> MakePrism(const std::vector<Vector2>& polygon, const Vector3& origin, const Vector3& u,
+                                 const Vector3& v, float length)
+{
+    const Vector3 along = Vector3::Normalize(Vector3::Cross(u, v)) * length;
+    std::vector<Vector3> points;
+    std::vector<std::vector<int>> faces(2);
+    const int count = static_cast<int>(polygon.size());
+    for(int i = 0; i < count; ++i)
+    {
+        const Vector3 p = origin + u * polygon[i].x + v * polygon[i].y;
+        points.push_back(p);
+        points.push_back(p + along);
+        faces[0].push_back(2 * i);
+        faces[1].push_back(2 * i + 1);
+        const int next = (i + 1) % count;
+        faces.push_back({ 2 * i, 2 * next, 2 * next + 1, 2 * i + 1 });
+    }
+    return std::make_unique<Solid>(points, faces);
+}
+
+Vector3 Level(float turn)
+{
+    return Vector3(std::cos(turn), 0.0f, -std::sin(turn));
+}
+
+constexpr float kDegree = kPi / 180.0f;
+const Vector3 kUp(0.0f, 1.0f, 0.0f);
+
+// Props a camera is pressed against round their edges and corners, and what each frame must keep.
+class GameCameraSharpEdgeTest : public GameCameraTest
+{
+protected:
+    struct Setting
+    {
+        std::string name;
+        std::vector<std::unique_ptr<Solid>> solids;
+        // Starts of its own besides those round each prop's edges and corners.
+        std::vector<Vector3> starts;
+        // When set, the props' bounds are this one piece, not a model each.
+        std::unique_ptr<Model> onePiece;
+
+        std::vector<Model*> Bounds() const
+        {
+            std::vector<Model*> bounds;
+            if(onePiece != nullptr)
+            {
+                bounds.push_back(onePiece.get());
+            }
+            for(size_t i = 0; onePiece == nullptr && i < solids.size(); ++i)
+            {
+                bounds.push_back(solids[i]->model.get());
+            }
+            return bounds;
+        }
+    };
+
+    // Two plates 150 high and 10 thick leaning 15 degrees off upright to either side, their inner
+    // faces' feet meeting at (0, 20), with starts down the middle, from wedged between both plates
+    // to clear of them; as two props or as one.
+    static Setting Trough(const std::string& name, bool onePiece)
+    {
+        Setting setting;
+        setting.name = name;
+        for(float side : { -1.0f, 1.0f })
+        {
+            const Vector2 rise(side * std::sin(15.0f * kDegree), std::cos(15.0f * kDegree));
+            const Vector2 in(-side * rise.y, side * rise.x);
+            const Vector2 foot(0.0f, 20.0f);
+            const std::vector<Vector2> outline { foot, foot + rise * 150.0f, foot + rise * 150.0f - in * 10.0f, foot - in * 10.0f };
+            setting.solids.push_back(MakePrism(outline, Vector3(0.0f, 0.0f, -60.0f), Vector3(1.0f, 0.0f, 0.0f), kUp, 120.0f));
+        }
+        for(float height : { 35.0f, 50.0f, 60.0f, 75.0f })
+        {
+            for(float z : { 0.0f, 45.0f })
+            {
+                setting.starts.push_back(Vector3(0.0f, 20.0f + height, z));
+            }
+        }
+        if(onePiece)
+        {
+            std::vector<std::array<float, 3>> positions;
+            std::vector<std::array<uint16_t, 3>> indices;
+            for(const std::unique_ptr<Solid>& solid : setting.solids)
+            {
+                for(const Triangle& t : solid->triangles)
+                {
+                    const uint16_t first = static_cast<uint16_t>(positions.size());
+                    for(const Vector3& p : { t.p0, t.p1, t.p2 })
+                    {
+                        positions.push_back({ p.x, p.y, p.z });
+                    }
+                    indices.push_back({ first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2) });
+                }
+            }
+            ModelWriter writer;
+            ModelWriter::Mesh mesh;
+            mesh.groups.push_back(ModelWriter::MakeGroup(positions, indices));
+            ModelWriter::FitBox(mesh);
+            writer.meshes.push_back(mesh);
+            setting.onePiece = BuildModel(writer, "TROUGH.MOD");
+        }
+        return setting;
+    }
+
+    // From every start round each setting's props, overlapping them or just off, pressed any way at
+    // any heading and frame length: no frame ends inside a prop, runs through one, takes the sphere
+    // further into one or throws it further than the move and the overlap it began with.
+    void ExpectNoFrameGoesThroughOrIntoAProp(const std::vector<Setting>& settings, int leastStarts)
+    {
+        const float radius = 16.0f;
+        const std::vector<std::pair<std::vector<SDL_Scancode>, float>> presses = {
+            { { SDL_SCANCODE_W }, 1.0f }, { { SDL_SCANCODE_S }, 1.0f }, { { SDL_SCANCODE_W, SDL_SCANCODE_LALT }, 2.0f },
+            { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W }, 1.0f }, { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S }, 1.0f },
+            { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_D }, 1.0f },
+            { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_W, SDL_SCANCODE_D }, std::sqrt(2.0f) },
+            { { SDL_SCANCODE_LCTRL, SDL_SCANCODE_S, SDL_SCANCODE_A }, std::sqrt(2.0f) },
+        };
+        // Frames moving 5 and 40 units when nothing is in the way.
+        const float steps[] = { 0.01f, 0.08f };
+        int starts = 0;
+        int runs = 0;
+        int failedRuns = 0;
+        std::string failedBySetting;
+        for(const Setting& setting : settings)
+        {
+            for(Model* model : setting.Bounds())
+            {
+                camera->AddBounds(model);
+            }
+            std::vector<Vector3> from = setting.starts;
+            for(const std::unique_ptr<Solid>& solid : setting.solids)
+            {
+                ASSERT_TRUE(solid->Contains(solid->centre)) << setting.name;
+                for(const auto& [feature, out] : solid->WaysOut())
+                {
+                    for(float distance : { 4.0f, 11.0f, 17.0f })
+                    {
+                        from.push_back(feature + out * distance);
+                        ASSERT_NEAR(solid->Distance(from.back()), distance, 1e-3f) << setting.name << " from " << from.back();
+                    }
+                }
+            }
+            // A start round one plate of a trough may lie in the other.
+            from.erase(std::remove_if(from.begin(), from.end(), [&](const Vector3& p) {
+                return std::any_of(setting.solids.begin(), setting.solids.end(), [&](const auto& solid) { return solid->Contains(p); });
+            }), from.end());
+            starts += static_cast<int>(from.size());
+            int failed = 0;
+            for(const Vector3& start : from)
+            for(float step : steps)
+            for(int heading = 0; heading < 8; ++heading)
+            for(size_t p = 0; p < presses.size(); ++p)
+            {
+                ++runs;
+                camera->GetTransform()->SetPosition(start);
+                camera->SetAngle(heading * kPi / 4.0f + 0.1f, 0.0f);
+                ReleaseAllKeys();
+                Frame(0.0f);
+                Hold(presses[p].first);
+                for(int frame = 0; frame < 4; ++frame)
+                {
+                    const Vector3 before = Position();
+                    Frame(step);
+                    const Vector3 after = Position();
+                    float reach = 500.0f * step * presses[p].second + 0.02f;
+                    std::string fault;
+                    for(const std::unique_ptr<Solid>& solid : setting.solids)
+                    {
+                        const float was = solid->Distance(before);
+                        reach += std::max(0.0f, radius - was);
+                        if(solid->Contains(after))
+                        {
+                            fault = "inside";
+                        }
+                        else if(solid->Crosses(before, after))
+                        {
+                            fault = "through";
+                        }
+                        else if(solid->Distance(after) < std::min(was, radius) - 1e-3f)
+                        {
+                            fault = "further in, " + std::to_string(was) + " to " + std::to_string(solid->Distance(after)) + " off";
+                        }
+                    }
+                    if(fault.empty() && (after - before).GetLength() > reach)
+                    {
+                        fault = "thrown " + std::to_string((after - before).GetLength()) + " of at most " + std::to_string(reach);
+                    }
+                    if(!fault.empty())
+                    {
+                        if(failedRuns < 10)
+                        {
+                            ADD_FAILURE() << std::setprecision(9) << setting.name << " from " << start << " step " << step
+                                          << " heading " << heading << " press " << p << " frame " << frame << ": " << before
+                                          << " to " << after << ", " << fault;
+                        }
+                        ++failed;
+                        ++failedRuns;
+                        break;
+                    }
+                }
+            }
+            failedBySetting += " " + setting.name + " " + std::to_string(failed);
+            for(Model* model : setting.Bounds())
+            {
+                camera->RemoveBounds(model);
+            }
+        }
+        EXPECT_EQ(failedRuns, 0) << "of " << runs << " runs from " << starts << " starts:" << failedBySetting;
+        EXPECT_GT(starts, leastStarts);
+    }
+};
+}
+
+// Props whose faces meet on their outside at edges sharper than a right angle: a prism's 30 and
+// 60 degree edges, standing and lying, and a blade of 10 degrees standing, lying and pointing up.
+TEST_F(GameCameraSharpEdgeTest, ACameraAtASharpEdgeOfAPropNeverGoesThroughOrIntoIt)
+{
+    // A right triangle of 30 and 60 degrees, and a blade of 10 degrees, its edge at (120, 0).
+    const std::vector<Vector2> prism { { 0.0f, 0.0f }, { 60.0f, 0.0f }, { 0.0f, 60.0f * std::tan(60.0f * kDegree) } };
+    const float bladeHalf = 120.0f * std::tan(5.0f * kDegree);
+    const std::vector<Vector2> blade { { 0.0f, -bladeHalf }, { 120.0f, 0.0f }, { 0.0f, bladeHalf } };
+    std::vector<Setting> settings(5);
+    settings[0].name = "upright prism";
+    settings[0].solids.push_back(MakePrism(prism, Vector3(40.0f, 30.0f, 20.0f), Vector3(std::sin(0.3f), 0.0f, std::cos(0.3f)), Level(0.3f), 130.0f));
+    settings[1].name = "lying prism";
+    settings[1].solids.push_back(MakePrism(prism, Vector3(-130.0f, 20.0f, -40.0f), Level(0.5f), kUp, 110.0f));
+    settings[2].name = "upright blade";
+    settings[2].solids.push_back(MakePrism(blade, Vector3(0.0f, 20.0f, 0.0f), Vector3(std::sin(1.0f), 0.0f, std::cos(1.0f)), Level(1.0f), 150.0f));
+    settings[3].name = "lying blade";
+    settings[3].solids.push_back(MakePrism(blade, Vector3(0.0f, 80.0f, 0.0f), Level(2.0f), kUp, 100.0f));
+    settings[4].name = "blade pointing up";
+    settings[4].solids.push_back(MakePrism(blade, Vector3(0.0f, 10.0f, 0.0f), kUp, Vector3(std::cos(0.8f), 0.0f, std::sin(0.8f)), 100.0f));
+    ExpectNoFrameGoesThroughOrIntoAProp(settings, 1000);
+}
+
+// Faces meeting at an edge sharper than a right angle on the side the camera is: a trough of two
+// plates 30 degrees apart, as two props and as one.
+TEST_F(GameCameraSharpEdgeTest, ACameraInASharpTroughNeverGoesThroughOrIntoItsSides)
+{
+    std::vector<Setting> settings;
+    settings.push_back(Trough("trough", false));
+    settings.push_back(Trough("trough in one piece", true));
+    ExpectNoFrameGoesThroughOrIntoAProp(settings, 1000);
+}
+
+// Wedged between the sides of a sharp trough and moved along it at a slant into one side: the
+// camera slides the whole length of the move along the trough, neither stuck nor pushed further
+// into a side.
+TEST_F(GameCameraSharpEdgeTest, ACameraWedgedInATroughSlidesAlongIt)
+{
+    for(bool onePiece : { false, true })
+    {
+        const Setting trough = Trough("trough", onePiece);
+        for(Model* model : trough.Bounds())
+        {
+            camera->AddBounds(model);
+        }
+        for(float yaw : { 0.1f, -0.1f, kPi - 0.1f, kPi + 0.1f })
+        {
+            SCOPED_TRACE("one piece " + std::to_string(onePiece) + " yaw " + std::to_string(yaw));
+            const Vector3 start(0.0f, 55.0f, 0.0f);
+            camera->GetTransform()->SetPosition(start);
+            camera->SetAngle(yaw, 0.0f);
+            ReleaseAllKeys();
+            Frame(0.0f);
+            Hold({ SDL_SCANCODE_W });
+            for(int i = 0; i < 4; ++i)
+            {
+                Frame(0.02f);
+            }
+            EXPECT_NEAR(Position().z, 40.0f * std::cos(yaw), 0.05f);
+            for(const std::unique_ptr<Solid>& side : trough.solids)
+            {
+                EXPECT_GT(side->Distance(Position()), side->Distance(start) - 1e-3f);
+            }
+        }
+        for(Model* model : trough.Bounds())
+        {
+            camera->RemoveBounds(model);
+        }
+    }
+}
+
+// Moved straight down past the end of a blade's top edge, in line with the edge and clear of the
+// blade: the camera makes the whole move. (The point where its path meets the edge's line lay on
+// no triangle, but was taken for a point of one.)
+TEST_F(GameCameraSharpEdgeTest, ACameraPassingInLineWithABladesEdgeMakesItsWholeMove)
+{
+    const float bladeHalf = 120.0f * std::tan(5.0f * kDegree);
+    const std::vector<Vector2> blade { { 0.0f, -bladeHalf }, { 120.0f, 0.0f }, { 0.0f, bladeHalf } };
+    std::unique_ptr<Solid> knife = MakePrism(blade, Vector3(0.0f, 10.0f, 0.0f), kUp, Vector3(std::cos(0.8f), 0.0f, std::sin(0.8f)), 100.0f);
+    camera->AddBounds(knife->model.get());
+    // 16.7 past the end of the top edge (at height 130), along it, and 2.9 above it.
+    const Vector3 start(83.749512f, 132.919281f, -81.338745f);
+    camera->GetTransform()->SetPosition(start);
+    camera->SetAngle(0.0f, 0.0f);
+    ReleaseAllKeys();
+    Frame(0.0f);
+    Hold({ SDL_SCANCODE_LCTRL, SDL_SCANCODE_S });
+    Frame(0.08f);
+    ExpectNear(Position(), start - Vector3(0.0f, 40.0f, 0.0f));
+    EXPECT_GT(knife->Distance(Position()), 16.0f);
 }
