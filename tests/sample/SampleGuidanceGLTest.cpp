@@ -119,25 +119,36 @@ TEST_F(SampleGuidanceGLTest, HelpTellsTheControls)
 TEST_F(SampleGuidanceGLTest, TheMapShowsWhereRowanIsAndTheWayBack)
 {
     std::string script = "3 action CRATE LOOK\n";
-    // Shots a third of a second apart: the dot blinks on and off every half second.
-    for(int k = 0; k < 4; ++k)
+    // The dot is on and off for half a second each. A frame counts 1/60 to 1/20 s, so eight
+    // shots seven frames apart never jump over a half second that shows it, and span more
+    // than one that does not, however fast the frames (twenty frames apart could alias with
+    // the blink on slow frames and catch only the dark half).
+    constexpr int kShots = 8;
+    constexpr int kApart = 7;
+    for(int k = 0; k < kShots; ++k)
     {
-        script += std::to_string(40 + 20 * k) + " shot\n";
+        script += std::to_string(40 + kApart * k) + " shot\n";
     }
+    // The ride there and back loads a location: on a busy machine that takes a while.
     script += "121 click 474 75\n"
-              "160 print location\n"
-              "161 idle\n";
-    for(int k = 0; k < 4; ++k)
+              "215 print location\n"
+              "216 idle\n";
+    for(int k = 0; k < kShots; ++k)
     {
-        script += std::to_string(175 + 20 * k) + " shot\n";
+        script += std::to_string(220 + kApart * k) + " shot\n";
     }
-    script += "256 quit\n";
+    script += "300 quit\n";
     const CommandResult result = mGame.Run(script);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     ASSERT_NE(result.output.find("script: location LHE\n"), std::string::npos) << result.output;
 
-    const std::vector<int> fromTheInn { 0, 1, 2, 3 };
-    const std::vector<int> fromTheLight { 4, 5, 6, 7 };
+    std::vector<int> fromTheInn;
+    std::vector<int> fromTheLight;
+    for(int k = 0; k < kShots; ++k)
+    {
+        fromTheInn.push_back(k);
+        fromTheLight.push_back(kShots + k);
+    }
     // The inn's button spans (520, 4) to (560, 24); the lighthouse's (454, 65) to (494, 85).
     EXPECT_GT(MostDots(mGame, fromTheInn, { 530, 24, 550, 42 }), 10) << "no dot below the inn's button";
     EXPECT_EQ(MostDots(mGame, fromTheInn, { 520, 4, 560, 24 }), 0) << "the dot sits on the inn's name";
