@@ -36,6 +36,7 @@
 #include "ThreadUtil.h"
 #include "WavWriter.h"
 #include "../PersistStateFuzzValues.h"
+#include "../SheepSaveFuzzScript.h"
 
 namespace fs = std::filesystem;
 
@@ -279,6 +280,50 @@ namespace
             gSheepManager.OnPersist(ps);
         }
         Seed("SheepSaveFuzz", ReadFile(path));
+        // Threads of the target's script waiting at its wait block, as a save taken then
+        // holds them: each resumes there and stores the int on top of its stack. One record
+        // points inside the block instead, and is refused while the next one loads.
+        struct Entry { int32_t type; int32_t number; float real; std::string text; };
+        struct Thread { int32_t offset; std::string function; std::string tag; std::vector<Entry> stack; };
+        const std::vector<std::vector<Thread>> saves = {
+            { { SheepSaveFuzz::kWaitOffset, "X$", "FuzzTag", { { SheepInt, 7, 0.0f, "" } } } },
+            { { SheepSaveFuzz::kWaitOffset, "X$", "", { { SheepString, 0, 0.0f, "text" }, { SheepInt, -3, 0.0f, "" } } },
+              { SheepSaveFuzz::kWaitOffset, "Y$", "Other", { { SheepFloat, 0, 2.5f, "" }, { SheepInt, 1, 0.0f, "" } } } },
+            { { SheepSaveFuzz::kWaitOffset + 1, "X$", "Inside", { { SheepInt, 1, 0.0f, "" } } },
+              { SheepSaveFuzz::kWaitOffset, "X$", "After", { { SheepInt, 2, 0.0f, "" } } } },
+        };
+        for(const std::vector<Thread>& threads : saves)
+        {
+            {
+                PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+                ps.SetSaveVersion(4);
+                int32_t count = static_cast<int32_t>(threads.size());
+                ps.Xfer("runningThreadCount", count);
+                for(const Thread& thread : threads)
+                {
+                    SheepScript* script = SheepSaveFuzz::CachedScript();
+                    ps.Xfer("", script);
+                    int32_t offset = thread.offset;
+                    std::string function = thread.function;
+                    std::string tag = thread.tag;
+                    ps.Xfer("codeOffset", offset);
+                    ps.Xfer("functionName", function);
+                    ps.Xfer("tag", tag);
+                    int32_t size = static_cast<int32_t>(thread.stack.size());
+                    ps.Xfer("mStackSize", size);
+                    for(Entry entry : thread.stack)
+                    {
+                        ps.Xfer("", entry.type);
+                        if(entry.type == SheepInt) { ps.Xfer("", entry.number); }
+                        else if(entry.type == SheepFloat) { ps.Xfer("", entry.real); }
+                        else { ps.Xfer("", entry.text); }
+                    }
+                }
+            }
+            Seed("SheepSaveFuzz", ReadFile(path));
+        }
+        // The script stays its maker's: the asset manager's shutdown must not free it.
+        gAssetManager.mSheepCache.mCache.erase(SheepSaveFuzz::kScriptName);
     }
 
     void StartupSeeds(const fs::path& work)
@@ -438,7 +483,11 @@ namespace
             .Logic("OTR_TIME", "GetNounVerbCount(\"DOOR\", \"OPEN\") > 0");
         Seed("NvcFuzz", nvc.Text());
 
-        Seed("SequenceFuzz", "[Sprite List]\nSprite List = FRAME01, FRAME02, FRAME03\n// comment\nFrames Per Second = 10\n");
+        // A sequence is the pairs before any section header: a list, a comment, a second list,
+        // and one cut off by a header.
+        Seed("SequenceFuzz", "Sprite List = FRAME01, FRAME02, FRAME03\n// comment\nFrames Per Second = 10\n"
+                             "sprite list = ,FRAME04,,\r\n");
+        Seed("SequenceFuzz", "Sprite List = A, B\n[Sprite List]\nSprite List = C\n");
 
         Seed("CharacterTablesFuzz",
              "[Default]\nHead Radius = 8\nEye Separation = 3\nLeft Eye Name = leye\nRight Eye Name = reye\nMouthName = mouth\n"
