@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,8 +9,9 @@
 
 namespace
 {
-    // Walks the tree without recursion, checking what the parser promises of every page.
-    void CheckTree(const HtmlElement& root)
+    // Walks the tree without recursion, checking what the parser promises of every page;
+    // gathers the text runs into runs when given.
+    void CheckTree(const HtmlElement& root, std::vector<const std::string*>* runs = nullptr)
     {
         std::vector<std::pair<const HtmlElement*, size_t>> stack = { { &root, 1 } };
         while(!stack.empty())
@@ -35,6 +37,10 @@ namespace
                     {
                         __builtin_trap();
                     }
+                    if(runs != nullptr)
+                    {
+                        runs->push_back(&child.name);
+                    }
                 }
                 stack.push_back({ &child, depth + 1 });
             }
@@ -42,7 +48,8 @@ namespace
     }
 }
 
-// Parses any bytes as a page, then copies and walks the tree.
+// Parses any bytes as a page, then copies and walks the tree, and looks up the page's title
+// as the search's history names it: empty, or one of the page's text runs.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QuietFuzzOutput();
@@ -52,7 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     HtmlElement root;
     ParseHtml(data, static_cast<uint32_t>(size), "FUZZ.HTML", root);
-    CheckTree(root);
+    std::vector<const std::string*> runs;
+    CheckTree(root, &runs);
+    const std::string title = GetHtmlTitle(root);
+    if(!title.empty() && std::none_of(runs.begin(), runs.end(), [&title](const std::string* run) { return *run == title; }))
+    {
+        __builtin_trap();
+    }
     HtmlElement copy = root;
     CheckTree(copy);
     return 0;

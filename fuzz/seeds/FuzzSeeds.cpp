@@ -596,6 +596,111 @@ namespace
     }
 }
 
+namespace
+{
+    // The computer's search tables and pages, and the screens' layouts: the first byte picks
+    // the file (and for the screens the window width), the rest is laid out as the readers
+    // expect, every key at least once.
+    void LayoutSeeds()
+    {
+        Seed("SearchTablesFuzz", std::string(1, '\0') + "[Vampire.html]\ntext=vampire,nosferatu\n[Seal.html]\nTEXT=seal\n"
+                                 "; a note\n[Soul.html]\ntext=soul, spirit ,\nother=x\n[Empty.html]\n");
+        Seed("SearchTablesFuzz", std::string(1, '\1') + "[Soul.html]\nME=0AA1\nLSR=3\nLSRMax=5\nFlag=SoulTalk\n"
+                                 "[Seal.html]\nme=0AA2\nflags=!Seal\nflag=SealTalk\n[Duality.html]\nME=0AA3\nFlags=Soul,!Seal\n"
+                                 "Flag=DualTalk\n[Quiet.html]\nFlag=QuietDone\n");
+        Seed("SearchTablesFuzz", std::string(1, '\2') + "<HTML><HEAD><TITLE>The Seahorse Inn</TITLE></HEAD><P><FONT SIZE=2>"
+                                 "<B>Heading</B></FONT><P>Body</HTML>");
+        Seed("SearchTablesFuzz", std::string(1, '\2') + "<HTML><HEAD><TITLE></TITLE></HEAD><P><HR><FONT SIZE=2><B>Halvern Light"
+                                 "</B></FONT><P>Body</HTML>");
+
+        // Table codes: GPS 0, captions 1, help 2, option bar 3, pop-up 4, binoculars 5; plus 6
+        // for an 800-wide window, 12 for 1024.
+        auto screen = [](int code, const std::string& text) { Seed("ScreenTablesFuzz", std::string(1, static_cast<char>(code)) + text); };
+        GpsWriter::Layout small;
+        small.nameExt = "_S";
+        GpsWriter::Layout medium;
+        medium.nameExt = "_M";
+        medium.powerBtnPos = Vector2(40, 120);
+        GpsWriter::Layout large;
+        large.nameExt = "_L";
+        large.mapWidth = 400.0f;
+        GpsWriter::Location ler;
+        ler.code = "LER";
+        ler.name = "GPS_LER";
+        ler.worldWidth = 10000.0f;
+        GpsWriter::Location mcf;
+        mcf.code = "MCF";
+        mcf.name = "GPS_MCF";
+        mcf.angXtoN = 90.0f;
+        const std::string gps = GpsWriter().Line("orphan=1").LayoutSection("SMALL", small).LayoutSection("Medium", medium)
+                                    .LayoutSection("large", large).LocationSection(ler).LocationSection(mcf).Text();
+        screen(0, gps);
+        screen(6, gps);
+        screen(12, gps);
+        screen(1, "[OTHER]\nROWAN = WRONG\n[FONTCOLORS]\nNOTLISTED = PLAIN\nRowan = ROWAN, NADIA = ROWAN\nNadia = NADIA\n");
+        screen(2, "; the controls\nAlpha = 0.5\nBackColor = 10/20/30\nTitleFont = F_TITLE\nKeyFont = F_KEY\nUseFont = F_USE\n"
+                  "TLCornerSprite = CORNER\nTRCornerSprite = CORNER\nBLCornerSprite = CORNER\nBRCornerSprite = CORNER\n"
+                  "LeftSprite = SIDE\nTopSprite = SIDE\nNumPages = 3\nPrevBtnUp = PREV\nPrevBtnDown = PREV\nPrevBtnHov = PREV\n"
+                  "NextBtnUp = NEXT\nNextBtnDown = NEXT\nNextBtnHov = NEXT\nExitBtnUp = EXIT\nExitBtnDown = EXIT\nExitBtnHov = EXIT\n"
+                  "Size1 = {300, 200}\nTitle1 = Moving\nNextBtnPos1 = {250, 170}\nPrevBtnPos1 = {10, 170}\nExitBtnPos1 = {130, 180}\n"
+                  "PageSections1 = Forward, , Back ,Both,Picture, Nothing\nSize2 = {400, 250}\nTitle2 = Saving\n"
+                  "PageSections2 = Save\nTitle3 = Last\nTitle7 = Beyond the pages\nTitleX = Not a page\n"
+                  "[Forward]\nPos = {20, 40}\nWidth = 80\nKeyCode = ActionForwardCamera\n"
+                  "[Back]\nPos = {20, 60}\nWidth = 80\nKeyCode = GameBack\n"
+                  "[Both]\nPos = {120, 40}\nWidth = 150\nKeyCode = Help\nUseText = Shows this help\n"
+                  "[Picture]\nPos = {120, 80}\nUseText = Text wins\nSprite = PIC\n"
+                  "[Save]\nPos = {30, 50}\nWidth = 200\nUseText = Saves the game\n");
+        std::string bar = "[MAIN]\nbackSprite = WIN\nstatusFont = F_STATUS\nscoreSize = {80, 12}\nscorePos = {10, 5}\n"
+                          "daySize = {80, 12}\ndayPos = {10, 20}\ntimeSize = {80, 12}\ntimePos = {10, 35}\n";
+        int x = 2;
+        for(const char* name : { "currInv", "closed", "open", "invExit", "hint", "radio", "camera", "cine", "cineoff", "help",
+                                 "options", "exit" })
+        {
+            bar += std::string(name) + "Pos = {" + std::to_string(x) + ", 60}\n" + name + "SpriteUp = BTN\n" + name +
+                   "SpriteDown = BTN\n" + name + "SpriteDis = BTN\n";
+            x += 16;
+        }
+        bar += "[SECTIONS]\nbackSprite = WRONG\ncamBackSprite = CAM\noptBackSprite = OPT\nadvOptBackSprite = ADV\n"
+               "soundOptBackSprite = SND\ngraphicsOptBackSprite = GFX\nadvGraphOptBackSprite = AGFX\ngameOptBackSprite = GAME\n"
+               "optSliderMin = {10, 10}\noptSliderMax = {110, 10}\n"
+               "graphOptResolutionBoxSize = {100, 40}\ngraphOptResolutionBoxPos = {10, 40}\n";
+        for(const char* name : { "optSave", "optRestore", "optAdvanced", "optQuit", "advOptSound", "advOptGraphics", "advOptGame",
+                                 "graphOptAdvanced", "gameOptControls" })
+        {
+            bar += std::string(name) + "Pos = {20, 30}\n" + name + "SpriteUp = BTN\n";
+        }
+        for(const char* name : { "soundOptGlobal", "soundOptSfx", "soundOptDialogue", "soundOptMusic", "graphOptIncremental",
+                                 "advGraphOptMipMap", "advGraphOptInterpolation", "advGraphOptFiltering", "gameOptGlide",
+                                 "gameOptCaptions" })
+        {
+            bar += std::string(name) + "Pos = {150, 20}\n" + name + "SpriteUp = OFF\n" + name + "SpriteDown = ON\n" + name +
+                   "SpriteDis = BTN\n";
+        }
+        for(const char* name : { "optSoundGlobalSlider", "optSoundSfxSlider", "optSoundDialogueSlider", "optSoundMusicSlider",
+                                 "optSoundNumSlider" })
+        {
+            bar += std::string(name) + "Min = {10, 20}\n" + name + "Max = {90, 20}\n";
+        }
+        screen(3, bar);
+        screen(4, "// the yes/no box\nFont = MSGFONT\nyesSpriteUp = YES_U, yesSpriteDown = YES_D, yesSpriteHov = YES_H\n"
+                  "noSpriteUp = NO_U, noSpriteDown = NO_D, noSpriteHov = NO_H\n"
+                  "ulCornerSprite = UL, urCornerSprite = UR, llCornerSprite = LL, lrCornerSprite = LR\n"
+                  "vertSprite = VERT, horizSprite = HORIZ\nbackgroundColor = {255.9, 0, 300}\nminSize = {100, 80}\n"
+                  "minSize = {300, 80}\n;minSize = {999, 999}\ntextOffset = {10, 12}\nUnknown = 5\n[After]\nFont = NOT\n");
+        screen(5, BinocsWriter()
+                      .UseCase("CD1110A", "CD1PUTDOWN",
+                               { { "PL3", "PL3FLOOR", Vector3(100, 200, 300), Vector2(45, 10), "PL3ENTER", "PL3EXIT" },
+                                 { "LHM", "", Vector3(1, 2, 3), Vector2(115, 12), "", "LHMEXIT$" },
+                                 { "CSDX", "", Vector3(4, 5, 6), Vector2(110, 5), "", "" } })
+                      .Line("[MA3202A]")
+                      .Line("LOC=CD1,, MA3")
+                      .Line("ANIM=MA3PUT")
+                      .Line("[MA3]")
+                      .Line("FLOOR=NOPE")
+                      .Text());
+    }
+}
+
 int main(int argc, char** argv)
 {
     if(argc != 2)
@@ -627,6 +732,7 @@ int main(int argc, char** argv)
     SoundSeeds();
     TextSeeds(work);
     BinarySeeds(work);
+    LayoutSeeds();
     std::error_code error;
     fs::remove_all(work, error);
     return 0;
