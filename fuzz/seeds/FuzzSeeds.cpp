@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,18 +17,24 @@
 #include "ActWriter.h"
 #include "AnimationWriter.h"
 #include "AssetManager.h"
+#include "Bridge.h"
 #include "BspWriter.h"
+#include "Chessboard.h"
+#include "DrivingScreen.h"
 #include "FileSystem.h"
 #include "FontWriter.h"
 #include "GadgetWriters.h"
 #include "ImageWriters.h"
 #include "Kelvane.h"
+#include "LaserHead.h"
 #include "LocationManager.h"
 #include "ModelWriter.h"
 #include "MovieWriter.h"
 #include "NvcWriter.h"
 #include "Paths.h"
+#include "Pendulum.h"
 #include "PersistState.h"
+#include "RQ3UI.h"
 #include "SaveManager.h"
 #include "SceneManager.h"
 #include "SceneWriters.h"
@@ -699,6 +706,56 @@ namespace
                       .Line("FLOOR=NOPE")
                       .Text());
     }
+
+    // Blocks of saves taken in the puzzle locations and on the gadgets, each written by its
+    // owner as a save writes it: the target's block code and a laser head's index, then the
+    // block.
+    void GadgetSeeds(const fs::path& work)
+    {
+        const fs::path game = work / "gadgets";
+        fs::create_directories(game / "Assets");
+        {
+            std::ofstream roads(game / "Assets" / "PATHDATA.TXT", std::ios::binary);
+            roads << PathDataWriter()
+                         .Segment("S1", { Vector2(100, 100), Vector2(150, 120), Vector2(200, 100) })
+                         .Node("A", Vector2(100, 100), { { "B", "S1", "on" } })
+                         .Node("B", Vector2(200, 100), { { "A", "S1", "off" } })
+                         .Text();
+        }
+        const fs::path previous = fs::current_path();
+        fs::current_path(game);
+        ThreadUtil::Init();
+        gAssetManager.Init();
+        const std::string path = (work / "gadget.bin").string();
+        auto block = [&path](int code, int head, const std::function<void(PersistState&)>& persist) {
+            {
+                PersistState ps(path.c_str(), PersistFormat::Binary, PersistMode::Save);
+                persist(ps);
+            }
+            Seed("GadgetSaveFuzz", std::string({ static_cast<char>(code), static_cast<char>(head) }) + ReadFile(path));
+        };
+        Bridge* bridge = new Bridge();
+        bridge->SleepTile(3, 2.5f);
+        bridge->GlowTile(5);
+        block(0, 0, [bridge](PersistState& ps) { bridge->OnPersist(ps); });
+        Chessboard* board = new Chessboard();
+        block(1, 0, [board](PersistState& ps) { board->OnPersist(ps); });
+        Pendulum* pendulum = new Pendulum();
+        block(2, 0, [pendulum](PersistState& ps) { pendulum->OnPersist(ps); });
+        for(int index : { 0, 4 })
+        {
+            LaserHead* head = (new Actor("cs2head"))->AddComponent<LaserHead>(index);
+            block(3, index, [head](PersistState& ps) { head->OnPersist(ps); });
+        }
+        // No gadget made, then the travel map on screen.
+        block(4, 0, [](PersistState& ps) { gRQ3UI.PersistSceneGadgets(ps); });
+        gRQ3UI.GetDrivingScreen()->SetActive(true);
+        block(4, 0, [](PersistState& ps) { gRQ3UI.PersistSceneGadgets(ps); });
+        gSceneManager.Shutdown();
+        gRQ3UI.ForgetActors();
+        gAssetManager.Shutdown();
+        fs::current_path(previous);
+    }
 }
 
 int main(int argc, char** argv)
@@ -733,6 +790,7 @@ int main(int argc, char** argv)
     TextSeeds(work);
     BinarySeeds(work);
     LayoutSeeds();
+    GadgetSeeds(work);
     std::error_code error;
     fs::remove_all(work, error);
     return 0;
