@@ -10,6 +10,8 @@
 #include "Color32.h"
 #include "IniParser.h"
 #include "SampleGameRun.h"
+#include "Soundtrack.h"
+#include "SoundtrackPlayer.h"
 #include "StringUtil.h"
 #include "Texture.h"
 #include "Tooltip.h"
@@ -253,4 +255,26 @@ TEST_F(SampleArchiveTest, TheItemsHaveDrawnCloseUps)
     }
     EXPECT_GT(letters, 1500) << "no Latin on the rubbing";
     EXPECT_GT(charcoal, rubbing->GetWidth() * rubbing->GetHeight() / 3);
+}
+
+
+// The moped's sounds on the travel map are played once each, not over and over while the
+// map stays open: every node of their soundtracks has a repeat limit, so the player ends them.
+TEST_F(SampleArchiveTest, TheMopedsSoundtracksEndAfterOnePlaying)
+{
+    for(const char* name : { "MAPSCOOTERAWAY.STK", "MAPSCOOTERARRIVE.STK" })
+    {
+        SCOPED_TRACE(name);
+        std::string text = Text(name);
+        ASSERT_FALSE(text.empty());
+        Soundtrack soundtrack(name, AssetScope::Manual);
+        soundtrack.Load(reinterpret_cast<uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+        ASSERT_FALSE(soundtrack.GetNodes().empty());
+        PlayingSoundtrack playing(&soundtrack, false);
+        playing.executionCounts.assign(soundtrack.GetNodes().size(), 0);
+        EXPECT_FALSE(playing.AllNodesHitRepeatLimit());
+        // Each node run once: the soundtrack has hit its limits.
+        playing.executionCounts.assign(soundtrack.GetNodes().size(), 1);
+        EXPECT_TRUE(playing.AllNodesHitRepeatLimit());
+    }
 }
