@@ -376,7 +376,7 @@ namespace
 
     // The lifted print: a strip of tape with the print's whorls on it, in the inventory at
     // scale 1 (32 x 32) and as its close-up at a larger scale.
-    std::vector<uint8_t> PrintOnTape(int width, int height, int scale)
+    Picture PrintOnTape(int width, int height, int scale)
     {
         Picture picture(width, height, { 30, 24, 20 });
         const int cx = width / 2;
@@ -396,7 +396,7 @@ namespace
                 }
             }
         }
-        return picture.Bmp();
+        return picture;
     }
 
     std::vector<uint8_t> Plate(uint32_t width, uint32_t height, const Rgb& colour)
@@ -499,12 +499,9 @@ SampleFiles TravelArt::MakeAll()
                                 "[ACTORS]\r\nmodel=ROW, noun=rowan, pos=start, ego\r\n[ACTIONS]\r\nDMO_ALL\r\n";
         files.emplace_back(std::string(destination) + ".SIF", std::vector<uint8_t>(sif.begin(), sif.end()));
     }
-    // The print lifted off the mirror: its inventory icon and list picture.
-    for(const char* size : { "3", "9" })
-    {
-        files.emplace_back(std::string("MIRRORPRINT") + size + ".BMP", PrintOnTape(32, 32, 1));
-    }
+    // The print lifted off the mirror: its inventory icon, list picture and verb button.
+    AddItemPictures(files, "MIRRORPRINT", PrintOnTape(32, 32, 1));
     // Its close-up, the size of the key's.
-    files.emplace_back("MIRRORPRINT6.BMP", PrintOnTape(240, 180, 6));
+    files.emplace_back("MIRRORPRINT6.BMP", PrintOnTape(240, 180, 6).Bmp());
     return files;
 }

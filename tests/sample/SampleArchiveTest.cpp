@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +258,49 @@ TEST_F(SampleArchiveTest, TheItemsHaveDrawnCloseUps)
     EXPECT_GT(charcoal, rubbing->GetWidth() * rubbing->GetHeight() / 3);
 }
 
+// Whatever item is held shows on the verb bars: every item of the inventory is an inventory
+// verb with its four faces, each a square verb tile that differs from the others.
+TEST_F(SampleArchiveTest, EveryItemHasItsButtonForTheVerbBars)
+{
+    const std::string verbs = Text("VERBS.TXT");
+    IniParser parser(reinterpret_cast<const uint8_t*>(verbs.data()), static_cast<uint32_t>(verbs.size()));
+    parser.ParseAll();
+    std::map<std::string, std::map<std::string, std::string>> lines;
+    for(const IniLine& line : parser.GetSection("VERBS").lines)
+    {
+        std::map<std::string, std::string>& pairs = lines[StringUtil::ToUpperCopy(line.entries.front().key)];
+        for(size_t i = 1; i < line.entries.size(); ++i)
+        {
+            pairs[StringUtil::ToUpperCopy(line.entries[i].key)] = line.entries[i].value;
+        }
+    }
+    const std::vector<std::string> items = Keys("INVENTORYSPRITES.TXT");
+    ASSERT_GE(items.size(), 9u);
+    for(const std::string& item : items)
+    {
+        SCOPED_TRACE(item);
+        ASSERT_EQ(lines.count(item), 1u) << "not in VERBS.TXT";
+        std::map<std::string, std::string>& pairs = lines[item];
+        EXPECT_TRUE(StringUtil::EqualsIgnoreCase(pairs["TYPE"], "inventory"));
+        std::vector<Color32> centres;
+        for(const char* face : { "UP", "DOWN", "HOVER", "DISABLE" })
+        {
+            const std::unique_ptr<Texture> picture = Picture(pairs[face] + ".BMP");
+            ASSERT_NE(picture, nullptr) << face << " " << pairs[face];
+            EXPECT_EQ(picture->GetWidth(), 40u) << face;
+            EXPECT_EQ(picture->GetHeight(), 40u) << face;
+            centres.push_back(picture->GetPixelColor(1, 1));
+        }
+        // The rims tell the faces apart.
+        for(size_t a = 0; a < centres.size(); ++a)
+        {
+            for(size_t b = a + 1; b < centres.size(); ++b)
+            {
+                EXPECT_NE(centres[a], centres[b]) << a << " " << b;
+            }
+        }
+    }
+}
 
 // The moped's sounds on the travel map are played once each, not over and over while the
 // map stays open: every node of their soundtracks has a repeat limit, so the player ends them.
