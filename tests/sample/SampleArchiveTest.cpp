@@ -121,7 +121,7 @@ TEST_F(SampleArchiveTest, EveryButtonHasATooltipText)
         "tb_soundOptDialogue", "tb_soundOptMusic", "tb_graphOptIncremental", "tb_advGraphOptMipMap", "tb_advGraphOptInterpolation",
         "tb_advGraphOptFiltering", "tb_gameOptGlide", "tb_gameOptCaptions",
         // The verb bars: every verb of "VERBS.TXT" and the cancel.
-        "v_PICKUP", "v_LOOK", "v_INSPECT", "v_INSPECT_UNDO", "v_CANCEL", "v_QUESTION", "v_TALK", "v_T_SEA", "v_T_KEY", "v_BRASS_KEY",
+        "v_PICKUP", "v_PICKUP_ITEM", "v_LOOK", "v_INSPECT", "v_INSPECT_UNDO", "v_CANCEL", "v_QUESTION", "v_TALK", "v_T_SEA", "v_T_KEY", "v_BRASS_KEY",
         "v_t_cancel",
         // The inventory, the close-up, the kit, saving and loading, help.
         "inventoryexit", "closeupexit", "fingerprintexit", "exitloadsave", "savegame", "loadgame", "prevgamehelp", "nextgamehelp",
