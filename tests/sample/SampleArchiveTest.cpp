@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../../sample/CloseUpArt.h"
+#include "../../sample/TravelArt.h"
 #include "BarnFile.h"
 #include "Color32.h"
 #include "IniParser.h"
@@ -320,5 +321,79 @@ TEST_F(SampleArchiveTest, TheMopedsSoundtracksEndAfterOnePlaying)
         // Each node run once: the soundtrack has hit its limits.
         playing.executionCounts.assign(soundtrack.GetNodes().size(), 1);
         EXPECT_TRUE(playing.AllNodesHitRepeatLimit());
+    }
+}
+
+// The travel map's buttons keep their names clear of their frames: at least four pixels of
+// plate between the letters and the frame on either side, dim or lit.
+TEST_F(SampleArchiveTest, TheMapsButtonNamesStandClearOfTheirFrames)
+{
+    for(const char* button : { "ARM", "BEC", "BMB", "CSD", "CSE", "LER", "LHE", "LHM", "MCB", "PLO", "POU", "RL1", "RLC", "TR1",
+                               "TRE", "WOD" })
+    {
+        for(const std::string name : { std::string("DM_") + button + "_UL.BMP", std::string("DM_") + button + ".BMP" })
+        {
+            SCOPED_TRACE(name);
+            const std::unique_ptr<Texture> picture = Picture(name);
+            ASSERT_NE(picture, nullptr);
+            // The letters: near white (the lit frame is yellow, the plates darker).
+            int left = static_cast<int>(picture->GetWidth());
+            int right = -1;
+            for(uint32_t y = 0; y < picture->GetHeight(); ++y)
+            {
+                for(uint32_t x = 0; x < picture->GetWidth(); ++x)
+                {
+                    const Color32 c = picture->GetPixelColor(x, y);
+                    if(c.GetR() > 200 && c.GetG() > 200 && c.GetB() > 190)
+                    {
+                        left = std::min(left, static_cast<int>(x));
+                        right = std::max(right, static_cast<int>(x));
+                    }
+                }
+            }
+            ASSERT_GE(right, 0) << "no name";
+            // A 2-pixel frame, then 4 of plate.
+            EXPECT_GE(left, 6);
+            EXPECT_LE(right, static_cast<int>(picture->GetWidth()) - 7);
+        }
+    }
+}
+
+// The places the map leaves out in the demo get no patch of land of their own: the arms'
+// place off the coast is open sea, not a nameless island.
+TEST_F(SampleArchiveTest, TheMapDrawsNoIslandWithoutItsPlace)
+{
+    const std::unique_ptr<Texture> map = Picture("DM_BASE.BMP");
+    ASSERT_NE(map, nullptr);
+    const Color32 land(TravelArt::kMapLand[0], TravelArt::kMapLand[1], TravelArt::kMapLand[2]);
+    const Color32 sea(TravelArt::kMapSea[0], TravelArt::kMapSea[1], TravelArt::kMapSea[2]);
+    // The arms' patch (its button at 458, 225) and the rocks' (499, 137), below the
+    // headland; then a place the map shows, the chapel's (396, 187), on its own patch.
+    struct Area
+    {
+        uint32_t x0, y0, x1, y1;
+        bool island;
+    };
+    for(const Area& area : { Area { 446, 221, 502, 249, false }, Area { 490, 145, 540, 160, false }, Area { 384, 183, 440, 210, true } })
+    {
+        int landPixels = 0;
+        int seaPixels = 0;
+        for(uint32_t y = area.y0; y < area.y1; ++y)
+        {
+            for(uint32_t x = area.x0; x < area.x1; ++x)
+            {
+                landPixels += map->GetPixelColor(x, y) == land ? 1 : 0;
+                seaPixels += map->GetPixelColor(x, y) == sea ? 1 : 0;
+            }
+        }
+        const int all = static_cast<int>((area.x1 - area.x0) * (area.y1 - area.y0));
+        if(area.island)
+        {
+            EXPECT_EQ(landPixels, all) << area.x0 << " " << area.y0;
+        }
+        else
+        {
+            EXPECT_EQ(seaPixels, all) << area.x0 << " " << area.y0;
+        }
     }
 }
