@@ -302,6 +302,7 @@ TEST_F(SampleGadgetsGLTest, TheBinocularsStandClearOfRowanAndTheStepsComeDownToT
                                            "92 action DOOR LOOK\n"
                                            "140 print location\n"
                                            "140 print ego\n"
+                                           "140 shot\n"
                                            "142 mouse 260 360\n"
                                            "143 click 260 360\n"
                                            "147 click 260 360\n"
@@ -319,8 +320,15 @@ TEST_F(SampleGadgetsGLTest, TheBinocularsStandClearOfRowanAndTheStepsComeDownToT
     const size_t wall = out.find("script: location CD1\n");
     ASSERT_NE(wall, std::string::npos) << out;
     EXPECT_NE(out.find("script: ego 10.0 110.0\n", wall), std::string::npos) << out;
+    // The binoculars' post stands whole in the view, some 20 by 65 pixels of it, not a
+    // sliver beside Rowan.
+    const SampleShot room = mGame.LoadShot(0);
+    ASSERT_EQ(room.width, 640u);
+    // Its post's colour in the noon light: half the model's (60, 50, 40).
+    static constexpr uint8_t kPost[3] = { 30, 25, 20 };
+    EXPECT_GT(room.Count(200, 280, 320, 420, [](int r, int g, int b) { return Near(r, g, b, kPost, 6); }), 1100);
     // Through the binoculars: black round the lenses.
-    const SampleShot view = mGame.LoadShot(0);
+    const SampleShot view = mGame.LoadShot(1);
     EXPECT_EQ(view.Count(0, 440, 40, 480, IsBlack), 40 * 40) << "the click did not reach the binoculars";
     const size_t path = out.find("script: location LER\n", wall);
     ASSERT_NE(path, std::string::npos) << out;
