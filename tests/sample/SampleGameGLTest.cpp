@@ -843,9 +843,11 @@ TEST_F(SampleGameGLTest, TalkingToEddaWithNoTopicsLeftHasHerSaySo)
                                            "46 print camera\n"
                                            "46 print captions\n"
                                            "46 print sounds\n"
-                                           "46 idle\n"
-                                           "52 print camera\n"
-                                           "53 key F4\n");
+                                           "50 print captions\n"
+                                           "50 print sounds\n"
+                                           "50 idle\n"
+                                           "56 print camera\n"
+                                           "57 key F4\n");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const std::string& out = result.output;
     const std::string room = "script: camera 0.0 110.0 -190.0\n";
