@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameScreenArt.h"
@@ -98,10 +100,49 @@ struct Picture
     }
 };
 
+// The held item's button on the verb bars: its icon framed on the 40-pixel verb tile, lighter
+// under the pointer, darker while pressed, grey while it cannot be used. "VERBS.TXT" names
+// the faces NAME_U, NAME_D, NAME_H and NAME_X.
+inline void AddItemVerbFaces(SampleFiles& files, const std::string& name, const Picture& icon)
+{
+    constexpr int kSize = 40;
+    const std::pair<const char*, Rgb> faces[] = {
+        { "_U", { 20, 140, 120 } }, { "_D", { 10, 100, 85 } }, { "_H", { 40, 175, 150 } }, { "_X", { 110, 110, 110 } },
+    };
+    for(const auto& [suffix, tile] : faces)
+    {
+        const bool grey = std::string(suffix) == "_X";
+        Picture face(kSize, kSize, tile);
+        const Rgb rim { static_cast<uint8_t>(std::min(255, tile[0] * 14 / 10)), static_cast<uint8_t>(std::min(255, tile[1] * 14 / 10)),
+                        static_cast<uint8_t>(std::min(255, tile[2] * 14 / 10)) };
+        face.Fill(0, 0, kSize, 2, rim);
+        face.Fill(0, kSize - 2, kSize, kSize, rim);
+        face.Fill(0, 0, 2, kSize, rim);
+        face.Fill(kSize - 2, 0, kSize, kSize, rim);
+        const int offset = (kSize - icon.width) / 2;
+        for(int y = 0; y < icon.height; ++y)
+        {
+            for(int x = 0; x < icon.width; ++x)
+            {
+                Rgb c = icon.pixels[static_cast<size_t>(y) * icon.width + x];
+                if(grey)
+                {
+                    const uint8_t v = static_cast<uint8_t>((c[0] + c[1] + c[2]) / 3 / 2 + 60);
+                    c = { v, v, v };
+                }
+                face.Put(offset + x, offset + y, c);
+            }
+        }
+        files.emplace_back(name + suffix + ".BMP", face.Bmp());
+    }
+}
+
 // An inventory item's pictures from its 32-pixel icon under the item's picture name: the
-// icon ("3") and the list picture ("9"). Its close-up ("6") is drawn of its own (CloseUpArt).
+// icon ("3"), the list picture ("9") and its button on the verb bars. Its close-up ("6") is
+// drawn of its own (CloseUpArt).
 inline void AddItemPictures(SampleFiles& files, const std::string& name, const Picture& icon)
 {
     files.emplace_back(name + "3.BMP", icon.Bmp());
     files.emplace_back(name + "9.BMP", icon.Bmp());
+    AddItemVerbFaces(files, name, icon);
 }

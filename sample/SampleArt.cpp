@@ -668,14 +668,19 @@ namespace
         return PropModel(std::move(groups));
     }
 
-    // The cellar's oil lamp on its chain from the ceiling: a brass cap and base round a lit
-    // glass, dark bars at its corners.
+    // The cellar's oil lamp on its chain from the ceiling: a brass cap and base round a glass
+    // glowing yellow, dark bars at its corners, and its flame seen through the glass on every
+    // side: an orange tongue round a white core over a dark wick. The room shows it in its
+    // own full light.
     std::vector<uint8_t> Lamp()
     {
         using namespace SampleArt;
         const uint32_t brass = 0xFF3080B0;  // red 0xB0, green 0x80, blue 0x30
-        const uint32_t glass = 0xFF90E8FF;  // red 0xFF, green 0xE8, blue 0x90
+        const uint32_t glass = 0xFF96ECFF;  // red 0xFF, green 0xEC, blue 0x96
         const uint32_t iron = 0xFF202428;
+        const uint32_t outer = 0xFF1C7CFF;  // red 0xFF, green 0x7C, blue 0x1C
+        const uint32_t core = 0xFFE6FFFF;   // red 0xFF, green 0xFF, blue 0xE6
+        const uint32_t wick = 0xFF101418;
         const float x = kLampX;
         const float y = kLampY;
         const float z = kLampZ;
@@ -685,6 +690,68 @@ namespace
             SampleArt::Box({ x - 4.5f, y - 8, z - 4.5f }, { x + 4.5f, y + 8, z + 4.5f }, glass),
             SampleArt::Box({ x - 6, y - 10, z - 6 }, { x + 6, y - 8, z + 6 }, brass),
         };
+        // The flame as rows of half-widths from the wick up, laid just proud of each face.
+        struct Row
+        {
+            float y0, y1, outerHalf, coreHalf;
+        };
+        const Row rows[] = {
+            { -6.0f, -4.5f, 1.2f, 0.0f }, { -4.5f, -2.0f, 2.2f, 1.0f }, { -2.0f, 1.0f, 2.6f, 1.4f },
+            { 1.0f, 3.5f, 2.0f, 1.0f }, { 3.5f, 5.5f, 1.2f, 0.4f }, { 5.5f, 6.8f, 0.5f, 0.0f },
+        };
+        const float face = 4.5f;
+        for(const float side : { -1.0f, 1.0f })
+        {
+            for(const bool alongX : { true, false })
+            {
+                // Three layers: the orange tongue on the glass, the core on the tongue, the wick.
+                for(int layer = 0; layer < 3; ++layer)
+                {
+                    const float depth0 = face + 0.05f + layer * 0.1f;
+                    const float depth1 = depth0 + 0.1f;
+                    for(const Row& row : rows)
+                    {
+                        float half = row.outerHalf;
+                        uint32_t colour = outer;
+                        float y0 = row.y0;
+                        float y1 = row.y1;
+                        if(layer == 1)
+                        {
+                            half = row.coreHalf;
+                            colour = core;
+                        }
+                        else if(layer == 2)
+                        {
+                            // The wick under the flame.
+                            if(&row != &rows[0])
+                            {
+                                continue;
+                            }
+                            half = 0.5f;
+                            colour = wick;
+                            y0 = -7.5f;
+                            y1 = -6.0f;
+                        }
+                        if(half <= 0.0f)
+                        {
+                            continue;
+                        }
+                        const float d0 = side * depth0;
+                        const float d1 = side * depth1;
+                        const float lo = std::min(d0, d1);
+                        const float hi = std::max(d0, d1);
+                        if(alongX)
+                        {
+                            groups.push_back(SampleArt::Box({ x - half, y + y0, z + lo }, { x + half, y + y1, z + hi }, colour));
+                        }
+                        else
+                        {
+                            groups.push_back(SampleArt::Box({ x + lo, y + y0, z - half }, { x + hi, y + y1, z + half }, colour));
+                        }
+                    }
+                }
+            }
+        }
         for(const float dx : { -5.0f, 4.0f })
         {
             for(const float dz : { -5.0f, 4.0f })

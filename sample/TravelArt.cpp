@@ -40,9 +40,28 @@ namespace
         { "RLC", "MOOR", 193, 119, { 120, 100, 70 }, "MOP" }, { "TR1", "TRAIL", 57, 131, { 150, 130, 70 }, "TR1" },
         { "TRE", "TREE", 506, 89, { 70, 130, 60 }, "" }, { "WOD", "WOODS", 44, 218, { 60, 110, 60 }, "PL5" },
     };
-    // A button is wide enough for its word, and at least 40 wide.
+    // A button is wide enough for its word with a margin of at least 4 pixels inside the frame
+    // on each side, and at least 40 wide.
     constexpr int kPlaceHeight = 20;
-    int PlaceWidth(const Place& place) { return std::max(40, static_cast<int>(std::string(place.word).size()) * 6 + 4); }
+    constexpr int kFrame = 2;
+    constexpr int kLabelMargin = 4;
+    int WordWidth(const Place& place) { return static_cast<int>(std::string(place.word).size()) * 6 - 1; }
+    int PlaceWidth(const Place& place) { return std::max(40, WordWidth(place) + 2 * (kFrame + kLabelMargin)); }
+
+    // The buttons the travel map leaves out in the demo's time block (their places open only
+    // later in the story, or after something the demo does not hold): no land is drawn for
+    // them, which would stand as a nameless island.
+    bool ShownInTheDemo(const Place& place)
+    {
+        for(const char* hidden : { "ARM", "BEC", "BMB", "MCB", "TRE", "WOD" })
+        {
+            if(std::string(place.button) == hidden)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
 
     struct MapPoint
     {
@@ -82,8 +101,9 @@ namespace
     }
 
     // The coast: land to the west of a wavy shore, the sea to the east, the road from the inn
-    // (top right) down to the harbour; every place, with its dot, stands on a patch of land. A
-    // note in the bottom-left corner says what the dot is and how to leave without riding.
+    // (top right) down to the harbour; every place the map shows, with its dot, stands on a
+    // patch of land. A note in the bottom-left corner says what the dot is and how to leave
+    // without riding.
     std::vector<uint8_t> MapBase()
     {
         Picture picture(640, 480, FromArray(TravelArt::kMapSea));
@@ -95,7 +115,7 @@ namespace
                 bool land = static_cast<float>(x) < shore || (x > 430 && y < 140);
                 for(const Place& place : kPlaces)
                 {
-                    land = land || (x >= place.x - 14 && x < place.x + PlaceWidth(place) + 6 && y >= place.y - 6 &&
+                    land = land || (ShownInTheDemo(place) && x >= place.x - 14 && x < place.x + PlaceWidth(place) + 6 && y >= place.y - 6 &&
                                     y < place.y + kPlaceHeight + 6);
                 }
                 bool road = false;
@@ -164,10 +184,10 @@ namespace
         const int width = PlaceWidth(place);
         Picture picture(width, kPlaceHeight, lit ? Rgb { 255, 240, 160 } : Rgb { 40, 30, 20 });
         const float factor = lit ? 1.0f : 0.6f;
-        picture.Fill(2, 2, width - 2, kPlaceHeight - 2, { static_cast<uint8_t>(place.colour[0] * factor),
-                                                          static_cast<uint8_t>(place.colour[1] * factor),
-                                                          static_cast<uint8_t>(place.colour[2] * factor) });
-        const int wordWidth = static_cast<int>(std::string(place.word).size()) * 6 - 1;
+        picture.Fill(kFrame, kFrame, width - kFrame, kPlaceHeight - kFrame, { static_cast<uint8_t>(place.colour[0] * factor),
+                                                                             static_cast<uint8_t>(place.colour[1] * factor),
+                                                                             static_cast<uint8_t>(place.colour[2] * factor) });
+        const int wordWidth = WordWidth(place);
         picture.Text((width - wordWidth) / 2, (kPlaceHeight - 7) / 2, place.word, 1, lit ? Rgb { 255, 255, 255 } : Rgb { 230, 225, 210 });
         return picture.Bmp();
     }
@@ -376,7 +396,7 @@ namespace
 
     // The lifted print: a strip of tape with the print's whorls on it, in the inventory at
     // scale 1 (32 x 32) and as its close-up at a larger scale.
-    std::vector<uint8_t> PrintOnTape(int width, int height, int scale)
+    Picture PrintOnTape(int width, int height, int scale)
     {
         Picture picture(width, height, { 30, 24, 20 });
         const int cx = width / 2;
@@ -396,7 +416,7 @@ namespace
                 }
             }
         }
-        return picture.Bmp();
+        return picture;
     }
 
     std::vector<uint8_t> Plate(uint32_t width, uint32_t height, const Rgb& colour)
@@ -499,12 +519,9 @@ SampleFiles TravelArt::MakeAll()
                                 "[ACTORS]\r\nmodel=ROW, noun=rowan, pos=start, ego\r\n[ACTIONS]\r\nDMO_ALL\r\n";
         files.emplace_back(std::string(destination) + ".SIF", std::vector<uint8_t>(sif.begin(), sif.end()));
     }
-    // The print lifted off the mirror: its inventory icon and list picture.
-    for(const char* size : { "3", "9" })
-    {
-        files.emplace_back(std::string("MIRRORPRINT") + size + ".BMP", PrintOnTape(32, 32, 1));
-    }
+    // The print lifted off the mirror: its inventory icon, list picture and verb button.
+    AddItemPictures(files, "MIRRORPRINT", PrintOnTape(32, 32, 1));
     // Its close-up, the size of the key's.
-    files.emplace_back("MIRRORPRINT6.BMP", PrintOnTape(240, 180, 6));
+    files.emplace_back("MIRRORPRINT6.BMP", PrintOnTape(240, 180, 6).Bmp());
     return files;
 }

@@ -281,6 +281,17 @@ void ActionBar::AddVerbAtIndex(const std::string& verb, int index, const std::fu
     KeepOnScreen();
 }
 
+void ActionBar::SetVerbTooltipText(const std::string& verb, const std::string& key)
+{
+    for(const ActionButton& button : mButtons)
+    {
+        if(StringUtil::EqualsIgnoreCase(button.mVerb, verb))
+        {
+            button.mButton->SetTooltipText(key);
+        }
+    }
+}
+
 void ActionBar::AddVerbToFront(const std::string& verb, const std::function<void()>& callback)
 {
     AddVerbAtIndex(verb, 0, callback);

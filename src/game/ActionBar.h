@@ -36,6 +36,9 @@ public:
     void RemoveVerb(const std::string& verb);
     void AddVerbAtIndex(const std::string& verb, int index, const std::function<void()>& callback);
     void AddVerbToFront(const std::string& verb, const std::function<void()>& callback);
+    // Gives a verb's button another tooltip text key (the same verb may mean something else
+    // on an item's bar than on a thing's).
+    void SetVerbTooltipText(const std::string& verb, const std::string& key);
     // Lands in front of the held-item and CANCEL buttons.
     void AddVerbToBack(const std::string& verb, const std::function<void()>& callback);
 

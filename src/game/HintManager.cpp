@@ -4,6 +4,7 @@
 
 #include "GameProgress.h"
 #include "InventoryManager.h"
+#include "Kelvane.h"
 #include "LocationManager.h"
 #include "RQ3UI.h"
 #include "Scene.h"
@@ -21,7 +22,9 @@ namespace
 
 bool HintManager::IsHintAvailable() const
 {
-    return gRQ3UI.IsOnDrivingScreen();
+    // The hints name the full game's places and story: the demo has none to give.
+    const bool demo = Kelvane::sInstance != nullptr && Kelvane::sInstance->IsDemoMode();
+    return gRQ3UI.IsOnDrivingScreen() && !demo;
 }
 
 void HintManager::ShowHint()

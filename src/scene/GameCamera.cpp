@@ -620,11 +620,8 @@ void GameCamera::SceneUpdateMovement(float deltaTime)
 
     mYaw += yawRate * deltaTime;
     mPitch = std::clamp(mPitch - pitchRate * deltaTime, -kMaxPitch, kMaxPitch);
-
-    if(move.GetLengthSq() > 1.0f)
-    {
-        mInspectNoun.clear();
-    }
+    // The player's own moves keep an inspection, so that its way back stays offered after
+    // a drag or a key's move: only another glide ends it.
 }
 
 Vector3 GameCamera::ResolveCollisions(const Vector3& start, const Vector3& move) const

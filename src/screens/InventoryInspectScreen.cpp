@@ -262,6 +262,8 @@ void InventoryInspectScreen::OnClicked(const std::string& noun)
     {
         bar->AddVerbAtIndex("PICKUP", bar->GetVerbIndex("LOOK") + 1,
                             [item]() { gInventoryManager.SetActiveInventoryItem(item); });
+        // On an item the hand takes it in hand: its own tooltip, not the one of picking things up.
+        bar->SetVerbTooltipText("PICKUP", "v_PICKUP_ITEM");
     }
     if(!bar->HasVerb("INSPECT_UNDO"))
     {

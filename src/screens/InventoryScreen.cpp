@@ -192,6 +192,8 @@ void InventoryScreen::OnItemClicked(UIButton*, const std::string& item)
     const std::string owner = mInventoryOwner;
     bar->AddVerbAtIndex("PICKUP", bar->GetVerbIndex("LOOK") + 1,
                         [owner, item]() { gInventoryManager.SetActiveInventoryItem(owner, item); });
+    // On an item the hand takes it in hand: its own tooltip, not the one of picking things up.
+    bar->SetVerbTooltipText("PICKUP", "v_PICKUP_ITEM");
     bar->AddVerbToFront("INSPECT", [item]() { gInventoryManager.InventoryInspect(item); });
 }
 

@@ -80,8 +80,9 @@ namespace
         // Looks in a direction (degrees) and lets the view find its target.
         static void Look(BinocsOverlay* overlay, GameCamera* camera, float yaw, float pitch)
         {
-            camera->SetAngle(yaw * kDegrees, pitch * kDegrees);
+            // Put down first: putting them down turns the camera back as it was.
             overlay->Hide();
+            camera->SetAngle(yaw * kDegrees, pitch * kDegrees);
             StdoutCapture quiet;
             overlay->Show();
             gSceneManager.Update(0.0f);
@@ -142,22 +143,35 @@ TEST_F(BinocsOverlayTest, RaisingAndPuttingDownTheBinoculars)
     BinocsOverlay* overlay = Make();
     GameCamera* camera = EnterScene("CD1");
     ASSERT_NE(camera, nullptr);
-    camera->GetTransform()->SetPosition(Vector3(10, 60, 20));
+    // A height that 10000 above it no float holds exactly.
+    const Vector3 room(10.3f, 60.7f, 20.1f);
+    camera->GetTransform()->SetPosition(room);
+    camera->SetAngle(0.3f, 0.05f);
     {
         StdoutCapture quiet;
         overlay->Show();
     }
     EXPECT_TRUE(overlay->IsActive());
     EXPECT_TRUE(gLayerManager.IsTopLayer("BinocsLayer"));
-    EXPECT_EQ(camera->GetTransform()->GetLocalPosition(), Vector3(10, 10060, 20));
+    EXPECT_NEAR(camera->GetTransform()->GetLocalPosition().y, 10060.7f, 0.01f);
     EXPECT_FALSE(camera->IsSceneActive());
     ASSERT_NE(overlay->GetCurrentUseCase(), nullptr);
     EXPECT_EQ(overlay->GetCurrentUseCase()->animation, "CD1PUTDOWN");
 
+    // Panned a little before they are put down.
+    UIButton::sDownButton = overlay->GetRightButton();
+    gSceneManager.Update(0.12f);
+    UIButton::sDownButton = overlay->GetDownButton();
+    gSceneManager.Update(0.05f);
+    UIButton::sDownButton = nullptr;
+    EXPECT_GT(camera->GetAngle().x, 0.35f);
+
     overlay->GetExitButton()->Press();
     EXPECT_FALSE(overlay->IsActive());
     EXPECT_FALSE(gLayerManager.IsLayerInStack("BinocsLayer"));
-    EXPECT_EQ(camera->GetTransform()->GetLocalPosition(), Vector3(10, 60, 20));
+    // The room's camera exactly as it was: where it stood, turned as it was.
+    EXPECT_EQ(camera->GetTransform()->GetLocalPosition(), room);
+    EXPECT_EQ(camera->GetAngle(), Vector2(0.3f, 0.05f));
     EXPECT_TRUE(camera->IsSceneActive());
     EXPECT_EQ(LastScript(), "wait StartAnimation(\"CD1PUTDOWN\")");
 }
@@ -359,12 +373,13 @@ TEST_F(BinocsOverlayTest, TheWaitForTheLastZoomsScriptIsBounded)
 // Put down while zoomed, the view closes and the camera comes back down; the zoom itself
 // stays until the scene goes. Before a load every screen is hidden: then no put-down
 // animation starts in the game being left.
-TEST_F(BinocsOverlayTest, HidingWhileZoomedLowersTheCamera)
+TEST_F(BinocsOverlayTest, HidingWhileZoomedPutsTheCameraBack)
 {
     WriteData();
     BinocsOverlay* overlay = Make();
     GameCamera* camera = EnterScene("CD1");
     ASSERT_NE(camera, nullptr);
+    const Vector3 room = camera->GetTransform()->GetLocalPosition();
     Look(overlay, camera, 76, 2);
     {
         StdoutCapture quiet;
@@ -373,7 +388,9 @@ TEST_F(BinocsOverlayTest, HidingWhileZoomedLowersTheCamera)
     overlay->Hide();
     EXPECT_FALSE(overlay->IsActive());
     EXPECT_FALSE(gLayerManager.IsLayerInStack("BinocsLayer"));
-    EXPECT_EQ(camera->GetTransform()->GetLocalPosition(), Vector3(100, -9800, 300));
+    // Not the zoomed view's place lowered under the floor: the room's view.
+    EXPECT_EQ(camera->GetTransform()->GetLocalPosition(), room);
+    EXPECT_EQ(camera->GetAngle(), Vector2(76 * kDegrees, 2 * kDegrees));
     EXPECT_TRUE(camera->IsSceneActive());
     EXPECT_EQ(gSceneManager.GetScene()->GetOverrideSceneName(), "PL3");
     EXPECT_EQ(LastScript(), "wait StartAnimation(\"CD1PUTDOWN\")");

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "BarnWriter.h"
 #include "DrivingScreen.h"
 #include "SceneManager.h"
 #include "SceneTestAccess.h"
 #include "GameProgress.h"
 #include "HintManager.h"
 #include "InventoryManager.h"
+#include "Kelvane.h"
 #include "LocationManager.h"
 #include "RQ3UI.h"
 #include "Scene.h"
+#include "TestGameFolder.h"
 #include "TestSupport.h"
 #include "UIButton.h"
 
@@ -77,6 +80,33 @@ TEST_F(HintManagerTest, OnlyCertainTimeblocksGiveHints)
         EXPECT_TRUE(Hint(none.GetDay(), none.GetHour()).empty()) << none.ToString();
     }
     // Without the travel map no hint is offered.
+    EXPECT_FALSE(gHintManager.IsHintAvailable());
+}
+
+// The travel map offers the hint button in the full game; the demo, whose story the hints
+// know nothing of, offers none there either.
+TEST_F(HintManagerTest, OnlyTheFullGamesTravelMapOffersHints)
+{
+    DrivingScreen* map = gRQ3UI.GetDrivingScreen();
+    ASSERT_NE(map, nullptr);
+    map->SetActive(true);
+    ASSERT_TRUE(gRQ3UI.IsOnDrivingScreen());
+    EXPECT_TRUE(gHintManager.IsHintAvailable());
+    {
+        TestGameFolder folder;
+        folder.InitAssets();
+        BarnWriter writer;
+        writer.Add("README.TXT", "demo");
+        folder.WriteBarn("Data/Rq3demo.brn", writer);
+        Kelvane engine;
+        {
+            StdoutCapture quiet;
+            ASSERT_TRUE(engine.LoadBarns());
+        }
+        ASSERT_TRUE(engine.IsDemoMode());
+        EXPECT_FALSE(gHintManager.IsHintAvailable());
+    }
+    map->SetActive(false);
     EXPECT_FALSE(gHintManager.IsHintAvailable());
 }
 

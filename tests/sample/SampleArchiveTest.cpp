@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../sample/CloseUpArt.h"
+#include "../../sample/TravelArt.h"
 #include "BarnFile.h"
 #include "Color32.h"
 #include "IniParser.h"
 #include "SampleGameRun.h"
+#include "Soundtrack.h"
+#include "SoundtrackPlayer.h"
 #include "StringUtil.h"
 #include "Texture.h"
 #include "Tooltip.h"
@@ -118,7 +122,7 @@ TEST_F(SampleArchiveTest, EveryButtonHasATooltipText)
         "tb_soundOptDialogue", "tb_soundOptMusic", "tb_graphOptIncremental", "tb_advGraphOptMipMap", "tb_advGraphOptInterpolation",
         "tb_advGraphOptFiltering", "tb_gameOptGlide", "tb_gameOptCaptions",
         // The verb bars: every verb of "VERBS.TXT" and the cancel.
-        "v_PICKUP", "v_LOOK", "v_INSPECT", "v_INSPECT_UNDO", "v_CANCEL", "v_QUESTION", "v_TALK", "v_T_SEA", "v_T_KEY", "v_BRASS_KEY",
+        "v_PICKUP", "v_PICKUP_ITEM", "v_LOOK", "v_INSPECT", "v_INSPECT_UNDO", "v_CANCEL", "v_QUESTION", "v_TALK", "v_T_SEA", "v_T_KEY", "v_BRASS_KEY",
         "v_t_cancel",
         // The inventory, the close-up, the kit, saving and loading, help.
         "inventoryexit", "closeupexit", "fingerprintexit", "exitloadsave", "savegame", "loadgame", "prevgamehelp", "nextgamehelp",
@@ -253,4 +257,143 @@ TEST_F(SampleArchiveTest, TheItemsHaveDrawnCloseUps)
     }
     EXPECT_GT(letters, 1500) << "no Latin on the rubbing";
     EXPECT_GT(charcoal, rubbing->GetWidth() * rubbing->GetHeight() / 3);
+}
+
+// Whatever item is held shows on the verb bars: every item of the inventory is an inventory
+// verb with its four faces, each a square verb tile that differs from the others.
+TEST_F(SampleArchiveTest, EveryItemHasItsButtonForTheVerbBars)
+{
+    const std::string verbs = Text("VERBS.TXT");
+    IniParser parser(reinterpret_cast<const uint8_t*>(verbs.data()), static_cast<uint32_t>(verbs.size()));
+    parser.ParseAll();
+    std::map<std::string, std::map<std::string, std::string>> lines;
+    for(const IniLine& line : parser.GetSection("VERBS").lines)
+    {
+        std::map<std::string, std::string>& pairs = lines[StringUtil::ToUpperCopy(line.entries.front().key)];
+        for(size_t i = 1; i < line.entries.size(); ++i)
+        {
+            pairs[StringUtil::ToUpperCopy(line.entries[i].key)] = line.entries[i].value;
+        }
+    }
+    const std::vector<std::string> items = Keys("INVENTORYSPRITES.TXT");
+    ASSERT_GE(items.size(), 9u);
+    for(const std::string& item : items)
+    {
+        SCOPED_TRACE(item);
+        ASSERT_EQ(lines.count(item), 1u) << "not in VERBS.TXT";
+        std::map<std::string, std::string>& pairs = lines[item];
+        EXPECT_TRUE(StringUtil::EqualsIgnoreCase(pairs["TYPE"], "inventory"));
+        std::vector<Color32> centres;
+        for(const char* face : { "UP", "DOWN", "HOVER", "DISABLE" })
+        {
+            const std::unique_ptr<Texture> picture = Picture(pairs[face] + ".BMP");
+            ASSERT_NE(picture, nullptr) << face << " " << pairs[face];
+            EXPECT_EQ(picture->GetWidth(), 40u) << face;
+            EXPECT_EQ(picture->GetHeight(), 40u) << face;
+            centres.push_back(picture->GetPixelColor(1, 1));
+        }
+        // The rims tell the faces apart.
+        for(size_t a = 0; a < centres.size(); ++a)
+        {
+            for(size_t b = a + 1; b < centres.size(); ++b)
+            {
+                EXPECT_NE(centres[a], centres[b]) << a << " " << b;
+            }
+        }
+    }
+}
+
+// The moped's sounds on the travel map are played once each, not over and over while the
+// map stays open: every node of their soundtracks has a repeat limit, so the player ends them.
+TEST_F(SampleArchiveTest, TheMopedsSoundtracksEndAfterOnePlaying)
+{
+    for(const char* name : { "MAPSCOOTERAWAY.STK", "MAPSCOOTERARRIVE.STK" })
+    {
+        SCOPED_TRACE(name);
+        std::string text = Text(name);
+        ASSERT_FALSE(text.empty());
+        Soundtrack soundtrack(name, AssetScope::Manual);
+        soundtrack.Load(reinterpret_cast<uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+        ASSERT_FALSE(soundtrack.GetNodes().empty());
+        PlayingSoundtrack playing(&soundtrack, false);
+        playing.executionCounts.assign(soundtrack.GetNodes().size(), 0);
+        EXPECT_FALSE(playing.AllNodesHitRepeatLimit());
+        // Each node run once: the soundtrack has hit its limits.
+        playing.executionCounts.assign(soundtrack.GetNodes().size(), 1);
+        EXPECT_TRUE(playing.AllNodesHitRepeatLimit());
+    }
+}
+
+// The travel map's buttons keep their names clear of their frames: at least four pixels of
+// plate between the letters and the frame on either side, dim or lit.
+TEST_F(SampleArchiveTest, TheMapsButtonNamesStandClearOfTheirFrames)
+{
+    for(const char* button : { "ARM", "BEC", "BMB", "CSD", "CSE", "LER", "LHE", "LHM", "MCB", "PLO", "POU", "RL1", "RLC", "TR1",
+                               "TRE", "WOD" })
+    {
+        for(const std::string name : { std::string("DM_") + button + "_UL.BMP", std::string("DM_") + button + ".BMP" })
+        {
+            SCOPED_TRACE(name);
+            const std::unique_ptr<Texture> picture = Picture(name);
+            ASSERT_NE(picture, nullptr);
+            // The letters: near white (the lit frame is yellow, the plates darker).
+            int left = static_cast<int>(picture->GetWidth());
+            int right = -1;
+            for(uint32_t y = 0; y < picture->GetHeight(); ++y)
+            {
+                for(uint32_t x = 0; x < picture->GetWidth(); ++x)
+                {
+                    const Color32 c = picture->GetPixelColor(x, y);
+                    if(c.GetR() > 200 && c.GetG() > 200 && c.GetB() > 190)
+                    {
+                        left = std::min(left, static_cast<int>(x));
+                        right = std::max(right, static_cast<int>(x));
+                    }
+                }
+            }
+            ASSERT_GE(right, 0) << "no name";
+            // A 2-pixel frame, then 4 of plate.
+            EXPECT_GE(left, 6);
+            EXPECT_LE(right, static_cast<int>(picture->GetWidth()) - 7);
+        }
+    }
+}
+
+// The places the map leaves out in the demo get no patch of land of their own: the arms'
+// place off the coast is open sea, not a nameless island.
+TEST_F(SampleArchiveTest, TheMapDrawsNoIslandWithoutItsPlace)
+{
+    const std::unique_ptr<Texture> map = Picture("DM_BASE.BMP");
+    ASSERT_NE(map, nullptr);
+    const Color32 land(TravelArt::kMapLand[0], TravelArt::kMapLand[1], TravelArt::kMapLand[2]);
+    const Color32 sea(TravelArt::kMapSea[0], TravelArt::kMapSea[1], TravelArt::kMapSea[2]);
+    // The arms' patch (its button at 458, 225) and the rocks' (499, 137), below the
+    // headland; then a place the map shows, the chapel's (396, 187), on its own patch.
+    struct Area
+    {
+        uint32_t x0, y0, x1, y1;
+        bool island;
+    };
+    for(const Area& area : { Area { 446, 221, 502, 249, false }, Area { 490, 145, 540, 160, false }, Area { 384, 183, 440, 210, true } })
+    {
+        int landPixels = 0;
+        int seaPixels = 0;
+        for(uint32_t y = area.y0; y < area.y1; ++y)
+        {
+            for(uint32_t x = area.x0; x < area.x1; ++x)
+            {
+                landPixels += map->GetPixelColor(x, y) == land ? 1 : 0;
+                seaPixels += map->GetPixelColor(x, y) == sea ? 1 : 0;
+            }
+        }
+        const int all = static_cast<int>((area.x1 - area.x0) * (area.y1 - area.y0));
+        if(area.island)
+        {
+            EXPECT_EQ(landPixels, all) << area.x0 << " " << area.y0;
+        }
+        else
+        {
+            EXPECT_EQ(seaPixels, all) << area.x0 << " " << area.y0;
+        }
+    }
 }

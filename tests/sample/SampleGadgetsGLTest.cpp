@@ -45,7 +45,7 @@ namespace
     }
 
     // Pixels inside the lenses (not the black round them) where one shot shows the
-    // lighthouse and the other does not.
+    // lighthouse and the other does not; the whole view when the first shot has no lenses.
     int LighthouseUnlikeInTheLenses(const SampleShot& lenses, const SampleShot& room)
     {
         if(lenses.width != room.width || lenses.height != room.height)
@@ -197,18 +197,17 @@ TEST_F(SampleGadgetsGLTest, BinocularsZoomToTheLighthouseAndTheGpsFollowsRowan)
     EXPECT_TRUE(pannedX < 0.0 || pannedX > viewX + 50.0) << viewX << " before panning, " << pannedX << " after";
     EXPECT_LT(RedAhead(panned), redView / 2);
 
-    // Put down: the harbour wall again, the camera turned where the binoculars looked last.
-    // How far the held arrow turned them depends on the frame times (up to 0.05 s a frame),
-    // so the lighthouse may have left the view; wherever it went, the room shows it as the
-    // lenses did, not ahead where the room's camera first looked.
+    // Put down: the harbour wall again in the room's own view, however far the binoculars
+    // were panned: the lighthouse ahead where it first stood, as many red pixels of it.
     const SampleShot back = mGame.LoadShot(6);
     EXPECT_EQ(back.Count(0, 440, 40, 480, IsBlack), 0);
     EXPECT_EQ(back.Count(395, 395, 458, 416, IsZoomButton), 0);
     EXPECT_EQ(back.Count(183, 395, 246, 416, IsExitButton), 0);
     EXPECT_GT(back.Count(0, 230, 640, 300, IsSea), 640 * 70 / 3);
-    const int redPanned = panned.Count(40, 20, 600, 370, IsLighthouseRed);
-    EXPECT_LE(LighthouseUnlikeInTheLenses(panned, back), redPanned / 10 + 10) << redPanned << " red pixels in the lenses";
-    EXPECT_LT(RedAhead(back), redView / 2);
+    const int redRoom = RedAhead(room);
+    EXPECT_NEAR(RedAhead(back), redRoom, redRoom / 10 + 5);
+    EXPECT_NEAR(MeanColumn(back, 40, 20, 600, 370, IsLighthouseRed), MeanColumn(room, 40, 20, 600, 370, IsLighthouseRed), 1.0);
+    EXPECT_LE(LighthouseUnlikeInTheLenses(room, back), redRoom / 20 + 5);
 
     // The GPS unit: the device in the top-left corner at once, powering on with a blank
     // display...
@@ -291,4 +290,49 @@ TEST_F(SampleGadgetsGLTest, TheStepsAreInViewOnTheHarbourWallAndTheCliffPath)
     ASSERT_NE(path, std::string::npos) << "the steps were not under the pointer on the harbour wall\n" << result.output;
     EXPECT_NE(result.output.find("script: location CD1\n", path), std::string::npos)
         << "the steps were not under the pointer on the cliff path\n" << result.output;
+}
+
+// On the harbour wall the binoculars stand clear of Rowan in the room's view: a click on
+// their post opens their verb bar, whose LOOK (under the pointer) raises them. Come down the
+// steps from the cliff path, Rowan stands at their foot, not back by the binoculars.
+TEST_F(SampleGadgetsGLTest, TheBinocularsStandClearOfRowanAndTheStepsComeDownToTheirFoot)
+{
+    const CommandResult result = mGame.Run("5 action CRATE LOOK\n"
+                                           "45 click 467 101\n"
+                                           "92 action DOOR LOOK\n"
+                                           "140 print location\n"
+                                           "140 print ego\n"
+                                           "140 shot\n"
+                                           "142 mouse 260 360\n"
+                                           "143 click 260 360\n"
+                                           "147 click 260 360\n"
+                                           "155 shot\n"
+                                           "157 click " + std::string(kExit) + "\n"
+                                           "160 idle\n"
+                                           "170 action STEPS LOOK\n"
+                                           "220 print location\n"
+                                           "222 action STEPS LOOK\n"
+                                           "270 print location\n"
+                                           "270 print ego\n"
+                                           "272 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    const size_t wall = out.find("script: location CD1\n");
+    ASSERT_NE(wall, std::string::npos) << out;
+    EXPECT_NE(out.find("script: ego 10.0 110.0\n", wall), std::string::npos) << out;
+    // The binoculars' post stands whole in the view, some 20 by 65 pixels of it, not a
+    // sliver beside Rowan.
+    const SampleShot room = mGame.LoadShot(0);
+    ASSERT_EQ(room.width, 640u);
+    // Its post's colour in the noon light: half the model's (60, 50, 40).
+    static constexpr uint8_t kPost[3] = { 30, 25, 20 };
+    EXPECT_GT(room.Count(200, 280, 320, 420, [](int r, int g, int b) { return Near(r, g, b, kPost, 6); }), 1100);
+    // Through the binoculars: black round the lenses.
+    const SampleShot view = mGame.LoadShot(1);
+    EXPECT_EQ(view.Count(0, 440, 40, 480, IsBlack), 40 * 40) << "the click did not reach the binoculars";
+    const size_t path = out.find("script: location LER\n", wall);
+    ASSERT_NE(path, std::string::npos) << out;
+    const size_t down = out.find("script: location CD1\n", path);
+    ASSERT_NE(down, std::string::npos) << out;
+    EXPECT_NE(out.find("script: ego 100.0 -70.0\n", down), std::string::npos) << "not at the foot of the steps\n" << out;
 }

@@ -820,6 +820,50 @@ TEST_F(SampleGameGLTest, TalkingToEddaOffersHerTwoTopicsOnTheTopicBarUntilBothAr
     EXPECT_EQ(result.output.find(ended, end + 1), std::string::npos) << result.output;
 }
 
+// With both topics used, TALK still gets an answer: the close-up, Edda's line that she has
+// nothing more to tell, and the room's view again, rather than a conversation that ends in
+// the frame it began.
+TEST_F(SampleGameGLTest, TalkingToEddaWithNoTopicsLeftHasHerSaySo)
+{
+    mGame.CaptionsOn();
+    // The clicks of the test above use both topics; then her verb bar again, TALK under the
+    // pointer.
+    const CommandResult result = mGame.Run("5 mouse 240 245\n"
+                                           "6 click 240 245\n"
+                                           "14 click 240 245\n"
+                                           "16 idle\n"
+                                           "22 click 240 245\n"
+                                           "24 idle\n"
+                                           "28 click 220 245\n"
+                                           "30 print captions\n"
+                                           "30 idle\n"
+                                           "36 print camera\n"
+                                           "38 click 240 245\n"
+                                           "44 click 240 245\n"
+                                           "46 print camera\n"
+                                           "46 print captions\n"
+                                           "46 print sounds\n"
+                                           "50 print captions\n"
+                                           "50 print sounds\n"
+                                           "50 idle\n"
+                                           "56 print camera\n"
+                                           "57 key F4\n");
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    const std::string room = "script: camera 0.0 110.0 -190.0\n";
+    const std::string closeUp = "script: camera -60.0 55.0 69.0\n";
+    const size_t key = out.find("script: caption EDDA: That key?");
+    ASSERT_NE(key, std::string::npos) << out;
+    const size_t before = out.find(room, key);
+    ASSERT_NE(before, std::string::npos) << out;
+    const size_t talking = out.find(closeUp, before);
+    ASSERT_NE(talking, std::string::npos) << "no close-up for her answer\n" << out;
+    const size_t line = out.find("script: caption EDDA: That's all I can tell you for now, Rowan.\n", before);
+    ASSERT_NE(line, std::string::npos) << out;
+    EXPECT_NE(out.find("script: sound EDDNOMORE.WAV\n", before), std::string::npos) << out;
+    EXPECT_NE(out.find(room, line), std::string::npos) << "the room's view did not come back\n" << out;
+}
+
 TEST_F(SampleGameGLTest, TerminateAndInterruptSignalsEndTheRunningGameCleanlyAtOnce)
 {
     struct Case { const char* name; int number; };

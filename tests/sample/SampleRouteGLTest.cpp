@@ -198,6 +198,9 @@ namespace
         // The oil lamp that lights the cellar, hanging from the ceiling: its yellow glass.
         EXPECT_GT(room.Count(220, 10, 280, 70, [](int r, int g, int b) { return r > 100 && r > b + 45 && g > b + 30 && r - g < 25; }),
                   100) << "no lamp";
+        // Lit: its flame burns orange behind the glass.
+        EXPECT_GT(room.Count(220, 10, 280, 70, [](int r, int g, int b) { return r > 200 && g > 90 && g < 160 && b < 70; }), 10)
+            << "no flame in the lamp";
     }
 
     // Edda clicked, TALK, then her two topics from the topic bar, the sea (under the pointer)

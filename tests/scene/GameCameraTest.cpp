@@ -420,8 +420,12 @@ TEST_F(GameCameraTest, UninspectWhileNotInspectingCallsBackAtOnce)
     ExpectNear(Position(), Vector3(0, 60, 0));
 }
 
-TEST_F(GameCameraTest, MovingEndsAnInspectionButTurningDoesNot)
+// Turning, moving and dragging the camera in an inspection's view keep its way back: the
+// way back still glides to where the inspection began. Another glide ends it.
+TEST_F(GameCameraTest, MovingOrDraggingKeepsTheWayBackFromAnInspection)
 {
+    camera->GetTransform()->SetPosition(Vector3(10.0f, 60.0f, 20.0f));
+    camera->SetAngle(0.3f, 0.1f);
     camera->Inspect("CLOCK", Vector3(0.0f, 60.0f, 0.0f), Vector2(0.0f, 0.0f), nullptr);
     for(int i = 0; i < 4; ++i)
     {
@@ -433,6 +437,46 @@ TEST_F(GameCameraTest, MovingEndsAnInspectionButTurningDoesNot)
     ReleaseAllKeys();
     Hold({ SDL_SCANCODE_W });
     Frame();
+    ReleaseAllKeys();
+    EXPECT_EQ(camera->GetInspectNoun(), "CLOCK");
+
+    // A drag with the left button: 6 pixels start it, then locked motion turns the camera
+    // and moves it forward, far more than a unit a frame.
+    gFakeInput.x = 400;
+    gFakeInput.y = 300;
+    Frame();
+    gFakeInput.buttons = 1;
+    Frame();
+    gFakeInput.x = 409;
+    Frame();
+    Frame();
+    const Vector3 before = Position();
+    for(int i = 0; i < 3; ++i)
+    {
+        gFakeInput.relX = 12;
+        gFakeInput.relY = -24;
+        Frame();
+    }
+    gFakeInput.buttons = 0;
+    Frame();
+    Frame();
+    EXPECT_GT((Position() - before).GetLength(), 100.0f);
+    EXPECT_EQ(camera->GetInspectNoun(), "CLOCK");
+
+    int back = 0;
+    camera->Uninspect([&back] { ++back; });
+    for(int i = 0; i < 4; ++i)
+    {
+        Frame();
+    }
+    EXPECT_EQ(back, 1);
+    ExpectNear(Position(), Vector3(10, 60, 20));
+    EXPECT_NEAR(camera->GetAngle().x, 0.3f, 1e-5f);
+    EXPECT_NEAR(camera->GetAngle().y, 0.1f, 1e-5f);
+
+    // Another glide ends an inspection.
+    camera->Inspect("CLOCK", Vector3(0.0f, 60.0f, 0.0f), Vector2(0.0f, 0.0f), nullptr);
+    camera->Glide(Vector3(50.0f, 60.0f, 50.0f), Vector2(0.0f, 0.0f), nullptr);
     EXPECT_TRUE(camera->GetInspectNoun().empty());
 }
 

@@ -265,6 +265,8 @@ TEST_F(InventoryScreenTest, ClickingAnItemOffersInspectAndPickup)
     ASSERT_GE(verbs.size(), 2u);
     EXPECT_EQ(verbs[0], "INSPECT");
     EXPECT_EQ(verbs[1], "PICKUP");
+    // On an item the hand says it takes the item in hand, not what it does on a thing.
+    EXPECT_EQ(VerbButton("PICKUP")->GetTooltipText(), "v_PICKUP_ITEM");
     // PICKUP makes it the held item, and the frame moves onto it.
     VerbButton("PICKUP")->Press();
     EXPECT_EQ(gInventoryManager.GetActiveInventoryItem("ROWAN"), "KEY");
@@ -375,6 +377,7 @@ TEST_F(InventoryScreenTest, TheCloseUpsVerbs)
     EXPECT_EQ(verbs[1], "PICKUP");
     EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "SCANNER"), 0);
     EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "USE"), 1);
+    EXPECT_EQ(VerbButton("PICKUP")->GetTooltipText(), "v_PICKUP_ITEM");
     VerbButton("PICKUP")->Press();
     EXPECT_EQ(gInventoryManager.GetActiveInventoryItem(), "KEY");
     closeUp->OnClicked("KEY");

@@ -241,7 +241,9 @@ void BinocsOverlay::Show()
         mGameCamera->SetSceneActive(false);
         if(!wasActive)
         {
-            Vector3 position = mGameCamera->GetTransform()->GetLocalPosition();
+            mRoomCameraPosition = mGameCamera->GetTransform()->GetLocalPosition();
+            mRoomCameraAngle = mGameCamera->GetAngle();
+            Vector3 position = mRoomCameraPosition;
             position.y += 10000.0f;
             mGameCamera->GetTransform()->SetPosition(position);
         }
@@ -288,9 +290,10 @@ void BinocsOverlay::Close(bool putDown)
     }
     if(mGameCamera != nullptr)
     {
-        Vector3 position = mGameCamera->GetTransform()->GetLocalPosition();
-        position.y -= 10000.0f;
-        mGameCamera->GetTransform()->SetPosition(position);
+        // Lowered to where it stood and turned back: lowering by the rise would leave the
+        // pan's turn, a zoomed view's place and the float's rounding at that height.
+        mGameCamera->GetTransform()->SetPosition(mRoomCameraPosition);
+        mGameCamera->SetAngle(mRoomCameraAngle);
         mGameCamera->SetSceneActive(true);
     }
     if(putDown && mCurrentUseCase != nullptr)

@@ -117,6 +117,10 @@ private:
     CaseInsensitiveMap<std::vector<std::pair<std::string, ZoomAngles>>> mZoomAngles;
     Vector2 mUnzoomedAngle;
     Vector3 mUnzoomedCameraPosition;
+    // The room camera as the binoculars found it: put back as it was when they are put down,
+    // however they were panned or zoomed.
+    Vector3 mRoomCameraPosition;
+    Vector2 mRoomCameraAngle;
     std::string mZoomTarget;
     const ZoomLocation* mCurrentZoomLocation = nullptr;
     bool mZoomedIn = false;
