@@ -200,6 +200,27 @@ void Debug::DrawScreenRect(const Rect& rect, const Color32& color)
     }
 }
 
+void Debug::DrawScreenAxes(const Vector2& point)
+{
+    // Without a camera the debug pass draws in window pixels already.
+    Camera* camera = gRenderer.GetCamera();
+    if(camera == nullptr)
+    {
+        DrawAxes(Vector3(point.x, point.y, 0.0f), 0.0f);
+        return;
+    }
+    // The shared axes run 5 units along each axis: carried to where 5 pixels right of and
+    // above the point unproject, they stand on the screen as they do in window pixels.
+    const Vector3 origin = camera->ScreenToWorldPoint(point, 0.1f);
+    const Vector3 x = (camera->ScreenToWorldPoint(point + Vector2(5.0f, 0.0f), 0.1f) - origin) / 5.0f;
+    const Vector3 y = (camera->ScreenToWorldPoint(point + Vector2(0.0f, 5.0f), 0.1f) - origin) / 5.0f;
+    // Into the screen, as long as a pixel across.
+    const Vector3 z = Vector3::Normalize(Vector3::Cross(x, y)) * x.GetLength();
+    Matrix4 transform;
+    transform.SetColumns(Vector4(x, 0.0f), Vector4(y, 0.0f), Vector4(z, 0.0f), Vector4(origin, 1.0f));
+    DrawAxes(transform, 0.0f);
+}
+
 void Debug::DrawAABB(const AABB& aabb, const Color32& color, float lifetime, const Matrix4* transform)
 {
     const Vector3& m = aabb.min;
