@@ -115,17 +115,18 @@ void SheepCompiler::Error(SheepScriptBuilder* builder, const Sheep::location& lo
     ++mErrorCount;
     std::string text = message;
     const std::string unexpected = "syntax error, unexpected ";
-    if(IsAtAddedEnd(location.begin) && text.compare(0, unexpected.size() + 1, unexpected + "}") == 0)
-    {
-        // The added brace is where the typing stopped, as far as the person who typed knows.
-        text = unexpected + "end of file" + text.substr(unexpected.size() + 1);
-    }
     if((mOpeningBraceAdded || mClosingBraceAdded) && text.compare(0, unexpected.size(), unexpected) == 0)
     {
-        // Typed text is no file.
-        for(size_t at = text.find("end of file"); at != std::string::npos; at = text.find("end of file", at))
+        // The added brace is where the typing stopped, as far as the person who typed knows.
+        if(IsAtAddedEnd(location.begin) && text.compare(0, unexpected.size() + 1, unexpected + "}") == 0)
         {
-            text.replace(at, 11, "end of input");
+            text = unexpected + "end of input" + text.substr(unexpected.size() + 1);
+        }
+        // Typed text is no file.
+        const std::string endOfFile = "end of file";
+        for(size_t at = text.find(endOfFile); at != std::string::npos; at = text.find(endOfFile, at))
+        {
+            text.replace(at, endOfFile.size(), "end of input");
         }
     }
     gReportManager.Log("SheepCompilerError", FormatDiagnostic("error", builder, location, text));
