@@ -224,6 +224,13 @@ bool Kelvane::StartVideo()
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         reason = started ? "" : SDL_GetError();
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        // SDL's dummy driver starts but has no OpenGL, so the window could never open.
+        if(started && SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)
+        {
+            std::fprintf(stderr, "The 'dummy' video driver has no OpenGL; use SDL_VIDEODRIVER=offscreen to run without a window.\n");
+            std::fflush(stderr);
+            return false;
+        }
         if(started)
         {
             return true;

@@ -62,7 +62,8 @@ public:
 
     // Starts SDL's video, held until shutdown; false, with a message on standard error naming
     // DISPLAY and SDL's reason, when it has no display to open the game's window on. Only an
-    // explicit SDL_VIDEODRIVER may pick a driver without windows (offscreen, dummy).
+    // explicit SDL_VIDEODRIVER may pick a driver without windows (offscreen); SDL's dummy
+    // driver, which has no OpenGL, is refused with a line naming offscreen.
     static bool StartVideo();
 
     void StartGame() const;

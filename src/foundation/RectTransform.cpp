@@ -234,5 +234,5 @@ void RectTransform::OnUpdate(float)
     }
     Rect rect = GetWorldRect(false);
     Debug::DrawScreenRect(rect, Color32::Cyan);
-    Debug::DrawAxes(Vector3(rect.x + rect.width * mPivot.x, rect.y + rect.height * mPivot.y, 0.0f), 0.0f);
+    Debug::DrawScreenAxes(Vector2(rect.x + rect.width * mPivot.x, rect.y + rect.height * mPivot.y));
 }

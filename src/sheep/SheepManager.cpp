@@ -31,6 +31,14 @@ SheepScript* SheepManager::Compile(const std::string& name, const std::string& t
     return compiler.CompileToAsset(name, text);
 }
 
+SheepScript* SheepManager::CompileTyped(const std::string& name, const std::string& text, bool openingBraceAdded,
+                                        bool closingBraceAdded)
+{
+    SheepCompiler compiler;
+    compiler.SetAddedBraces(openingBraceAdded, closingBraceAdded);
+    return compiler.CompileToAsset(name, text);
+}
+
 SheepScript* SheepManager::Compile(const std::string& name, std::istream& stream)
 {
     SheepCompiler compiler;

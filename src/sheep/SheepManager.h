@@ -20,6 +20,10 @@ public:
     SheepScript* Compile(const char* path);
     SheepScript* Compile(const std::string& name, const std::string& text);
     SheepScript* Compile(const std::string& name, std::istream& stream);
+    // Text that a person typed, with the braces the caller put round it: its diagnostics
+    // speak of the typed text (SheepCompiler::SetAddedBraces).
+    SheepScript* CompileTyped(const std::string& name, const std::string& text, bool openingBraceAdded,
+                              bool closingBraceAdded);
 
     // Compiles a condition: the text is the body of X$ (a block in braces), with the
     // int variables n$ and v$ declared. Null on failure.

@@ -70,19 +70,22 @@ void Console::ExecuteCommand(const std::string& command)
     gReportManager.Log("Console", "console command: '" + command + "'");
 
     std::string source = command;
-    if(source.front() != '{')
+    const bool openingAdded = source.front() != '{';
+    if(openingAdded)
     {
         source.insert(source.begin(), '{');
     }
-    if(source.back() != '}')
+    const bool closingAdded = source.back() != '}';
+    if(closingAdded)
     {
         source.push_back('}');
     }
 
     char name[32];
     std::snprintf(name, sizeof(name), "Console:%i", mExecutedCommandCount);
-    // A statement that does not compile runs nothing; the compiler has logged why.
-    SheepScript* script = gSheepManager.Compile(name, source);
+    // A statement that does not compile runs nothing; the compiler has logged why, in terms
+    // of what was typed rather than of the braces added here.
+    SheepScript* script = gSheepManager.CompileTyped(name, source, openingAdded, closingAdded);
     if(script != nullptr)
     {
         gSheepManager.Execute(script, [script]() { delete script; }, gLayerManager.GetGlobalLayer()->GetName());

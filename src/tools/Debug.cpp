@@ -177,30 +177,48 @@ void Debug::DrawRect(const Rect& rect, const Color32& color, float lifetime, con
 
 void Debug::DrawScreenRect(const Rect& rect, const Color32& color)
 {
-    const Vector2 p(rect.x, rect.y);
-    const Vector2 q(rect.x + rect.width, rect.y + rect.height);
-    Vector3 worldP;
-    Vector3 worldQ;
+    // Every corner is carried on its own: under a turned camera the world's axes are not the
+    // screen's, and corners made by mixing two unprojected points' coordinates skew the
+    // outline across the view.
+    const Vector2 corners[4] = {
+        Vector2(rect.x, rect.y), Vector2(rect.x, rect.y + rect.height),
+        Vector2(rect.x + rect.width, rect.y + rect.height), Vector2(rect.x + rect.width, rect.y)
+    };
+    Vector3 world[4];
     Camera* camera = gRenderer.GetCamera();
-    if(camera != nullptr)
+    const Window::Resolution& size = Window::GetResolution();
+    const Matrix4 projection = RenderTransforms::MakeOrthoBottomLeft(static_cast<float>(size.width),
+                                                                     static_cast<float>(size.height));
+    for(int i = 0; i < 4; ++i)
     {
-        worldP = camera->ScreenToWorldPoint(p, 0.1f);
-        worldQ = camera->ScreenToWorldPoint(q, 0.1f);
+        world[i] = camera != nullptr ? camera->ScreenToWorldPoint(corners[i], 0.1f)
+                                     : Camera::ScreenToWorldPoint(corners[i], 0.1f, Matrix4::Identity, projection);
     }
-    else
+    for(int i = 0; i < 4; ++i)
     {
-        const Window::Resolution& size = Window::GetResolution();
-        const Matrix4 projection = RenderTransforms::MakeOrthoBottomLeft(static_cast<float>(size.width),
-                                                                         static_cast<float>(size.height));
-        worldP = Camera::ScreenToWorldPoint(p, 0.1f, Matrix4::Identity, projection);
-        worldQ = Camera::ScreenToWorldPoint(q, 0.1f, Matrix4::Identity, projection);
+        DrawLine(world[i], world[(i + 1) % 4], color, 0.0f);
     }
-    const Vector3 corner1(worldP.x, worldQ.y, worldP.z);
-    const Vector3 corner2(worldQ.x, worldP.y, worldQ.z);
-    DrawLine(worldP, corner1, color, 0.0f);
-    DrawLine(corner1, worldQ, color, 0.0f);
-    DrawLine(worldQ, corner2, color, 0.0f);
-    DrawLine(corner2, worldP, color, 0.0f);
+}
+
+void Debug::DrawScreenAxes(const Vector2& point)
+{
+    // Without a camera the debug pass draws in window pixels already.
+    Camera* camera = gRenderer.GetCamera();
+    if(camera == nullptr)
+    {
+        DrawAxes(Vector3(point.x, point.y, 0.0f), 0.0f);
+        return;
+    }
+    // The shared axes run 5 units along each axis: carried to where 5 pixels right of and
+    // above the point unproject, they stand on the screen as they do in window pixels.
+    const Vector3 origin = camera->ScreenToWorldPoint(point, 0.1f);
+    const Vector3 x = (camera->ScreenToWorldPoint(point + Vector2(5.0f, 0.0f), 0.1f) - origin) / 5.0f;
+    const Vector3 y = (camera->ScreenToWorldPoint(point + Vector2(0.0f, 5.0f), 0.1f) - origin) / 5.0f;
+    // Into the screen, as long as a pixel across.
+    const Vector3 z = Vector3::Normalize(Vector3::Cross(x, y)) * x.GetLength();
+    Matrix4 transform;
+    transform.SetColumns(Vector4(x, 0.0f), Vector4(y, 0.0f), Vector4(z, 0.0f), Vector4(origin, 1.0f));
+    DrawAxes(transform, 0.0f);
 }
 
 void Debug::DrawAABB(const AABB& aabb, const Color32& color, float lifetime, const Matrix4* transform)

@@ -6,6 +6,7 @@
 #include "FlagSet.h"
 #include "Matrix4.h"
 #include "Rect.h"
+#include "Vector2.h"
 #include "Vector3.h"
 
 class Mesh;
@@ -84,4 +85,8 @@ public:
 
     // Outline of a rectangle in window pixels (origin bottom-left) for one frame.
     static void DrawScreenRect(const Rect& rect, const Color32& color);
+    // Axes at a point in window pixels (origin bottom-left) for one frame, 5 pixels long:
+    // x to the right, y up and z into the screen, whichever way the camera looks; without a
+    // camera, the axes at the point itself.
+    static void DrawScreenAxes(const Vector2& point);
 };

@@ -65,7 +65,7 @@ namespace
         return run;
     }
 
-    const std::vector<std::string> kNoDisplay = { "-DISPLAY", "SDL_VIDEODRIVER=dummy" };
+    const std::vector<std::string> kNoDisplay = { "-DISPLAY", "SDL_VIDEODRIVER=offscreen" };
 }
 
 TEST(Main, EmptyFolderNamesEveryArchiveAndFolderLookedInAndFails)
@@ -178,16 +178,32 @@ TEST(Main, WithoutADisplayTheGameRefusesToStart)
         EXPECT_EQ(result.output.find("Renderer::Initialize"), std::string::npos) << result.output;
     }
 
-    // Asked for, a driver without windows runs the game without a display.
-    for(const char* driver : { "offscreen", "dummy" })
+    // Asked for, the offscreen driver runs the game without a display.
     {
-        SCOPED_TRACE(driver);
         TempDir dir;
         ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
-        const GameRun result = RunGame(dir, { "-DISPLAY", std::string("SDL_VIDEODRIVER=") + driver, "KELVANE_TEST_FRAMES=2",
+        const GameRun result = RunGame(dir, { "-DISPLAY", "SDL_VIDEODRIVER=offscreen", "KELVANE_TEST_FRAMES=2",
                                               "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=null" });
+        EXPECT_EQ(result.exitCode, 0) << result.errors;
         EXPECT_EQ(result.errors.find("no display"), std::string::npos) << result.errors;
         EXPECT_NE(result.output.find("Renderer::Initialize"), std::string::npos) << result.output;
+    }
+
+    // SDL's dummy driver has no OpenGL: the game says so in one line naming the driver that
+    // works, and stops before loading anything, with or without a display.
+    const std::vector<std::string> dummyRuns[] = {
+        { "-DISPLAY", "SDL_VIDEODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=null" },
+        { "SDL_VIDEODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=null" },
+    };
+    for(const std::vector<std::string>& environment : dummyRuns)
+    {
+        SCOPED_TRACE(environment.front());
+        TempDir dir;
+        ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
+        const GameRun result = RunGame(dir, environment, false, std::chrono::seconds(60));
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_EQ(result.errors, "The 'dummy' video driver has no OpenGL; use SDL_VIDEODRIVER=offscreen to run without a window.\n");
+        EXPECT_EQ(result.output.find("Renderer::Initialize"), std::string::npos) << result.output;
     }
 }
 
@@ -200,7 +216,7 @@ TEST(Main, AnEmptyOrRelativeDataHomeCountsAsUnset)
         SCOPED_TRACE(value);
         TempDir dir;
         TempDir home;
-        const GameRun result = RunGame(dir, { "-DISPLAY", "SDL_VIDEODRIVER=dummy", "HOME=" + home.Str(), std::string("XDG_DATA_HOME=") + value });
+        const GameRun result = RunGame(dir, { "-DISPLAY", "SDL_VIDEODRIVER=offscreen", "HOME=" + home.Str(), std::string("XDG_DATA_HOME=") + value });
         EXPECT_NE(result.exitCode, 0);
         EXPECT_NE(ReadFileBytes(home.Path() / ".local" / "share" / "Halvern On-Line" / "Rowan Quade 3" / "Prefs.ini").find("Run Count = 1"),
                   std::string::npos);
@@ -279,8 +295,10 @@ TEST(Main, TheWholeDemoArchiveIsNotRefused)
 {
     TempDir dir;
     ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
-    // The window cannot open here, so start-up still fails, but later and not for the archive.
-    const GameRun result = RunGame(dir, kNoDisplay);
+    // Without a window of its own the game starts on it and runs its frames.
+    const GameRun result = RunGame(dir, { "-DISPLAY", "SDL_VIDEODRIVER=offscreen", "KELVANE_TEST_FRAMES=2",
+                                          "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=null" });
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors.find("Could not load archive"), std::string::npos) << result.errors;
     EXPECT_EQ(result.errors.find("Could not find the game's archives"), std::string::npos) << result.errors;
 }
@@ -289,7 +307,7 @@ TEST(Main, NoPerUserFolderIsAFatalStartupError)
 {
     TempDir dir;
     // Without HOME or XDG_DATA_HOME there is no per-user folder.
-    const GameRun result = RunGame(dir, { "-DISPLAY", "-HOME", "-XDG_DATA_HOME", "SDL_VIDEODRIVER=dummy" });
+    const GameRun result = RunGame(dir, { "-DISPLAY", "-HOME", "-XDG_DATA_HOME", "SDL_VIDEODRIVER=offscreen" });
     const std::string& errors = result.errors;
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(errors.find("Could not find the game's folders"), std::string::npos) << errors;

@@ -170,3 +170,58 @@ TEST_F(SceneFrameGLTest, SkyGeometryModelTranslucentSurfaceAndUIInPassOrder)
     const Color32 behind = frame->GetPixelColor(c - 10, c + 10);
     EXPECT_TRUE(Close(behind, Color32::Blue)) << Text(behind);
 }
+
+// The texture filtering setting reaches the scene geometry's surfaces: a wall far enough for
+// its tiles to shrink between two mip-map levels is drawn from both levels with trilinear
+// filtering and from the nearer one without. The lightmaps keep their own bilinear filter.
+TEST_F(SceneFrameGLTest, TextureFilteringSettingChangesTheSceneGeometry)
+{
+    // Four quarters of eight by eight texels: the 2 x 2 level shows them, the 1 x 1 level
+    // only their mean.
+    std::vector<Color32> tiles;
+    for(int row = 0; row < 16; ++row)
+    {
+        for(int column = 0; column < 16; ++column)
+        {
+            const Color32 quarters[4] = { Color32::Red, Color32::Green, Color32::Blue, Color32::White };
+            tiles.push_back(quarters[(row / 8) * 2 + column / 8]);
+        }
+    }
+    WriteImage(mFolder, "TILES.BMP", Bmp24(16, 16, tiles));
+    BspFile file;
+    const uint16_t wall = file.AddObjectSurface("wall", "TILES");
+    // 50 repeats across 200 units at distance 100: about 12 texels to a pixel.
+    file.AddPolygon(wall, QuadFacingViewer(-100, -100, 100, 100, 100), { { 0, 0 }, { 0, 50 }, { 50, 50 }, { 50, 0 } });
+    WriteImage(mFolder, "ROOM.BSP", WriteBsp(file));
+    WriteImage(mFolder, "ROOM.MUL", WriteMul({ Bmp24(2, 2, std::vector<Color32>(4, Color32(128, 128, 128))) }));
+    ASSERT_TRUE(StartRenderer());
+    ASSERT_TRUE(gRenderer.GetUseMipmaps());
+    ASSERT_TRUE(gRenderer.GetUseTrilinearFiltering());
+
+    BSP* bsp = gAssetManager.LoadBSP("ROOM", AssetScope::Scene);
+    BSPLightmap* lightmap = gAssetManager.LoadBSPLightmap("ROOM", AssetScope::Scene);
+    ASSERT_NE(bsp, nullptr);
+    ASSERT_NE(lightmap, nullptr);
+    bsp->ApplyLightmap(*lightmap);
+    gRenderer.SetBSP(bsp);
+    Actor* camera = new Actor();
+    camera->AddComponent<Camera>();
+
+    const std::vector<unsigned char> trilinear = DrawFramePixels();
+    gRenderer.SetUseTrilinearFiltering(false);
+    const std::vector<unsigned char> bilinear = DrawFramePixels();
+    const FrameComparison changed = CompareFrames(trilinear, bilinear);
+    EXPECT_GT(changed.differing, static_cast<size_t>(kSize * kSize / 2));
+    const BSPSurface& surface = bsp->GetSurfaces()[0];
+    ASSERT_NE(surface.texture, nullptr);
+    EXPECT_EQ(surface.texture->GetFilterMode(), Texture::FilterMode::Bilinear);
+    ASSERT_NE(surface.lightmapTexture, nullptr);
+    EXPECT_EQ(surface.lightmapTexture->GetFilterMode(), Texture::FilterMode::Bilinear);
+
+    // Back on, the wall is drawn as it was.
+    gRenderer.SetUseTrilinearFiltering(true);
+    EXPECT_EQ(CompareFrames(trilinear, DrawFramePixels()).differing, 0u);
+    EXPECT_EQ(surface.texture->GetFilterMode(), Texture::FilterMode::Trilinear);
+    EXPECT_EQ(surface.lightmapTexture->GetFilterMode(), Texture::FilterMode::Bilinear);
+    gRenderer.SetBSP(nullptr);
+}

@@ -130,6 +130,37 @@ TEST_F(ConsoleCommandTest, StatementThatDoesNotCompilePrintsItsErrorAndRunsNothi
     EXPECT_EQ(gConsole.GetExecutedCommandCount(), 2);
 }
 
+// The braces the console adds are not the player's: an error speaks of the typed line, its
+// end and its columns.
+TEST_F(ConsoleCommandTest, SyntaxErrorsSpeakOfWhatWasTyped)
+{
+    struct Case { std::string command; std::string at; std::string message; };
+    const Case cases[] = {
+        { "PrintString(\"never\"", "(line 1, col 20)", "syntax error, unexpected end of input, expecting \",\" or )" },
+        { "{PrintString(\"never\"", "(line 1, col 21)", "syntax error, unexpected end of input, expecting \",\" or )" },
+        { "PrintString(\"never\") +", "(line 1, col 23)", "syntax error, unexpected end of input" },
+        // A brace the player typed is named as one.
+        { "PrintString(\"never\");}}", "(line 1, col 23)", "syntax error, unexpected }, expecting end of input" },
+        { "PrintString(\"never\" 2);", "(line 1, col 21)", "syntax error, unexpected INT, expecting \",\" or )" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        gConsole.Reset();
+        gConsole.ExecuteCommand(c.command);
+        const Lines lines = gConsole.GetScrollback();
+        const auto error = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("RQ3 compiler error at 'Console:0'") != std::string::npos;
+        });
+        ASSERT_NE(error, lines.end());
+        EXPECT_NE(error->find(c.at), std::string::npos) << *error;
+        ASSERT_NE(error + 1, lines.end());
+        EXPECT_EQ(*(error + 1), c.message);
+        EXPECT_EQ(CountLines(lines, "RQ3 compiler error"), 1);
+        EXPECT_TRUE(std::find(lines.begin(), lines.end(), "never") == lines.end());
+    }
+}
+
 TEST_F(ConsoleCommandTest, EmptyCommandAddsARuleOnly)
 {
     gConsole.ExecuteCommand("");
