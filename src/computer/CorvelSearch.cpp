@@ -362,7 +362,12 @@ void CorvelSearch::OnUpdate(float)
     {
         return;
     }
-    if(gInputManager.IsKeyLeadingEdge(kReturnScancode) && mTextInput->IsFocused())
+    // The message box, while it is up, takes the keys; the Return that closed it, in
+    // whichever order the two update, does not search again.
+    const bool boxUp = mPopup->IsActive();
+    const bool boxWasUp = mPopupWasUp;
+    mPopupWasUp = boxUp;
+    if(!boxUp && !boxWasUp && gInputManager.IsKeyLeadingEdge(kReturnScancode) && mTextInput->IsFocused())
     {
         OnSearchButtonPressed();
     }
@@ -380,7 +385,7 @@ void CorvelSearch::OnUpdate(float)
     mMenuBar.Update();
 
     // A game screen over the computer takes the keyboard.
-    if(!gLayerManager.IsTopLayer("SceneLayer"))
+    if(!gLayerManager.IsTopLayer("SceneLayer") || boxUp)
     {
         mTextInput->Unfocus();
     }
