@@ -71,8 +71,9 @@ namespace
         }
     }
 
-    // The chart of the coast: a sheet of parchment with the sea down its left, the shore, and
-    // the old places named in ink; a compass rose in the corner.
+    // The chart of the coast: a sheet of parchment with the coast and the old places drawn
+    // from the analysis map's own chart (the sea down the west, north up), each name on a
+    // patch of parchment so that the shore never runs through it; a compass rose in the corner.
     Picture Chart()
     {
         Picture picture(kWidth, kHeight, kVelvet);
@@ -80,35 +81,50 @@ namespace
         const Rgb sea = FromArray(CloseUpArt::kChartSea);
         const Rgb ink { 70, 45, 25 };
         picture.Fill(8, 8, kWidth - 8, kHeight - 8, Scaled(land, 0.8f));
-        picture.Fill(10, 10, kWidth - 10, kHeight - 10, land);
-        for(int y = 10; y < kHeight - 10; ++y)
-        {
-            const int shore = 70 + static_cast<int>(10.0f * std::sin(static_cast<float>(y) * 0.07f));
-            picture.Fill(10, y, shore, y + 1, sea);
-            picture.Fill(shore, y, shore + 2, y + 1, ink);
-        }
-        // Gull Isle off the shore.
-        picture.Disc(40.0f, 130.0f, 7.0f, 0.0f, land);
-        picture.Disc(40.0f, 130.0f, 7.0f, 6.0f, ink);
-        struct Mark
-        {
-            int x;
-            int y;
-            const char* name;
-            Rgb colour;
+        // The part of the map the sheet shows: its left edge and top, in fractions of the
+        // map's side, and pixels per map side.
+        constexpr int kInset = 10;
+        constexpr float kLeft = 0.0f;
+        constexpr float kTop = 0.89f;
+        constexpr float kScale = 220.0f;
+        const auto toSheet = [](float u, float v) {
+            return std::pair<float, float> { kInset + (u - kLeft) * kScale, kInset + (kTop - v) * kScale };
         };
-        const Mark marks[] = {
-            { 86, 40, "HALVERN LIGHT", { 200, 40, 40 } }, { 150, 70, "STANDING STONE", ink },
-            { 96, 104, "CHAPEL ROCK", ink }, { 40, 130, "GULL ISLE", ink }, { 170, 140, "BEACON HILL", ink },
-        };
-        for(const Mark& mark : marks)
+        for(int y = kInset; y < kHeight - kInset; ++y)
         {
-            picture.Disc(static_cast<float>(mark.x), static_cast<float>(mark.y), 3.0f, 0.0f, mark.colour);
-            const int width = static_cast<int>(std::string(mark.name).size()) * 6 - 1;
-            const int left = std::clamp(mark.x - width / 2, 12, kWidth - 12 - width);
-            picture.Text(left, mark.y + 6, mark.name, 1, ink);
+            const float v = kTop - (static_cast<float>(y - kInset) + 0.5f) / kScale;
+            const float shore = kInset + (ComputerScreensArt::CoastAt(v) - kLeft) * kScale;
+            for(int x = kInset; x < kWidth - kInset; ++x)
+            {
+                const float px = static_cast<float>(x) + 0.5f;
+                picture.Put(x, y, px < shore ? sea : px < shore + 1.5f ? ink : land);
+            }
         }
-        picture.Text(124, 16, "THE COAST", 1, ink);
+        // Marks first, then the names over everything.
+        for(const ComputerScreensArt::ChartPlace& place : ComputerScreensArt::ChartPlaces())
+        {
+            const auto [x, y] = toSheet(place.u, place.v);
+            if(place.islet)
+            {
+                picture.Disc(x, y, 6.0f, 0.0f, land);
+                picture.Disc(x, y, 6.0f, 5.0f, ink);
+            }
+            const bool light = std::string(place.name) == "HALVERN LIGHT";
+            picture.Disc(x, y, 3.0f, 0.0f, light ? Rgb { 200, 40, 40 } : ink);
+        }
+        for(const ComputerScreensArt::ChartPlace& place : ComputerScreensArt::ChartPlaces())
+        {
+            const auto [x, y] = toSheet(place.u, place.v);
+            const int width = static_cast<int>(std::string(place.name).size()) * 6 - 1;
+            const int left = std::clamp(static_cast<int>(x) - width / 2, kInset + 2, kWidth - kInset - 2 - width);
+            // Chapel Rock's name goes above it, clear of the standing stone's.
+            const bool above = std::string(place.name) == "CHAPEL ROCK";
+            const int top = above ? static_cast<int>(y) - 15 : static_cast<int>(y) + 7;
+            picture.Fill(left - 2, top - 2, left + width + 2, top + 9, land);
+            picture.Text(left, top, place.name, 1, ink);
+        }
+        picture.Fill(148, 12, 148 + 9 * 6 + 3, 23, land);
+        picture.Text(150, 14, "THE COAST", 1, ink);
         // The rose: its north arm and an N above it.
         Stroke(picture, 214.0f, 40.0f, 214.0f, 22.0f, 1.2f, ink);
         Stroke(picture, 206.0f, 32.0f, 222.0f, 32.0f, 0.8f, ink);
@@ -221,9 +237,12 @@ namespace
         Stroke(picture, 112.0f, 70.0f, 128.0f, 70.0f, 1.0f, mark);
         Stroke(picture, 120.0f, 62.0f, 120.0f, 78.0f, 1.0f, mark);
         const Rgb ink { 60, 60, 70 };
-        picture.Text(56, 130, "CENTRE OF THE CIRCLE", 1, ink);
-        picture.Text(56, 142, "CHAPEL ROCK - GULL ISLE", 1, ink);
-        picture.Text(56, 154, "- BEACON HILL", 1, ink);
+        picture.Text(56, 124, "CENTRE OF THE CIRCLE", 1, ink);
+        // The position the analysis gives for the circle's centre, as its status line reads.
+        picture.Text(56, 134, "2\xB0" " 18' 48\" E", 1, ink);
+        picture.Text(56, 144, "42\xB0" " 54' 56\" N", 1, ink);
+        picture.Text(56, 156, "CHAPEL ROCK - GULL ISLE", 1, ink);
+        picture.Text(56, 165, "- BEACON HILL", 1, ink);
         return picture;
     }
 }

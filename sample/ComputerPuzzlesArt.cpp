@@ -10,22 +10,6 @@
 namespace
 {
     Rgb FromArray(const uint8_t (&c)[3]) { return { c[0], c[1], c[2] }; }
-
-    struct Place
-    {
-        // On the detail map's 1368 pixels from the bottom-left corner: where the analysis
-        // looks for the circle's three points.
-        float x;
-        float y;
-        const char* name;
-        // An islet at sea rather than a mark on land.
-        bool islet;
-    };
-    constexpr Place kPlaces[] = {
-        { 404.0f, 1095.0f, "CHAPEL ROCK", true },
-        { 301.0f, 386.0f, "GULL ISLE", true },
-        { 990.0f, 326.0f, "BEACON HILL", false },
-    };
 }
 
 void ComputerPuzzlesArt::PaintCirclePlaces(Picture& chart, int size)
@@ -38,7 +22,7 @@ void ComputerPuzzlesArt::PaintCirclePlaces(Picture& chart, int size)
     const Rgb sign = FromArray(kCircleMark);
     const int scale = size >= 1000 ? 2 : 1;
     const int lineHeight = 9 * scale;
-    for(const Place& place : kPlaces)
+    for(const CirclePlace& place : kCirclePlaces)
     {
         const float px = place.x / 1368.0f * side;
         const float py = (1.0f - place.y / 1368.0f) * side;

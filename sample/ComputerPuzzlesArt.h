@@ -18,6 +18,21 @@ namespace ComputerPuzzlesArt
     // The tape's cassette.
     constexpr uint8_t kTapeCase[3] = { 60, 60, 70 };
 
+    // The three places on the circle, in detail-map pixels (of 1368) from the bottom-left
+    // corner, where the analysis looks for the circle's points.
+    struct CirclePlace
+    {
+        float x;
+        float y;
+        const char* name;
+        bool islet;
+    };
+    inline constexpr CirclePlace kCirclePlaces[] = {
+        { 404.0f, 1095.0f, "CHAPEL ROCK", true },
+        { 301.0f, 386.0f, "GULL ISLE", true },
+        { 990.0f, 326.0f, "BEACON HILL", false },
+    };
+
     // Paints the three places onto the chart of the given side in pixels (342 or 1368).
     void PaintCirclePlaces(Picture& chart, int size);
 

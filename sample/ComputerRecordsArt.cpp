@@ -117,10 +117,12 @@ namespace
         Rgb coat;
         Rgb hair;
         Rgb skin;
-        bool longHair;
+        // Hair cut at the jaw, rather than cropped over the ears.
+        bool bob;
     };
     const Sitter kRowan { FromArray(ComputerRecordsArt::kRowanCoat), { 70, 50, 30 }, { 222, 180, 150 }, false };
-    const Sitter kEdda { FromArray(ComputerRecordsArt::kEddaDress), { 150, 90, 40 }, { 230, 190, 160 }, true };
+    // Edda's short dark hair and her skin as her face in the rooms has them.
+    const Sitter kEdda { FromArray(ComputerRecordsArt::kEddaDress), { 70, 45, 30 }, { 224, 166, 122 }, true };
 
     // A head-and-shoulders photograph, w x h.
     Picture Portrait(int w, int h, const Sitter& sitter)
@@ -134,10 +136,10 @@ namespace
         const float cx = w * 0.5f;
         const float headY = h * 0.38f;
         const float headR = w * 0.2f;
-        if(sitter.longHair)
+        if(sitter.bob)
         {
-            picture.Fill(static_cast<int>(cx - headR * 1.2f), static_cast<int>(headY), static_cast<int>(cx + headR * 1.2f),
-                         static_cast<int>(headY + headR * 1.6f), sitter.hair);
+            picture.Fill(static_cast<int>(cx - headR * 1.12f), static_cast<int>(headY - headR * 0.2f), static_cast<int>(cx + headR * 1.12f),
+                         static_cast<int>(headY + headR * 0.7f), sitter.hair);
         }
         picture.Disc(cx, h * 1.02f, w * 0.42f, 0.0f, sitter.coat);
         picture.Fill(static_cast<int>(cx - headR * 0.35f), static_cast<int>(headY + headR * 0.8f), static_cast<int>(cx + headR * 0.35f),

@@ -30,13 +30,6 @@ namespace
 
     float Gauss(float x, float width) { return std::exp(-(x * x) / (width * width)); }
 
-    // Where the coast runs at the height v: the sea lies west of it. The point reaches out
-    // to the lighthouse; the harbour's bay bites in at the bottom.
-    float CoastAt(float v)
-    {
-        return 0.27f + 0.03f * std::sin(v * 17.0f) + 0.015f * std::sin(v * 41.0f) - 0.10f * Gauss(v - kLighthouse[1], 0.04f) +
-               0.07f * Gauss(v - kHarbour[1], 0.05f);
-    }
 
     float SegmentDistance(float px, float py, const float (&a)[2], const float (&b)[2])
     {
@@ -65,7 +58,7 @@ namespace
         for(int y = 0; y < size; ++y)
         {
             const float v = 1.0f - (static_cast<float>(y) + 0.5f) * pixel;
-            const float coast = CoastAt(v);
+            const float coast = ComputerScreensArt::CoastAt(v);
             for(int x = 0; x < size; ++x)
             {
                 const float u = (static_cast<float>(x) + 0.5f) * pixel;
@@ -171,6 +164,27 @@ namespace
         }
         return icon;
     }
+}
+
+// The point reaches out to the lighthouse; the harbour's bay bites in at the bottom.
+float ComputerScreensArt::CoastAt(float v)
+{
+    return 0.27f + 0.03f * std::sin(v * 17.0f) + 0.015f * std::sin(v * 41.0f) - 0.10f * Gauss(v - kLighthouse[1], 0.04f) +
+           0.07f * Gauss(v - kHarbour[1], 0.05f);
+}
+
+const std::vector<ComputerScreensArt::ChartPlace>& ComputerScreensArt::ChartPlaces()
+{
+    static const std::vector<ChartPlace> places = [] {
+        std::vector<ChartPlace> list = { { kLighthouse[0], kLighthouse[1], "HALVERN LIGHT", false },
+                                         { kStone[0], kStone[1], "STANDING STONE", false } };
+        for(const ComputerPuzzlesArt::CirclePlace& place : ComputerPuzzlesArt::kCirclePlaces)
+        {
+            list.push_back({ place.x / 1368.0f, place.y / 1368.0f, place.name, place.islet });
+        }
+        return list;
+    }();
+    return places;
 }
 
 SampleFiles ComputerScreensArt::MakeAll()

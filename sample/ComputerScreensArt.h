@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "SampleArt.h"
 
@@ -13,6 +14,23 @@ namespace ComputerScreensArt
     // The sea and the land of the chart.
     constexpr uint8_t kMapSea[3] = { 70, 118, 168 };
     constexpr uint8_t kMapLand[3] = { 200, 186, 140 };
+
+    // Where the chart's coast runs at the height v (fractions of the chart's side from its
+    // bottom edge): the sea lies west of it, at smaller fractions.
+    float CoastAt(float v);
+
+    // A named place of the chart, as fractions of its side from the bottom-left corner.
+    struct ChartPlace
+    {
+        float u;
+        float v;
+        const char* name;
+        // An islet at sea rather than a mark on land.
+        bool islet;
+    };
+    // The lighthouse, the standing stone and the circle's three places, as both map views
+    // and the chart's close-up show them.
+    const std::vector<ChartPlace>& ChartPlaces();
 
     SampleFiles MakeAll();
 }

@@ -429,7 +429,8 @@ void CorvelAnalyze::AnalyzeImage_OnZoomClarifyButtonPressed()
             Unblock();
             mVideoImages[2]->SetEnabled(false);
             mPopup->ResetToDefaults();
-            mPopup->SetWindowPosition(Vector2(-78.0f, 37.0f));
+            // Right of the photograph, so that the whole key stays in sight beside its mark.
+            mPopup->SetWindowPosition(Vector2(130.0f, 37.0f));
             mPopup->SetTextAlignment(HorizontalAlignment::Center);
             mPopup->SetText(CorvelUtil::GetAnalyzeLocalizer().GetText("GetVerse"));
             mPopup->SetImage(gAssetManager.LoadTexture("VELDRIN_ZOOM.BMP", AssetScope::Global));

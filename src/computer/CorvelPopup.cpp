@@ -205,6 +205,8 @@ void CorvelPopup::SetImage(Texture* texture)
 void CorvelPopup::ShowButtons(bool ok, bool yesNo, bool three)
 {
     SetActive(true);
+    // The Return that brought the box up must not also close it.
+    mReturnArmed = false;
     mProgressBar->SetEnabled(false);
     mProgressSeconds = 0.0f;
     mOKButton->SetActive(ok);
@@ -305,7 +307,17 @@ void CorvelPopup::OnUpdate(float deltaTime)
         const float full = RectOf(mWindow)->GetSizeDelta().x - 2.0f * kProgressInset;
         mProgressBar->GetRectTransform()->SetSizeDelta(std::floor(full * mProgressElapsed / mProgressSeconds), kProgressHeight);
     }
-    if(mTextInput->IsEnabled() && gInputManager.IsKeyLeadingEdge(kReturnScancode))
+    // While the box is up the keyboard is its own: Return answers OK.
+    const bool returnPressed = gInputManager.IsKeyLeadingEdge(kReturnScancode);
+    if(mOKButton->IsActive() && mReturnArmed && returnPressed && mOKButton->mPressCallback)
+    {
+        // A copy: the callback may show the next message on this pop-up.
+        std::function<void()> callback = mOKButton->mPressCallback;
+        callback();
+        return;
+    }
+    mReturnArmed = true;
+    if(mTextInput->IsEnabled() && returnPressed)
     {
         Hide();
         if(mTextCallback)

@@ -79,4 +79,6 @@ private:
     UIImage* mProgressBar = nullptr;
     float mProgressSeconds = 0.0f;
     float mProgressElapsed = 0.0f;
+    // Set once the box has been up for a frame.
+    bool mReturnArmed = false;
 };

@@ -38,8 +38,9 @@ namespace
     // Layout of a page: gaps between runs, after bullets, around paragraphs and rules.
     constexpr float kParagraphSpacing = 15.0f;
     constexpr float kRunGap = 6.0f;
-    // A bullet stands clear of its words, as far as two runs stand apart.
-    constexpr float kBulletGap = 6.0f;
+    // A bullet stands well clear of its words, further than two runs stand apart, so that
+    // it reads as a mark of the line and not as a letter of its first word.
+    constexpr float kBulletGap = 10.0f;
     // A line with no more than this left is full.
     constexpr float kMinLineSpace = 50.0f;
     constexpr float kMeasureHeight = 1000.0f;
@@ -190,7 +191,7 @@ void CorvelSearch::Init(Actor* parent)
     mTextInput->GetRectTransform()->SetAnchor(AnchorPreset::TopLeft, true);
     mTextInput->GetRectTransform()->SetAnchoredPosition(4.0f, 0.0f);
     mTextInput->GetRectTransform()->SetSizeDelta(316.0f, 15.0f);
-    mTextInput->SetVerticalAlignment(VerticalAlignment::Bottom);
+    mTextInput->SetVerticalAlignment(VerticalAlignment::Center);
     mTextInput->SetText("");
     mTextInput->GetTextInput()->SetMaxLength(35);
     mTextInput->SetFocusOnClick(false);
@@ -362,7 +363,12 @@ void CorvelSearch::OnUpdate(float)
     {
         return;
     }
-    if(gInputManager.IsKeyLeadingEdge(kReturnScancode) && mTextInput->IsFocused())
+    // The message box, while it is up, takes the keys; the Return that closed it, in
+    // whichever order the two update, does not search again.
+    const bool boxUp = mPopup->IsActive();
+    const bool boxWasUp = mPopupWasUp;
+    mPopupWasUp = boxUp;
+    if(!boxUp && !boxWasUp && gInputManager.IsKeyLeadingEdge(kReturnScancode) && mTextInput->IsFocused())
     {
         OnSearchButtonPressed();
     }
@@ -380,7 +386,7 @@ void CorvelSearch::OnUpdate(float)
     mMenuBar.Update();
 
     // A game screen over the computer takes the keyboard.
-    if(!gLayerManager.IsTopLayer("SceneLayer"))
+    if(!gLayerManager.IsTopLayer("SceneLayer") || boxUp)
     {
         mTextInput->Unfocus();
     }

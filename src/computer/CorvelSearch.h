@@ -138,6 +138,8 @@ private:
     // Titles of the pages read so far, by page name.
     StringMap mPageTitles;
     CorvelPopup* mPopup = nullptr;
+    // Whether the box was up at the last update.
+    bool mPopupWasUp = false;
 
     // Page name -> dialogue it starts once.
     TriggerMap mDialogueTriggers;

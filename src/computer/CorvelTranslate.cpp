@@ -23,6 +23,10 @@
 
 namespace
 {
+    // The missing word's boxes stand over the top of the file, left of its title in the
+    // top right corner, which stays in sight, and above the lines just translated.
+    constexpr float kMissingWordBoxX = 10.0f;
+
     const Localizer& Text()
     {
         return CorvelUtil::GetTranslateLocalizer();
@@ -364,7 +368,7 @@ void CorvelTranslate::AskToAddMissingWord()
     mPopup->ResetToDefaults();
     mPopup->SetTextAlignment(HorizontalAlignment::Left);
     mPopup->SetText("\n  " + text.GetText("Subject") + "\n\n  " + text.GetText("Question"));
-    mPopup->SetWindowPosition(Vector2(88.0f, 135.0f));
+    mPopup->SetWindowPosition(Vector2(kMissingWordBoxX, 135.0f));
     mPopup->SetWindowSize(Vector2(280.0f, 120.0f));
     mPopup->ShowTwoButton([this] { PromptForMissingWord(); });
 }
@@ -373,7 +377,7 @@ void CorvelTranslate::PromptForMissingWord()
 {
     mPopup->ResetToDefaults();
     mPopup->SetText(Text().GetText("Input"));
-    mPopup->SetWindowPosition(Vector2(88.0f, 148.0f));
+    mPopup->SetWindowPosition(Vector2(kMissingWordBoxX, 148.0f));
     mPopup->SetWindowSize(Vector2(250.0f, 60.0f));
     mPopup->ShowTextInput([this](const std::string& answer) { OnMissingWordEntered(answer); });
 }
@@ -393,7 +397,7 @@ void CorvelTranslate::OnMissingWordEntered(const std::string& answer)
     mPopup->ResetToDefaults();
     mPopup->SetTextAlignment(HorizontalAlignment::Left);
     mPopup->SetText(text.GetText("BadInput1") + "\n\n" + text.GetText("BadInput2"));
-    mPopup->SetWindowPosition(Vector2(88.0f, 135.0f));
+    mPopup->SetWindowPosition(Vector2(kMissingWordBoxX, 135.0f));
     mPopup->SetWindowSize(Vector2(280.0f, 120.0f));
     mPopup->ShowTwoButton([this] { PromptForMissingWord(); });
 }

@@ -42,6 +42,17 @@ namespace
         return std::abs((p - circle.center).GetLength() - circle.radius) < 2.5f;
     }
 
+    bool IsInsideRectangle(const UIRectangle& r, const Vector2& p)
+    {
+        const Vector2 local = Matrix3::MakeRotateZ(-r.angle).TransformPoint(p - r.center);
+        return std::abs(local.x) < r.size.x * 0.5f && std::abs(local.y) < r.size.y * 0.5f;
+    }
+
+    bool IsInsideHexagram(const UIHexagram& h, const Vector2& p)
+    {
+        return (p - h.center).GetLength() < h.radius;
+    }
+
     // Angle reduced to one turn: fmod first, so that no value, however far out, loops.
     float ReduceAngle(float angle)
     {
@@ -254,24 +265,35 @@ void MapState::RefreshImages()
 
 MapDragState MapState::GetOfferedDrag(const Vector2& p) const
 {
+    return GetOfferedDrag(p, mSelectedCircleIndex, mSelectedRectangleIndex, mSelectedHexagramIndex);
+}
+
+MapDragState MapState::GetOfferedDrag(const Vector2& p, const ShapeRef& shape) const
+{
+    return GetOfferedDrag(p, shape.kind == ShapeKind::Circle ? shape.index : -1,
+                          shape.kind == ShapeKind::Rectangle ? shape.index : -1,
+                          shape.kind == ShapeKind::Hexagram ? shape.index : -1);
+}
+
+MapDragState MapState::GetOfferedDrag(const Vector2& p, int circleIndex, int rectangleIndex, int hexagramIndex) const
+{
     const std::vector<Circle>& circles = mZoomedOutView.mCircles->GetShapes();
     const std::vector<UIRectangle>& rectangles = mZoomedOutView.mRectangles->GetShapes();
     const std::vector<UIHexagram>& hexagrams = mZoomedOutView.mHexagrams->GetShapes();
-    if(mSelectedCircleIndex >= 0 && static_cast<size_t>(mSelectedCircleIndex) < circles.size())
+    if(circleIndex >= 0 && static_cast<size_t>(circleIndex) < circles.size())
     {
-        const Circle& circle = circles[mSelectedCircleIndex];
+        const Circle& circle = circles[circleIndex];
         if(IsNearCircleOutline(circle, p))
         {
             return MapDragState::Scale;
         }
         return (p - circle.center).GetLength() <= circle.radius ? MapDragState::Move : MapDragState::None;
     }
-    if(mSelectedRectangleIndex >= 0 && static_cast<size_t>(mSelectedRectangleIndex) < rectangles.size())
+    if(rectangleIndex >= 0 && static_cast<size_t>(rectangleIndex) < rectangles.size())
     {
-        const UIRectangle& r = rectangles[mSelectedRectangleIndex];
-        const Vector2 local = Matrix3::MakeRotateZ(-r.angle).TransformPoint(p - r.center);
+        const UIRectangle& r = rectangles[rectangleIndex];
         const bool onEdge = IsPointOnEdgeOfRectangle(r, p);
-        const bool inside = std::abs(local.x) < r.size.x * 0.5f && std::abs(local.y) < r.size.y * 0.5f;
+        const bool inside = IsInsideRectangle(r, p);
         if(gGameProgress.GetFlag("Aries"))
         {
             // Once sized, the square may only be turned.
@@ -283,16 +305,73 @@ MapDragState MapState::GetOfferedDrag(const Vector2& p) const
         }
         return inside ? MapDragState::Move : MapDragState::Rotate;
     }
-    if(mSelectedHexagramIndex >= 0 && static_cast<size_t>(mSelectedHexagramIndex) < hexagrams.size())
+    if(hexagramIndex >= 0 && static_cast<size_t>(hexagramIndex) < hexagrams.size())
     {
-        const UIHexagram& h = hexagrams[mSelectedHexagramIndex];
+        const UIHexagram& h = hexagrams[hexagramIndex];
         if(IsPointOnEdgeOfHexagram(h, p))
         {
             return MapDragState::Scale;
         }
-        return (p - h.center).GetLength() < h.radius ? MapDragState::Move : MapDragState::Rotate;
+        return IsInsideHexagram(h, p) ? MapDragState::Move : MapDragState::Rotate;
     }
     return MapDragState::None;
+}
+
+MapState::ShapeRef MapState::FindShapeToSelect(const Vector2& p) const
+{
+    const std::vector<Circle>& circles = mZoomedOutView.mCircles->GetShapes();
+    const std::vector<UIRectangle>& rectangles = mZoomedOutView.mRectangles->GetShapes();
+    const std::vector<UIHexagram>& hexagrams = mZoomedOutView.mHexagrams->GetShapes();
+    ShapeRef found;
+    const auto scan = [&](ShapeKind kind, size_t count, int selected, const auto& hits) {
+        for(size_t i = 0; i < count; ++i)
+        {
+            if(static_cast<int>(i) != selected && hits(i))
+            {
+                found = { kind, static_cast<int>(i) };
+                return;
+            }
+        }
+    };
+    scan(ShapeKind::Circle, circles.size(), mSelectedCircleIndex, [&](size_t i) { return IsNearCircleOutline(circles[i], p); });
+    scan(ShapeKind::Rectangle, rectangles.size(), mSelectedRectangleIndex, [&](size_t i) { return IsPointOnEdgeOfRectangle(rectangles[i], p); });
+    scan(ShapeKind::Hexagram, hexagrams.size(), mSelectedHexagramIndex, [&](size_t i) { return IsPointOnEdgeOfHexagram(hexagrams[i], p); });
+    if(found.kind != ShapeKind::None)
+    {
+        return found;
+    }
+    // A press inside the selected shape drags that one, even over another shape.
+    const MapDragState own = GetOfferedDrag(p);
+    if(own == MapDragState::Move || own == MapDragState::Scale)
+    {
+        return found;
+    }
+    scan(ShapeKind::Circle, circles.size(), mSelectedCircleIndex, [&](size_t i) { return (p - circles[i].center).GetLength() <= circles[i].radius; });
+    scan(ShapeKind::Rectangle, rectangles.size(), mSelectedRectangleIndex, [&](size_t i) { return IsInsideRectangle(rectangles[i], p); });
+    scan(ShapeKind::Hexagram, hexagrams.size(), mSelectedHexagramIndex, [&](size_t i) { return IsInsideHexagram(hexagrams[i], p); });
+    return found;
+}
+
+void MapState::SelectShape(const ShapeRef& shape)
+{
+    ClearShapeSelection();
+    switch(shape.kind)
+    {
+    case ShapeKind::Circle:
+        mSelectedCircleIndex = shape.index;
+        mZoomedOutView.mCircles->GetMaterial().SetColor("uColor", kZoomedOutSelectedShapeColor);
+        break;
+    case ShapeKind::Rectangle:
+        mSelectedRectangleIndex = shape.index;
+        mZoomedOutView.mRectangles->GetMaterial().SetColor("uColor", kZoomedOutSelectedShapeColor);
+        break;
+    case ShapeKind::Hexagram:
+        mSelectedHexagramIndex = shape.index;
+        mZoomedOutView.mHexagrams->GetMaterial().SetColor("uColor", kZoomedOutSelectedShapeColor);
+        break;
+    default:
+        break;
+    }
 }
 
 void MapState::UpdateCursor(MapDragState offered) const
@@ -387,44 +466,17 @@ void MapState::UpdateZoomedOutShapeManipulation()
     const bool pressed = gInputManager.IsMouseButtonLeadingEdge(kLeftButton);
     const bool held = gInputManager.IsMouseButtonPressed(kLeftButton);
 
+    // A press on a shape other than the selected one selects it and at once starts the drag
+    // it offers there: from inside it moves, from its outline it resizes.
+    bool selectedNow = false;
     if(pressed)
     {
-        // Later kinds win: a press on several outlines ends with the hexagram.
-        const std::vector<Circle>& circles = mZoomedOutView.mCircles->GetShapes();
-        for(size_t i = 0; i < circles.size(); ++i)
+        const ShapeRef shape = FindShapeToSelect(p);
+        if(shape.kind != ShapeKind::None)
         {
-            if(IsNearCircleOutline(circles[i], p) && static_cast<int>(i) != mSelectedCircleIndex)
-            {
-                ClearShapeSelection();
-                mSelectedCircleIndex = static_cast<int>(i);
-                mZoomedOutView.mCircles->GetMaterial().SetColor("uColor", kZoomedOutSelectedShapeColor);
-                mDragState = MapDragState::Selected;
-                break;
-            }
-        }
-        const std::vector<UIRectangle>& rectangles = mZoomedOutView.mRectangles->GetShapes();
-        for(size_t i = 0; i < rectangles.size(); ++i)
-        {
-            if(IsPointOnEdgeOfRectangle(rectangles[i], p) && static_cast<int>(i) != mSelectedRectangleIndex)
-            {
-                ClearShapeSelection();
-                mSelectedRectangleIndex = static_cast<int>(i);
-                mZoomedOutView.mRectangles->GetMaterial().SetColor("uColor", kZoomedOutSelectedShapeColor);
-                mDragState = MapDragState::Selected;
-                break;
-            }
-        }
-        const std::vector<UIHexagram>& hexagrams = mZoomedOutView.mHexagrams->GetShapes();
-        for(size_t i = 0; i < hexagrams.size(); ++i)
-        {
-            if(IsPointOnEdgeOfHexagram(hexagrams[i], p) && static_cast<int>(i) != mSelectedHexagramIndex)
-            {
-                ClearShapeSelection();
-                mSelectedHexagramIndex = static_cast<int>(i);
-                mZoomedOutView.mHexagrams->GetMaterial().SetColor("uColor", kZoomedOutSelectedShapeColor);
-                mDragState = MapDragState::Selected;
-                break;
-            }
+            SelectShape(shape);
+            mDragState = MapDragState::Selected;
+            selectedNow = true;
         }
     }
 
@@ -434,7 +486,9 @@ void MapState::UpdateZoomedOutShapeManipulation()
     }
 
     const MapDragState offered = GetOfferedDrag(p);
-    UpdateCursor(offered);
+    // Over another shape the cursor shows what a press there would do to it.
+    const ShapeRef hovered = FindShapeToSelect(p);
+    UpdateCursor(hovered.kind != ShapeKind::None ? GetOfferedDrag(p, hovered) : offered);
 
     const std::vector<Circle>& circles = mZoomedOutView.mCircles->GetShapes();
     const std::vector<UIRectangle>& rectangles = mZoomedOutView.mRectangles->GetShapes();
@@ -455,9 +509,17 @@ void MapState::UpdateZoomedOutShapeManipulation()
         hexagram = &hexagrams[mSelectedHexagramIndex];
     }
 
-    if(pressed && mDragState == MapDragState::None)
+    if(pressed && (mDragState == MapDragState::None || selectedNow))
     {
-        mDragState = offered == MapDragState::None ? MapDragState::Pan : offered;
+        if(selectedNow)
+        {
+            // The square sized round the circle offers nothing from inside it.
+            mDragState = offered == MapDragState::None ? MapDragState::Selected : offered;
+        }
+        else
+        {
+            mDragState = offered == MapDragState::None ? MapDragState::Pan : offered;
+        }
         mDragAnchor = p;
         if(circle != nullptr)
         {
@@ -498,24 +560,35 @@ void MapState::UpdateZoomedOutShapeManipulation()
     }
     case MapDragState::Scale:
     {
+        // The outline or edge under the pointer follows it.
         if(circle != nullptr)
         {
-            ReplaceSelectedCircle(Circle(circle->center, (circle->center - p).GetLength()));
-            break;
+            const float grow = (p - circle->center).GetLength() - (mDragAnchor - circle->center).GetLength();
+            ReplaceSelectedCircle(Circle(circle->center, circle->radius + grow));
         }
-        const Vector2 center = rectangle != nullptr ? rectangle->center : hexagram != nullptr ? hexagram->center : Vector2::Zero;
-        float s = (p - mDragAnchor).GetLength();
-        if(Vector2::Dot(p - mDragAnchor, p - center) < 0.0f)
+        else if(rectangle != nullptr)
         {
-            s = -s;
-        }
-        if(rectangle != nullptr)
-        {
-            ReplaceSelectedRectangle({ rectangle->center, rectangle->size + Vector2(s, s), rectangle->angle });
+            // Both sides move by the pointer's travel across the edge it holds, so the
+            // square stays a square.
+            const UIRectangle r = *rectangle;
+            const Vector2 local = Matrix3::MakeRotateZ(-r.angle).TransformPoint(mDragAnchor - r.center);
+            // A size shrunk past zero still has its edges where its magnitude says.
+            Vector2 normal = std::abs(local.x) - std::abs(r.size.x) * 0.5f >= std::abs(local.y) - std::abs(r.size.y) * 0.5f
+                           ? Vector2(local.x < 0.0f ? -1.0f : 1.0f, 0.0f)
+                           : Vector2(0.0f, local.y < 0.0f ? -1.0f : 1.0f);
+            normal = Matrix3::MakeRotateZ(r.angle).TransformVector(normal);
+            const float grow = 2.0f * Vector2::Dot(p - mDragAnchor, normal);
+            ReplaceSelectedRectangle({ r.center, r.size + Vector2(grow, grow), r.angle });
         }
         else if(hexagram != nullptr)
         {
-            ReplaceSelectedHexagram({ hexagram->center, hexagram->radius + s, hexagram->angle });
+            // Scaled about the centre, so the point held stays under the pointer.
+            const float held = (mDragAnchor - hexagram->center).GetLength();
+            if(held > 1e-3f)
+            {
+                const float scale = (p - hexagram->center).GetLength() / held;
+                ReplaceSelectedHexagram({ hexagram->center, hexagram->radius * scale, hexagram->angle });
+            }
         }
         mDragAnchor = p;
         break;

@@ -16,7 +16,8 @@ enum class MapDragState : int32_t
     None = 0,
     // The detail map follows the pointer.
     Pan = 1,
-    // The press selected a shape; nothing more happens until the button is released.
+    // The press selected a shape that offers no drag there; nothing more happens until the
+    // button is released.
     Selected = 2,
     Move = 3,
     Scale = 4,
@@ -107,8 +108,29 @@ public:
     Vector2 mDragShapeCenter;
 
 private:
+    enum class ShapeKind
+    {
+        None,
+        Circle,
+        Rectangle,
+        Hexagram
+    };
+    struct ShapeRef
+    {
+        ShapeKind kind = ShapeKind::None;
+        int index = -1;
+    };
+
     // What a press at the pointer would start with the current selection.
     MapDragState GetOfferedDrag(const Vector2& p) const;
+    // The same for a selection of one shape of each kind (-1 for none).
+    MapDragState GetOfferedDrag(const Vector2& p, int circleIndex, int rectangleIndex, int hexagramIndex) const;
+    MapDragState GetOfferedDrag(const Vector2& p, const ShapeRef& shape) const;
+    // The shape other than the selected one that a press at the pointer selects: one whose
+    // outline passes there, else, where the selection offers no move or resize, one that
+    // holds the pointer. Later kinds win.
+    ShapeRef FindShapeToSelect(const Vector2& p) const;
+    void SelectShape(const ShapeRef& shape);
     void UpdateCursor(MapDragState offered) const;
     // Puts the changed shape of the selected kind alone into both views' layers.
     void ReplaceSelectedCircle(const Circle& circle);

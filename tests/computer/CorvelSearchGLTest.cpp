@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -5,7 +6,9 @@
 
 #include "CorvelGLTest.h"
 #include "CorvelSearchTestSupport.h"
+#include "RectTransform.h"
 #include "Texture.h"
+#include "UITextInput.h"
 #include "UICanvas.h"
 #include "UIUtil.h"
 
@@ -55,13 +58,50 @@ TEST_F(CorvelSearchGLTest, ALaidOutPageShowsItsRunsBulletRulePictureAndLink)
     EXPECT_GT(Count(*frame, left + 30, top, 54, 10, plain), 200);
     // The bullet 25 below, the item after it, the rule across the page 15 lower.
     EXPECT_EQ(Count(*frame, left, top + 25, 8, 8, Color32(0, 255, 0)), 64);
-    EXPECT_GT(Count(*frame, left + 14, top + 25, 24, 10, plain), 100);
+    EXPECT_GT(Count(*frame, left + 18, top + 25, 24, 10, plain), 100);
     EXPECT_GE(Count(*frame, left, top + 40, 504, 3, Color32(160, 0, 255)), 504 * 3);
     // The picture under the rule, then the link a paragraph lower.
     EXPECT_EQ(Count(*frame, left, top + 43, 40, 30, Color32(255, 128, 0)), 40 * 30);
     EXPECT_GT(Count(*frame, left, top + 88, 48, 10, link), 200);
     // Nothing of the page outside its area: the background to its left.
     EXPECT_EQ(Count(*frame, 0, top, left - 2, 100, bold) + Count(*frame, 0, top, left - 2, 100, link), 0);
-    // The bullet stands 6 clear of its word.
-    EXPECT_EQ(Count(*frame, left + 8, top + 25, 6, 10, plain), 0);
+    // The bullet stands 10 clear of its word.
+    EXPECT_EQ(Count(*frame, left + 8, top + 25, 10, 10, plain), 0);
+}
+
+TEST_F(CorvelSearchGLTest, TypedTextSitsInTheMiddleOfTheField)
+{
+    Actor* desk = new Actor("Desk", TransformType::RectTransform);
+    UI::AddCanvas(desk, 0, Color32::Clear);
+    CorvelSearch search;
+    search.Init(desk);
+    search.Show();
+    search.GetTextInput()->GetTextInput()->SetText("seal");
+    search.GetTextInput()->SetText("seal");
+    // Without the focus the caret, as white as the words, stays hidden.
+    search.GetTextInput()->Unfocus();
+    std::unique_ptr<Texture> frame = Frame("search_field");
+    ASSERT_EQ(frame->GetHeight(), 480u);
+
+    // The field's rows, from the window's top, and those of them that hold the words' ink.
+    const Rect field = search.GetTextInput()->GetRectTransform()->GetWorldRect(false);
+    const int top = 480 - static_cast<int>(std::lround(field.y + field.height));
+    const int bottom = 480 - static_cast<int>(std::lround(field.y));
+    const int left = static_cast<int>(std::lround(field.x));
+    int first = -1;
+    int last = -1;
+    for(int y = top; y < bottom; ++y)
+    {
+        if(Count(*frame, left, y, 40, 1, Color32(255, 255, 255)) > 0)
+        {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    }
+    ASSERT_GE(first, 0) << "no words in the field " << top << ".." << bottom;
+    // As much room above the words as below them, give or take a pixel.
+    const int above = first - top;
+    const int below = bottom - 1 - last;
+    EXPECT_LE(std::abs(above - below), 1) << "rows " << first << ".." << last << " in " << top << ".." << bottom;
+    EXPECT_GT(below, 0);
 }

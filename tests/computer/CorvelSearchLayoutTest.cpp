@@ -67,11 +67,11 @@ TEST_F(CorvelSearchLayoutTest, RunsFlowAlongLinesWithTheirGaps)
           { { "ab", { 0, 0 } }, { "cd", { 0, -25 } } } },
         { "a paragraph at the top drops 15", "<HTML><P>cd</HTML>", { { "cd", { 0, -15 } } } },
         { "a line break is a paragraph", "<HTML>ab<BR>cd</HTML>", { { "ab", { 0, 0 } }, { "cd", { 0, -25 } } } },
-        { "text after a bullet starts a run's gap after it", "<HTML><LI>cd</HTML>", { { "cd", { 14, 0 } } } },
+        { "text after a bullet starts well clear of it", "<HTML><LI>cd</HTML>", { { "cd", { 18, 0 } } } },
         { "a paragraph after a bullet line drops only 15", "<HTML><LI>cd<P>ef</HTML>",
-          { { "cd", { 14, 0 } }, { "ef", { 0, -15 } } } },
+          { { "cd", { 18, 0 } }, { "ef", { 0, -15 } } } },
         { "a bullet on a line with text starts a new line", "<HTML>ab<LI>cd</HTML>",
-          { { "ab", { 0, 0 } }, { "cd", { 14, -15 } } } },
+          { { "ab", { 0, 0 } }, { "cd", { 18, -15 } } } },
         { "the size-2 fonts", "<HTML><FONT SIZE=1><FONT SIZE=\"1\">ab</FONT></FONT><FONT SIZE=2><B>cd</B></FONT></HTML>",
           { { "ab", { 0, 0 }, "F_TIMES_2" }, { "cd", { 18, 0 }, "F_TIMES_B_2" } } },
         { "other sizes take the size-1 fonts", "<HTML><FONT SIZE=3>ab</FONT><FONT SIZE=-1><B>cd</B></FONT></HTML>",
@@ -147,7 +147,7 @@ TEST_F(CorvelSearchLayoutTest, BulletsRulesAndPictures)
     const std::vector<UIWidget*> pictures = Named("Image");
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(static_cast<UIImage*>(pictures[0])->GetTexture(), gAssetManager.LoadTexture("PICTURE.BMP", AssetScope::Global));
-    ExpectRuns({ { "ab", { 14, -15 } }, { "cd", { 0, -33 } }, { "ef", { 0, -63 } }, { "gh", { 18, -63 } } });
+    ExpectRuns({ { "ab", { 18, -15 } }, { "cd", { 0, -33 } }, { "ef", { 0, -63 } }, { "gh", { 18, -63 } } });
     // The picture goes where the pen is: after "cd" on its line.
     EXPECT_EQ(Position(pictures[0]), Vector2(12, -33));
     EXPECT_EQ(Size(pictures[0]), Vector2(40, 30));

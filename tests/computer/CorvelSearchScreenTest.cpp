@@ -364,3 +364,62 @@ TEST_F(CorvelSearchScreenTest, TheHistoryMenuNamesPagesByTheirTitles)
     EXPECT_EQ(other.GetPageTitle("Heading.html"), "Halvern Light");
     EXPECT_EQ(other.GetPageTitle("Missing.html"), "missing.html");
 }
+
+TEST_F(CorvelSearchScreenTest, WhileTheNotFoundBoxIsUpTheKeysAreTheBoxs)
+{
+    mSearch.Show();
+    PushSceneLayer();
+    CorvelPopup* box = mSearch.GetPopup();
+    // One frame: keys as the window system gives them, typed text to whatever takes text
+    // (as the game's event loop hands it), then the screen and the box update.
+    auto frame = [&](bool returnDown, const std::string& typed = "", bool boxFirst = false)
+    {
+        gFakeInput.nextKeys[SDL_SCANCODE_RETURN] = returnDown ? 1 : 0;
+        gInputManager.Update();
+        if(!typed.empty() && gInputManager.GetTextInput() != nullptr)
+        {
+            gInputManager.GetTextInput()->Insert(typed);
+        }
+        StdoutCapture quiet;
+        if(boxFirst)
+        {
+            box->Update(0.016f);
+        }
+        mSearch.OnUpdate(0.016f);
+        if(!boxFirst)
+        {
+            box->Update(0.016f);
+        }
+    };
+    Type("CAFE 20");
+    frame(true);
+    frame(false);
+    ASSERT_TRUE(box->IsActive());
+
+    // Typing goes nowhere while the box is up; the field keeps its text.
+    for(int i = 0; i < 3; ++i)
+    {
+        frame(false, "LIGHTHOUSE");
+    }
+    EXPECT_EQ(mSearch.GetTextInput()->GetTextInput()->GetText(), "CAFE 20");
+    EXPECT_FALSE(mSearch.GetTextInput()->IsFocused());
+    EXPECT_TRUE(box->IsActive());
+
+    // Return closes it and gives the field back, without searching again.
+    frame(true);
+    EXPECT_FALSE(box->IsActive());
+    frame(false);
+    EXPECT_TRUE(mSearch.GetTextInput()->IsFocused());
+    EXPECT_EQ(mSearch.GetCurrentPage(), "");
+    frame(false, "X");
+    EXPECT_EQ(mSearch.GetTextInput()->GetTextInput()->GetText(), "CAFE 20X");
+
+    // Nor when the box updates before the screen does.
+    Type("nowhere");
+    frame(true);
+    frame(false);
+    ASSERT_TRUE(box->IsActive());
+    frame(true, "", true);
+    frame(false, "", true);
+    EXPECT_FALSE(box->IsActive());
+}

@@ -9,6 +9,7 @@
 #include "CorvelTestSupport.h"
 #include "CorvelTranslate.h"
 #include "GameProgress.h"
+#include "RectTransform.h"
 #include "SceneTestAccess.h"
 #include "UIButton.h"
 #include "UICanvas.h"
@@ -271,6 +272,27 @@ namespace
         mTranslate.Show(28);
         EXPECT_FALSE(mTranslate.GetPerformedTranslation());
         EXPECT_EQ(Text(), "Opened Varga tape\n\nCiao");
+    }
+
+    TEST_F(CorvelTranslateTest, TheMissingWordBoxesLeaveTheFilesTitleInSight)
+    {
+        mTranslate.Show(29);
+        mTranslate.OnFromLanguagePressed(Language::Latin);
+        mTranslate.OnToLanguagePressed(Language::English);
+        Run([this] { mTranslate.OnTranslateButtonPressed(); });
+        auto expectClear = [this](const char* box) {
+            const Rect window = static_cast<RectTransform*>(mTranslate.GetPopup()->GetWindow()->GetTransform())->GetWorldRect(false);
+            const Rect title = mTranslate.GetHeaderLabel()->GetRectTransform()->GetWorldRect(false);
+            const bool overlap = window.x < title.x + title.width && title.x < window.x + window.width &&
+                                 window.y < title.y + title.height && title.y < window.y + window.height;
+            EXPECT_FALSE(overlap) << box << " at " << window.x << ", " << window.y << " over the title at " << title.x << ", " << title.y;
+        };
+        ASSERT_TRUE(mTranslate.GetPopup()->IsActive());
+        expectClear("the question");
+        Press(mTranslate.GetPopup()->GetYesButton());
+        expectClear("the word's prompt");
+        Run([this] { mTranslate.OnMissingWordEntered("sun"); });
+        expectClear("the wrong word's box");
     }
 
     TEST_F(CorvelTranslateTest, ArcadiaAsksForTheMissingWord)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "MapTestSupport.h"
+#include "Matrix3.h"
 #include "Material.h"
 #include "UIImage.h"
 
@@ -59,23 +60,77 @@ namespace
         const Color32 kGreen { 0, 255, 0, 255 };
     };
 
-    TEST_F(MapDragTest, FirstPressOnlySelectsTheShape)
+    TEST_F(MapDragTest, ADragFromInsideAShapeSelectsAndMovesItAtOnce)
     {
         AddCircle(Vector2(100.0f, 100.0f), 40.0f);
-        OverviewFrame(Vector2(140.0f, 100.0f), 0);
-        OverviewFrame(Vector2(140.0f, 100.0f), 1);
+        OverviewFrame(Vector2(90.0f, 100.0f), 0);
+        OverviewFrame(Vector2(90.0f, 100.0f), 1);
         EXPECT_EQ(mState.mSelectedCircleIndex, 0);
-        EXPECT_EQ(mState.mDragState, MapDragState::Selected);
+        EXPECT_EQ(mState.mDragState, MapDragState::Move);
         EXPECT_EQ(ColorOf(mState.mZoomedOutView.mCircles), kBlack);
-        // Holding and moving does nothing until the button is released and pressed again.
-        OverviewFrame(Vector2(170.0f, 120.0f), 1);
-        OverviewFrame(Vector2(200.0f, 150.0f), 1);
-        EXPECT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].center, Vector2(100.0f, 100.0f));
+        OverviewFrame(Vector2(120.0f, 120.0f), 1);
+        OverviewFrame(Vector2(150.0f, 130.0f), 1);
+        OverviewFrame(Vector2(150.0f, 130.0f), 0);
+        ASSERT_EQ(mState.mZoomedOutView.mCircles->GetShapes().size(), 1u);
+        EXPECT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].center, Vector2(160.0f, 130.0f));
         EXPECT_FLOAT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].radius, 40.0f);
+        ExpectNear(mState.mZoomedInView.mCircles->GetShapes()[0].center, Vector2(640.0f, 520.0f));
+        // The detail map stayed where it was.
         EXPECT_EQ(DetailMapPosition(), Vector2::Zero);
-        OverviewFrame(Vector2(200.0f, 150.0f), 0);
         EXPECT_EQ(mState.mDragState, MapDragState::None);
         EXPECT_EQ(mState.mSelectedCircleIndex, 0);
+    }
+
+    TEST_F(MapDragTest, APressOnAShapeStartsTheDragItOffersThere)
+    {
+        // Unselected shapes each time; the press selects and starts the drag in one.
+        const struct
+        {
+            const char* what;
+            bool aries;
+            Vector2 pointer;
+            MapDragState drag;
+            int circle;
+            int rectangle;
+        } cases[] = {
+            { "circle outline", false, { 140.0f, 100.0f }, MapDragState::Scale, 0, -1 },
+            { "inside the circle", false, { 110.0f, 110.0f }, MapDragState::Move, 0, -1 },
+            { "square edge", false, { 280.0f, 250.0f }, MapDragState::Scale, -1, 0 },
+            { "inside the square", false, { 260.0f, 260.0f }, MapDragState::Move, -1, 0 },
+            // Once sized, the square is selected but neither moved nor resized.
+            { "inside the sized square", true, { 260.0f, 260.0f }, MapDragState::Selected, -1, 0 },
+            { "edge of the sized square", true, { 280.0f, 250.0f }, MapDragState::Selected, -1, 0 },
+            { "on no shape", false, { 200.0f, 20.0f }, MapDragState::Pan, -1, -1 },
+        };
+        AddCircle(Vector2(100.0f, 100.0f), 40.0f);
+        AddRectangle(Vector2(250.0f, 250.0f), Vector2(60.0f, 60.0f), 0.0f);
+        for(const auto& c : cases)
+        {
+            if(c.aries)
+            {
+                gGameProgress.mGameFlags.Set("Aries");
+            }
+            else
+            {
+                gGameProgress.mGameFlags.Clear("Aries");
+            }
+            mState.ClearShapeSelection();
+            OverviewFrame(c.pointer, 0);
+            OverviewFrame(c.pointer, 1);
+            EXPECT_EQ(mState.mDragState, c.drag) << c.what;
+            EXPECT_EQ(mState.mSelectedCircleIndex, c.circle) << c.what;
+            EXPECT_EQ(mState.mSelectedRectangleIndex, c.rectangle) << c.what;
+            OverviewFrame(c.pointer, 0);
+        }
+        // A press inside the selected circle drags it even where another shape lies over it.
+        mState.ClearShapeSelection();
+        AddCircle(Vector2(100.0f, 100.0f), 10.0f);
+        Click(Vector2(100.0f, 130.0f));
+        ASSERT_EQ(mState.mSelectedCircleIndex, 0);
+        Drag(Vector2(100.0f, 105.0f), Vector2(100.0f, 115.0f));
+        ASSERT_EQ(mState.mZoomedOutView.mCircles->GetShapes().size(), 1u);
+        EXPECT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].center, Vector2(100.0f, 110.0f));
+        EXPECT_FLOAT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].radius, 40.0f);
     }
 
     TEST_F(MapDragTest, CircleMovesFromInsideAndResizesFromItsOutline)
@@ -89,38 +144,43 @@ namespace
         ExpectNear(mState.mZoomedInView.mCircles->GetShapes()[0].center, Vector2(480.0f, 360.0f));
         EXPECT_NEAR(mState.mZoomedInView.mCircles->GetShapes()[0].radius, 160.0f, 1e-3f);
 
-        // On the outline (2 units outside it) the drag resizes: the radius reaches the pointer.
+        // On the outline (2 units outside it) the drag resizes: the outline keeps its
+        // distance from the pointer.
         Drag(Vector2(162.0f, 90.0f), Vector2(180.0f, 90.0f));
-        EXPECT_FLOAT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].radius, 60.0f);
-        EXPECT_NEAR(mState.mZoomedInView.mCircles->GetShapes()[0].radius, 240.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].radius, 58.0f);
+        EXPECT_NEAR(mState.mZoomedInView.mCircles->GetShapes()[0].radius, 232.0f, 1e-3f);
         EXPECT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].center, Vector2(120.0f, 90.0f));
         EXPECT_EQ(mState.mSelectedCircleIndex, 0);
     }
 
     TEST_F(MapDragTest, CircleOutlineBandIsTwoAndAHalfUnits)
     {
-        // The pointer is in whole pixels: the radius sets the gap to the outline.
+        // The pointer is in whole pixels: the radius sets the gap to the outline. Inside
+        // the band a press resizes, inside the circle it moves, outside it pans.
         const struct
         {
             float radius;
             Vector2 pointer;
-            bool selects;
+            MapDragState drag;
         } cases[] = {
-            { 39.5f, { 142.0f, 100.0f }, false },
-            { 39.6f, { 142.0f, 100.0f }, true },
-            { 39.5f, { 100.0f, 63.0f }, false },
-            { 39.4f, { 100.0f, 63.0f }, true },
+            { 39.5f, { 142.0f, 100.0f }, MapDragState::Pan },
+            { 39.6f, { 142.0f, 100.0f }, MapDragState::Scale },
+            { 39.5f, { 100.0f, 63.0f }, MapDragState::Move },
+            { 39.4f, { 100.0f, 63.0f }, MapDragState::Scale },
             // The centre is a radius away from the outline.
-            { 40.0f, { 100.0f, 100.0f }, false },
-            { 2.0f, { 100.0f, 100.0f }, true },
+            { 40.0f, { 100.0f, 100.0f }, MapDragState::Move },
+            { 2.0f, { 100.0f, 100.0f }, MapDragState::Scale },
         };
         for(const auto& c : cases)
         {
             mState.ClearShapeSelection();
             mState.mZoomedOutView.mCircles->Clear();
             mState.mZoomedOutView.mCircles->Add(Vector2(100.0f, 100.0f), c.radius);
-            Click(c.pointer);
-            EXPECT_EQ(mState.mSelectedCircleIndex, c.selects ? 0 : -1) << c.radius << " at " << c.pointer.x << ", " << c.pointer.y;
+            OverviewFrame(c.pointer, 0);
+            OverviewFrame(c.pointer, 1);
+            EXPECT_EQ(mState.mDragState, c.drag) << c.radius << " at " << c.pointer.x << ", " << c.pointer.y;
+            EXPECT_EQ(mState.mSelectedCircleIndex, c.drag == MapDragState::Pan ? -1 : 0) << c.radius;
+            OverviewFrame(c.pointer, 0);
         }
     }
 
@@ -128,12 +188,11 @@ namespace
     {
         AddCircle(Vector2(100.0f, 100.0f), 40.0f);
         AddCircle(Vector2(200.0f, 200.0f), 30.0f);
-        Click(Vector2(230.0f, 200.0f));
-        EXPECT_EQ(mState.mSelectedCircleIndex, 1);
         Click(Vector2(200.0f, 200.0f));
         ASSERT_EQ(mState.mZoomedOutView.mCircles->GetShapes().size(), 1u);
         ASSERT_EQ(mState.mZoomedInView.mCircles->GetShapes().size(), 1u);
         EXPECT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].center, Vector2(200.0f, 200.0f));
+        EXPECT_FLOAT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].radius, 30.0f);
         // The index follows the shape to the front of its layer, so the next drag still moves it.
         EXPECT_EQ(mState.mSelectedCircleIndex, 0);
         Drag(Vector2(200.0f, 200.0f), Vector2(210.0f, 200.0f));
@@ -147,11 +206,11 @@ namespace
         EXPECT_EQ(mState.mSelectedRectangleIndex, 0);
         EXPECT_EQ(ColorOf(mState.mZoomedOutView.mRectangles), kBlack);
 
-        // Edge: both sides grow by the pointer's travel away from the centre.
+        // Edge: the edge held follows the pointer, and the other sides move as far.
         Drag(Vector2(220.0f, 170.0f), Vector2(230.0f, 170.0f));
         UIRectangle r = mState.mZoomedOutView.mRectangles->GetShapes()[0];
-        ExpectNear(r.size, Vector2(110.0f, 70.0f));
-        ExpectNear(mState.mZoomedInView.mRectangles->GetShapes()[0].size, Vector2(440.0f, 280.0f));
+        ExpectNear(r.size, Vector2(120.0f, 80.0f));
+        ExpectNear(mState.mZoomedInView.mRectangles->GetShapes()[0].size, Vector2(480.0f, 320.0f));
 
         // Inside: moves.
         Drag(Vector2(170.0f, 170.0f), Vector2(160.0f, 180.0f));
@@ -169,13 +228,51 @@ namespace
         EXPECT_NEAR(mState.mZoomedOutView.mRectangles->GetShapes()[0].angle, 0.0f, 1e-3f);
     }
 
+    TEST_F(MapDragTest, TheHeldEdgeOrCornerOfASquareFollowsThePointer)
+    {
+        const Vector2 center(170.0f, 170.0f);
+        // The pointer is in whole pixels: a turned square's held point is off by up to a
+        // pixel and a half across its edge at each end of the drag.
+        const struct
+        {
+            const char* what;
+            float angle;
+            Vector2 from;
+            Vector2 to;
+            float size;
+            float tolerance;
+        } cases[] = {
+            { "edge outwards", 0.0f, { 50.0f, 0.0f }, { 85.0f, 0.0f }, 170.0f, 1e-3f },
+            // Along the edge nothing changes.
+            { "edge along itself", 0.0f, { 50.0f, -10.0f }, { 50.0f, 20.0f }, 100.0f, 1e-3f },
+            { "edge inwards", 0.0f, { 0.0f, 50.0f }, { 0.0f, 30.0f }, 60.0f, 1e-3f },
+            { "corner outwards", 0.0f, { 50.0f, 50.0f }, { 70.0f, 70.0f }, 140.0f, 1e-3f },
+            { "turned square's edge outwards", 0.5235988f, { 50.0f, 0.0f }, { 85.0f, 0.0f }, 170.0f, 6.0f },
+            { "turned square's edge inwards", 0.5235988f, { 0.0f, -50.0f }, { 0.0f, -30.0f }, 60.0f, 6.0f },
+        };
+        for(const auto& c : cases)
+        {
+            const auto onSquare = [&](const Vector2& v) { return center + Matrix3::MakeRotateZ(c.angle).TransformVector(v); };
+            mState.ClearShapeSelection();
+            mState.mZoomedOutView.mRectangles->Clear();
+            AddRectangle(center, Vector2(100.0f, 100.0f), c.angle);
+            Drag(onSquare(c.from), onSquare(c.to), 7);
+            ASSERT_EQ(mState.mZoomedOutView.mRectangles->GetShapes().size(), 1u) << c.what;
+            const UIRectangle r = mState.mZoomedOutView.mRectangles->GetShapes()[0];
+            EXPECT_NEAR(r.size.x, c.size, c.tolerance) << c.what;
+            EXPECT_NEAR(r.size.y, c.size, c.tolerance) << c.what;
+            EXPECT_EQ(r.center, center) << c.what;
+            EXPECT_FLOAT_EQ(r.angle, c.angle) << c.what;
+        }
+    }
+
     TEST_F(MapDragTest, RectangleShrinksPastZeroWithoutBound)
     {
         AddRectangle(Vector2(170.0f, 170.0f), Vector2(200.0f, 2.0f), 0.0f);
         Click(Vector2(270.0f, 170.0f));
         ASSERT_EQ(mState.mSelectedRectangleIndex, 0);
         Drag(Vector2(270.0f, 170.0f), Vector2(260.0f, 170.0f));
-        ExpectNear(mState.mZoomedOutView.mRectangles->GetShapes()[0].size, Vector2(190.0f, -8.0f));
+        ExpectNear(mState.mZoomedOutView.mRectangles->GetShapes()[0].size, Vector2(180.0f, -18.0f));
     }
 
     TEST_F(MapDragTest, SizedSquareCanOnlyBeTurned)
@@ -248,9 +345,11 @@ namespace
         Click(Vector2(20.0f, 20.0f), 4);
         EXPECT_FALSE(mState.IsAnyShapeSelected());
         EXPECT_EQ(ColorOf(mState.mZoomedOutView.mCircles), kGreen);
-        // Without a selection a drag inside the circle pans instead of moving it.
-        Drag(Vector2(100.0f, 100.0f), Vector2(110.0f, 100.0f));
+        // Without a selection a drag outside the circle pans.
+        Drag(Vector2(20.0f, 20.0f), Vector2(30.0f, 20.0f));
         EXPECT_EQ(mState.mZoomedOutView.mCircles->GetShapes()[0].center, Vector2(100.0f, 100.0f));
+        EXPECT_FALSE(mState.IsAnyShapeSelected());
+        EXPECT_EQ(mState.mDragState, MapDragState::None);
     }
 
     TEST_F(MapDragTest, PanningKeepsTheDetailWindowOnTheMap)

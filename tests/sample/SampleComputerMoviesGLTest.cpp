@@ -44,7 +44,7 @@ namespace
     constexpr const char* kResultOk = "320 303";
     constexpr const char* kPictureMenu = "180 30";
     constexpr const char* kEnlarge = "200 72";
-    constexpr const char* kCloseUpYes = "193 257";
+    constexpr const char* kCloseUpYes = "401 257";
     constexpr const char* kVerseOk = "320 273";
     // The suspects: Match's Match prints.
     constexpr const char* kMatchPrints = "170 85";
@@ -160,17 +160,19 @@ TEST_F(SampleComputerMoviesGLTest, EddaEnlargesTheKeysMarkAndMatchesTheDoorPrint
     EXPECT_EQ(movie.Count(0, 250, 640, 480, sight), 0);
     const SampleShot closeUp = mGame.LoadShot(2);
     EXPECT_EQ(closeUp.Count(10, 50, 310, 250, sight), 0) << "the movie stayed";
-    // The close-up's band (123..361 x 146..214) where it stands beside the photograph.
+    // The close-up's band (331..569 x 146..214) where it stands right of the photograph,
+    // which keeps the whole key in sight: the bow and the shaft (118..270 x 142..158).
     const auto band = Near(ComputerMoviesArt::kCloseUpBrass, 12);
-    EXPECT_GT(closeUp.Count(123, 146, 361, 214, band), 200 * 50) << "no close-up";
-    EXPECT_GT(closeUp.Count(312, 146, 361, 214, band), 40 * 60);
-    EXPECT_GT(closeUp.Count(113, 218, 371, 250, IsText), 150) << "no question";
+    EXPECT_GT(closeUp.Count(331, 146, 569, 214, band), 200 * 50) << "no close-up";
+    constexpr uint8_t kKeyBrass[3] = { 225, 185, 70 };
+    EXPECT_GT(closeUp.Count(130, 144, 260, 156, Near(kKeyBrass, 16)), 130 * 10) << "no key's shaft";
+    EXPECT_GT(closeUp.Count(321, 218, 579, 250, IsText), 150) << "no question";
     // Before Yes the line under the mark cannot be read: no lettering ink below the rule.
-    EXPECT_EQ(closeUp.Count(128, 183, 356, 210, Near(ComputerMoviesArt::kCloseUpInk, 12)), 0) << "the line shows before Yes";
-    EXPECT_GT(closeUp.Count(128, 150, 356, 175, Near(ComputerMoviesArt::kCloseUpInk, 12)), 100) << "no maker's mark";
+    EXPECT_EQ(closeUp.Count(336, 183, 564, 210, Near(ComputerMoviesArt::kCloseUpInk, 12)), 0) << "the line shows before Yes";
+    EXPECT_GT(closeUp.Count(336, 150, 564, 175, Near(ComputerMoviesArt::kCloseUpInk, 12)), 100) << "no maker's mark";
     const SampleShot verse = mGame.LoadShot(3);
     EXPECT_GT(verse.Count(196, 193, 444, 287, IsText), 400) << "no line under the mark";
-    EXPECT_EQ(verse.Count(312, 146, 361, 214, band), 0) << "the close-up stayed";
+    EXPECT_EQ(verse.Count(331, 146, 569, 214, band), 0) << "the close-up stayed";
 
     // Denny's fingerprint in his record's box (195..236 x 105..156) once linked.
     const SampleShot linked = mGame.LoadShot(4);

@@ -39,10 +39,9 @@ namespace
     constexpr const char* kOverviewChapelRock = "390 151";
     constexpr const char* kOverviewGullIsle = "364 329";
     constexpr const char* kOverviewBeaconHill = "537 344";
-    // The new circle: centre (439, 232), radius 50. Its right side selects it; a drag from
-    // its middle moves it onto the three places' centre (458, 251), and one from its right
-    // side there sizes it to their radius, 121.
-    constexpr const char* kCircleRight = "489 232";
+    // The new circle: centre (439, 232), radius 50. A drag from its middle selects it and
+    // moves it onto the three places' centre (458, 251), and one from its right side there
+    // sizes it to their radius, 121.
     constexpr const char* kCircleMiddle = "439 232";
     constexpr const char* kCentre = "458 251";
     constexpr const char* kMovedCircleRight = "508 251";
@@ -60,12 +59,11 @@ namespace
     constexpr const char* kPaper = "244 106";
     constexpr const char* kPaperLook = "204 106";
     constexpr const char* kSquareShape = "80 185";
-    // The new square: centre (439, 232), side 100. Its right side selects it; a drag from
-    // its middle moves it onto the circle's centre, one from its right side there outwards
-    // and up by 101 each way grows its side by their length, 143, to the circle's width.
-    constexpr const char* kSquareRight = "489 232";
+    // The new square: centre (439, 232), side 100. A drag from its middle selects it and
+    // moves it onto the circle's centre; one from its right side there takes that side out
+    // by 71, to the circle's right side, so that the square is the circle's width, 242.
     constexpr const char* kMovedSquareRight = "508 251";
-    constexpr const char* kSizedSquareCorner = "609 150";
+    constexpr const char* kSizedSquareRight = "579 251";
 
     class SampleComputerPuzzlesGLTest : public SampleGameGLTestBase { };
 
@@ -130,8 +128,7 @@ namespace
         script.Click(after, kPictureMenu);
         script.Click(4, kUseShape);
         script.Click(SampleComputerLeg::kFlashFrames, kCircleShape);
-        script.Click(SampleComputerLeg::kFlashFrames, kCircleRight);
-        Drag(script, 4, kCircleMiddle, kCentre);
+        Drag(script, SampleComputerLeg::kFlashFrames + 4, kCircleMiddle, kCentre);
     }
 
     constexpr std::initializer_list<const char*> kCirclePlaces = { kOverviewChapelRock, kOverviewGullIsle, kOverviewBeaconHill };
@@ -254,12 +251,11 @@ TEST_F(SampleComputerPuzzlesGLTest, EddaScansThePaperAsTheSquareAndSizesItRoundT
     script.Click(1, kSquareShape);
     // Shot 2: the new square, green, side 100.
     script.Line(SampleComputerLeg::kFlashFrames, "shot");
-    script.Click(1, kSquareRight);
-    Drag(script, 4, kCircleMiddle, kCentre);
+    Drag(script, 5, kCircleMiddle, kCentre);
     // Shot 3: selected (black) and moved onto the circle's centre; not yet sized.
     script.Line(2, "shot");
     script.Line(1, "print flag Aries");
-    SizeTheShape(script, kMovedSquareRight, kSizedSquareCorner);
+    SizeTheShape(script, kMovedSquareRight, kSizedSquareRight);
     // Shot 4: sized round the circle.
     script.Line(2, "shot");
     script.Line(1, "print flag Aries");

@@ -35,7 +35,7 @@ namespace
     constexpr const char* kTranslateRubbingFile = "108 151";
     // The translator's LATIN source, and the Yes of the missing word's question.
     constexpr const char* kFromLatin = "124 378";
-    constexpr const char* kQuestionYes = "359 151";
+    constexpr const char* kQuestionYes = "281 151";
     // The card maker's photograph of Edda, its Press menu with Newspaper, and Print.
     constexpr const char* kEddaPhoto = "167 274";
     constexpr const char* kPressMenu = "95 30";
@@ -150,11 +150,13 @@ TEST_F(SampleComputerRecordsGLTest, EddaLinksDennysPrintTranslatesTheStoneAndMak
     const SampleShot english = mGame.LoadShot(3);
     EXPECT_GT(english.Count(60, 150, 260, 180, IsText), 300);
     EXPECT_GT(english.Count(60, 225, 500, 270, IsText), 500) << "no translation";
-    EXPECT_GT(english.Count(270, 60, 545, 115, IsText), 300) << "no question";
+    EXPECT_GT(english.Count(192, 60, 467, 115, IsText), 300) << "no question";
+    // The file's title (475..575 x 88..102) stays clear of it.
+    EXPECT_GT(english.Count(476, 88, 575, 102, IsText), 20) << "the question covers the title";
     // Completed: scrolled down to the line with its word, its translation and the note.
     const SampleShot whole = mGame.LoadShot(4);
     EXPECT_GT(whole.Count(60, 290, 575, 340, IsText), 400) << "no completed translation";
-    EXPECT_LT(whole.Count(270, 60, 545, 84, IsText), 10) << "a popup stayed";
+    EXPECT_LT(whole.Count(192, 60, 467, 84, IsText), 10) << "a popup stayed";
 
     // The card maker: Rowan's photograph (133..201 x 149..229) above Edda's (234..314),
     // and the card (257..497 x 160..310) with Rowan on it, then Edda on a press card.

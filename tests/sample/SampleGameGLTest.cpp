@@ -720,6 +720,8 @@ TEST_F(SampleGameGLTest, AnItemUsedWhereItHasNoUseIsAnsweredByWhoeverHoldsIt)
                                      "21 print sounds\n"
                                      "22 idle\n"
                                      "30 action LAPTOP PICKUP\n"
+                                     "33 print captions\n"
+                                     "34 idle\n"
                                      "60 print location\n"
                                      "61 click 437 38\n"
                                      "200 click 75 106\n"
@@ -738,6 +740,10 @@ TEST_F(SampleGameGLTest, AnItemUsedWhereItHasNoUseIsAnsweredByWhoeverHoldsIt)
     EXPECT_NE(result.output.find("script: sound ROWNOUSE.WAV\n"), std::string::npos) << result.output;
     const size_t terminal = result.output.find("script: location R25\n");
     ASSERT_NE(terminal, std::string::npos) << result.output;
+    // Edda says she takes the terminal before her cellar comes up.
+    const size_t takeOver = result.output.find("script: caption EDDA: Let me, Rowan. I know this machine. I will take it from here.\n");
+    ASSERT_NE(takeOver, std::string::npos) << result.output;
+    EXPECT_LT(takeOver, terminal);
     EXPECT_NE(result.output.find("script: caption EDDA: No, that won't help here.\n", terminal), std::string::npos) << result.output;
 }
 

@@ -50,6 +50,8 @@ void SampleComputerLeg::TakeTheLaptop(SampleScriptWriter& script)
 {
     script.Click(0, kLaptop);
     script.Click(4, kLaptopPickup);
+    // Edda says she takes the terminal; then her cellar loads.
+    script.Line(2, "idle");
 }
 
 void SampleComputerLeg::Choose(SampleScriptWriter& script, const char* menu, const char* entry)
