@@ -66,6 +66,36 @@ namespace
     }
 
     const std::vector<std::string> kNoDisplay = { "-DISPLAY", "SDL_VIDEODRIVER=dummy" };
+
+    // Waits at most the limit until the game's error box is up: the game, the box's process
+    // and SDL's helper of it run. The game waits on its box, so a box that cannot be shown
+    // ends the game too: the wait then fails at once, saying how the game ended and what it
+    // and the box's process wrote on standard error.
+    testing::AssertionResult TheBoxComesUp(GameSession& game, const fs::path& errors, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for(;;)
+        {
+            if(game.Running().size() >= 3)
+            {
+                return testing::AssertionSuccess();
+            }
+            if(game.WaitForExit(std::chrono::milliseconds(0)))
+            {
+                const std::string end = game.TermSignal() != 0 ? "by signal " + std::to_string(game.TermSignal())
+                                                               : "with status " + std::to_string(game.ExitCode());
+                return testing::AssertionFailure() << "the box never came up: the game ended " << end
+                                                   << " before it did; standard error:\n" << ReadFileBytes(errors);
+            }
+            if(std::chrono::steady_clock::now() >= deadline)
+            {
+                return testing::AssertionFailure() << "the box never came up within " << limit.count() << " ms ("
+                                                   << game.Running().size() << " processes run); standard error:\n"
+                                                   << ReadFileBytes(errors);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
 }
 
 TEST(Main, EmptyFolderNamesEveryArchiveAndFolderLookedInAndFails)
@@ -119,7 +149,7 @@ TEST(Main, TheStartupErrorReachesStandardErrorWithADisplayToo)
         // The game, the box's process and SDL's helper of it.
         if(c.waitForTheBox)
         {
-            EXPECT_TRUE(game.WaitForRunning(3, std::chrono::seconds(30)));
+            ASSERT_TRUE(TheBoxComesUp(game, errors, std::chrono::seconds(30)));
         }
         game.Signal(c.signal);
         ASSERT_TRUE(game.WaitForExit(std::chrono::seconds(20))) << "the game did not end";
@@ -139,9 +169,10 @@ TEST(Main, TheErrorBoxGoesWithTheGameWhateverEndsIt)
     }
     TempDir dir;
     dir.Write("Data/Rq3demo.brn", "");
-    GameSession game({ {}, GameEnvironment(dir, { "-SDL_VIDEODRIVER" }), dir.Path(), dir.Path() / "stdout.txt", dir.Path() / "stderr.txt", {} });
+    const fs::path errors = dir.Path() / "stderr.txt";
+    GameSession game({ {}, GameEnvironment(dir, { "-SDL_VIDEODRIVER" }), dir.Path(), dir.Path() / "stdout.txt", errors, {} });
     ASSERT_TRUE(game.Started()) << game.Error();
-    ASSERT_TRUE(game.WaitForRunning(3, std::chrono::seconds(60))) << "the box never came up";
+    ASSERT_TRUE(TheBoxComesUp(game, errors, std::chrono::seconds(60)));
     game.Signal(SIGKILL);
     ASSERT_TRUE(game.WaitForExit(std::chrono::seconds(20)));
     EXPECT_TRUE(game.WaitUntilNoneRuns(std::chrono::seconds(10))) << game.Running().size() << " processes left";
