@@ -64,6 +64,9 @@ public:
     // DISPLAY and SDL's reason, when it has no display to open the game's window on. Only an
     // explicit SDL_VIDEODRIVER may pick a driver without windows (offscreen, dummy).
     static bool StartVideo();
+    // The program's folder and the per-user folder (made when missing); false, after the error
+    // message box naming the folder and why, when either cannot be had.
+    static bool FindFolders();
 
     void StartGame() const;
     void ShowOpeningMovies();
