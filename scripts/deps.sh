@@ -8,6 +8,9 @@ PACKAGES=(
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils libgl1-mesa-dri lua5.4 luajit
+    # the X server's core fonts: without them SDL's X11 message box (the start-up error box)
+    # cannot be shown under Xvfb
+    xfonts-base
     # engine libraries
     libsdl2-dev libglew-dev libgl-dev zlib1g-dev liblzo2-dev libpng-dev libstb-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev

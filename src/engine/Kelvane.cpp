@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -73,6 +76,64 @@ namespace
         }
         return false;
     }
+
+    // Standard error, the file descriptor, goes to an unnamed temporary file until Release,
+    // which puts it back and gives what was written meanwhile. Without a temporary file
+    // nothing is held.
+    class StandardErrorHold
+    {
+    public:
+        StandardErrorHold()
+        {
+            std::fflush(stderr);
+            mFile = std::tmpfile();
+            mSaved = mFile != nullptr ? dup(STDERR_FILENO) : -1;
+            if(mSaved < 0 || dup2(fileno(mFile), STDERR_FILENO) < 0)
+            {
+                Close();
+            }
+        }
+        ~StandardErrorHold() { Release(); }
+        StandardErrorHold(const StandardErrorHold&) = delete;
+        StandardErrorHold& operator=(const StandardErrorHold&) = delete;
+
+        std::string Release()
+        {
+            if(mSaved < 0)
+            {
+                return std::string();
+            }
+            std::fflush(stderr);
+            dup2(mSaved, STDERR_FILENO);
+            std::string held;
+            std::rewind(mFile);
+            char buffer[4096];
+            for(size_t got; (got = std::fread(buffer, 1, sizeof(buffer), mFile)) > 0;)
+            {
+                held.append(buffer, got);
+            }
+            Close();
+            return held;
+        }
+
+    private:
+        void Close()
+        {
+            if(mSaved >= 0)
+            {
+                close(mSaved);
+                mSaved = -1;
+            }
+            if(mFile != nullptr)
+            {
+                std::fclose(mFile);
+                mFile = nullptr;
+            }
+        }
+
+        std::FILE* mFile = nullptr;
+        int mSaved = -1;
+    };
 
     // An archive's path as the player would find it.
     std::string ShownArchivePath(const std::string& path)
@@ -155,15 +216,10 @@ std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
         { "ThreadUtil", [] { ThreadUtil::Init(); return true; } },
         { "ThreadPool", [] { ThreadPool::Init(4); return true; } },
         // Without these folders nothing can be found or kept; the program cannot go on.
-        { "Paths", [] {
-            if(Paths::GetDataPath().empty() || Paths::GetUserDataPath().empty())
-            {
-                ProcessControl::ShowErrorMessage("Could not find the game's folders (the program's folder and the per-user folder for "
-                                 "preferences, save games and screenshots).\n\nMake sure the home directory is available.");
-                return false;
-            }
-            return true;
-        } },
+        { "Paths", [] { return FindFolders(); } },
+        // Read, and this run counted, only once the game has a window to show and its folders:
+        // a game that refuses to start writes nothing.
+        { "Preferences", [] { gSaveManager.Init(); return true; } },
         { "AssetManager", [] { gAssetManager.Init(); return true; } },
         { "Barns", [this] { return LoadBarns(); } },
         { "Tools", [] {
@@ -201,6 +257,28 @@ std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
     };
 }
 
+bool Kelvane::FindFolders()
+{
+    // Without these folders nothing can be found or kept; the program cannot go on.
+    if(Paths::GetDataPath().empty())
+    {
+        ProcessControl::ShowErrorMessage("Could not find the program's folder: " + Paths::GetDataPathFailure() + ".");
+        return false;
+    }
+    if(Paths::GetUserDataPath().empty())
+    {
+        const std::string folder = Paths::GetExpectedUserDataPath();
+        const std::string reason = Paths::GetUserDataPathFailure();
+        ProcessControl::ShowErrorMessage(folder.empty()
+            ? "Could not find the per-user folder for preferences, save games and screenshots: " + reason +
+              ".\n\nMake sure the home directory is available (HOME is set)."
+            : "Could not make the per-user folder " + folder + " for preferences, save games and screenshots: " + reason +
+              ".\n\nMake sure the home directory is available and can be written to.");
+        return false;
+    }
+    return true;
+}
+
 bool Kelvane::StartVideo()
 {
     // Unless SDL_VIDEODRIVER names drivers, SDL may only take one that shows windows.
@@ -215,13 +293,18 @@ bool Kelvane::StartVideo()
         }
     }
     std::string reason = "it has no driver that shows windows";
+    // What the drivers print while they look for a display (the Wayland library's line about
+    // XDG_RUNTIME_DIR) is held back, so that a player reads the game's own message first.
+    std::string driverNoise;
     if(chosen || !windowed.empty())
     {
         if(!chosen)
         {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, windowed.c_str());
         }
+        StandardErrorHold hold;
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        driverNoise = hold.Release();
         reason = started ? "" : SDL_GetError();
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         // SDL's dummy driver starts but has no OpenGL, so the window could never open.
@@ -233,6 +316,8 @@ bool Kelvane::StartVideo()
         }
         if(started)
         {
+            std::fputs(driverNoise.c_str(), stderr);
+            std::fflush(stderr);
             return true;
         }
     }
@@ -242,6 +327,7 @@ bool Kelvane::StartVideo()
     std::fprintf(stderr, "Could not open the game's window: there is no display to show it on (%s; SDL: %s).\n\n"
                          "Start the game on a desktop, or set DISPLAY to a running X server.\n",
                  displayState.c_str(), reason.c_str());
+    std::fputs(driverNoise.c_str(), stderr);
     std::fflush(stderr);
     return false;
 }

@@ -65,6 +65,9 @@ public:
     // explicit SDL_VIDEODRIVER may pick a driver without windows (offscreen); SDL's dummy
     // driver, which has no OpenGL, is refused with a line naming offscreen.
     static bool StartVideo();
+    // The program's folder and the per-user folder (made when missing); false, after the error
+    // message box naming the folder and why, when either cannot be had.
+    static bool FindFolders();
 
     void StartGame() const;
     void ShowOpeningMovies();

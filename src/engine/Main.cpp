@@ -8,7 +8,6 @@
 #include "Kelvane.h"
 #include "ProcessControl.h"
 #include "Renderer.h"
-#include "SaveManager.h"
 
 int main(int argc, char** argv)
 {
@@ -21,9 +20,6 @@ int main(int argc, char** argv)
 
     // Log lines reach a pipe or a file as they are written, not when the buffer fills.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-
-    // Preferences read, this run counted, save folder scanned: before anything else.
-    gSaveManager.Init();
 
     std::printf("--------------------\n");
     std::printf("Kelvane v%s\n", KELVANE_VERSION);

@@ -54,6 +54,45 @@ namespace
         return ProcessControl::ShowInBoxProcess(title, message);
     }
 
+    // In the box process: every error SDL sets goes, a line each, to this file, which SDL's
+    // helper that tries to show the X11 box (a fork) shares with it.
+    void KeepBoxError(void* file, int category, SDL_LogPriority, const char* message)
+    {
+        if(category != SDL_LOG_CATEGORY_ERROR || message == nullptr || message[0] == '\0')
+        {
+            return;
+        }
+        const int fd = fileno(static_cast<std::FILE*>(file));
+        const std::string line = std::string(message) + "\n";
+        if(write(fd, line.data(), line.size()) < 0)
+        {
+            return;
+        }
+    }
+
+    // The lines kept, each once, joined by "; ".
+    std::string KeptBoxErrors(std::FILE* file)
+    {
+        std::string text;
+        char buffer[4096];
+        lseek(fileno(file), 0, SEEK_SET);
+        for(ssize_t got; (got = read(fileno(file), buffer, sizeof(buffer))) > 0;)
+        {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        std::string joined;
+        size_t start = 0;
+        for(size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        {
+            const std::string line = text.substr(start, end - start);
+            if(!line.empty() && joined.find(line) == std::string::npos)
+            {
+                joined += (joined.empty() ? "" : "; ") + line;
+            }
+        }
+        return joined;
+    }
+
     // In the box process: the whole group, SDL's helper too, goes at once.
     void EndBoxGroup(int)
     {
@@ -166,6 +205,12 @@ int ProcessControl::ShowInBoxProcess(const char* title, const char* message)
         waited = waitpid(box, &status, 0);
     } while(waited < 0 && errno == EINTR);
     sErrorBoxGroup.store(0);
+    // A box process that could not show the box has said why; one that was killed cannot.
+    if(waited == box && WIFSIGNALED(status))
+    {
+        std::fprintf(stderr, "The error message box's process was ended by signal %d.\n", WTERMSIG(status));
+        std::fflush(stderr);
+    }
     return waited == box && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
@@ -192,7 +237,26 @@ void ProcessControl::RunErrorBox(int argc, char** argv)
     {
         EndBoxGroup(SIGTERM);
     }
+    // SDL tries one way of showing the box after another, and each failure replaces the last
+    // one's error: every reason is kept, as SDL logs them, to say why no box came up.
+    std::FILE* reasons = std::tmpfile();
+    if(reasons != nullptr)
+    {
+        SDL_LogSetPriority(SDL_LOG_CATEGORY_ERROR, SDL_LOG_PRIORITY_DEBUG);
+        SDL_LogSetOutputFunction(&KeepBoxError, reasons);
+    }
     const int shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, argv[3], argv[4], nullptr);
+    if(shown != 0)
+    {
+        std::string why = reasons != nullptr ? KeptBoxErrors(reasons) : std::string();
+        const std::string last = SDL_GetError();
+        if(why.find(last) == std::string::npos)
+        {
+            why += (why.empty() ? "" : "; ") + last;
+        }
+        std::fprintf(stderr, "Could not show the error message box: %s.\n", why.empty() ? "SDL gave no reason" : why.c_str());
+        std::fflush(stderr);
+    }
     _exit(shown == 0 ? 0 : 1);
 }
 

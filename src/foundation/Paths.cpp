@@ -35,16 +35,35 @@ namespace
         return *cache;
     }
 
+    // Why SDL gave no folder, the last time it was asked.
+    std::string& DataPathFailure()
+    {
+        static std::string* failure = new std::string;
+        return *failure;
+    }
+
+    std::string& UserDataPathFailure()
+    {
+        static std::string* failure = new std::string;
+        return *failure;
+    }
+
     // Takes ownership of SDL's string. A null answer leaves the cache empty, so
-    // a later call asks again.
-    std::string FillCache(std::string& cache, char* sdlPath, const char* what)
+    // a later call asks again; the reason is printed once, not at every call.
+    std::string FillCache(std::string& cache, char* sdlPath, const char* what, std::string& failure)
     {
         if(sdlPath == nullptr || sdlPath[0] == '\0')
         {
-            std::printf("Could not find the %s folder: %s\n", what, sdlPath == nullptr ? SDL_GetError() : "empty path");
+            const std::string reason = sdlPath == nullptr ? SDL_GetError() : "empty path";
+            if(reason != failure)
+            {
+                std::printf("Could not find the %s folder: %s\n", what, reason.c_str());
+            }
+            failure = reason;
             SDL_free(sdlPath);
             return std::string();
         }
+        failure.clear();
         cache = sdlPath;
         SDL_free(sdlPath);
         // SDL always ends the folder with a separator; Combine adds its own.
@@ -58,7 +77,7 @@ std::string Paths::GetDataPath()
     std::string& cache = DataPathCache();
     std::lock_guard<std::mutex> lock(CacheMutex());
     if(!cache.empty()) { return cache; }
-    return FillCache(cache, SDL_GetBasePath(), "game data");
+    return FillCache(cache, SDL_GetBasePath(), "game data", DataPathFailure());
 }
 
 std::string Paths::GetDataPath(const std::string& relativePath)
@@ -82,7 +101,35 @@ std::string Paths::GetUserDataPath()
     {
         unsetenv("XDG_DATA_HOME");
     }
-    return FillCache(cache, SDL_GetPrefPath(kOrganization, kApplication), "per-user");
+    return FillCache(cache, SDL_GetPrefPath(kOrganization, kApplication), "per-user", UserDataPathFailure());
+}
+
+std::string Paths::GetDataPathFailure()
+{
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    return DataPathFailure();
+}
+
+std::string Paths::GetUserDataPathFailure()
+{
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    return UserDataPathFailure();
+}
+
+std::string Paths::GetExpectedUserDataPath()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base;
+    if(dataHome != nullptr && dataHome[0] == '/')
+    {
+        base = dataHome;
+    }
+    else if(home != nullptr && home[0] != '\0')
+    {
+        base = Path::Combine({ home, ".local/share" });
+    }
+    return base.empty() ? base : Path::Combine({ base, kOrganization, kApplication });
 }
 
 std::string Paths::GetUserDataPath(const std::string& relativePath)

@@ -16,4 +16,11 @@ public:
     // gives none.
     static std::string GetUserDataPath();
     static std::string GetUserDataPath(const std::string& relativePath);
+
+    // SDL's reason for the last failure to give the folder; empty once it gave one.
+    static std::string GetDataPathFailure();
+    static std::string GetUserDataPathFailure();
+    // Where the per-user folder belongs, as SDL makes it; empty when neither XDG_DATA_HOME
+    // nor HOME says.
+    static std::string GetExpectedUserDataPath();
 };

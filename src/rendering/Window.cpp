@@ -1,6 +1,7 @@
 #include "Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -31,6 +32,18 @@ int ParseStartPosition(const std::string& text)
     return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
 }
 
+// The display a window at that start position opens on.
+int StartDisplay(int x, int y)
+{
+    if(x == SDL_WINDOWPOS_CENTERED || y == SDL_WINDOWPOS_CENTERED)
+    {
+        return 0;
+    }
+    const SDL_Point point = { x, y };
+    const int display = SDL_GetPointDisplayIndex(&point);
+    return display >= 0 ? display : 0;
+}
+
 int GetDisplayIndex()
 {
     return Window::window != nullptr ? SDL_GetWindowDisplayIndex(Window::window) : -1;
@@ -58,7 +71,8 @@ void Create(const char* title)
     int width = prefs->Get(Preferences::kScreenWidth);
     int height = prefs->Get(Preferences::kScreenHeight);
     // The file is the player's to edit: a size that can't be a window falls back to the default,
-    // and one past every size offered is brought down to the largest.
+    // and a window larger than the desktop's usable area takes the largest listed size that
+    // fits (in full screen, one past every size offered is brought down to the largest).
     if(width <= 0 || height <= 0)
     {
         width = Preferences::kScreenWidth.defaultValue;
@@ -66,9 +80,27 @@ void Create(const char* title)
     }
     // Held until the window has its own hold, so that video is not brought down in between.
     const bool videoHeld = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    const Resolution largest = GetLargestOfferedSize();
-    width = std::min(width, static_cast<int>(largest.width));
-    height = std::min(height, static_cast<int>(largest.height));
+    SDL_Rect usable = { };
+    if(!fullscreen && videoHeld && SDL_GetDisplayUsableBounds(StartDisplay(x, y), &usable) == 0 && usable.w > 0 && usable.h > 0)
+    {
+        // A window larger than the desktop would hang off its edges.
+        const Resolution asked = { static_cast<uint32_t>(width), static_cast<uint32_t>(height) };
+        const Resolution area = { static_cast<uint32_t>(usable.w), static_cast<uint32_t>(usable.h) };
+        const Resolution fitted = FitToUsableArea(asked, area);
+        if(fitted.width != asked.width || fitted.height != asked.height)
+        {
+            std::printf("The window size %d x %d of the preferences is larger than the desktop's usable area (%d x %d); "
+                        "using %u x %u.\n", width, height, usable.w, usable.h, fitted.width, fitted.height);
+        }
+        width = static_cast<int>(fitted.width);
+        height = static_cast<int>(fitted.height);
+    }
+    else
+    {
+        const Resolution largest = GetLargestOfferedSize();
+        width = std::min(width, static_cast<int>(largest.width));
+        height = std::min(height, static_cast<int>(largest.height));
+    }
 
     currentResolution.width = static_cast<uint32_t>(width);
     currentResolution.height = static_cast<uint32_t>(height);
@@ -297,6 +329,39 @@ std::vector<Resolution> MakeResolutionList(const std::vector<Resolution>& modes,
         list.push_back(entry.second);
     }
     return list;
+}
+
+Resolution FitToUsableArea(const Resolution& asked, const Resolution& usable)
+{
+    if(asked.width <= usable.width && asked.height <= usable.height)
+    {
+        return asked;
+    }
+    // Cross products in doubles: the asked size may be as large as an int goes.
+    const auto sameShape = [&asked](const Resolution& size) {
+        const double a = static_cast<double>(asked.width) * size.height;
+        const double b = static_cast<double>(size.width) * asked.height;
+        return std::abs(a - b) <= 0.01 * std::max(a, b);
+    };
+    const auto area = [](const Resolution& size) { return static_cast<uint64_t>(size.width) * size.height; };
+    Resolution best = kCommonResolutions[0];
+    bool found = false;
+    bool foundSameShape = false;
+    for(const Resolution& common : kCommonResolutions)
+    {
+        if(common.width > usable.width || common.height > usable.height)
+        {
+            continue;
+        }
+        const bool shape = sameShape(common);
+        if(!found || (shape && !foundSameShape) || (shape == foundSameShape && area(common) > area(best)))
+        {
+            best = common;
+            found = true;
+            foundSameShape = shape;
+        }
+    }
+    return best;
 }
 
 Resolution GetLargestOfferedSize()

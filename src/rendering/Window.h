@@ -60,6 +60,10 @@ void DumpVideoInfo(SDL_Window* sdlWindow);
 // The largest window size offered: the common sizes and, with video started, every
 // display's modes, side by side.
 Resolution GetLargestOfferedSize();
+// The window size for a desktop whose usable area is that size: the asked size where it fits,
+// else the largest of the common window sizes that fits, one of the asked size's aspect ratio
+// where there is one (640 x 480 where none fits).
+Resolution FitToUsableArea(const Resolution& asked, const Resolution& usable);
 // Rebuilds supportedResolutions from every display's modes.
 void DetectSupportedResolutions(bool fullscreenOnly);
 // One display's list: landscape modes, plus, unless full screen only, the common

@@ -1,5 +1,7 @@
 #include "Tools.h"
 
+#include <string>
+
 #include <SDL.h>
 
 #include "AssetsTool.h"
@@ -7,6 +9,7 @@
 #include "HierarchyTool.h"
 #include "InputManager.h"
 #include "MainMenuTool.h"
+#include "Paths.h"
 #include "RaycastTool.h"
 #include "Scene.h"
 #include "SceneManager.h"
@@ -40,6 +43,11 @@ void Tools::Init()
     // The installed library checks itself against the headers it was built with.
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
+    // The windows' layout is kept with the other files the game writes, in the per-user
+    // folder, never in the game's folder; without that folder it is not kept at all.
+    static std::string layoutPath;
+    layoutPath = Paths::GetUserDataPath(kLayoutFileName);
+    ImGui::GetIO().IniFilename = layoutPath.empty() ? nullptr : layoutPath.c_str();
     ImGui::StyleColorsDark();
     toolsInitialized = true;
 }

@@ -12,8 +12,10 @@ class Tools
 {
 public:
     // Creates the Dear ImGui context once; called before the renderer starts, whose back
-    // end starts the GUI's SDL2 and OpenGL back ends on it.
+    // end starts the GUI's SDL2 and OpenGL back ends on it. The GUI keeps its windows' layout
+    // in kLayoutFileName in the per-user folder.
     static void Init();
+    static constexpr const char* kLayoutFileName = "imgui.ini";
     // Destroys the GUI context when there is one.
     static void Shutdown();
 

@@ -45,8 +45,8 @@ namespace fs = std::filesystem;
 namespace
 {
     const std::vector<std::string> kInitializeOrder = {
-        "Signals", "Video", "ThreadUtil", "ThreadPool", "Paths", "AssetManager", "Barns", "Tools", "Renderer", "Audio", "Input",
-        "Cursors", "Localizer", "VerbManager", "CharacterManager", "FootstepManager", "GameProgress",
+        "Signals", "Video", "ThreadUtil", "ThreadPool", "Paths", "Preferences", "AssetManager", "Barns", "Tools", "Renderer",
+        "Audio", "Input", "Cursors", "Localizer", "VerbManager", "CharacterManager", "FootstepManager", "GameProgress",
         "InventoryManager", "LocationManager", "ActionManager", "ConsoleUI", "Debug", "AlwaysActive", "Title",
     };
     const std::vector<std::string> kShutdownOrder = {

@@ -66,6 +66,36 @@ namespace
     }
 
     const std::vector<std::string> kNoDisplay = { "-DISPLAY", "SDL_VIDEODRIVER=offscreen" };
+
+    // Waits at most the limit until the game's error box is up: the game, the box's process
+    // and SDL's helper of it run. The game waits on its box, so a box that cannot be shown
+    // ends the game too: the wait then fails at once, saying how the game ended and what it
+    // and the box's process wrote on standard error.
+    testing::AssertionResult TheBoxComesUp(GameSession& game, const fs::path& errors, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for(;;)
+        {
+            if(game.Running().size() >= 3)
+            {
+                return testing::AssertionSuccess();
+            }
+            if(game.WaitForExit(std::chrono::milliseconds(0)))
+            {
+                const std::string end = game.TermSignal() != 0 ? "by signal " + std::to_string(game.TermSignal())
+                                                               : "with status " + std::to_string(game.ExitCode());
+                return testing::AssertionFailure() << "the box never came up: the game ended " << end
+                                                   << " before it did; standard error:\n" << ReadFileBytes(errors);
+            }
+            if(std::chrono::steady_clock::now() >= deadline)
+            {
+                return testing::AssertionFailure() << "the box never came up within " << limit.count() << " ms ("
+                                                   << game.Running().size() << " processes run); standard error:\n"
+                                                   << ReadFileBytes(errors);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
 }
 
 TEST(Main, EmptyFolderNamesEveryArchiveAndFolderLookedInAndFails)
@@ -119,7 +149,7 @@ TEST(Main, TheStartupErrorReachesStandardErrorWithADisplayToo)
         // The game, the box's process and SDL's helper of it.
         if(c.waitForTheBox)
         {
-            EXPECT_TRUE(game.WaitForRunning(3, std::chrono::seconds(30)));
+            ASSERT_TRUE(TheBoxComesUp(game, errors, std::chrono::seconds(30)));
         }
         game.Signal(c.signal);
         ASSERT_TRUE(game.WaitForExit(std::chrono::seconds(20))) << "the game did not end";
@@ -139,9 +169,10 @@ TEST(Main, TheErrorBoxGoesWithTheGameWhateverEndsIt)
     }
     TempDir dir;
     dir.Write("Data/Rq3demo.brn", "");
-    GameSession game({ {}, GameEnvironment(dir, { "-SDL_VIDEODRIVER" }), dir.Path(), dir.Path() / "stdout.txt", dir.Path() / "stderr.txt", {} });
+    const fs::path errors = dir.Path() / "stderr.txt";
+    GameSession game({ {}, GameEnvironment(dir, { "-SDL_VIDEODRIVER" }), dir.Path(), dir.Path() / "stdout.txt", errors, {} });
     ASSERT_TRUE(game.Started()) << game.Error();
-    ASSERT_TRUE(game.WaitForRunning(3, std::chrono::seconds(60))) << "the box never came up";
+    ASSERT_TRUE(TheBoxComesUp(game, errors, std::chrono::seconds(60)));
     game.Signal(SIGKILL);
     ASSERT_TRUE(game.WaitForExit(std::chrono::seconds(20)));
     EXPECT_TRUE(game.WaitUntilNoneRuns(std::chrono::seconds(10))) << game.Running().size() << " processes left";
@@ -159,8 +190,9 @@ TEST(Main, WithoutADisplayTheGameRefusesToStart)
     }
     struct Case { const char* name; std::vector<std::string> environment; std::string named; };
     const Case cases[] = {
-        { "no DISPLAY", { "-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER" }, "DISPLAY is not set" },
-        { "empty DISPLAY", { "DISPLAY=", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER" }, "DISPLAY is not set" },
+        // Without XDG_RUNTIME_DIR, the Wayland library has its own line to print as SDL looks.
+        { "no DISPLAY", { "-DISPLAY", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER", "-XDG_RUNTIME_DIR" }, "DISPLAY is not set" },
+        { "empty DISPLAY", { "DISPLAY=", "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER", "-XDG_RUNTIME_DIR" }, "DISPLAY is not set" },
         { "DISPLAY without a server", { "DISPLAY=:" + std::to_string(unused), "-WAYLAND_DISPLAY", "-SDL_VIDEODRIVER" },
           "DISPLAY is \":" + std::to_string(unused) + "\"" },
         { "SDL_VIDEODRIVER=x11 without a display", { "-DISPLAY", "-WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11" }, "DISPLAY is not set" },
@@ -172,10 +204,12 @@ TEST(Main, WithoutADisplayTheGameRefusesToStart)
         ASSERT_TRUE(WriteDemoArchive((dir.Path() / "Data").string()));
         const GameRun result = RunGame(dir, c.environment, false, std::chrono::seconds(60));
         EXPECT_NE(result.exitCode, 0);
-        EXPECT_NE(result.errors.find("Could not open the game's window: there is no display to show it on (" + c.named + "; SDL: "),
-                  std::string::npos) << result.errors;
-        // At once: nothing was loaded.
+        // The game's own message is the first thing on standard error.
+        EXPECT_EQ(result.errors.rfind("Could not open the game's window: there is no display to show it on (" + c.named + "; SDL: ", 0),
+                  0u) << result.errors;
+        // At once: nothing was loaded, and nothing written: no per-user folder, no preferences.
         EXPECT_EQ(result.output.find("Renderer::Initialize"), std::string::npos) << result.output;
+        EXPECT_FALSE(fs::exists(dir.Path() / "home")) << "the per-user folder was made";
     }
 
     // Asked for, the offscreen driver runs the game without a display.
@@ -303,17 +337,47 @@ TEST(Main, TheWholeDemoArchiveIsNotRefused)
     EXPECT_EQ(result.errors.find("Could not find the game's archives"), std::string::npos) << result.errors;
 }
 
+// Without a per-user folder start-up stops, and the message names the folder and why, once.
+// (A file where a folder of the path should be fails as a read-only home does, also for root.)
 TEST(Main, NoPerUserFolderIsAFatalStartupError)
 {
-    TempDir dir;
-    // Without HOME or XDG_DATA_HOME there is no per-user folder.
-    const GameRun result = RunGame(dir, { "-DISPLAY", "-HOME", "-XDG_DATA_HOME", "SDL_VIDEODRIVER=offscreen" });
-    const std::string& errors = result.errors;
-    EXPECT_NE(result.exitCode, 0);
-    EXPECT_NE(errors.find("Could not find the game's folders"), std::string::npos) << errors;
-    // Start-up stopped there: no archive was looked for.
-    EXPECT_EQ(errors.find("Could not load archive"), std::string::npos) << errors;
-    EXPECT_TRUE(fs::is_empty(dir.Path()));
+    TempDir elsewhere;
+    const fs::path file = elsewhere.Write("not-a-folder", "x");
+    const std::string underFile = (file / ".local" / "share" / "Halvern On-Line" / "Rowan Quade 3").string();
+    const std::string underData = (file / "data" / "Halvern On-Line" / "Rowan Quade 3").string();
+    struct Case { const char* name; std::vector<std::string> environment; std::string message; std::string reason; };
+    const Case cases[] = {
+        { "neither HOME nor XDG_DATA_HOME", { "-HOME", "-XDG_DATA_HOME" },
+          "Could not find the per-user folder for preferences, save games and screenshots: ", "" },
+        { "HOME cannot hold folders", { "HOME=" + file.string(), "-XDG_DATA_HOME" },
+          "Could not make the per-user folder " + underFile + " for preferences, save games and screenshots: ", "Not a directory" },
+        { "XDG_DATA_HOME cannot hold folders", { "XDG_DATA_HOME=" + (file / "data").string() },
+          "Could not make the per-user folder " + underData + " for preferences, save games and screenshots: ", "Not a directory" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> environment = { "-DISPLAY", "SDL_VIDEODRIVER=offscreen" };
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        // After the run's own per-user folder, which they replace.
+        const GameRun result = RunGame(dir, environment, false, std::chrono::seconds(60));
+        const std::string& errors = result.errors;
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_EQ(errors.rfind(c.message, 0), 0u) << errors;
+        EXPECT_NE(errors.find(c.reason, c.message.size()), std::string::npos) << errors;
+        EXPECT_TRUE(errors.ends_with(".\n\nMake sure the home directory is available" +
+                                     std::string(c.reason.empty() ? " (HOME is set).\n" : " and can be written to.\n"))) << errors;
+        // The reason once on standard error, and at most once on standard output.
+        const std::string reason = errors.substr(c.message.size(), errors.find(".\n\n") - c.message.size());
+        EXPECT_FALSE(reason.empty()) << errors;
+        EXPECT_EQ(errors.find(reason, c.message.size() + reason.size()), std::string::npos) << errors;
+        const size_t inOutput = result.output.find(reason);
+        EXPECT_TRUE(inOutput == std::string::npos || result.output.find(reason, inOutput + 1) == std::string::npos) << result.output;
+        // Start-up stopped there: no archive was looked for, and nothing was written.
+        EXPECT_EQ(errors.find("Could not load archive"), std::string::npos) << errors;
+        EXPECT_TRUE(fs::is_empty(dir.Path()));
+    }
 }
 
 TEST(Main, DemoArchiveRunsFramesAndWritesAScreenshot)

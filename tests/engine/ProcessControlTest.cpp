@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <SDL.h>
 #include <sys/stat.h>
@@ -180,6 +181,61 @@ TEST(ProcessControl, ASignalWhileTheErrorBoxIsUpEndsTheProcessAtOnce)
                   "Could not load archive /game/Data/Rq3demo.brn: the file is empty.\n");
         close(up[0]);
         close(errors[0]);
+    }
+}
+
+// Once the error box has closed (or could not be shown), SIGTERM and SIGINT only ask the game
+// to quit again, as they do while it runs: the process goes on to its normal shutdown.
+TEST(ProcessControl, AQuitSignalAfterTheErrorBoxHasClosedOnlyAsksTheGameToQuit)
+{
+    TempDir dir;
+    // A box process that shows its box and has it closed at once.
+    const fs::path program = dir.Write("box.sh", "#!/bin/sh\nexit 0\n");
+    fs::permissions(program, fs::perms::owner_all);
+    struct Case { const char* name; int (*box)(const char*, const char*); };
+    const Case cases[] = {
+        { "a box closed at once", [](const char*, const char*) { return 0; } },
+        { "a box that could not be shown", [](const char*, const char*) { return -1; } },
+        { "a box process that ended", &ProcessControl::ShowInBoxProcess },
+    };
+    for(const Case& c : cases)
+    {
+        for(int signal : QuitSignals::kSignals)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(signal));
+            int closed[2];
+            ASSERT_EQ(pipe(closed), 0);
+            const pid_t game = fork();
+            ASSERT_GE(game, 0);
+            if(game == 0)
+            {
+                close(closed[0]);
+                const int silent = open("/dev/null", O_WRONLY);
+                dup2(silent, 2);
+                ProcessControl::sErrorBoxProgram = program.c_str();
+                ProcessControl::InstallQuitSignalHandlers();
+                ProcessControl::sShowMessageBox = c.box;
+                ProcessControl::ShowErrorMessage("Could not load archive /game/Data/Rq3demo.brn: the file is empty.");
+                const char done = 1;
+                if(write(closed[1], &done, 1) != 1) { _exit(9); }
+                // The game goes on and sees the signal at its next frame.
+                const auto deadline = std::chrono::steady_clock::now() + kChildLimit;
+                while(ProcessControl::sQuitSignal.load() == 0 && std::chrono::steady_clock::now() < deadline)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                _exit(ProcessControl::sQuitSignal.load() == signal ? 0 : 6);
+            }
+            close(closed[1]);
+            pollfd boxClosed = { closed[0], POLLIN, 0 };
+            EXPECT_EQ(poll(&boxClosed, 1, 20000), 1) << "the box never closed";
+            kill(game, signal);
+            int status = 0;
+            ASSERT_TRUE(WaitForChild(game, status, kChildLimit)) << "still running: killed";
+            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "1: ended at once as while the box was up; 6: the signal was not seen";
+            close(closed[0]);
+        }
     }
 }
 

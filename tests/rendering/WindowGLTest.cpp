@@ -8,6 +8,7 @@
 #include "Config.h"
 #include "GLTestFixture.h"
 #include "SaveManager.h"
+#include "TestSupport.h"
 #include "Window.h"
 
 namespace
@@ -124,17 +125,52 @@ TEST_F(WindowGLTest, SizesThatCannotBeAWindowFallBackToTheDefault)
     EXPECT_EQ(Window::GetResolution().height, 480u);
 }
 
-TEST_F(WindowGLTest, SizesPastEveryOfferedSizeComeDownToTheLargest)
+// A window size larger than the desktop's usable area (Xvfb's 1280 x 1024 screen, which has no
+// panel) is named on standard output, and the largest listed size that fits is used.
+TEST_F(WindowGLTest, SizesLargerThanTheDesktopTakeTheLargestListedSizeThatFits)
 {
-    Prefs()->Set("Engine", "Screen Width", std::numeric_limits<int>::max());
-    Prefs()->Set("Engine", "Screen Height", 2000000000);
+    SDL_Rect usable = { };
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    struct Case { int width; int height; };
+    const Case cases[] = { { 5000, 480 }, { std::numeric_limits<int>::max(), 2000000000 }, { 640, usable.h + 1 } };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        Prefs()->Set("Engine", "Screen Width", c.width);
+        Prefs()->Set("Engine", "Screen Height", c.height);
+        StdoutCapture capture;
+        Window::Create("Test");
+        const std::string output = capture.Stop();
+        ASSERT_NE(Window::Get(), nullptr);
+        const Window::Resolution expected = Window::FitToUsableArea({ static_cast<uint32_t>(c.width), static_cast<uint32_t>(c.height) },
+                                                                    { static_cast<uint32_t>(usable.w), static_cast<uint32_t>(usable.h) });
+        EXPECT_LE(expected.width, static_cast<uint32_t>(usable.w));
+        EXPECT_LE(expected.height, static_cast<uint32_t>(usable.h));
+        EXPECT_EQ(Window::GetResolution().width, expected.width);
+        EXPECT_EQ(Window::GetResolution().height, expected.height);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(Window::Get(), &width, &height);
+        EXPECT_EQ(width, static_cast<int>(expected.width));
+        EXPECT_EQ(height, static_cast<int>(expected.height));
+        EXPECT_NE(output.find("The window size " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                              " of the preferences is larger than the desktop's usable area (" + std::to_string(usable.w) + " x " +
+                              std::to_string(usable.h) + "); using " + std::to_string(expected.width) + " x " +
+                              std::to_string(expected.height) + ".\n"), std::string::npos) << output;
+        // The window is on the desktop.
+        Settle();
+        const Vector2 position = Window::GetPosition();
+        EXPECT_GE(static_cast<int>(position.x), usable.x);
+        EXPECT_LE(static_cast<int>(position.x) + width, usable.x + usable.w);
+    }
+    // What fits is used as it is, without a word.
+    Prefs()->Set("Engine", "Screen Width", 800);
+    Prefs()->Set("Engine", "Screen Height", 600);
+    StdoutCapture capture;
     Window::Create("Test");
-    ASSERT_NE(Window::Get(), nullptr);
-    const Window::Resolution largest = Window::GetLargestOfferedSize();
-    EXPECT_GE(largest.width, 3840u);
-    EXPECT_GE(largest.height, 2160u);
-    EXPECT_EQ(Window::GetResolution().width, largest.width);
-    EXPECT_EQ(Window::GetResolution().height, largest.height);
+    EXPECT_EQ(capture.Stop().find("The window size"), std::string::npos);
+    EXPECT_EQ(Window::GetResolution().width, 800u);
+    EXPECT_EQ(Window::GetResolution().height, 600u);
 }
 
 TEST_F(WindowGLTest, WindowedListOffersCommonSizesThatFit)

@@ -30,6 +30,39 @@ TEST(WindowResolutionTest, FullScreenListHoldsOnlyDisplayModes)
     EXPECT_EQ(Hashes(list), (std::vector<uint32_t>{ 1280720, 1921080 }));
 }
 
+// A window size larger than the desktop's usable area becomes the largest listed size that
+// fits, of the asked size's aspect ratio where one fits; width and height are never cut apart.
+TEST(WindowResolutionTest, ASizeLargerThanTheUsableAreaTakesTheLargestListedSizeThatFits)
+{
+    struct Case { Window::Resolution asked; Window::Resolution usable; Window::Resolution expected; };
+    const Case cases[] = {
+        // Fits: kept as it is, listed or not.
+        { { 800, 600 }, { 1280, 1024 }, { 800, 600 } },
+        { { 1280, 1024 }, { 1280, 1024 }, { 1280, 1024 } },
+        { { 333, 222 }, { 1280, 1024 }, { 333, 222 } },
+        // Too wide, too tall, or both, for a 1280 x 1024 screen: the largest 4:3 size.
+        { { 5000, 480 }, { 1280, 1024 }, { 1024, 768 } },
+        { { 640, 5000 }, { 1280, 1024 }, { 1024, 768 } },
+        { { 2147483647, 2000000000 }, { 1280, 1024 }, { 1024, 768 } },
+        // 16:9 asked on a smaller 16:9 desktop (a panel takes some of its height): the largest
+        // 16:9 size that fits, not a larger size of another shape.
+        { { 2560, 1440 }, { 1920, 1040 }, { 1600, 900 } },
+        { { 3840, 2160 }, { 1920, 1080 }, { 1920, 1080 } },
+        // 16:10 on a 1920 x 1080 desktop: the largest 16:10 size, smaller than the desktop.
+        { { 2560, 1600 }, { 1920, 1080 }, { 1440, 900 } },
+        // 21:9 on it: no listed size of that shape fits, so the largest that does.
+        { { 3440, 1440 }, { 1920, 1080 }, { 1920, 1080 } },
+        // Nothing listed fits: the smallest listed size.
+        { { 1024, 768 }, { 600, 400 }, { 640, 480 } },
+    };
+    for(const Case& c : cases)
+    {
+        const Window::Resolution fitted = Window::FitToUsableArea(c.asked, c.usable);
+        EXPECT_EQ(fitted.width, c.expected.width) << c.asked.width << "x" << c.asked.height << " on " << c.usable.width << "x" << c.usable.height;
+        EXPECT_EQ(fitted.height, c.expected.height) << c.asked.width << "x" << c.asked.height << " on " << c.usable.width << "x" << c.usable.height;
+    }
+}
+
 TEST(WindowResolutionTest, SanePositions)
 {
     struct Case

@@ -15,25 +15,94 @@
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir()
+namespace
 {
-    std::random_device rd;
-    std::mt19937_64 rng(rd());
-    for(int attempt = 0; attempt < 100; ++attempt)
+    // A new folder named prefix + a random number in the parent; empty when none could be made.
+    fs::path MakeUniqueFolder(const fs::path& parent, const std::string& prefix)
     {
-        fs::path candidate = fs::temp_directory_path() / ("kelvane-test-" + std::to_string(rng()));
-        std::error_code ec;
-        if(fs::create_directory(candidate, ec))
+        std::random_device rd;
+        std::mt19937_64 rng(rd());
+        for(int attempt = 0; attempt < 100; ++attempt)
         {
-            mPath = candidate;
-            return;
+            fs::path candidate = parent / (prefix + std::to_string(rng()));
+            std::error_code ec;
+            if(fs::create_directory(candidate, ec))
+            {
+                return candidate;
+            }
         }
+        return fs::path();
     }
-    throw std::runtime_error("could not create a temporary folder");
+
+    // Every temporary folder of a test process lies in one folder of the process's own, which
+    // it removes whole as it exits: so the folders a child leaves there go too, when the child
+    // ends without unwinding (a death test's statement, a forked child that calls _exit). A
+    // child never removes it: a forked one is told apart by its process id, and one started
+    // afresh (a death test running the executable again) finds it through the environment.
+    class TempRoot
+    {
+    public:
+        static const fs::path& Path()
+        {
+            static TempRoot* root = new TempRoot;
+            return root->mPath;
+        }
+
+    private:
+        static constexpr const char* kVariable = "KELVANE_TEST_TEMP_ROOT";
+
+        TempRoot()
+        {
+            const char* inherited = std::getenv(kVariable);
+            std::error_code ec;
+            if(inherited != nullptr && inherited[0] != '\0' && fs::is_directory(inherited, ec))
+            {
+                mPath = inherited;
+                return;
+            }
+            mPath = MakeUniqueFolder(fs::temp_directory_path(), "kelvane-test-");
+            if(mPath.empty())
+            {
+                throw std::runtime_error("could not create a temporary folder");
+            }
+            mOwner = getpid();
+            setenv(kVariable, mPath.c_str(), 1);
+            // Never destroyed, so still there for the removal at exit.
+            sOwned = this;
+            std::atexit(&RemoveOwned);
+        }
+
+        static void RemoveOwned()
+        {
+            if(sOwned != nullptr && getpid() == sOwned->mOwner)
+            {
+                std::error_code ec;
+                fs::remove_all(sOwned->mPath, ec);
+            }
+        }
+
+        fs::path mPath;
+        pid_t mOwner = 0;
+        static inline TempRoot* sOwned = nullptr;
+    };
+}
+
+TempDir::TempDir() : mOwner(getpid())
+{
+    mPath = MakeUniqueFolder(TempRoot::Path(), "");
+    if(mPath.empty())
+    {
+        throw std::runtime_error("could not create a temporary folder");
+    }
 }
 
 TempDir::~TempDir()
 {
+    // A forked child that runs this (a static one, at exit) leaves the folder to its parent.
+    if(getpid() != mOwner)
+    {
+        return;
+    }
     std::error_code ec;
     fs::remove_all(mPath, ec);
 }

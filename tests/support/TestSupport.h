@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
-// A folder under the system's temporary directory, removed with everything in it
-// when the object goes out of scope.
+#include <sys/types.h>
+
+// A folder under the system's temporary directory, removed with everything in it when the
+// object goes out of scope (in the process that made it, never in a forked child). The
+// folders of a test process lie in one folder of its own, removed as the process exits, with
+// whatever its children left there.
 class TempDir
 {
 public:
@@ -26,6 +30,7 @@ public:
 
 private:
     std::filesystem::path mPath;
+    pid_t mOwner = 0;
 };
 
 // Changes the working directory for the lifetime of the object.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "Actor.h"
@@ -21,6 +22,7 @@
 #include "SheepScript.h"
 #include "Soundtrack.h"
 #include "TestGameFolder.h"
+#include "TestSupport.h"
 #include "TextAsset.h"
 #include "Texture.h"
 #include "ZEL.h"
@@ -28,6 +30,7 @@
 #include "Config.h"
 #include "Debug.h"
 #include "HierarchyTool.h"
+#include "Paths.h"
 #include "MainMenuTool.h"
 #include "RaycastHit.h"
 #include "RaycastTool.h"
@@ -153,6 +156,49 @@ protected:
                       popup->Pos.y + style.WindowPadding.y + row * static_cast<float>(index) + ImGui::GetTextLineHeight() * 0.5f);
     }
 };
+}
+
+// The GUI writes its windows' layout, when its context goes, into the per-user folder with
+// the game's other files, not into the working folder (the game's folder).
+TEST_F(ToolWindowsTest, TheWindowsLayoutIsWrittenToThePerUserFolder)
+{
+    const std::string layout = Paths::GetUserDataPath(Tools::kLayoutFileName);
+    ASSERT_FALSE(layout.empty());
+    std::filesystem::remove(layout);
+    TempDir gameFolder;
+    {
+        WorkingDirGuard inTheGameFolder(gameFolder.Path());
+        Tools::Shutdown();
+        Tools::Init();
+        ImGuiIO& io = ImGui::GetIO();
+        ASSERT_NE(io.IniFilename, nullptr);
+        EXPECT_EQ(std::string(io.IniFilename), layout);
+        io.DisplaySize = ImVec2(1280.0f, 1024.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        Tools::SetActive(true);
+        Tools::GetMainMenu().renderSettings = true;
+        Frame();
+        Frame();
+        Tools::Shutdown();
+    }
+    const std::string written = ReadFileBytes(layout);
+    EXPECT_NE(written.find("[Window][Settings]"), std::string::npos) << written;
+    EXPECT_TRUE(std::filesystem::is_empty(gameFolder.Path()));
+    std::filesystem::remove(layout);
+
+    // Back to the fixture's context, which keeps no layout.
+    Tools::Init();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1280.0f, 1024.0f);
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
 }
 
 TEST_F(ToolWindowsTest, MenuBarKeepsConstructionModeOnAndNothingDrawnEndsIt)
