@@ -45,10 +45,10 @@ namespace
         return end != start && OnlySpacesFrom(end) && std::isfinite(value);
     }
 
-    // The words a flag is written with, and 0 for off; anything else (1 among it) is no flag.
+    // The words a flag is written with, and 1 for on and 0 for off; anything else is no flag.
     bool ReadsAsBool(const std::string& text)
     {
-        for(const char* word : { "on", "yes", "true", "off", "no", "false", "0" })
+        for(const char* word : { "on", "yes", "true", "off", "no", "false", "1", "0" })
         {
             if(StringUtil::EqualsIgnoreCase(text, word))
             {
@@ -82,74 +82,315 @@ namespace
 
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-    // One line of a file the player edits, as the INI reader would take it.
+    // Why the checked loading leaves a line out, if it does.
+    enum class LeftOut { No, NotText, TooLong, NotPair };
+
+    // One line of a file the player edits, as the INI reader takes it.
     struct EditedLine
     {
-        enum class Kind { Kept, Header, Pair, NotText, TooLong, NotPair };
-        Kind kind = Kind::Kept;
-        // Without its line feed (and carriage return).
+        IniLineInfo::Kind kind = IniLineInfo::Kind::Blank;
+        LeftOut leftOut = LeftOut::No;
+        // Without its line ending, which follows as it stands in the file ("\n", "\r\n", or
+        // nothing on a last line without one).
         std::string_view text;
-        bool carriageReturn = false;
+        std::string_view ending;
         // The section name of a header; the key of a pair.
         std::string name;
         // Non-text bytes of a line that is not text.
         size_t notText = 0;
 
-        bool IsJunk() const { return kind == Kind::NotText || kind == Kind::TooLong || kind == Kind::NotPair; }
+        bool IsHeader() const { return leftOut == LeftOut::No && kind == IniLineInfo::Kind::Header; }
+        bool IsPair() const { return leftOut == LeftOut::No && kind == IniLineInfo::Kind::Pair; }
     };
 
-    // The lines of the text, each told apart as the INI reader's section reading tells it;
-    // endsInComment tells whether the text ends inside a block comment.
-    std::vector<EditedLine> SplitEditedLines(std::string_view text, bool& endsInComment)
+    // A file as it is on disk, line by line; its views point into the text it was made from.
+    struct EditedFile
     {
-        // A byte-order mark is no part of the first line.
+        bool byteOrderMark = false;
+        std::vector<EditedLine> lines;
+        // Whether the text ends inside a block comment.
+        bool endsInComment = false;
+        // The ending of the first line that has one: the lines the file gets are written with it.
+        std::string_view lineEnding = "\n";
+    };
+
+    EditedFile ReadEditedFile(std::string_view text)
+    {
+        EditedFile file;
+        // A byte-order mark is the file's, no part of its first line.
         if(text.starts_with(kByteOrderMark))
         {
             text.remove_prefix(kByteOrderMark.size());
+            file.byteOrderMark = true;
         }
-        std::vector<EditedLine> lines;
+        bool endingSeen = false;
         bool inComment = false;
         while(!text.empty())
         {
-            const size_t end = text.find('\n');
-            EditedLine& line = lines.emplace_back();
-            line.text = text.substr(0, end);
-            text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+            const size_t feed = text.find('\n');
+            const std::string_view whole = text.substr(0, feed == std::string_view::npos ? text.size() : feed + 1);
+            text.remove_prefix(whole.size());
+            EditedLine& line = file.lines.emplace_back();
+            line.text = whole;
+            if(line.text.ends_with('\n'))
+            {
+                line.text.remove_suffix(1);
+            }
             if(line.text.ends_with('\r'))
             {
                 line.text.remove_suffix(1);
-                line.carriageReturn = true;
+            }
+            line.ending = whole.substr(line.text.size());
+            if(!endingSeen && line.ending.ends_with('\n'))
+            {
+                file.lineEnding = line.ending;
+                endingSeen = true;
             }
 
+            // Every line counts for the block comment, whatever its bytes and length, and a line
+            // of one (or one that opens it) is the player's comment, kept as it stands: leaving
+            // out a "/*" would bring the settings under it to life.
+            const bool withinComment = inComment;
+            const IniLineInfo info = IniParser::ClassifyLine(line.text, inComment);
+            line.kind = info.kind;
+            line.name = info.kind == IniLineInfo::Kind::Header ? info.name : info.key;
+            if(withinComment || info.kind == IniLineInfo::Kind::CommentStart)
+            {
+                continue;
+            }
             if(line.text.size() > Config::kMaxLineLength)
             {
-                line.kind = EditedLine::Kind::TooLong;
-                continue;
+                line.leftOut = LeftOut::TooLong;
             }
-            line.notText = CountNotTextBytes(line.text);
-            if(line.notText > 0)
+            else if((line.notText = CountNotTextBytes(line.text)) > 0)
             {
-                line.kind = EditedLine::Kind::NotText;
-                continue;
+                line.leftOut = LeftOut::NotText;
             }
-            const IniLineInfo info = IniParser::ClassifyLine(line.text, inComment);
-            if(info.IsJunk())
+            else if(info.IsJunk())
             {
-                line.kind = EditedLine::Kind::NotPair;
-            }
-            else if(info.kind == IniLineInfo::Kind::Header)
-            {
-                line.kind = EditedLine::Kind::Header;
-                line.name = info.name;
-            }
-            else if(info.kind == IniLineInfo::Kind::Pair)
-            {
-                line.kind = EditedLine::Kind::Pair;
-                line.name = info.key;
+                line.leftOut = LeftOut::NotPair;
             }
         }
-        endsInComment = inComment;
-        return lines;
+        file.endsInComment = inComment;
+        return file;
+    }
+
+    // A section as the INI reader makes it out of the lines kept: headers with no pair between
+    // them name one section (by the last of them), a header after pairs begins the next one, and
+    // the pairs before any header are the section with the empty name.
+    struct FileSection
+    {
+        std::string name;
+        // The first and last header line naming it (none for the pairs before any header), and
+        // its last pair line (none for a section of headers alone).
+        size_t firstHeader = std::string::npos;
+        size_t lastHeader = std::string::npos;
+        size_t lastPair = std::string::npos;
+        std::set<std::string> keys;
+    };
+
+    // The file's sections, and the one each line belongs to (none before the first).
+    struct FileSections
+    {
+        std::vector<FileSection> sections;
+        std::vector<size_t> sectionOf;
+        // The section of each name that is read: a section seen again replaces the earlier one.
+        std::map<std::string, size_t> readOfName;
+    };
+
+    FileSections FindSections(const EditedFile& file)
+    {
+        FileSections found;
+        found.sectionOf.assign(file.lines.size(), std::string::npos);
+        std::vector<FileSection>& sections = found.sections;
+        for(size_t i = 0; i < file.lines.size(); ++i)
+        {
+            const EditedLine& line = file.lines[i];
+            if(line.IsHeader())
+            {
+                if(sections.empty() || sections.back().lastPair != std::string::npos)
+                {
+                    sections.emplace_back().firstHeader = i;
+                }
+                sections.back().lastHeader = i;
+                sections.back().name = line.name;
+            }
+            else if(line.IsPair())
+            {
+                if(sections.empty())
+                {
+                    sections.emplace_back();
+                }
+                sections.back().lastPair = i;
+                sections.back().keys.insert(line.name);
+            }
+            if(!sections.empty())
+            {
+                found.sectionOf[i] = sections.size() - 1;
+            }
+        }
+        for(size_t s = 0; s < sections.size(); ++s)
+        {
+            found.readOfName[sections[s].name] = s;
+        }
+        return found;
+    }
+
+    using Changes = std::map<std::string, std::map<std::string, std::string>>;
+
+    // Where the changes go that are no new value of a line: keys new to a section after its last
+    // line, keys new to the empty-named section at the top, new sections at the end.
+    struct Additions
+    {
+        std::map<size_t, std::string> afterLine;
+        std::string top;
+        std::string newSections;
+        size_t newSectionsBefore = 0;
+    };
+
+    Additions PlanAdditions(const EditedFile& file, const FileSections& found, const Changes& changes)
+    {
+        const std::string ending(file.lineEnding);
+        Additions additions;
+        for(const auto& [name, keys] : changes)
+        {
+            auto read = found.readOfName.find(name);
+            const FileSection* section = read != found.readOfName.end() ? &found.sections[read->second] : nullptr;
+            std::string missing;
+            for(const auto& [key, value] : keys)
+            {
+                if(section == nullptr || section->keys.count(key) == 0)
+                {
+                    missing += key + " = " + value + ending;
+                }
+            }
+            if(section != nullptr)
+            {
+                additions.afterLine[section->lastPair != std::string::npos ? section->lastPair : section->lastHeader] += missing;
+            }
+            else if(name.empty())
+            {
+                additions.top += missing;
+            }
+            else
+            {
+                additions.newSections += ending + "[" + name + "]" + ending + missing;
+            }
+        }
+        // A section of headers alone at the end would take a header after it for its own: new
+        // sections go before it, where they leave it as it is read.
+        additions.newSectionsBefore = file.lines.size();
+        if(!found.sections.empty() && found.sections.back().lastPair == std::string::npos)
+        {
+            additions.newSectionsBefore = found.sections.back().firstHeader;
+        }
+        return additions;
+    }
+
+    // A key's line with its new value after the line's own key and "=" (the spaces before a key
+    // that begins "[" or "/*" are what make it a key); a remark after it stays.
+    std::string ChangedLine(std::string_view line, const std::string& value)
+    {
+        std::string changed(line.substr(0, line.find('=') + 1));
+        changed += " " + value;
+        const size_t comment = line.find("//");
+        if(comment != std::string_view::npos)
+        {
+            changed += " ";
+            changed.append(line.substr(comment));
+        }
+        return changed;
+    }
+
+    // The new value of a changed key on a line of the section that is read, or null.
+    const std::string* NewValueOf(size_t i, const EditedFile& file, const FileSections& found, const Changes& changes)
+    {
+        const size_t s = found.sectionOf[i];
+        if(!file.lines[i].IsPair() || s == std::string::npos || found.readOfName.at(found.sections[s].name) != s)
+        {
+            return nullptr;
+        }
+        auto section = changes.find(found.sections[s].name);
+        if(section == changes.end())
+        {
+            return nullptr;
+        }
+        auto key = section->second.find(file.lines[i].name);
+        return key != section->second.end() ? &key->second : nullptr;
+    }
+
+    // The text of the file with the changes placed where the reader will find them: a key's line
+    // in the section that is read gets its new value, the rest goes where PlanAdditions says. The
+    // lines the checked loading leaves out go; the mark, the lines' endings and a last line
+    // without one stay.
+    std::string PlaceChanges(const EditedFile& file, const Changes& changes)
+    {
+        const FileSections found = FindSections(file);
+        Additions additions = PlanAdditions(file, found, changes);
+        const std::string ending(file.lineEnding);
+        const std::string_view mark = file.byteOrderMark ? kByteOrderMark : std::string_view();
+
+        std::string text(mark);
+        text += additions.top;
+        const auto addNewSections = [&]() {
+            if(additions.newSections.empty())
+            {
+                return;
+            }
+            // After a last line without an ending.
+            if(text.size() > mark.size() && !text.ends_with('\n'))
+            {
+                text += ending;
+            }
+            // A block comment left open at the end would take in what follows it.
+            if(additions.newSectionsBefore == file.lines.size() && file.endsInComment)
+            {
+                text += "*/" + ending;
+            }
+            // One blank line between sections.
+            if(text.size() == mark.size() || text.ends_with(ending + ending))
+            {
+                additions.newSections.erase(0, ending.size());
+            }
+            text += additions.newSections;
+            if(additions.newSectionsBefore < file.lines.size())
+            {
+                text += ending;
+            }
+        };
+        for(size_t i = 0; i < file.lines.size(); ++i)
+        {
+            if(i == additions.newSectionsBefore)
+            {
+                addNewSections();
+            }
+            const EditedLine& line = file.lines[i];
+            if(line.leftOut != LeftOut::No)
+            {
+                continue;
+            }
+            const std::string* newValue = NewValueOf(i, file, found, changes);
+            text += newValue != nullptr ? ChangedLine(line.text, *newValue) : std::string(line.text);
+            text.append(line.ending);
+            auto added = additions.afterLine.find(i);
+            if(added != additions.afterLine.end() && !added->second.empty())
+            {
+                text += line.ending.ends_with('\n') ? "" : ending;
+                text += added->second;
+            }
+        }
+        if(additions.newSectionsBefore == file.lines.size())
+        {
+            addNewSections();
+        }
+
+        // A line that begins with a byte-order mark, moved up to the top by the lines left out,
+        // would lose the mark as the file's own when read again.
+        if(mark.empty() && text.starts_with(kByteOrderMark))
+        {
+            text.insert(0, ending);
+        }
+        return text;
     }
 
     // Says once for a run of left-out lines of one kind (from first to last, counted from 1) why they go.
@@ -163,7 +404,7 @@ namespace
             which += " in [" + section + "]";
         }
         std::string why;
-        if(line.kind == EditedLine::Kind::TooLong)
+        if(line.leftOut == LeftOut::TooLong)
         {
             size_t longest = 0;
             for(size_t i = first; i <= last; ++i)
@@ -173,7 +414,7 @@ namespace
             why = (one ? "is " : "are up to ") + std::to_string(longest) + " bytes long, longer than " +
                   std::to_string(Config::kMaxLineLength);
         }
-        else if(line.kind == EditedLine::Kind::NotText)
+        else if(line.leftOut == LeftOut::NotText)
         {
             size_t notText = 0;
             size_t bytes = 0;
@@ -224,16 +465,15 @@ void Config::LoadChecked(const uint8_t* data, uint32_t length)
     {
         return;
     }
-    bool endsInComment = false;
-    const std::vector<EditedLine> lines = SplitEditedLines(std::string_view(reinterpret_cast<const char*>(data), length), endsInComment);
+    const EditedFile file = ReadEditedFile(std::string_view(reinterpret_cast<const char*>(data), length));
     std::string kept;
     std::string section;
-    for(size_t i = 0; i < lines.size(); ++i)
+    for(size_t i = 0; i < file.lines.size(); ++i)
     {
-        const EditedLine& line = lines[i];
-        if(!line.IsJunk())
+        const EditedLine& line = file.lines[i];
+        if(line.leftOut == LeftOut::No)
         {
-            if(line.kind == EditedLine::Kind::Header)
+            if(line.IsHeader())
             {
                 section = line.name;
             }
@@ -242,11 +482,11 @@ void Config::LoadChecked(const uint8_t* data, uint32_t length)
             continue;
         }
         size_t last = i;
-        while(last + 1 < lines.size() && lines[last + 1].kind == line.kind)
+        while(last + 1 < file.lines.size() && file.lines[last + 1].leftOut == line.leftOut)
         {
             ++last;
         }
-        WarnLeftOut(GetName(), lines, i, last, section);
+        WarnLeftOut(GetName(), file.lines, i, last, section);
         i = last;
     }
     Load(reinterpret_cast<uint8_t*>(kept.data()), static_cast<uint32_t>(kept.size()));
@@ -266,148 +506,54 @@ bool Config::SaveChanges(const std::string& filePath)
         changes = mChanges;
     }
 
-    // The file as it is now; one that is there but cannot be read is not written over blind.
+    // Another copy of the game saving meanwhile waits, so that neither's changes are lost.
+    FileLock lock(filePath);
+    if(!lock.IsHeld())
+    {
+        std::printf("Can't write to text file %s: %s\n", filePath.c_str(), lock.GetReason().c_str());
+        return false;
+    }
     std::string current;
-    if(File::Exists(filePath))
+    if(!ReadFileToChange(filePath, current))
     {
-        const bool regular = File::IsRegular(filePath);
-        uint32_t size = 0;
-        unsigned char* bytes = regular ? File::ReadIntoBuffer(filePath, size) : nullptr;
-        if(bytes == nullptr)
-        {
-            std::printf("Can't write to text file %s: %s\n", filePath.c_str(), regular ? "it cannot be read" : "not a regular file");
-            return false;
-        }
-        // The buffer ends in a NUL byte of its own.
-        current.assign(reinterpret_cast<const char*>(bytes), size > 0 ? size - 1 : 0);
-        delete[] bytes;
+        return false;
     }
-    bool endsInComment = false;
-    const std::vector<EditedLine> lines = SplitEditedLines(current, endsInComment);
-
-    // A section seen again replaces the earlier one, so the changes go into the last of each
-    // name; the lines before any header are the one section with the empty name.
-    std::map<std::string, size_t> lastHeader;
-    for(size_t i = 0; i < lines.size(); ++i)
-    {
-        if(lines[i].kind == EditedLine::Kind::Header)
-        {
-            lastHeader[lines[i].name] = i;
-        }
-    }
-
-    std::string text;
-    std::string section;
-    bool effective = true;
-    // Where the keys not yet in the section go: after its last key, or after its header.
-    size_t insertAt = 0;
-    std::set<std::string> present;
-    std::set<std::string> placed;
-    const auto placeMissingKeys = [&]() {
-        if(!effective)
-        {
-            return;
-        }
-        std::string missing;
-        if(auto it = changes.find(section); it != changes.end())
-        {
-            for(const auto& [key, value] : it->second)
-            {
-                if(present.count(key) == 0)
-                {
-                    missing += key + " = " + value + "\n";
-                }
-            }
-        }
-        text.insert(insertAt, missing);
-        placed.insert(section);
-    };
-    for(size_t i = 0; i < lines.size(); ++i)
-    {
-        const EditedLine& line = lines[i];
-        if(line.IsJunk())
-        {
-            continue;
-        }
-        const std::string* newValue = nullptr;
-        if(line.kind == EditedLine::Kind::Header)
-        {
-            placeMissingKeys();
-            section = line.name;
-            effective = lastHeader[section] == i;
-            present.clear();
-        }
-        else if(line.kind == EditedLine::Kind::Pair && effective)
-        {
-            present.insert(line.name);
-            if(auto it = changes.find(section); it != changes.end())
-            {
-                auto keyIt = it->second.find(line.name);
-                newValue = keyIt != it->second.end() ? &keyIt->second : nullptr;
-            }
-        }
-
-        if(newValue != nullptr)
-        {
-            // The new value; a remark after it stays.
-            text += line.name + " = " + *newValue;
-            const size_t comment = line.text.find("//");
-            if(comment != std::string_view::npos)
-            {
-                text += " ";
-                text.append(line.text.substr(comment));
-            }
-        }
-        else
-        {
-            text.append(line.text);
-        }
-        text += line.carriageReturn ? "\r\n" : "\n";
-        if(effective && (line.kind == EditedLine::Kind::Header || line.kind == EditedLine::Kind::Pair))
-        {
-            insertAt = text.size();
-        }
-    }
-    placeMissingKeys();
-    for(const auto& [name, keys] : changes)
-    {
-        if(placed.count(name) != 0)
-        {
-            continue;
-        }
-        // A block comment left open would take in the sections that follow it.
-        if(endsInComment)
-        {
-            text += "*/\n";
-            endsInComment = false;
-        }
-        if(!text.empty() && !text.ends_with("\n\n"))
-        {
-            text += "\n";
-        }
-        text += "[" + name + "]\n";
-        for(const auto& [key, value] : keys)
-        {
-            text += key + " = " + value + "\n";
-        }
-    }
-
-    // A line that begins with a byte-order mark, moved up to the top by the lines left out,
-    // would lose the mark as the file's own when read again.
-    if(text.starts_with(kByteOrderMark))
-    {
-        text.insert(0, "\n");
-    }
-
+    const std::string text = PlaceChanges(ReadEditedFile(current), changes);
     std::string reason;
-    if(!File::ReplaceContents(filePath, text.data(), text.size(), reason))
+    if(!lock.ReplaceContents(text.data(), text.size(), reason))
     {
         std::printf("Can't write to text file %s: %s\n", filePath.c_str(), reason.c_str());
         return false;
     }
-    // Written: a change made meanwhile (a read on the loader thread) waits for the next write.
+    mWarnedUnreadableFile = false;
+    ForgetWrittenChanges(changes);
+    return true;
+}
+
+bool Config::ReadFileToChange(const std::string& filePath, std::string& outText)
+{
+    // Only a file that is not there is absent; one that is there but cannot be read is not
+    // written over blind, and said once (the game tries again at every save).
+    bool absent = false;
+    std::string reason;
+    if(File::ReadAll(filePath, outText, absent, reason) || absent)
+    {
+        return true;
+    }
+    if(!mWarnedUnreadableFile)
+    {
+        const std::string why = reason == "not a regular file" ? reason : "it cannot be read (" + reason + ")";
+        std::printf("Can't write to text file %s: %s\n", filePath.c_str(), why.c_str());
+        mWarnedUnreadableFile = true;
+    }
+    return false;
+}
+
+void Config::ForgetWrittenChanges(const std::map<std::string, std::map<std::string, std::string>>& written)
+{
+    // A change made meanwhile (a read on the loader thread) waits for the next write.
     std::lock_guard<std::mutex> lock(sWarnedMutex);
-    for(const auto& [name, keys] : changes)
+    for(const auto& [name, keys] : written)
     {
         auto sectionIt = mChanges.find(name);
         if(sectionIt == mChanges.end())
@@ -427,7 +573,6 @@ bool Config::SaveChanges(const std::string& filePath)
             mChanges.erase(sectionIt);
         }
     }
-    return true;
 }
 
 bool Config::Save(const std::string& filePath)
@@ -443,7 +588,8 @@ bool Config::Save(const std::string& filePath)
         text += "\n";
     }
     std::string reason;
-    if(!File::ReplaceContents(filePath, text.data(), text.size(), reason))
+    FileLock lock(filePath);
+    if(!lock.ReplaceContents(text.data(), text.size(), reason))
     {
         std::printf("Can't write to text file %s: %s\n", filePath.c_str(), reason.c_str());
         return false;
@@ -571,7 +717,8 @@ bool Config::ReadBool(const IniKeyValue* found, const std::string& section, bool
         WarnUnreadable(*found, section, "true or false", defaultValue ? "true" : "false");
         return defaultValue;
     }
-    return found->GetValueAsBool();
+    // The value's own reading knows only words.
+    return found->value == "1" || found->GetValueAsBool();
 }
 
 void Config::WarnUnreadable(const IniKeyValue& found, const std::string& section, const char* wanted, const std::string& used) const

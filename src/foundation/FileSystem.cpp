@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,11 +174,7 @@ namespace
 
 bool File::Exists(const std::string& path)
 {
-    bool regular = false;
-    const int fd = OpenRegularForReading(path, regular);
-    if(fd < 0) { return false; }
-    close(fd);
-    return regular;
+    return IsRegular(path);
 }
 
 bool File::IsRegular(const std::string& path)
@@ -252,6 +249,83 @@ unsigned char* File::ReadIntoBuffer(const std::string& path, uint32_t& outBuffer
     return buffer;
 }
 
+bool File::ReadAll(const std::string& path, std::string& outBytes, bool& outAbsent, std::string& outReason)
+{
+    outBytes.clear();
+    outAbsent = false;
+    outReason.clear();
+    bool regular = false;
+    const int fd = OpenRegularForReading(path, regular);
+    if(fd < 0)
+    {
+        outAbsent = errno == ENOENT;
+        outReason = std::strerror(errno);
+        return false;
+    }
+    struct stat status;
+    if(!regular || fstat(fd, &status) != 0)
+    {
+        outReason = "not a regular file";
+        close(fd);
+        return false;
+    }
+    const uint64_t size = status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
+    if(size >= std::numeric_limits<uint32_t>::max())
+    {
+        outReason = "too large to read into memory";
+        close(fd);
+        return false;
+    }
+    outBytes.resize(size);
+    uint64_t total = 0;
+    int error = 0;
+    while(total < size)
+    {
+        const ssize_t count = read(fd, outBytes.data() + total, size - total);
+        if(count < 0 && errno == EINTR) { continue; }
+        if(count < 0) { error = errno; }
+        if(count <= 0) { break; }
+        total += static_cast<uint64_t>(count);
+    }
+    close(fd);
+    if(total != size)
+    {
+        outReason = error != 0 ? std::strerror(error) : "it came up short of its stated size";
+        outBytes.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string File::FollowLinks(const std::string& path)
+{
+    std::string current = path;
+    // As many links as the system itself follows; a loop is left for the write to refuse.
+    for(int hops = 0; hops < 40; ++hops)
+    {
+        struct stat status;
+        if(lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        {
+            return current;
+        }
+        std::string target(static_cast<size_t>(status.st_size > 0 ? status.st_size : 0) + 256, '\0');
+        const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+        if(length < 0 || static_cast<size_t>(length) >= target.size())
+        {
+            return current;
+        }
+        target.resize(static_cast<size_t>(length));
+        // A relative target is relative to the link's own folder.
+        const size_t slash = current.find_last_of('/');
+        if(!target.empty() && target[0] != '/' && slash != std::string::npos)
+        {
+            target = current.substr(0, slash + 1) + target;
+        }
+        current = target;
+    }
+    return path;
+}
+
 namespace
 {
     bool WriteAll(int fd, const unsigned char* data, size_t size)
@@ -280,6 +354,68 @@ namespace
     }
 }
 
+namespace
+{
+    std::string FolderOf(const std::string& path)
+    {
+        const size_t slash = path.find_last_of('/');
+        return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+    }
+
+    // Writes the bytes under tempPath beside target and renames them over it, keeping the
+    // permissions target has.
+    bool WriteAndRename(const std::string& target, const std::string& tempPath, const void* data, size_t size, std::string& outReason)
+    {
+        if(!File::CanWriteTo(target))
+        {
+            outReason = "not a regular file";
+            return false;
+        }
+        struct stat status;
+        const bool replacing = stat(target.c_str(), &status) == 0;
+
+        // Whatever a crash or anyone else left under the temporary name goes first.
+        unlink(tempPath.c_str());
+        const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if(fd < 0)
+        {
+            outReason = std::strerror(errno);
+            return false;
+        }
+        // The player's choice of who may read the file outlives the write (a 0600 file stays 0600).
+        bool ok = !replacing || fchmod(fd, status.st_mode & 07777) == 0;
+        ok = ok && WriteAll(fd, static_cast<const unsigned char*>(data), size) && fsync(fd) == 0;
+        int error = ok ? 0 : errno;
+        // A close can report what the writes did not (a network or quota file system).
+        if(close(fd) != 0 && ok)
+        {
+            ok = false;
+            error = errno;
+        }
+        if(ok && rename(tempPath.c_str(), target.c_str()) != 0)
+        {
+            ok = false;
+            error = errno;
+        }
+        if(!ok)
+        {
+            unlink(tempPath.c_str());
+            outReason = std::strerror(error);
+            return false;
+        }
+
+        // The rename itself reaches the disk only with its folder. It has happened whatever this
+        // says, so a folder that cannot be flushed is not reported as a failed write.
+        const int folderFd = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if(folderFd >= 0)
+        {
+            fsync(folderFd);
+            close(folderFd);
+        }
+        return true;
+    }
+}
+
 bool File::ReplaceContents(const std::string& path, const void* data, size_t size, std::string& outReason)
 {
     outReason.clear();
@@ -288,58 +424,71 @@ bool File::ReplaceContents(const std::string& path, const void* data, size_t siz
         outReason = "no file name";
         return false;
     }
+    // Through a link, the file it names is written and the link stays.
+    const std::string target = FollowLinks(path);
+    return WriteAndRename(target, target + ".tmp", data, size, outReason);
+}
 
-    // Through a link, the file it names is replaced and the link stays.
-    std::string target = path;
-    if(char* resolved = realpath(path.c_str(), nullptr))
+FileLock::FileLock(const std::string& path)
+{
+    if(path.empty())
     {
-        target = resolved;
-        std::free(resolved);
+        mReason = "no file name";
+        return;
     }
-    if(!CanWriteTo(target))
-    {
-        outReason = "not a regular file";
-        return false;
-    }
-
-    const std::string tempPath = target + ".tmp";
-    // Whatever a crash or anyone else left under the temporary name goes first.
-    unlink(tempPath.c_str());
-    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    mTarget = File::FollowLinks(path);
+    const std::string lockPath = mTarget + ".lock";
+    const int fd = open(lockPath.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if(fd < 0)
     {
-        outReason = std::strerror(errno);
-        return false;
+        mReason = std::strerror(errno);
+        return;
     }
-    bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size) && fsync(fd) == 0;
-    int error = ok ? 0 : errno;
-    // A close can report what the writes did not (a network or quota file system).
-    if(close(fd) != 0 && ok)
+    // Each open of the lock file is its own holder, so threads of one process wait for each
+    // other as processes do.
+    while(flock(fd, LOCK_EX) != 0)
     {
-        ok = false;
-        error = errno;
+        if(errno != EINTR)
+        {
+            mReason = std::strerror(errno);
+            close(fd);
+            return;
+        }
     }
-    if(ok && rename(tempPath.c_str(), target.c_str()) != 0)
-    {
-        ok = false;
-        error = errno;
-    }
-    if(!ok)
-    {
-        unlink(tempPath.c_str());
-        outReason = std::strerror(error);
-        return false;
-    }
+    mFd = fd;
+}
 
-    // The rename itself reaches the disk only with its folder. It has happened whatever this
-    // says, so a folder that cannot be flushed is not reported as a failed write.
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : target.substr(0, slash));
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if(folderFd >= 0)
+FileLock::~FileLock()
+{
+    if(mFd >= 0)
     {
-        fsync(folderFd);
-        close(folderFd);
+        close(mFd);
     }
-    return true;
+}
+
+bool FileLock::ReplaceContents(const void* data, size_t size, std::string& outReason)
+{
+    outReason.clear();
+    if(!IsHeld())
+    {
+        outReason = mReason;
+        return false;
+    }
+    // Every writer holds the lock while its temporary file is there, so one there now was left
+    // by a writer that died.
+    const std::string folder = FolderOf(mTarget);
+    // Under "<file>.tmp" (an earlier build) or "<file>.<process id>.tmp".
+    const std::string prefix = Path::GetFileName(mTarget) + ".";
+    for(const std::string& name : Directory::List(folder, ".tmp"))
+    {
+        const bool plain = name == prefix + "tmp";
+        const bool numbered = name.size() > prefix.size() + 4 && name.starts_with(prefix) && name.ends_with(".tmp") &&
+                              name.find_first_not_of("0123456789", prefix.size()) == name.size() - 4;
+        if(plain || numbered)
+        {
+            unlink(Path::Combine({ folder, name }).c_str());
+        }
+    }
+    const std::string tempPath = mTarget + "." + std::to_string(getpid()) + ".tmp";
+    return WriteAndRename(mTarget, tempPath, data, size, outReason);
 }

@@ -1444,9 +1444,11 @@ TEST_F(SaveManagerTest, AProcessKilledMidWriteLeavesThePreviousSaveAndPreference
         ASSERT_TRUE(WIFSIGNALED(status)) << "the process was not killed; exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
 
-        // Cut short where it died, beside the untouched files.
-        ASSERT_TRUE(fs::exists(point.leftover));
-        EXPECT_EQ(File::Size(point.leftover), point.bytes);
+        // Cut short where it died, beside the untouched files (the preferences under a name
+        // of that process's own).
+        const std::string leftover = point.leftover == prefsPath + ".tmp" ? prefsPath + "." + std::to_string(child) + ".tmp" : point.leftover;
+        ASSERT_TRUE(fs::exists(leftover));
+        EXPECT_EQ(File::Size(leftover), point.bytes);
         EXPECT_EQ(ReadFileBytes(path), first);
         EXPECT_EQ(ReadFileBytes(prefsPath), prefs);
 
@@ -1456,7 +1458,7 @@ TEST_F(SaveManagerTest, AProcessKilledMidWriteLeavesThePreviousSaveAndPreference
             EXPECT_EQ(next.GetRunCount(), nextRunCount);
             ASSERT_EQ(next.GetSaves().size(), 1u);
             EXPECT_EQ(next.GetSaves()[0].persistHeader.userDescription, "First");
-            EXPECT_FALSE(fs::exists(point.leftover));
+            EXPECT_FALSE(fs::exists(leftover));
         }
         // That start counted itself; the next point starts from the preferences as they were.
         WriteBytes(prefsPath, prefs);

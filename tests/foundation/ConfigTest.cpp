@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <random>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <unordered_map>
 
 #include "Config.h"
+#include "FileSystem.h"
 #include "TestSupport.h"
 
 namespace
@@ -222,14 +232,15 @@ TEST(ConfigTest, UnreadableValuesKeepTheDefault)
     EXPECT_EQ(config.GetString("Sound", "Volume", ""), "banana");
 }
 
-// The digit 0 is a flag that is off; 1 is no flag (it keeps the default, as any other word);
-// not-a-number and infinity are no number.
-TEST(ConfigTest, ZeroIsOffAndNonFiniteNumbersKeepTheDefault)
+// The digit 0 is a flag that is off and 1 one that is on; another digit is no flag (it keeps
+// the default, as any other word); not-a-number and infinity are no number.
+TEST(ConfigTest, ZeroIsOffOneIsOnAndNonFiniteNumbersKeepTheDefault)
 {
     Config config("Prefs.ini", AssetScope::Manual);
     LoadText(config, "[Sound]\n"
                      "Sound Enabled = 0\n"
-                     "Music Sound Enabled = 1\n"
+                     "Music Sound Enabled = 2\n"
+                     "VO Sound Enabled = 1\n"
                      "[UI]\n"
                      "Not A Number = nan\n"
                      "Minus Infinity = -inf\n"
@@ -238,6 +249,7 @@ TEST(ConfigTest, ZeroIsOffAndNonFiniteNumbersKeepTheDefault)
                      "Bias = -1.5\n");
     StdoutCapture capture;
     EXPECT_FALSE(config.GetBool("Sound", "Sound Enabled", true));
+    EXPECT_TRUE(config.GetBool("Sound", "VO Sound Enabled", false));
     EXPECT_TRUE(config.GetBool("Sound", "Music Sound Enabled", true));
     EXPECT_FALSE(config.GetBool("Sound", "Music Sound Enabled", false));
     EXPECT_EQ(config.GetFloat("UI", "Not A Number", 0.25f), 0.25f);
@@ -245,7 +257,7 @@ TEST(ConfigTest, ZeroIsOffAndNonFiniteNumbersKeepTheDefault)
     EXPECT_EQ(config.GetFloat("UI", "Infinity", 0.25f), 0.25f);
     EXPECT_EQ(config.GetFloat("UI", "Too Large", 0.25f), 0.25f);
     EXPECT_EQ(config.GetFloat("UI", "Bias", 0.25f), -1.5f);
-    EXPECT_EQ(capture.Stop(), "Prefs.ini: \"Music Sound Enabled\" in [Sound] is \"1\", not true or false; using true.\n"
+    EXPECT_EQ(capture.Stop(), "Prefs.ini: \"Music Sound Enabled\" in [Sound] is \"2\", not true or false; using true.\n"
                               "Prefs.ini: \"Not A Number\" in [UI] is \"nan\", not a number; using 0.25.\n"
                               "Prefs.ini: \"Minus Infinity\" in [UI] is \"-inf\", not a number; using 0.25.\n"
                               "Prefs.ini: \"Infinity\" in [UI] is \"Infinity\", not a number; using 0.25.\n"
@@ -392,7 +404,8 @@ TEST(ConfigTest, SavingChangesKeepsWhatAnotherProgramWrote)
     EXPECT_EQ(ReadFileBytes(path), "[Engine]\nCaptions = true\n[Sound]\nVolume = 50\n");
 }
 
-// A file that is there but cannot be read is not written over with the changes alone.
+// A file that is there but cannot be read is not written over with the changes alone, and
+// saying so once does: the game saves again and again.
 TEST(ConfigTest, SavingChangesOverAFileThatCannotBeReadWritesNothing)
 {
     TempDir dir;
@@ -402,8 +415,11 @@ TEST(ConfigTest, SavingChangesOverAFileThatCannotBeReadWritesNothing)
     config.Set("App", "Run Count", 1);
     StdoutCapture capture;
     EXPECT_FALSE(config.SaveChanges(path));
+    config.Set("App", "Run Count", 2);
+    EXPECT_FALSE(config.SaveChanges(path));
     EXPECT_EQ(capture.Stop(), "Can't write to text file " + path + ": not a regular file\n");
     EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
     EXPECT_TRUE(config.HasChanges());
 }
 
@@ -565,5 +581,534 @@ TEST(ConfigTest, CheckedLoadingAndWritingTellLinesApartAsTheReaderDoes)
         EXPECT_EQ(read[section]["new"].value, "3") << written;
         EXPECT_EQ(read["A"]["k"].value, "1") << written;
         EXPECT_EQ(read["Z"]["z"].value, "4") << written;
+    }
+}
+
+namespace
+{
+    using SectionMap = std::map<std::string, std::map<std::string, std::string>>;
+
+    // Every key the plain INI reader finds in the text (a byte-order mark at the top being the
+    // file's own), sections without keys left out.
+    SectionMap PlainRead(std::string text)
+    {
+        if(text.starts_with("\xEF\xBB\xBF"))
+        {
+            text.erase(0, 3);
+        }
+        SectionMap read;
+        for(const auto& [name, keys] : ReadSections(text))
+        {
+            for(const auto& [key, pair] : keys)
+            {
+                read[name][key] = pair.value;
+            }
+        }
+        return read;
+    }
+
+    std::string Show(const SectionMap& sections)
+    {
+        std::string shown;
+        for(const auto& [name, keys] : sections)
+        {
+            shown += "[" + name + "]";
+            for(const auto& [key, value] : keys)
+            {
+                shown += " {" + key + "=" + value + "}";
+            }
+            shown += "\n";
+        }
+        return shown;
+    }
+
+    // Loads the file with the checked loading (quietly), makes the changes and saves them; the
+    // file as written.
+    std::string LoadChangeAndSave(const std::string& path, const SectionMap& changes)
+    {
+        Config config("Prefs.ini", AssetScope::Manual);
+        {
+            StdoutCapture quiet;
+            LoadChecked(config, ReadFileBytes(path));
+        }
+        for(const auto& [section, keys] : changes)
+        {
+            for(const auto& [key, value] : keys)
+            {
+                config.Set(section, key, value);
+            }
+        }
+        EXPECT_TRUE(config.SaveChanges(path));
+        return ReadFileBytes(path);
+    }
+}
+
+// A "/*" or "*/" on a line the checked loading would leave out (not text, too long) opens or
+// closes the comment as the reader takes it: the lines of a comment are the player's, kept
+// and never read, and what is read and written back is what the plain reader reads.
+TEST(ConfigTest, LinesOfABlockCommentCountWhateverTheyHold)
+{
+    const std::string longRemark = "/* " + std::string(1100, 'x');
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        SectionMap read;
+    };
+    const Case cases[] = {
+        { "a Latin-1 letter in the line opening it",
+          "[Sound]\n/* old values, caf\xE9\nVolume = 0\nSound Enabled = false\n*/\nMusic Volume = 40\n",
+          { { "Sound", { { "Music Volume", "40" } } } } },
+        { "a first line of 1,103 bytes opening it",
+          "[Sound]\n" + longRemark + "\nVolume = 0\nSound Enabled = false\n*/\nMusic Volume = 40\n",
+          { { "Sound", { { "Music Volume", "40" } } } } },
+        { "a Latin-1 letter in the line closing it",
+          "[Sound]\n/* old values\nVolume = 0\ncaf\xE9 */\nMusic Volume = 40\n",
+          { { "Sound", { { "Music Volume", "40" } } } } },
+        { "a line of 1,200 bytes closing it",
+          "[Sound]\n/* old values\nVolume = 0\n" + std::string(1200, '-') + " */\nMusic Volume = 40\n",
+          { { "Sound", { { "Music Volume", "40" } } } } },
+        { "a control character inside it",
+          "[Sound]\n/*\n\x01 Volume = 0\n*/\nMusic Volume = 40\n",
+          { { "Sound", { { "Music Volume", "40" } } } } },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(PlainRead(c.text), c.read) << Show(PlainRead(c.text));
+        Config config("Prefs.ini", AssetScope::Manual);
+        StdoutCapture capture;
+        LoadChecked(config, c.text);
+        EXPECT_EQ(capture.Stop(), "");
+        EXPECT_EQ(config.GetInt("Sound", "Music Volume", 0), 40);
+        EXPECT_FALSE(config.HasKey("Sound", "Volume"));
+        EXPECT_FALSE(config.HasKey("Sound", "Sound Enabled"));
+
+        // Written back, the comment stays one, byte for byte.
+        TempDir dir;
+        const std::string path = WritePrefs(dir, c.text);
+        const std::string written = LoadChangeAndSave(path, { { "Sound", { { "Music Volume", "50" } } } });
+        SectionMap expected = c.read;
+        expected["Sound"]["Music Volume"] = "50";
+        EXPECT_EQ(PlainRead(written), expected) << written;
+        std::string unchanged = c.text;
+        unchanged.replace(unchanged.rfind("Music Volume = 40"), 17, "Music Volume = 50");
+        EXPECT_EQ(written, unchanged);
+    }
+}
+
+// Headers with no pair between them are one section to the reader, named by the last: a change
+// goes where the reader finds its section, new sections where they leave the others as read.
+TEST(ConfigTest, SavingChangesFindsSectionsAsTheReaderDoes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        SectionMap changes;
+        SectionMap read;
+        const char* written;
+    };
+    const Case cases[] = {
+        { "a key new to a section whose name a merged header repeats",
+          "[Sound]\nMusic Volume = 30\n[Sound]\n[UI]\nPixel Perfect UI Scaling = false\n",
+          { { "Sound", { { "Volume", "50" } } } },
+          { { "Sound", { { "Music Volume", "30" }, { "Volume", "50" } } }, { "UI", { { "Pixel Perfect UI Scaling", "false" } } } },
+          "[Sound]\nMusic Volume = 30\nVolume = 50\n[Sound]\n[UI]\nPixel Perfect UI Scaling = false\n" },
+        { "a section that only a merged header names",
+          "[Sound]\n[UI]\nPixel Perfect UI Scaling = false\n",
+          { { "Sound", { { "Volume", "50" } } } },
+          { { "Sound", { { "Volume", "50" } } }, { "UI", { { "Pixel Perfect UI Scaling", "false" } } } },
+          "[Sound]\n[UI]\nPixel Perfect UI Scaling = false\n\n[Sound]\nVolume = 50\n" },
+        { "a new section after an empty one at the end, which hides an earlier one",
+          "[Sound]\nMusic Volume = 30\n[Sound]\n",
+          { { "Engine", { { "Captions", "true" } } } },
+          { { "Engine", { { "Captions", "true" } } } },
+          "[Sound]\nMusic Volume = 30\n\n[Engine]\nCaptions = true\n\n[Sound]\n" },
+        { "a key of the empty section at the end",
+          "[Sound]\nMusic Volume = 30\n// notes\n[Sound]\n[UI]\n// more notes\n",
+          { { "UI", { { "Bias", "1" } } }, { "Sound", { { "Volume", "50" } } } },
+          { { "Sound", { { "Music Volume", "30" }, { "Volume", "50" } } }, { "UI", { { "Bias", "1" } } } },
+          "[Sound]\nMusic Volume = 30\nVolume = 50\n// notes\n[Sound]\n[UI]\nBias = 1\n// more notes\n" },
+        { "keys before any header, where the file has none",
+          "/* a note\n*/\n[Sound]\nVolume = 10\n",
+          { { "", { { "Loose", "1" } } } },
+          { { "", { { "Loose", "1" } } }, { "Sound", { { "Volume", "10" } } } },
+          "Loose = 1\n/* a note\n*/\n[Sound]\nVolume = 10\n" },
+        { "keys whose lines begin with a space before \"[\" or \"/*\"",
+          "[A]\n \t [B] = 1\n \t /* = 2\n",
+          { { "A", { { "[B]", "3" }, { "/*", "4" } } } },
+          { { "A", { { "[B]", "3" }, { "/*", "4" } } } },
+          "[A]\n \t [B] = 3\n \t /* = 4\n" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = WritePrefs(dir, c.text);
+        const std::string written = LoadChangeAndSave(path, c.changes);
+        EXPECT_EQ(PlainRead(written), c.read) << Show(PlainRead(written));
+        EXPECT_EQ(written, c.written);
+    }
+}
+
+// "1" is a switch that is on, as "0" is one that is off: nothing to warn about or write back.
+TEST(ConfigTest, OneForASwitchIsKept)
+{
+    TempDir dir;
+    const std::string text = "[Engine]\nCaptions = 1\nCamera Glide = 0\n";
+    const std::string path = WritePrefs(dir, text);
+    Config config("Prefs.ini", AssetScope::Manual);
+    StdoutCapture capture;
+    LoadChecked(config, text);
+    EXPECT_TRUE(config.GetBool("Engine", "Captions", false));
+    EXPECT_FALSE(config.GetBool("Engine", "Camera Glide", true));
+    EXPECT_TRUE(config.GetBool("captions", false));
+    EXPECT_EQ(capture.Stop(), "");
+    EXPECT_FALSE(config.HasChanges());
+    config.Set("App", "Run Count", 2);
+    ASSERT_TRUE(config.SaveChanges(path));
+    EXPECT_EQ(ReadFileBytes(path), text + "\n[App]\nRun Count = 2\n");
+}
+
+// Saving changes only the keys: the file's byte-order mark, its permissions, the link it is
+// reached through (also one to a file not yet there) and its line ending all stay.
+TEST(ConfigTest, SavingChangesKeepsTheFilesMarkModeLinkAndLineEnding)
+{
+    TempDir dir;
+    {
+        SCOPED_TRACE("byte-order mark");
+        const std::string path = WritePrefs(dir, "\xEF\xBB\xBF[App]\nRun Count = 1\n");
+        EXPECT_EQ(LoadChangeAndSave(path, { { "App", { { "Run Count", "2" } } }, { "", { { "Loose", "3" } } } }),
+                  "\xEF\xBB\xBFLoose = 3\n[App]\nRun Count = 2\n");
+    }
+    for(const std::filesystem::perms mode : { std::filesystem::perms(0600), std::filesystem::perms(0640), std::filesystem::perms(0604) })
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const std::string path = WritePrefs(dir, "[App]\nRun Count = 1\n");
+        std::filesystem::permissions(path, mode);
+        EXPECT_EQ(LoadChangeAndSave(path, { { "App", { { "Run Count", "2" } } } }), "[App]\nRun Count = 2\n");
+        EXPECT_EQ(std::filesystem::status(path).permissions(), mode);
+    }
+    {
+        SCOPED_TRACE("a link to a file not yet there");
+        const std::filesystem::path link = dir.Path() / "Linked.ini";
+        std::filesystem::create_directory(dir.Path() / "elsewhere");
+        std::filesystem::create_symlink("elsewhere/Prefs.ini", link);
+        for(const char* count : { "1", "2" })
+        {
+            Config config("Prefs.ini", AssetScope::Manual);
+            config.Set("App", "Run Count", count);
+            ASSERT_TRUE(config.SaveChanges(link.string()));
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+            EXPECT_EQ(ReadFileBytes(dir.Path() / "elsewhere" / "Prefs.ini"), std::string("[App]\nRun Count = ") + count + "\n");
+        }
+    }
+    {
+        SCOPED_TRACE("line ending");
+        const std::string path = WritePrefs(dir, "[App]\r\nRun Count = 1\r\n[Sound]\r\nVolume = 5");
+        EXPECT_EQ(LoadChangeAndSave(path, { { "App", { { "Run Count", "2" } } }, { "Sound", { { "Music Volume", "3" } } },
+                                            { "UI", { { "Bias", "1" } } } }),
+                  "[App]\r\nRun Count = 2\r\n[Sound]\r\nVolume = 5\r\nMusic Volume = 3\r\n\r\n[UI]\r\nBias = 1\r\n");
+        // A file whose block comment is left open gets it closed with its own ending too.
+        WritePrefs(dir, "[App]\r\nRun Count = 1\r\n/* open");
+        EXPECT_EQ(LoadChangeAndSave(path, { { "UI", { { "Bias", "1" } } } }),
+                  "[App]\r\nRun Count = 1\r\n/* open\r\n*/\r\n\r\n[UI]\r\nBias = 1\r\n");
+        // Nothing after the last line: it stays without an ending.
+        WritePrefs(dir, "[App]\nRun Count = 1");
+        EXPECT_EQ(LoadChangeAndSave(path, { { "App", { { "Run Count", "2" } } } }), "[App]\nRun Count = 2");
+    }
+}
+
+namespace
+{
+    // A process of the test's own, bounded in time: it runs body and exits with what body
+    // returns; past its limit the system ends it.
+    pid_t StartChild(const std::function<int()>& body, unsigned limitSeconds)
+    {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if(child == 0)
+        {
+            alarm(limitSeconds);
+            _exit(body());
+        }
+        return child;
+    }
+
+    // The child's exit status, or -1 with why when it ended otherwise or not by the deadline
+    // (it is then killed).
+    int WaitForChild(pid_t child, std::chrono::steady_clock::time_point deadline, std::string& why)
+    {
+        int status = 0;
+        while(true)
+        {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            if(done == child)
+            {
+                break;
+            }
+            if(done < 0)
+            {
+                why = std::string("waitpid failed: ") + std::strerror(errno);
+                return -1;
+            }
+            if(std::chrono::steady_clock::now() > deadline)
+            {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                why = "did not end within its time limit";
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if(WIFSIGNALED(status))
+        {
+            why = std::string("ended by signal ") + strsignal(WTERMSIG(status));
+            return -1;
+        }
+        return WEXITSTATUS(status);
+    }
+}
+
+// A "Prefs.ini" its player cannot read (mode 000, read as an ordinary user) is no first run's
+// file to write afresh: it stays as it is, byte for byte and mode for mode, and saying so is
+// done once however often the game saves.
+TEST(ConfigTest, SavingChangesLeavesAFileTheUserCannotReadAsItIs)
+{
+    TempDir dir;
+    const std::string text = "// my settings\n[Sound]\nVolume = 30\n[App]\nRun Count = 12\n";
+    const std::string path = WritePrefs(dir, text);
+    const std::string outputPath = (dir.Path() / "output.txt").string();
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    // The folder is the user's to write in, as the per-user folder is.
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+
+    const pid_t child = StartChild([&]() {
+        const int output = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if(output < 0 || dup2(output, STDOUT_FILENO) < 0)
+        {
+            return 10;
+        }
+        // Root reads any file; an ordinary user does not.
+        if(geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        {
+            return 11;
+        }
+        // As the game starts: the file gives nothing, so this looks like the first run.
+        uint32_t size = 0;
+        unsigned char* bytes = File::ReadIntoBuffer(path, size);
+        Config config("Prefs.ini", AssetScope::Manual);
+        config.LoadChecked(bytes, size > 0 ? size - 1 : 0);
+        delete[] bytes;
+        config.Set("App", "Run Count", config.GetInt("App", "Run Count", 0) + 1);
+        const bool first = config.SaveChanges(path);
+        config.Set("Sound", "Volume", 80);
+        const bool second = config.SaveChanges(path);
+        std::fflush(stdout);
+        return !first && !second && config.HasChanges() ? 0 : 1;
+    }, 60);
+    std::string why;
+    EXPECT_EQ(WaitForChild(child, std::chrono::steady_clock::now() + std::chrono::seconds(60), why), 0) << why;
+
+    EXPECT_EQ(ReadFileBytes(outputPath), "Can't write to text file " + path + ": it cannot be read (" + std::strerror(EACCES) + ")\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::none);
+    EXPECT_EQ(ReadFileBytes(path), text);
+    std::set<std::string> names;
+    for(const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{ "Prefs.ini", "Prefs.ini.lock", "output.txt" }));
+}
+
+// Two copies of the game saving into one file at once: every save of each lands and is reported
+// as landed, and a third copy reading meanwhile always finds a whole file.
+TEST(ConfigTest, CopiesSavingAtOnceKeepEverySave)
+{
+    TempDir dir;
+    const std::string text = "[App]\nRun Count = 7\n";
+    const std::string path = WritePrefs(dir, text);
+    const std::string stopPath = (dir.Path() / "stop").string();
+    constexpr int kSaves = 150;
+    constexpr unsigned kLimitSeconds = 120;
+
+    std::vector<pid_t> writers;
+    for(int writer = 0; writer < 2; ++writer)
+    {
+        writers.push_back(StartChild([&, writer]() {
+            Config config("Prefs.ini", AssetScope::Manual);
+            LoadChecked(config, ReadFileBytes(path));
+            int failures = 0;
+            for(int save = 0; save < kSaves; ++save)
+            {
+                config.Set("Writer " + std::to_string(writer), "Save " + std::to_string(save), save);
+                failures += config.SaveChanges(path) ? 0 : 1;
+            }
+            return std::min(failures, 100);
+        }, kLimitSeconds));
+    }
+    // Exits with the number of reads (up to 100) that found the file short of its first lines.
+    const pid_t reader = StartChild([&]() {
+        int short_ = 0;
+        while(!std::filesystem::exists(stopPath))
+        {
+            short_ += ReadFileBytes(path).starts_with(text) ? 0 : 1;
+        }
+        return std::min(short_, 100);
+    }, kLimitSeconds);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLimitSeconds);
+    for(size_t writer = 0; writer < writers.size(); ++writer)
+    {
+        std::string why;
+        EXPECT_EQ(WaitForChild(writers[writer], deadline, why), 0) << "writer " << writer << " (saves failed) " << why;
+    }
+    std::ofstream(stopPath) << "stop";
+    std::string why;
+    EXPECT_EQ(WaitForChild(reader, deadline, why), 0) << "reads that found the file short " << why;
+
+    const std::string written = ReadFileBytes(path);
+    EXPECT_TRUE(written.starts_with(text));
+    const SectionMap read = PlainRead(written);
+    for(int writer = 0; writer < 2; ++writer)
+    {
+        const std::string section = "Writer " + std::to_string(writer);
+        for(int save = 0; save < kSaves; ++save)
+        {
+            auto sectionIt = read.find(section);
+            const bool landed = sectionIt != read.end() && sectionIt->second.count("Save " + std::to_string(save)) != 0 &&
+                                sectionIt->second.at("Save " + std::to_string(save)) == std::to_string(save);
+            EXPECT_TRUE(landed) << section << ", save " << save;
+        }
+    }
+    // Nothing is left beside the file but its lock (and the test's own stop file).
+    std::set<std::string> names;
+    for(const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, (std::set<std::string>{ "Prefs.ini", "Prefs.ini.lock", "stop" }));
+}
+
+namespace
+{
+    // A random "Prefs.ini" of the lines a player's file may hold: headers and keys of every
+    // shape the reader takes, comments of both kinds opened and closed anywhere, lines that
+    // name nothing, lines that are not text or too long (some opening or closing a comment),
+    // with a byte-order mark, carriage returns and a last line without an ending now and then.
+    std::string RandomPrefs(std::mt19937& random)
+    {
+        const std::string longRun(1100, '0');
+        const std::vector<std::string> headers = { "[Sound]", "[UI]", "  [Engine]", "[App=on]", "[Sound] // x", "\t[UI]", "[Bb", "[Sound]]=x" };
+        const std::vector<std::string> keys = { "Volume", "Music Volume", "Captions", "Run Count", "k" };
+        const std::vector<std::string> separators = { " = ", "=", "\t=\t" };
+        const std::vector<std::string> values = { "1", "0", "true", "banana", "", "a, b", "40" };
+        const std::vector<std::string> others = {
+            "", "// note", "/* c", "*/", "/* x */", "  /*", "x */", "= 30", "just words", "[]", "[=on]", "\t \t",
+            "caf\xE9 = 1", "/* caf\xE9", "caf\xE9 */", "\x01[UI]", "Volume = \x02", "Volume = " + longRun, "/* " + longRun,
+            longRun + " */", "[Sound" + longRun + "]", " \t [B] = 1", "\xEF\xBB\xBF[UI]",
+        };
+        auto pick = [&random](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+
+        std::string text = random() % 5 == 0 ? "\xEF\xBB\xBF" : "";
+        const bool crlf = random() % 3 == 0;
+        const int lines = static_cast<int>(random() % 15);
+        for(int i = 0; i < lines; ++i)
+        {
+            const unsigned kind = random() % 10;
+            if(kind < 3)
+            {
+                text += pick(headers);
+            }
+            else if(kind < 7)
+            {
+                text += pick(keys) + pick(separators) + pick(values) + (random() % 4 == 0 ? " // note" : "");
+            }
+            else
+            {
+                text += pick(others);
+            }
+            if(i + 1 < lines || random() % 5 != 0)
+            {
+                text += crlf != (random() % 10 == 0) ? "\r\n" : "\n";
+            }
+        }
+        return text;
+    }
+
+    // What the configuration holds of every section and key the random files can name.
+    SectionMap HeldKeys(const Config& config)
+    {
+        SectionMap held;
+        for(const char* section : { "", "Sound", "UI", "Engine", "App", "Bb", "New" })
+        {
+            for(const char* key : { "Volume", "Music Volume", "Captions", "Run Count", "k", "[B]", "Fresh" })
+            {
+                if(config.HasKey(section, key))
+                {
+                    held[section][key] = config.GetString(section, key, "");
+                }
+            }
+        }
+        return held;
+    }
+}
+
+// Random files, each loaded with the checked loading, one key changed, saved and read back:
+// the key has its new value, every other key reads as it did, and no key appears.
+TEST(ConfigTest, RandomFilesKeepEveryKeyButTheOneChanged)
+{
+    std::mt19937 random(20261227);
+    TempDir dir;
+    const std::string path = (dir.Path() / "Prefs.ini").string();
+    const std::vector<std::string> sections = { "", "Sound", "UI", "Engine", "App", "Bb", "New" };
+    const std::vector<std::string> keys = { "Volume", "Music Volume", "Captions", "k", "Fresh" };
+    int failures = 0;
+    for(int round = 0; round < 1000 && failures < 5; ++round)
+    {
+        const std::string text = RandomPrefs(random);
+        WritePrefs(dir, text);
+        Config config("Prefs.ini", AssetScope::Manual);
+        StdoutCapture capture;
+        LoadChecked(config, text);
+        const bool warned = !capture.Stop().empty();
+        SectionMap expected = HeldKeys(config);
+        // A file with no line left out reads as the plain reader reads it.
+        if(!warned && PlainRead(text) != expected)
+        {
+            ADD_FAILURE() << "round " << round << ": the checked loading read\n" << Show(expected) << "where the reader reads\n"
+                          << Show(PlainRead(text)) << "from\n" << text;
+            ++failures;
+            continue;
+        }
+
+        const std::string section = sections[random() % sections.size()];
+        const std::string key = keys[random() % keys.size()];
+        const std::string value = "v" + std::to_string(round);
+        config.Set(section, key, value);
+        expected[section][key] = value;
+        if(!config.SaveChanges(path))
+        {
+            ADD_FAILURE() << "round " << round << ": not saved";
+            ++failures;
+            continue;
+        }
+        const std::string written = ReadFileBytes(path);
+        Config again("Prefs.ini", AssetScope::Manual);
+        StdoutCapture quiet;
+        LoadChecked(again, written);
+        const std::string againWarned = quiet.Stop();
+        const bool same = PlainRead(written) == expected && HeldKeys(again) == expected && againWarned.empty();
+        const bool markKept = written.starts_with("\xEF\xBB\xBF") == text.starts_with("\xEF\xBB\xBF");
+        const bool endingKept = text.find('\r') != std::string::npos || written.find('\r') == std::string::npos;
+        if(!same || !markKept || !endingKept)
+        {
+            ADD_FAILURE() << "round " << round << ": [" << section << "] " << key << " = " << value << " from\n" << text
+                          << "\nwritten as\n" << written << "\nreads\n" << Show(PlainRead(written)) << "where it should read\n"
+                          << Show(expected) << againWarned << (markKept ? "" : "the mark changed\n")
+                          << (endingKept ? "" : "carriage returns came in\n");
+            ++failures;
+        }
     }
 }

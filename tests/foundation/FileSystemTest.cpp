@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -381,4 +384,141 @@ TEST(FileTest, ReplaceContentsIsWholeOrNothing)
     }
     EXPECT_TRUE(fs::is_directory(dir.Path() / "folder"));
     EXPECT_EQ(ReadFileBytes(path), "linked");
+}
+
+// Reading a file whole tells a file that is not there from one that is there but cannot be read.
+TEST(FileTest, ReadAllTellsAbsentFromUnreadable)
+{
+    TempDir dir;
+    const std::string regular = dir.Write("file.ini", std::string("a\0b", 3)).string();
+    const std::string folder = (dir.Path() / "folder").string();
+    fs::create_directory(folder);
+    const std::string fifo = (dir.Path() / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string dangling = (dir.Path() / "dangling").string();
+    fs::create_symlink("nowhere", dangling);
+    const std::string loop = (dir.Path() / "loop").string();
+    fs::create_symlink("loop", loop);
+
+    struct Case { std::string path; bool read; bool absent; std::string reason; std::string bytes; };
+    const Case cases[] = {
+        { regular, true, false, "", std::string("a\0b", 3) },
+        { dir.Write("empty", "").string(), true, false, "", "" },
+        { (dir.Path() / "missing").string(), false, true, std::strerror(ENOENT), "" },
+        { (dir.Path() / "missing" / "file.ini").string(), false, true, std::strerror(ENOENT), "" },
+        { dangling, false, true, std::strerror(ENOENT), "" },
+        { folder, false, false, "not a regular file", "" },
+        { fifo, false, false, "not a regular file", "" },
+        { loop, false, false, std::strerror(ELOOP), "" },
+        { regular + "/below", false, false, std::strerror(ENOTDIR), "" },
+    };
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string bytes = "stale";
+        bool absent = !c.absent;
+        std::string reason = "stale";
+        StdoutCapture capture;
+        EXPECT_EQ(File::ReadAll(c.path, bytes, absent, reason), c.read);
+        EXPECT_EQ(capture.Stop(), "");
+        EXPECT_EQ(absent, c.absent);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A replaced file keeps who may read it, and a link keeps naming it, also a link (or a chain of
+// them) to a file that is not there yet.
+TEST(FileTest, ReplaceContentsKeepsPermissionsAndLinks)
+{
+    TempDir dir;
+    std::string reason;
+    for(const fs::perms mode : { fs::perms(0600), fs::perms(0640), fs::perms(0755) })
+    {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const std::string path = dir.Write("file.bin", "old").string();
+        fs::permissions(path, mode);
+        ASSERT_TRUE(File::ReplaceContents(path, "new", 3, reason)) << reason;
+        EXPECT_EQ(ReadFileBytes(path), "new");
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+    }
+
+    fs::create_directories(dir.Path() / "real");
+    struct Case { const char* name; fs::path link; fs::path target; };
+    const Case cases[] = {
+        { "relative", dir.Path() / "relative.bin", dir.Path() / "real" / "relative.bin" },
+        { "absolute", dir.Path() / "absolute.bin", dir.Path() / "real" / "absolute.bin" },
+        { "chain", dir.Path() / "chain.bin", dir.Path() / "real" / "chained.bin" },
+    };
+    fs::create_symlink("real/relative.bin", cases[0].link);
+    fs::create_symlink(cases[1].target, cases[1].link);
+    fs::create_symlink("real/middle.bin", cases[2].link);
+    fs::create_symlink("chained.bin", dir.Path() / "real" / "middle.bin");
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(File::FollowLinks(c.link.string()), c.target.string());
+        for(const std::string text : { "first", "second" })
+        {
+            ASSERT_TRUE(File::ReplaceContents(c.link.string(), text.data(), text.size(), reason)) << reason;
+            EXPECT_TRUE(fs::is_symlink(c.link));
+            EXPECT_EQ(ReadFileBytes(c.target), text);
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "real" / "middle.bin"));
+    const std::string plain = (dir.Path() / "plain.bin").string();
+    EXPECT_EQ(File::FollowLinks(plain), plain);
+
+    // A link into a folder that is not there writes nothing and leaves the link.
+    const fs::path nowhere = dir.Path() / "nowhere.bin";
+    fs::create_symlink("missing/file.bin", nowhere);
+    EXPECT_FALSE(File::ReplaceContents(nowhere.string(), "x", 1, reason));
+    EXPECT_EQ(reason, std::strerror(ENOENT));
+    EXPECT_TRUE(fs::is_symlink(nowhere));
+}
+
+// The holder of a file's lock writes under a temporary name of its own process, and clears what
+// writers that died holding it left; nothing of anyone else's goes.
+TEST(FileTest, LockedReplaceClearsWhatDeadWritersLeft)
+{
+    TempDir dir;
+    const std::string path = dir.Write("Prefs.ini", "old").string();
+    const std::vector<std::string> leftovers = { "Prefs.ini.tmp", "Prefs.ini.12345.tmp", "Prefs.ini.1.tmp" };
+    const std::vector<std::string> others = { "Prefs.ini.notes.tmp", "Prefs.ini.12a.tmp", "Other.ini.12345.tmp", "Prefs.ini..tmp", "save0001.rq3.tmp" };
+    for(const std::string& name : leftovers)
+    {
+        dir.Write(name, "half a file");
+    }
+    for(const std::string& name : others)
+    {
+        dir.Write(name, "not a leftover of this file");
+    }
+    {
+        FileLock lock(path);
+        ASSERT_TRUE(lock.IsHeld()) << lock.GetReason();
+        std::string reason;
+        ASSERT_TRUE(lock.ReplaceContents("new", 3, reason)) << reason;
+    }
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    std::set<std::string> names;
+    for(const auto& entry : fs::directory_iterator(dir.Path()))
+    {
+        names.insert(entry.path().filename().string());
+    }
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert({ "Prefs.ini", "Prefs.ini.lock" });
+    EXPECT_EQ(names, expected);
+
+    // A lock that cannot be had says why, and writes nothing.
+    FileLock missing((dir.Path() / "missing" / "Prefs.ini").string());
+    EXPECT_FALSE(missing.IsHeld());
+    EXPECT_EQ(missing.GetReason(), std::strerror(ENOENT));
+    std::string reason;
+    EXPECT_FALSE(missing.ReplaceContents("x", 1, reason));
+    EXPECT_EQ(reason, std::strerror(ENOENT));
+    EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
+    FileLock unnamed("");
+    EXPECT_FALSE(unnamed.IsHeld());
+    EXPECT_EQ(unnamed.GetReason(), "no file name");
 }
