@@ -331,7 +331,7 @@ TEST_F(SampleArchiveTest, TheMapsButtonNamesStandClearOfTheirFrames)
     for(const char* button : { "ARM", "BEC", "BMB", "CSD", "CSE", "LER", "LHE", "LHM", "MCB", "PLO", "POU", "RL1", "RLC", "TR1",
                                "TRE", "WOD" })
     {
-        for(const std::string name : { std::string("DM_") + button + "_UL.BMP", std::string("DM_") + button + ".BMP" })
+        for(const std::string& name : { std::string("DM_") + button + "_UL.BMP", std::string("DM_") + button + ".BMP" })
         {
             SCOPED_TRACE(name);
             const std::unique_ptr<Texture> picture = Picture(name);
