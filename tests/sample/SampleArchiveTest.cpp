@@ -121,7 +121,8 @@ TEST_F(SampleArchiveTest, EveryButtonHasATooltipText)
         "v_PICKUP", "v_LOOK", "v_INSPECT", "v_INSPECT_UNDO", "v_CANCEL", "v_QUESTION", "v_TALK", "v_T_SEA", "v_T_KEY", "v_BRASS_KEY",
         "v_t_cancel",
         // The inventory, the close-up, the kit, saving and loading, help.
-        "inventoryexit", "closeupexit", "fingerprintexit", "exitloadsave", "savegame", "loadgame", "prevgamehelp", "nextgamehelp",
+        "inventoryexit", "closeupexit", "fingerprintexit", "fingerprintbrush", "fingerprintdust", "fingerprinttape",
+        "fingerprintcloth", "fingerprintobject", "exitloadsave", "savegame", "loadgame", "prevgamehelp", "nextgamehelp",
         "exitgamehelp",
         // The travel map's sixteen buttons.
         "dm_ARM", "dm_BEC", "dm_BMB", "dm_CSD", "dm_CSE", "dm_LER", "dm_LHE", "dm_LHM", "dm_MCB", "dm_PLO", "dm_POU", "dm_RL1",
