@@ -40,6 +40,8 @@ void Tools::Init()
     // The installed library checks itself against the headers it was built with.
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
+    // The game's cursors own the pointer; the GUI's back end would put its arrow back every frame.
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui::StyleColorsDark();
     toolsInitialized = true;
 }
