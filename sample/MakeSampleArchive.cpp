@@ -22,6 +22,7 @@
 #include "ComputerRecordsArt.h"
 #include "ComputerScreensArt.h"
 #include "ConsoleArt.h"
+#include "CursorArt.h"
 #include "DeathArt.h"
 #include "FaceArt.h"
 #include "GadgetArt.h"
@@ -162,7 +163,8 @@ int main(int argc, char** argv)
                                      GameScreenArt::MakeAll(), FaceArt::MakeAll(), DeathArt::MakeAll(),
                                      ConsoleArt::MakeAll(), ComputerArt::MakeAll(), ComputerScreensArt::MakeAll(),
                                      GadgetArt::MakeAll(), ComputerRecordsArt::MakeAll(), ComputerMoviesArt::MakeAll(),
-                                     ComputerPuzzlesArt::MakeAll(), MessageBoxArt::MakeAll(), CloseUpArt::MakeAll() })
+                                     ComputerPuzzlesArt::MakeAll(), MessageBoxArt::MakeAll(), CloseUpArt::MakeAll(),
+                                     CursorArt::MakeAll() })
     {
         for(const auto& [name, bytes] : files)
         {

@@ -38,6 +38,8 @@ CorvelButton::CorvelButton(const std::string& name, Actor* parent) : Actor(name,
 
     mButton = mBox->GetOwner()->AddComponent<UIButton>();
     mButton->SetPressCallback([this](UIButton*) { Press(); });
+    // Drawn by its box and label, not by the button itself: the pointer still shows it can be clicked.
+    mButton->SetAlwaysHighlightCursor(true);
 
     mPressSound = gAssetManager.LoadAudio("CVLBUTTON5.WAV", AssetScope::Global);
     SetFont("CVL_PDN_10_L.FON", "CVL_PDN_10_UL.FON");

@@ -536,10 +536,16 @@ void Kelvane::GenerateOutputs()
 void Kelvane::ProcessInput()
 {
     gInputManager.Update();
-    if(!Tools::EatingKeyboardInputs() && !gInputManager.IsMouseLocked() &&
-       (!gActionManager.IsActionPlaying() || GetUIInputDuringActions()) && Loader::sLoadingCount <= 0)
+    const bool pointerHeldBack = (gActionManager.IsActionPlaying() && !GetUIInputDuringActions()) || Loader::sLoadingCount > 0;
+    if(!Tools::EatingKeyboardInputs() && !gInputManager.IsMouseLocked() && !pointerHeldBack)
     {
         UICanvas::UpdateMouseInput();
+    }
+    else if(pointerHeldBack)
+    {
+        // Clicks are refused now (the wait cursor shows): nothing stays lit under the pointer
+        // as if one would be taken.
+        UICanvas::ReleaseMouseOver();
     }
 
     for(const SDL_Event& event : gInputManager.GetFrameEvents())

@@ -1,8 +1,11 @@
 #include "CaptionsOverlay.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "AssetManager.h"
+#include "Corvel.h"
 #include "Config.h"
 #include "Font.h"
 #include "IniParser.h"
@@ -13,6 +16,7 @@
 #include "Scene.h"
 #include "TextAsset.h"
 #include "Texture.h"
+#include "UIButton.h"
 #include "UIImage.h"
 #include "UILabel.h"
 #include "UIUtil.h"
@@ -159,9 +163,65 @@ void CaptionsOverlay::AddCaption(const std::string& caption, const std::string& 
     RefreshLayout();
 }
 
+float CaptionsOverlay::FindFloor()
+{
+    Corvel* computer = gRQ3UI.GetExistingCorvel();
+    if(mCaptions.empty() || computer == nullptr || !computer->IsActive())
+    {
+        return 0.0f;
+    }
+    RectTransform* own = static_cast<RectTransform*>(GetTransform());
+    const Rect window = own->GetWorldRect(false);
+    const Matrix4& toLocal = own->GetWorldToLocalMatrix();
+    auto localY = [&toLocal](float x, float y) { return toLocal.TransformPoint(Vector3(x, y, 0.0f)).y; };
+    const float bottom = localY(window.x, window.y);
+
+    // The computer's buttons near the bottom of the window, as bands of height above it. Wide
+    // ones are click catchers behind its screens, not buttons.
+    std::vector<std::pair<float, float>> bands;
+    std::vector<UIButton*> buttons;
+    computer->GetComponents<UIButton>(buttons, true);
+    for(UIButton* button : buttons)
+    {
+        RectTransform* rect = button->GetRectTransform();
+        if(rect == nullptr || !button->IsActiveAndEnabled() || !button->GetReceivesInput())
+        {
+            continue;
+        }
+        const Rect r = rect->GetWorldRect(false);
+        if(r.width <= 0.0f || r.height <= 0.0f || r.width > window.width / 2.0f || r.y > window.y + window.height / 4.0f)
+        {
+            continue;
+        }
+        bands.emplace_back(localY(r.x, r.y) - bottom, localY(r.x, r.y + r.height) - bottom);
+    }
+
+    float height = 0.0f;
+    for(const Caption& caption : mCaptions)
+    {
+        height += static_cast<RectTransform*>(caption.actor->GetTransform())->GetSizeDelta().y;
+    }
+    // Raised over each button the stack would cover, until it covers none.
+    float floor = 0.0f;
+    for(bool raised = true; raised;)
+    {
+        raised = false;
+        for(const auto& band : bands)
+        {
+            if(band.first < floor + height && band.second > floor)
+            {
+                floor = band.second;
+                raised = true;
+            }
+        }
+    }
+    return floor;
+}
+
 void CaptionsOverlay::RefreshLayout()
 {
-    float y = 0.0f;
+    mFloor = FindFloor();
+    float y = mFloor;
     for(auto it = mCaptions.rbegin(); it != mCaptions.rend(); ++it)
     {
         RectTransform* rect = static_cast<RectTransform*>(it->actor->GetTransform());
@@ -222,6 +282,11 @@ void CaptionsOverlay::HideAll()
 
 void CaptionsOverlay::OnUpdate(float deltaTime)
 {
+    // The computer opens, closes and changes screens under a caption that stays.
+    if(!mCaptions.empty() && FindFloor() != mFloor)
+    {
+        RefreshLayout();
+    }
     if(mRemoveTimer > 0.0f)
     {
         mRemoveTimer -= deltaTime;

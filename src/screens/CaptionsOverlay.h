@@ -45,6 +45,9 @@ public:
     void RefreshLayout();
 
     const std::vector<Caption>& GetCaptions() const { return mCaptions; }
+    // Where the lowest caption stands, up from the window's bottom: above the computer's
+    // bottom row of buttons while the computer is up, else 0.
+    float GetFloor() const { return mFloor; }
     size_t GetPoolSize() const { return mCaptionPool.size(); }
     float GetRemoveTimer() const { return mRemoveTimer; }
     Font* GetFontForSpeaker(const std::string& speaker) const;
@@ -56,11 +59,14 @@ protected:
     void OnUpdate(float deltaTime) override;
 
 private:
+    float FindFloor();
+
     std::unordered_map<std::string, Font*, StringUtil::CaseInsensitiveHash, StringUtil::CaseInsensitiveCompare> mFontsBySpeaker;
     Font* mDefaultFont = nullptr;
     std::vector<Caption> mCaptionPool;
     std::vector<Caption> mCaptions;
     float mRemoveTimer = 0.0f;
+    float mFloor = 0.0f;
 
     static int sCaptionsEnabled;
 };

@@ -123,6 +123,11 @@ void ProgressBar::ShowFakeProgress(float seconds)
 {
     mFakeElapsed = 0.0f;
     mFakeDuration = seconds;
+    // The last fill left the bar full; this one starts from empty.
+    if(seconds > 0.0f)
+    {
+        SetProgress(0.0f);
+    }
 }
 
 float ProgressBar::GetBarWidth() const

@@ -106,6 +106,8 @@ public:
 
     // In-game computer: created inactive on first use.
     Corvel* GetCorvel();
+    // Null until first used.
+    Corvel* GetExistingCorvel() const { return mCorvel; }
     // Opens the computer (Corvel::Show).
     void ShowCorvel();
 

@@ -48,6 +48,8 @@ void Tools::Init()
     static std::string layoutPath;
     layoutPath = Paths::GetUserDataPath(kLayoutFileName);
     ImGui::GetIO().IniFilename = layoutPath.empty() ? nullptr : layoutPath.c_str();
+    // The game's cursors own the pointer; the GUI's back end would put its arrow back every frame.
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     ImGui::StyleColorsDark();
     toolsInitialized = true;
 }

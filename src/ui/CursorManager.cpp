@@ -1,5 +1,7 @@
 #include "CursorManager.h"
 
+#include <cstdio>
+
 #include "AssetManager.h"
 #include "Cursor.h"
 
@@ -7,10 +9,20 @@ CursorManager gCursorManager;
 
 void CursorManager::Init()
 {
-    mDefaultCursor = gAssetManager.LoadCursor("C_POINT.CUR", AssetScope::Global);
-    mHighlightCursor = gAssetManager.LoadCursor("C_ZOOM.CUR", AssetScope::Global);
-    mHighlightAltCursor = gAssetManager.LoadCursor("C_ZOOM_2.CUR", AssetScope::Global);
-    mWaitCursor = gAssetManager.LoadCursor("C_WAIT.CUR", AssetScope::Global);
+    // A missing one would leave the pointer unchanged wherever it is asked for, silently.
+    auto load = [](const char* name) {
+        Cursor* cursor = gAssetManager.LoadCursor(name, AssetScope::Global);
+        if(cursor == nullptr)
+        {
+            std::printf("Couldn't load cursor %s.\n", name);
+            std::fflush(stdout);
+        }
+        return cursor;
+    };
+    mDefaultCursor = load("C_POINT.CUR");
+    mHighlightCursor = load("C_ZOOM.CUR");
+    mHighlightAltCursor = load("C_ZOOM_2.CUR");
+    mWaitCursor = load("C_WAIT.CUR");
 }
 
 void CursorManager::UseDefaultCursor(int priority)

@@ -8,7 +8,8 @@ class Cursor;
 class CursorManager
 {
 public:
-    // Loads "C_POINT.CUR", "C_ZOOM.CUR", "C_ZOOM_2.CUR" and "C_WAIT.CUR" at the global scope.
+    // Loads "C_POINT.CUR", "C_ZOOM.CUR", "C_ZOOM_2.CUR" and "C_WAIT.CUR" at the global scope;
+    // each that cannot be loaded is named on standard output.
     void Init();
 
     void UseDefaultCursor(int priority = 0);

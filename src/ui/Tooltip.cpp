@@ -1,6 +1,7 @@
 #include "Tooltip.h"
 
 #include <memory>
+#include <vector>
 
 #include "AssetManager.h"
 #include "IniParser.h"
@@ -10,12 +11,58 @@
 #include "StringUtil.h"
 #include "TextAsset.h"
 #include "UICanvas.h"
+#include "UIImage.h"
 #include "UILabel.h"
 #include "UINineSlice.h"
 #include "UIUtil.h"
 #include "UIWidget.h"
 
 Tooltip* Tooltip::sInstance = nullptr;
+
+namespace
+{
+    // Overlapping by more than a shared edge.
+    bool Covers(const Rect& a, const Rect& b)
+    {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+
+    bool Encloses(const Rect& outer, const Rect& inner)
+    {
+        return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.width >= inner.x + inner.width &&
+               outer.y + outer.height >= inner.y + inner.height;
+    }
+
+    // The other controls on the widget's canvas: what the player may click next. Pictures
+    // and anything behind the widget (a panel, a window that drags, a click catcher over the
+    // whole canvas) are not controls.
+    std::vector<Rect> GetNeighbourControls(UIWidget* widget)
+    {
+        std::vector<Rect> controls;
+        UICanvas* canvas = widget != nullptr ? widget->GetCanvas() : nullptr;
+        RectTransform* widgetRect = widget != nullptr ? widget->GetRectTransform() : nullptr;
+        if(canvas == nullptr || widgetRect == nullptr)
+        {
+            return controls;
+        }
+        const Rect own = widgetRect->GetWorldRect(false);
+        for(UIWidget* other : canvas->GetWidgets())
+        {
+            if(other == widget || !other->GetReceivesInput() || !other->IsActiveAndEnabled() ||
+               other->GetRectTransform() == nullptr || dynamic_cast<UIImage*>(other) != nullptr)
+            {
+                continue;
+            }
+            const Rect rect = other->GetRectTransform()->GetWorldRect(false);
+            if(rect.width <= 0.0f || rect.height <= 0.0f || Encloses(rect, own))
+            {
+                continue;
+            }
+            controls.push_back(rect);
+        }
+        return controls;
+    }
+}
 
 void TooltipSettings::Parse(const uint8_t* data, uint32_t length)
 {
@@ -182,6 +229,68 @@ bool Tooltip::IsShown() const
     return mBox->GetOwner()->IsActive();
 }
 
+void Tooltip::PlaceBox()
+{
+    const Vector2& mouse = gInputManager.GetMousePosition();
+    const Vector3 local = GetTransform()->GetWorldToLocalMatrix().TransformPoint(Vector3(mouse.x, mouse.y, 0.0f));
+    RectTransform* own = static_cast<RectTransform*>(GetTransform());
+    const Rect screen = own->GetWorldRect(false);
+    const Vector2 size = mBox->GetSizeDelta();
+
+    // Below the pointer, unless that would run into the bottom of the screen.
+    float y = local.y - 40.0f;
+    if(y < 10.0f)
+    {
+        y = local.y + 10.0f;
+    }
+    std::vector<Vector2> spots = { Vector2(local.x, y) };
+
+    // Where that covers a control of the same bar, the next spot that covers none: above the
+    // pointer, beside it, then clear of the bar's controls altogether.
+    const std::vector<Rect> controls = GetNeighbourControls(mWidget);
+    if(!controls.empty())
+    {
+        Rect all = controls.front();
+        for(const Rect& rect : controls)
+        {
+            all.Contain(rect);
+        }
+        if(mWidget->GetRectTransform() != nullptr)
+        {
+            all.Contain(mWidget->GetRectTransform()->GetWorldRect(false));
+        }
+        // Controls' rectangles are in world units; the box is placed in its own.
+        const Vector3 low = GetTransform()->GetWorldToLocalMatrix().TransformPoint(Vector3(all.x, all.y, 0.0f));
+        const Vector3 high =
+            GetTransform()->GetWorldToLocalMatrix().TransformPoint(Vector3(all.x + all.width, all.y + all.height, 0.0f));
+        const float middle = local.y - size.y / 2.0f;
+        const float gap = 4.0f;
+        spots.insert(spots.end(), { Vector2(local.x, local.y + 10.0f), Vector2(local.x + 24.0f, middle),
+                                    Vector2(local.x - size.x - 8.0f, middle), Vector2(local.x, low.y - size.y - gap),
+                                    Vector2(local.x, high.y + gap), Vector2(high.x + gap, middle),
+                                    Vector2(low.x - size.x - gap, middle) });
+    }
+
+    for(const Vector2& spot : spots)
+    {
+        mBox->SetAnchoredPosition(spot);
+        mBox->MoveInsideRect(screen);
+        const Rect box = mBox->GetWorldRect(false);
+        bool clear = true;
+        for(const Rect& control : controls)
+        {
+            clear = clear && !Covers(box, control);
+        }
+        if(clear)
+        {
+            return;
+        }
+    }
+    // Nowhere clear on screen: the first spot.
+    mBox->SetAnchoredPosition(spots.front());
+    mBox->MoveInsideRect(screen);
+}
+
 void Tooltip::OnUpdate(float deltaTime)
 {
     Actor* boxActor = mBox->GetOwner();
@@ -190,17 +299,7 @@ void Tooltip::OnUpdate(float deltaTime)
         mShowTimer -= deltaTime;
         if(mShowTimer <= 0.0f)
         {
-            const Vector2& mouse = gInputManager.GetMousePosition();
-            const Vector3 local = GetTransform()->GetWorldToLocalMatrix().TransformPoint(Vector3(mouse.x, mouse.y, 0.0f));
-            // Below the pointer, unless that would run into the bottom of the screen.
-            float y = local.y - 40.0f;
-            if(y < 10.0f)
-            {
-                y = local.y + 10.0f;
-            }
-            mBox->SetAnchoredPosition(local.x, y);
-            RectTransform* own = static_cast<RectTransform*>(GetTransform());
-            mBox->MoveInsideRect(own->GetWorldRect(false));
+            PlaceBox();
             boxActor->SetActive(true);
             mHiddenTime = 0.0f;
         }

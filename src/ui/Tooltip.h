@@ -55,6 +55,9 @@ protected:
 
 private:
     Tooltip();
+    // Near the pointer, where the box covers no other control of the widget's canvas when
+    // there is such a place on screen.
+    void PlaceBox();
 
     static Tooltip* sInstance;
 

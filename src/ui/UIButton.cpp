@@ -175,6 +175,8 @@ void UIButton::OnPointerEnter()
     mPointerOver = true;
     if(!mCanInteract)
     {
+        // No highlight and no sound, but its tooltip may say why it is greyed.
+        ShowTooltip();
         return;
     }
 

@@ -5,6 +5,8 @@
 #include "CorvelButton.h"
 #include "CorvelTestSupport.h"
 #include "CorvelUtil.h"
+#include "Cursor.h"
+#include "CursorManager.h"
 #include "GameProgress.h"
 #include "Localizer.h"
 #include "RectTransform.h"
@@ -317,4 +319,38 @@ TEST_F(CorvelButtonTest, TheLSRStepCountsTheZodiacFlags)
     EXPECT_EQ(CorvelUtil::GetCurrentLSRStep(), 13);
     gGameProgress.mGameFlags.Set("Pegasus");
     EXPECT_EQ(CorvelUtil::GetCurrentLSRStep(), 13);
+}
+
+// The pointer turns into the highlight cursor over a button of the computer (drawn by its box
+// and label, the button itself invisible), as over any other button, and back off it.
+TEST_F(CorvelButtonTest, ThePointerShowsTheHighlightOverIt)
+{
+    for(const char* name : { "C_POINT", "C_ZOOM", "C_ZOOM_2", "C_WAIT" })
+    {
+        mFolder.Write(std::string("Assets/") + name + ".CUR", "frame count = 1\r\n");
+        WriteTexture(std::string(name) + ".BMP", 8, 8, Color32::White);
+    }
+    {
+        StdoutCapture quiet;
+        gCursorManager.Init();
+    }
+    ASSERT_NE(gCursorManager.GetDefaultCursor(), nullptr);
+    ASSERT_NE(gCursorManager.GetHighlightCursor(), nullptr);
+    MakeButton();
+    // Drawn once, as every frame draws it: the button itself shows nothing.
+    UICanvas::RenderCanvases();
+    auto shown = [] {
+        Cursor* active = gCursorManager.GetActiveCursor();
+        return active == gCursorManager.GetHighlightCursor() || active == gCursorManager.GetHighlightAltCursor() ? "highlight"
+               : active == gCursorManager.GetDefaultCursor()                                                   ? "default"
+                                                                                                                : "other";
+    };
+    Mouse(10, 10);
+    gCursorManager.Update(0.01f);
+    Mouse(320, 240);
+    gCursorManager.Update(0.01f);
+    EXPECT_STREQ(shown(), "highlight");
+    Mouse(10, 10);
+    gCursorManager.Update(0.01f);
+    EXPECT_STREQ(shown(), "default");
 }

@@ -39,6 +39,11 @@
 #include "ThreadUtil.h"
 #include "TimeblockScreen.h"
 #include "UIButton.h"
+#include "UICanvas.h"
+#include "UIUtil.h"
+#include "ActionManager.h"
+#include "RectTransform.h"
+#include "Window.h"
 
 namespace fs = std::filesystem;
 
@@ -724,4 +729,72 @@ TEST(Kelvane, LoadingHoldsTheWorldAndShowsTheLoadCursor)
     engine.Update();
     EXPECT_TRUE(fired);
     Timers::CancelTimers(&fired);
+}
+
+// While an action plays, clicks are refused: the wait cursor shows, the button under the
+// pointer no longer lights as if it would take a click, and a click on it does nothing.
+// When the action ends the button lights again.
+TEST(Kelvane, WhileClicksAreRefusedNothingLightsUnderThePointer)
+{
+    ThreadUtil::Init();
+    TestGameFolder game;
+    for(const char* name : { "C_POINT", "C_ZOOM", "C_ZOOM_2", "C_WAIT" })
+    {
+        const std::vector<uint8_t> bmp = WriteBmp(MakeCursorBitmap(1, 8, 8, { Color32::White }, true));
+        game.Dir().Write(std::string("Assets/") + name + ".BMP", bmp.data(), bmp.size());
+        game.Write(std::string("Assets/") + name + ".CUR", "hotspot = {0, 0}\r\n");
+    }
+    game.InitAssets();
+    {
+        StdoutCapture quiet;
+        gCursorManager.Init();
+    }
+    const Window::Resolution saved = Window::GetResolution();
+    Window::SetResolution({ 640, 480 });
+    LoopInput input;
+    Kelvane engine;
+
+    UICanvas* canvas = UI::CreateCanvas("Canvas", static_cast<Actor*>(nullptr), 0, Color32::Clear);
+    UIButton* button = UI::CreateWidgetActor<UIButton>("Button", canvas->GetOwner());
+    button->GetRectTransform()->SetAnchor(AnchorPreset::BottomLeft, true);
+    button->GetRectTransform()->SetAnchoredPosition(100.0f, 100.0f);
+    button->GetRectTransform()->SetSizeDelta(50.0f, 20.0f);
+    button->SetUpTexture(nullptr, Color32::White);
+    int presses = 0;
+    button->SetPressCallback([&presses](UIButton*) { ++presses; });
+    auto frame = [&engine](bool held) {
+        gFakeInput.x = 120;
+        gFakeInput.y = 480 - 110;
+        gFakeInput.buttons = held ? SDL_BUTTON_LMASK : 0;
+        StdoutCapture quiet;
+        engine.ProcessInput();
+        engine.Update();
+    };
+
+    frame(false);
+    ASSERT_TRUE(button->IsPointerOver());
+    EXPECT_FALSE(gCursorManager.IsWaitCursorActive());
+
+    gActionManager.StartManualAction();
+    frame(false);
+    EXPECT_FALSE(button->IsPointerOver()) << "lit under the pointer while clicks are refused";
+    EXPECT_EQ(UICanvas::GetMouseOverWidget(), nullptr);
+    EXPECT_TRUE(gCursorManager.IsWaitCursorActive());
+    frame(true);
+    frame(false);
+    EXPECT_EQ(presses, 0);
+    EXPECT_FALSE(button->IsPointerOver());
+    EXPECT_TRUE(gCursorManager.IsWaitCursorActive());
+
+    gActionManager.FinishManualAction();
+    frame(false);
+    EXPECT_TRUE(button->IsPointerOver());
+    EXPECT_FALSE(gCursorManager.IsWaitCursorActive());
+    frame(true);
+    frame(false);
+    EXPECT_EQ(presses, 1);
+
+    canvas->GetOwner()->Destroy();
+    frame(false);
+    Window::SetResolution(saved);
 }

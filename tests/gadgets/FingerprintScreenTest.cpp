@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -519,4 +520,22 @@ TEST_F(FingerprintScreenTest, TheFirstDirtyGlassAsksWhoseItIs)
         gActionManager.HideActionBar(false);
     }
     gVerbManager = VerbManager();
+}
+
+// Every part of the kit the player can point at says what it is in a tooltip of its own.
+TEST_F(FingerprintScreenTest, EveryToolHasItsOwnTooltip)
+{
+    const struct { const char* what; UIButton* button; } parts[] = {
+        { "exit", mKit->GetExitButton() }, { "brush", mKit->GetBrushButton() }, { "dust", mKit->GetDustButton() },
+        { "tape", mKit->GetTapeButton() }, { "cloth", mKit->GetClothButton() }, { "object", mKit->GetRightPanelButton() },
+    };
+    std::vector<std::string> keys;
+    for(const auto& part : parts)
+    {
+        ASSERT_NE(part.button, nullptr) << part.what;
+        const std::string& key = part.button->GetTooltipText();
+        EXPECT_FALSE(key.empty()) << part.what << " has no tooltip";
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << part.what << " shares the tooltip " << key;
+        keys.push_back(key);
+    }
 }

@@ -125,7 +125,8 @@ TEST_F(SampleArchiveTest, EveryButtonHasATooltipText)
         "v_PICKUP", "v_PICKUP_ITEM", "v_LOOK", "v_INSPECT", "v_INSPECT_UNDO", "v_CANCEL", "v_QUESTION", "v_TALK", "v_T_SEA", "v_T_KEY", "v_BRASS_KEY",
         "v_t_cancel",
         // The inventory, the close-up, the kit, saving and loading, help.
-        "inventoryexit", "closeupexit", "fingerprintexit", "exitloadsave", "savegame", "loadgame", "prevgamehelp", "nextgamehelp",
+        "inventoryexit", "closeupexit", "fingerprintexit", "fingerprintbrush", "fingerprintdust", "fingerprinttape",
+        "fingerprintcloth", "fingerprintobject", "exitloadsave", "savegame", "loadgame", "prevgamehelp", "nextgamehelp",
         "exitgamehelp",
         // The travel map's sixteen buttons.
         "dm_ARM", "dm_BEC", "dm_BMB", "dm_CSD", "dm_CSE", "dm_LER", "dm_LHE", "dm_LHM", "dm_MCB", "dm_PLO", "dm_POU", "dm_RL1",
@@ -396,4 +397,49 @@ TEST_F(SampleArchiveTest, TheMapDrawsNoIslandWithoutItsPlace)
             EXPECT_EQ(seaPixels, all) << area.x0 << " " << area.y0;
         }
     }
+}
+
+// The four pointers the engine asks for are in the archive, each a picture whose magenta is
+// transparent with its keys beside it: the arrow with its click point at its tip, the two
+// looks of the highlight ring (they take turns, so they differ) with theirs in the middle,
+// and the hourglass in frames side by side whose sand runs down.
+TEST_F(SampleArchiveTest, TheStandardPointersAreDrawn)
+{
+    const Color32 key(255, 0, 255);
+    for(const char* name : { "C_POINT", "C_ZOOM", "C_ZOOM_2", "C_WAIT" })
+    {
+        EXPECT_FALSE(Text(std::string(name) + ".CUR").empty()) << name;
+    }
+    EXPECT_NE(Text("C_POINT.CUR").find("hotspot = {1, 1}"), std::string::npos);
+    EXPECT_NE(Text("C_ZOOM.CUR").find("hotspot = center"), std::string::npos);
+    EXPECT_NE(Text("C_WAIT.CUR").find("frame count = 4"), std::string::npos);
+
+    std::unique_ptr<Texture> arrow = Picture("C_POINT.BMP");
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_EQ(arrow->GetWidth(), 32u);
+    // Drawn at its tip, clear far from it.
+    EXPECT_NE(arrow->GetPixelColor(1, 1), key);
+    EXPECT_EQ(arrow->GetPixelColor(30, 2), key);
+    EXPECT_EQ(arrow->GetPixelColor(30, 30), key);
+
+    std::unique_ptr<Texture> ring = Picture("C_ZOOM.BMP");
+    std::unique_ptr<Texture> ring2 = Picture("C_ZOOM_2.BMP");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_NE(ring2, nullptr);
+    EXPECT_NE(ring->GetPixelColor(16, 16), key) << "the click point is marked";
+    EXPECT_EQ(ring->GetPixelColor(16, 12), key) << "the middle round it is clear";
+    EXPECT_NE(ring->GetPixelColor(16 + 9, 16), key) << "the ring";
+    EXPECT_NE(ring->GetPixelColor(16 + 9, 16), ring2->GetPixelColor(16 + 9, 16)) << "the two looks are alike";
+
+    std::unique_ptr<Texture> glass = Picture("C_WAIT.BMP");
+    ASSERT_NE(glass, nullptr);
+    ASSERT_EQ(glass->GetWidth(), 4u * 32u);
+    // Sand in the top bulb of the first frame, none there in the last; the other way round below.
+    const Color32 firstTop = glass->GetPixelColor(16, 10);
+    const Color32 lastTop = glass->GetPixelColor(3 * 32 + 16, 10);
+    const Color32 firstBottom = glass->GetPixelColor(16 + 4, 27);
+    const Color32 lastBottom = glass->GetPixelColor(3 * 32 + 16 + 4, 27);
+    EXPECT_NE(firstTop, lastTop);
+    EXPECT_NE(firstBottom, lastBottom);
+    EXPECT_EQ(firstTop, lastBottom) << "the same sand";
 }

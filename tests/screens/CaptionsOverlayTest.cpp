@@ -5,13 +5,17 @@
 
 #include "CaptionsOverlay.h"
 #include "Config.h"
+#include "Corvel.h"
 #include "Font.h"
 #include "RQ3UI.h"
 #include "RectTransform.h"
 #include "SaveManager.h"
 #include "SceneTestAccess.h"
 #include "GameScreenTestSupport.h"
+#include "TestSupport.h"
+#include "UIButton.h"
 #include "UILabel.h"
+#include "UIUtil.h"
 
 namespace
 {
@@ -227,4 +231,68 @@ TEST_F(CaptionsOverlayTest, TheFacadeForwardsToOneOverlay)
     // The scene manager deleting every actor leaves the facade without a dangling overlay.
     gSceneManager.Shutdown();
     EXPECT_EQ(gRQ3UI.GetCaptionsOverlay(), nullptr);
+}
+
+// While the computer is up the captions stand above its bottom row of buttons, which the
+// player must still see and click; a button higher up or a click catcher as wide as the
+// window does not raise them. When the computer closes they go back to the bottom edge.
+TEST_F(CaptionsOverlayTest, WhileTheComputerIsUpCaptionsStandAboveItsBottomButtons)
+{
+    Corvel* computer = nullptr;
+    {
+        StdoutCapture quiet;
+        computer = gRQ3UI.GetCorvel();
+    }
+    ASSERT_NE(computer, nullptr);
+    ASSERT_EQ(gRQ3UI.GetExistingCorvel(), computer);
+    // The window-wide row of buttons at the bottom, one 6 higher than the others, a button
+    // halfway up and a catcher as wide as the window.
+    auto button = [computer](const char* name, float x, float y, float width, float height) {
+        UIButton* made = UI::CreateWidgetActor<UIButton>(name, computer);
+        RectTransform* rect = made->GetRectTransform();
+        rect->SetAnchor(AnchorPreset::BottomLeft, true);
+        rect->SetAnchoredPosition(x, y);
+        rect->SetSizeDelta(width, height);
+        made->SetUpTexture(nullptr, Color32::White);
+        return made;
+    };
+    const std::vector<UIButton*> row = { button("DESK", 10, 4, 80, 20), button("OFF", 100, 4, 80, 26), button("EXIT", 550, 4, 80, 20) };
+    button("MIDDLE", 300, 200, 80, 20);
+    button("CATCHER", 0, 0, 640, 480);
+    computer->SetActive(true);
+
+    CaptionsOverlay* overlay = new CaptionsOverlay();
+    overlay->AddCaption("one", "ROWAN");
+    overlay->AddCaption("two", "NADIA");
+    Frame();
+    ASSERT_EQ(overlay->GetCaptions().size(), 2u);
+    EXPECT_EQ(overlay->GetFloor(), 30.0f);
+    for(const CaptionsOverlay::Caption& caption : overlay->GetCaptions())
+    {
+        const Rect bar = static_cast<RectTransform*>(caption.actor->GetTransform())->GetWorldRect(false);
+        for(UIButton* below : row)
+        {
+            const Rect r = below->GetRectTransform()->GetWorldRect(false);
+            EXPECT_GE(bar.y, r.y + r.height) << caption.label->GetText() << " covers " << below->GetOwner()->GetName();
+        }
+    }
+    EXPECT_EQ(Y(overlay->GetCaptions()[1]), 30.0f);
+    EXPECT_EQ(Y(overlay->GetCaptions()[0]), 44.0f);
+
+    // The computer closes under the captions: they go back down.
+    computer->SetActive(false);
+    Frame();
+    EXPECT_EQ(overlay->GetFloor(), 0.0f);
+    EXPECT_EQ(Y(overlay->GetCaptions()[1]), 0.0f);
+    EXPECT_EQ(Y(overlay->GetCaptions()[0]), 14.0f);
+
+    // Open again, with the row gone (another of its screens): nothing to stand above.
+    for(UIButton* below : row)
+    {
+        below->GetOwner()->SetActive(false);
+    }
+    computer->SetActive(true);
+    Frame();
+    EXPECT_EQ(overlay->GetFloor(), 0.0f);
+    computer->SetActive(false);
 }

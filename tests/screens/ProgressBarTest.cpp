@@ -45,6 +45,44 @@ TEST_F(ProgressBarTest, TheFakeFillGrowsWithTimeAndHidesWhenFull)
     EXPECT_NEAR(bar->GetBarWidth(), 615.6f, 0.01f);
 }
 
+// Two saves in one sitting: the second fill starts empty, fills over its own time from
+// then, and hides the screen again.
+TEST_F(ProgressBarTest, ASecondFillStartsEmptyFillsAndHides)
+{
+    WriteArt();
+    ProgressBar* bar = gRQ3UI.ShowSaveProgressBar();
+    bar->ShowFakeProgress(0.25f);
+    for(int i = 0; i < 3; ++i)
+    {
+        Frame(0.1f);
+    }
+    ASSERT_FALSE(bar->IsActive());
+
+    // A few frames pass between the saves.
+    Frame(0.1f);
+    Frame(0.1f);
+    ASSERT_EQ(gRQ3UI.ShowSaveProgressBar(), bar);
+    bar->ShowFakeProgress(0.5f);
+    EXPECT_TRUE(bar->IsActive());
+    EXPECT_TRUE(gLayerManager.IsTopLayer("ProgressBar"));
+    EXPECT_FLOAT_EQ(bar->GetBarWidth(), 0.0f) << "the second fill starts from empty";
+    const float expected[] = { 102.6f, 205.2f, 307.8f, 410.4f };
+    for(float width : expected)
+    {
+        Frame(0.1f);
+        EXPECT_NEAR(bar->GetBarWidth(), width, 0.01f);
+        EXPECT_TRUE(bar->IsActive());
+    }
+    Frame(0.1f);
+    EXPECT_FALSE(bar->IsActive());
+    EXPECT_FALSE(gLayerManager.IsLayerInStack("ProgressBar"));
+    // Nothing under it is held back any more.
+    Pointer(5, 5);
+    Frame();
+    UIWidget* over = UICanvas::GetMouseOverWidget();
+    EXPECT_TRUE(over == nullptr || over->GetOwner() != bar);
+}
+
 TEST_F(ProgressBarTest, WithoutAFakeFillItStaysUntilHidden)
 {
     WriteArt();

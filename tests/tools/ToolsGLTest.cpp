@@ -4,6 +4,8 @@
 #include <fstream>
 #include <memory>
 
+#include <SDL.h>
+
 #include "Actor.h"
 #include "ImageWriters.h"
 #include "MainMenuTool.h"
@@ -132,4 +134,29 @@ TEST_F(ToolsGLTest, ConstructionModeDrawsTheMenuBarAndWindowsOverTheFrame)
     std::unique_ptr<Texture> again = DrawToolsFrame();
     EXPECT_EQ(again->GetPixelColor(300, 66), clear);
     EXPECT_EQ(again->GetPixelColor(600, 8), clear);
+}
+
+// The GUI's frames leave the pointer to the game: the cursor the game set is still the one
+// shown after them, with construction mode off and on.
+TEST_F(ToolsGLTest, TheGuiLeavesTheGamesCursorAlone)
+{
+    SDL_Surface* picture = SDL_CreateRGBSurface(0, 16, 16, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+    ASSERT_NE(picture, nullptr);
+    SDL_FillRect(picture, nullptr, SDL_MapRGBA(picture->format, 240, 190, 40, 255));
+    SDL_Cursor* game = SDL_CreateColorCursor(picture, 8, 8);
+    SDL_FreeSurface(picture);
+    ASSERT_NE(game, nullptr) << SDL_GetError();
+    SDL_SetCursor(game);
+    for(bool active : { false, true })
+    {
+        Tools::SetActive(active);
+        for(int i = 0; i < 3; ++i)
+        {
+            DrawToolsFrame();
+        }
+        EXPECT_EQ(SDL_GetCursor(), game) << (active ? "construction mode on" : "construction mode off");
+    }
+    Tools::SetActive(false);
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_FreeCursor(game);
 }

@@ -490,3 +490,26 @@ TEST_F(CursorManagerTest, MissingCursorRequestDoesNotBlockLaterFrames)
     gCursorManager.Update(0.0f);
     EXPECT_EQ(gCursorManager.GetActiveCursor(), gCursorManager.GetDefaultCursor());
 }
+
+// A standard cursor the data lacks is named once, and the others still load.
+TEST_F(CursorTest, InitNamesEachMissingCursorOnce)
+{
+    WriteCursor("C_POINT", 1, 16, 16, "hotspot = {1, 1}\r\n");
+    WriteCursor("C_ZOOM", 1, 16, 16, "hotspot = center\r\n");
+    StdoutCapture capture;
+    gCursorManager.Init();
+    const std::string text = capture.Stop();
+    EXPECT_NE(gCursorManager.GetDefaultCursor(), nullptr);
+    EXPECT_NE(gCursorManager.GetHighlightCursor(), nullptr);
+    EXPECT_EQ(gCursorManager.GetHighlightAltCursor(), nullptr);
+    EXPECT_EQ(gCursorManager.GetWaitCursor(), nullptr);
+    for(const char* missing : { "C_ZOOM_2.CUR", "C_WAIT.CUR" })
+    {
+        EXPECT_NE(text.find(std::string("Couldn't load cursor ") + missing), std::string::npos) << missing << " in: " << text;
+        EXPECT_EQ(text.find(missing), text.rfind(missing)) << missing << " named more than once in: " << text;
+    }
+    for(const char* present : { "cursor C_POINT.CUR", "cursor C_ZOOM.CUR" })
+    {
+        EXPECT_EQ(text.find(present), std::string::npos) << present << " in: " << text;
+    }
+}

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "AssetManager.h"
 #include "FontWriter.h"
@@ -7,6 +8,7 @@
 #include "TestSupport.h"
 #include "Tooltip.h"
 #include "UIButton.h"
+#include "UIImage.h"
 #include "UILabel.h"
 
 namespace
@@ -258,4 +260,120 @@ TEST_F(TooltipTest, WithoutAFontNoBoxShows)
     Frames(10);
     EXPECT_FALSE(Tooltip::Get()->IsShown());
     EXPECT_EQ(Tooltip::Get()->GetWidget(), nullptr);
+}
+
+// The box stands where it covers no other control of its canvas: the button below the one
+// the pointer rests on (the next one clicked), nor those above or beside it. What lies behind
+// the button (a panel, a click catcher over the whole canvas) is no control.
+TEST_F(TooltipTest, ItCoversNoOtherControlOfItsCanvas)
+{
+    struct Neighbour { float x, y, width, height; bool picture = false; };
+    struct Case
+    {
+        const char* what;
+        std::vector<Neighbour> neighbours;
+        Rect box;
+    };
+    // A is at (100, 300) 50 x 20, the pointer at (110, 310); the box is 46 x 18.
+    const Case cases[] = {
+        { "nothing near: below the pointer", {}, Rect(110, 270, 46, 18) },
+        { "a button below: above the pointer", { { 100, 270, 50, 20 } }, Rect(110, 320, 46, 18) },
+        { "buttons below and above: right of the pointer", { { 100, 270, 50, 20 }, { 100, 322, 50, 20 } },
+          Rect(134, 301, 46, 18) },
+        { "buttons all round: below all of them",
+          { { 100, 270, 50, 20 }, { 100, 322, 50, 20 }, { 152, 300, 50, 20 }, { 48, 300, 50, 20 } }, Rect(110, 248, 46, 18) },
+        { "a catcher over the canvas and a panel behind A: below the pointer",
+          { { 0, 0, 800, 600 }, { 90, 250, 200, 100, true } }, Rect(110, 270, 46, 18) },
+    };
+    Tooltip* tooltip = Tooltip::Get();
+    int index = 0;
+    for(const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<UIWidget*> made;
+        for(const Neighbour& n : c.neighbours)
+        {
+            const std::string name = "N" + std::to_string(index++);
+            UIWidget* widget = nullptr;
+            if(n.picture)
+            {
+                UIImage* image = MakeWidget<UIImage>(name.c_str(), n.x, n.y, n.width, n.height);
+                image->SetReceivesInput(true);
+                widget = image;
+            }
+            else
+            {
+                UIButton* button = MakeWidget<UIButton>(name.c_str(), n.x, n.y, n.width, n.height);
+                button->SetUpTexture(nullptr, Color32::White);
+                widget = button;
+            }
+            made.push_back(widget);
+        }
+        // A on top of the neighbours, so the pointer rests on A.
+        mCanvas->RemoveWidget(mA);
+        mCanvas->AddWidget(mA);
+        MoveMouse(110, 310);
+        Frames(7);
+        ASSERT_EQ(tooltip->GetWidget(), mA);
+        ASSERT_TRUE(tooltip->IsShown());
+        const Rect box = tooltip->GetBox()->GetWorldRect(false);
+        EXPECT_EQ(box, c.box);
+        for(UIWidget* widget : made)
+        {
+            widget->GetOwner()->SetActive(false);
+        }
+        MoveMouse(700, 500);
+        Frames(10);
+        ASSERT_FALSE(tooltip->IsShown());
+    }
+}
+
+// With no clear place on screen the box keeps its usual place below the pointer.
+TEST_F(TooltipTest, WithNoClearPlaceItStaysBelowThePointer)
+{
+    // Buttons of A's size side by side over the whole 800 x 600 screen: every spot the
+    // box may take covers one.
+    for(int y = 0; y < 600; y += 20)
+    {
+        for(int x = 0; x < 800; x += 50)
+        {
+            if(y == 300 && (x == 100 || x == 300))
+            {
+                continue;
+            }
+            const std::string name = "G" + std::to_string(x) + "_" + std::to_string(y);
+            MakeWidget<UIButton>(name.c_str(), static_cast<float>(x), static_cast<float>(y), 50, 20)->SetUpTexture(nullptr, Color32::White);
+        }
+    }
+    mCanvas->RemoveWidget(mA);
+    mCanvas->AddWidget(mA);
+    MoveMouse(110, 310);
+    Frames(7);
+    ASSERT_EQ(Tooltip::Get()->GetWidget(), mA);
+    ASSERT_TRUE(Tooltip::Get()->IsShown());
+    EXPECT_EQ(Tooltip::Get()->GetBox()->GetWorldRect(false), Rect(110, 270, 46, 18));
+}
+
+// A greyed button still shows its tooltip, which may say why it is greyed; it is neither
+// highlighted nor pressed.
+TEST_F(TooltipTest, AGreyedButtonShowsItsTooltip)
+{
+    int presses = 0;
+    mA->SetPressCallback([&presses](UIButton*) { ++presses; });
+    mA->SetCanInteract(false);
+    MoveMouse(110, 310);
+    Frames(7);
+    Tooltip* tooltip = Tooltip::Get();
+    EXPECT_EQ(tooltip->GetWidget(), mA);
+    ASSERT_TRUE(tooltip->IsShown());
+    EXPECT_EQ(tooltip->GetLabel()->GetText(), "TIP_A");
+    EXPECT_FALSE(HighlightCursorShown());
+    SetLeftButton(true);
+    Frame();
+    SetLeftButton(false);
+    Frame();
+    EXPECT_EQ(presses, 0);
+    // Released over it, the tooltip comes back.
+    Frames(3);
+    EXPECT_TRUE(tooltip->IsShown());
 }

@@ -68,16 +68,21 @@ FingerprintScreen::FingerprintScreen() : Actor("FingerprintScreen", TransformTyp
     mBrushImage->GetRectTransform()->SetAnchoredPosition(128.0f, 90.0f);
     mBrushImage->SetTexture(gAssetManager.LoadTexture("FP_BRUSH.BMP", AssetScope::Global), true);
     mBrushButton = mBrushImage->GetOwner()->AddComponent<UIButton>();
+    mBrushButton->SetTooltipText("fingerprintbrush");
     mBrushButton->SetPressCallback([this](UIButton*) { OnBrushButtonPressed(); });
 
     mDustButton = MakeHotSpot("DustButton", kitActor, Vector2(149, 143), Vector2(127, 108));
+    mDustButton->SetTooltipText("fingerprintdust");
     mDustButton->SetPressCallback([this](UIButton*) { OnDustButtonPressed(); });
     mTapeButton = MakeHotSpot("TapeButton", kitActor, Vector2(278, 103), Vector2(106, 154));
+    mTapeButton->SetTooltipText("fingerprinttape");
     mTapeButton->SetPressCallback([this](UIButton*) { OnTapeButtonPressed(); });
     mClothButton = MakeHotSpot("ClothButton", kitActor, Vector2(0, 94), Vector2(140, 160));
+    mClothButton->SetTooltipText("fingerprintcloth");
     mClothButton->SetPressCallback([this](UIButton*) { OnClothButtonPressed(); });
     mRightPanelButton = MakeHotSpot("RightPanelButton", kitActor, Vector2(-2, -2), Vector2(249, 476));
     mRightPanelButton->GetRectTransform()->SetAnchor(AnchorPreset::TopRight, true);
+    mRightPanelButton->SetTooltipText("fingerprintobject");
     mRightPanelButton->SetPressCallback([this](UIButton*) { OnRightPanelPressed(); });
     Actor* panel = mRightPanelButton->GetOwner();
 
