@@ -51,6 +51,23 @@ inline std::string FuzzWorkPath(const std::string& name)
     return FuzzWorkFolder() + "/" + name;
 }
 
+// A file's whole bytes; empty when it cannot be read.
+inline std::string FuzzReadFile(const std::string& path)
+{
+    std::string bytes;
+    if(std::FILE* file = std::fopen(path.c_str(), "rb"))
+    {
+        char buffer[4096];
+        size_t count = 0;
+        while((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        {
+            bytes.append(buffer, count);
+        }
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 // Readers' messages about every damaged input would drown the fuzzer's own report. The
 // C++ error stream is silenced as a stream, not as a descriptor, so the sanitizers'
 // reports still show.

@@ -25,21 +25,6 @@ namespace
 {
     enum Block { BridgeBlock, ChessboardBlock, PendulumBlock, LaserHeadBlock, GadgetsBlock, kBlockCount };
 
-    std::string ReadAll(const std::string& path)
-    {
-        std::string bytes;
-        if(std::FILE* file = std::fopen(path.c_str(), "rb"))
-        {
-            char buffer[4096];
-            size_t count = 0;
-            while((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-            {
-                bytes.append(buffer, count);
-            }
-            std::fclose(file);
-        }
-        return bytes;
-    }
 
     // A fresh owner of the block, as the location's set-up makes it; persist then reads or
     // writes its block.
@@ -143,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Save(second, persist);
         Clear();
-        if(ReadAll(first) != ReadAll(second))
+        if(FuzzReadFile(first) != FuzzReadFile(second))
         {
             __builtin_trap();
         }

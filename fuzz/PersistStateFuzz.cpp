@@ -11,21 +11,6 @@
 
 namespace
 {
-std::string ReadAll(const std::string& path)
-{
-    std::string bytes;
-    if(std::FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[4096];
-        size_t count = 0;
-        while((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        {
-            bytes.append(buffer, count);
-        }
-        std::fclose(file);
-    }
-    return bytes;
-}
 
 // Loads values from the file; false when the load failed somewhere.
 bool Load(const std::string& path, PersistFuzzValues& values)
@@ -101,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClearSets(again);
     Save(first, values);
     Save(second, again);
-    if(ReadAll(first) != ReadAll(second))
+    if(FuzzReadFile(first) != FuzzReadFile(second))
     {
         __builtin_trap();
     }
