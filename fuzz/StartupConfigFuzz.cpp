@@ -3,7 +3,8 @@
 // (reading the preferences, counting the run, writing what changed), the asset manager's start
 // (custom paths), the debug switches, and the preference values the program reads as it
 // starts. Checks that the run is counted as promised: one more than the stored count,
-// saturating at the top, from 0 when the stored count is negative.
+// saturating at the top, from 0 when the stored count is negative; and that the file then
+// holds it, or, where the folder could not take the file, is left as it was.
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -37,13 +38,25 @@ namespace
         return folder;
     }
 
-    void WriteFile(const std::string& path, const std::string& bytes)
+    // False when the file does not hold all of the bytes (a full disk, a size limit).
+    bool WriteFile(const std::string& path, const std::string& bytes)
     {
-        if(std::FILE* file = std::fopen(path.c_str(), "wb"))
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if(file == nullptr)
         {
-            std::fwrite(bytes.data(), 1, bytes.size(), file);
-            std::fclose(file);
+            return false;
         }
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        return std::fclose(file) == 0 && written;
+    }
+
+    std::string ReadBack(const std::string& path)
+    {
+        uint32_t size = 0;
+        unsigned char* bytes = File::ReadIntoBuffer(path, size);
+        std::string text(reinterpret_cast<const char*>(bytes), size > 0 ? size - 1 : 0);
+        delete[] bytes;
+        return text;
     }
 }
 
@@ -62,14 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    WriteFile(prefsPath, prefsText);
-    WriteFile("RQ3.ini", configText);
+    // A file left as an earlier input wrote it, or cut short, is not the file this input
+    // asks for: nothing to check.
+    if(!WriteFile(prefsPath, prefsText) || !WriteFile("RQ3.ini", configText))
+    {
+        return 0;
+    }
 
     // What the file asks for, read the way the manager reads it.
     Config stored("Prefs.ini", AssetScope::Manual);
     stored.LoadChecked(reinterpret_cast<const uint8_t*>(prefsText.data()), static_cast<uint32_t>(prefsText.size()));
     const int storedCount = stored.GetInt("App", "Run Count", 0);
     const int expected = storedCount < 0 ? 1 : (storedCount == INT_MAX ? INT_MAX : storedCount + 1);
+    // Whether the count's write was refused (said on standard output): the changes wait.
+    bool refused = false;
     {
         SaveManager manager;
         manager.Init();
@@ -78,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         }
         Config* prefs = manager.GetPrefs();
+        refused = prefs->HasChanges();
         volatile float scale = UI::GetScaleFactor(prefs);
         // Unsigned: the file may give any size, and the sum only keeps the calls.
         volatile unsigned sink = static_cast<unsigned>(prefs->GetInt("Engine", "Screen Width", 640)) +
@@ -88,13 +108,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)sink;
     }
     // The file as written holds the count, read back the same way.
+    const std::string written = ReadBack(prefsPath);
+    Config reread("Prefs.ini", AssetScope::Manual);
+    reread.LoadChecked(reinterpret_cast<const uint8_t*>(written.data()), static_cast<uint32_t>(written.size()));
+    if(reread.GetInt("App", "Run Count", 0) != expected)
     {
-        uint32_t writtenSize = 0;
-        unsigned char* written = File::ReadIntoBuffer(prefsPath, writtenSize);
-        Config reread("Prefs.ini", AssetScope::Manual);
-        reread.LoadChecked(written, writtenSize > 0 ? writtenSize - 1 : 0);
-        delete[] written;
-        if(reread.GetInt("App", "Run Count", 0) != expected)
+        // Unless the write was refused (and not made good as the manager closed): that leaves
+        // the file as it was, and happens only where the folder cannot take the file, so a
+        // larger one beside it does not fit either.
+        const std::string probePath = prefsPath + ".probe";
+        const bool probeFits = refused && WriteFile(probePath, std::string(prefsText.size() + 4096, '#'));
+        std::remove(probePath.c_str());
+        if(!refused || written != prefsText || probeFits)
         {
             __builtin_trap();
         }
