@@ -308,11 +308,12 @@ int Decoder::DecodeVideoThread(void* argument)
         {
             return true;
         }
-        // Late already: dropped before it costs a conversion.
+        // Late already: dropped before it costs a conversion, while another picture is on
+        // its way. The end-of-stream marker is no picture: the last one is always shown.
         const double diff = seconds(frame) - state->GetMasterClock();
         return !(!std::isnan(diff) && std::fabs(diff) < kNoSyncThreshold && diff < 0.0 &&
                  decoder.GetPacketSerial() == state->GetVideoClock().GetSerial() &&
-                 state->GetVideoPacketQueue().GetPacketCount() > 0);
+                 state->GetVideoPacketQueue().GetDataPacketCount() > 0);
     };
     const auto fill = [&](Frame* slot, AVFrame* frame) {
         frame->sample_aspect_ratio = FFmpeg::av_guess_sample_aspect_ratio(state->GetFormatContext(), stream, frame);

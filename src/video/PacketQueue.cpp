@@ -124,6 +124,7 @@ int PacketQueue::PutInternal(AVPacket* packet)
     }
     mLast = node;
     ++mPacketCount;
+    mDataPacketCount += node->packet->data != nullptr ? 1 : 0;
     mSize += node->packet->size + kNodeOverhead;
     mDuration += node->packet->duration;
     SDL_CondSignal(mCondition);
@@ -190,6 +191,7 @@ int PacketQueue::Dequeue(bool block, AVPacket* packet, int* serial)
                 mLast = nullptr;
             }
             --mPacketCount;
+            mDataPacketCount -= node->packet->data != nullptr ? 1 : 0;
             mSize -= node->packet->size + kNodeOverhead;
             mDuration -= node->packet->duration;
             FFmpeg::av_packet_move_ref(packet, node->packet);
@@ -230,6 +232,7 @@ void PacketQueue::Clear()
     mFirst = nullptr;
     mLast = nullptr;
     mPacketCount = 0;
+    mDataPacketCount = 0;
     mSize = 0;
     mDuration = 0;
     SDL_UnlockMutex(mMutex);
@@ -243,6 +246,18 @@ int PacketQueue::GetPacketCount() const
     }
     SDL_LockMutex(mMutex);
     const int count = mPacketCount;
+    SDL_UnlockMutex(mMutex);
+    return count;
+}
+
+int PacketQueue::GetDataPacketCount() const
+{
+    if(mMutex == nullptr)
+    {
+        return 0;
+    }
+    SDL_LockMutex(mMutex);
+    const int count = mDataPacketCount;
     SDL_UnlockMutex(mMutex);
     return count;
 }

@@ -43,6 +43,8 @@ public:
     const std::atomic<int>* GetSerialPointer() const { return &mSerial; }
     bool IsAborted() const { return mAbort.load(); }
     int GetPacketCount() const;
+    // Packets that carry data: neither the end-of-stream nor the flush marker.
+    int GetDataPacketCount() const;
     int GetSize() const;
     int64_t GetDuration() const;
 
@@ -66,6 +68,7 @@ private:
     Node* mFirst = nullptr;
     Node* mLast = nullptr;
     int mPacketCount = 0;
+    int mDataPacketCount = 0;
     int mSize = 0;
     int64_t mDuration = 0;
     SDL_cond* mCondition = nullptr;

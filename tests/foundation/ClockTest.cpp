@@ -24,6 +24,11 @@ namespace
         while(std::chrono::steady_clock::now() < end) { }
     }
 
+    float SecondsSince(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    }
+
     // Milliseconds printed on each "[name] 1.23 ms" line for that name.
     std::vector<double> SampleMs(const std::string& output, const std::string& name)
     {
@@ -49,9 +54,13 @@ TEST(Stopwatch, MeasuresElapsedTimeAndRestarts)
     EXPECT_GE(ms, seconds * 1000.0f);
     EXPECT_LT(ms, seconds * 1000.0f + 1000.0f);
 
+    // Counted from the reset: no more than the time that has passed since then, however
+    // long the machine kept this thread waiting.
+    const auto reset = std::chrono::steady_clock::now();
     stopwatch.Reset();
-    EXPECT_LT(stopwatch.GetSeconds(), seconds);
-    EXPECT_GE(stopwatch.GetSeconds(), 0.0f);
+    const float sinceReset = stopwatch.GetSeconds();
+    EXPECT_LE(sinceReset, SecondsSince(reset) + 0.001f);
+    EXPECT_GE(sinceReset, 0.0f);
 }
 
 TEST(DeltaTimer, ThrottleHoldsEveryFrameToTheTargetRate)
@@ -104,13 +113,19 @@ TEST(DeltaTimer, ZeroTargetRateDoesNotWait)
 
 TEST(DeltaTimer, UnthrottledDeltaIsTheTimeSinceTheLastCall)
 {
+    const auto made = std::chrono::steady_clock::now();
     DeltaTimer timer;
     SpinFor(20ms);
+    const auto beforeFirst = std::chrono::steady_clock::now();
     float first = timer.GetDeltaTime();
     float second = timer.GetDeltaTime();
+    const float sinceMade = SecondsSince(made);
+    const float sinceFirst = SecondsSince(beforeFirst);
     EXPECT_GE(first, 0.019f);
-    EXPECT_LT(first, 5.0f);
-    EXPECT_LT(second, first);
+    EXPECT_LE(first, sinceMade + 0.001f);
+    // The second call measures from the first, not from the timer's start.
+    EXPECT_GE(second, 0.0f);
+    EXPECT_LE(second, sinceFirst + 0.001f);
 }
 
 TEST(Sample, PrintsItsNameAndMillisecondsWhenItEnds)

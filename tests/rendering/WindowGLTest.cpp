@@ -44,14 +44,31 @@ protected:
         return bounds;
     }
 
-    // X without a window manager applies moves asynchronously.
-    static void Settle()
+    // X without a window manager applies moves and sizes asynchronously, as late as the
+    // server gets to them: events are pumped until the window is where it is expected (10 s
+    // at most, after which the test's checks say where it is).
+    template<typename Condition>
+    static void SettleUntil(Condition settled)
     {
-        for(int i = 0; i < 20; ++i)
+        const uint32_t start = SDL_GetTicks();
+        for(SDL_PumpEvents(); !settled() && SDL_GetTicks() - start < 10000; SDL_PumpEvents())
         {
-            SDL_PumpEvents();
             SDL_Delay(5);
         }
+    }
+
+    static bool IsAt(int x, int y)
+    {
+        const Vector2 position = Window::GetPosition();
+        return static_cast<int>(position.x) == x && static_cast<int>(position.y) == y;
+    }
+
+    static bool HasSize(int width, int height)
+    {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(Window::Get(), &w, &h);
+        return w == width && h == height;
     }
 
     Window::Resolution mSavedResolution;
@@ -62,7 +79,8 @@ TEST_F(WindowGLTest, WithoutPreferencesTheWindowIsCentredAndSmall)
 {
     Window::Create("Rowan Quade 3");
     ASSERT_NE(Window::Get(), nullptr);
-    Settle();
+    const SDL_Rect desktop = DesktopBounds();
+    SettleUntil([&desktop] { return HasSize(640, 480) && IsAt((desktop.w - 640) / 2, (desktop.h - 480) / 2); });
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(Window::Get(), &width, &height);
@@ -73,7 +91,6 @@ TEST_F(WindowGLTest, WithoutPreferencesTheWindowIsCentredAndSmall)
     EXPECT_FALSE(Window::IsFullscreen());
     EXPECT_STREQ(Window::GetTitle(), "Rowan Quade 3");
 
-    const SDL_Rect desktop = DesktopBounds();
     const Vector2 position = Window::GetPosition();
     EXPECT_EQ(static_cast<int>(position.x), (desktop.w - 640) / 2);
     EXPECT_EQ(static_cast<int>(position.y), (desktop.h - 480) / 2);
@@ -108,7 +125,7 @@ TEST_F(WindowGLTest, StartPositionsComeFromThePreferences)
         Prefs()->Set("Engine", "Screen Height", 240);
         Window::Create("Test");
         ASSERT_NE(Window::Get(), nullptr);
-        Settle();
+        SettleUntil([&c] { return IsAt(c.expectedX, c.expectedY); });
         const Vector2 position = Window::GetPosition();
         EXPECT_EQ(static_cast<int>(position.x), c.expectedX) << c.x << " " << c.y;
         EXPECT_EQ(static_cast<int>(position.y), c.expectedY) << c.x << " " << c.y;
@@ -200,7 +217,7 @@ TEST_F(WindowGLTest, SetResolutionResizesAndStoresTheSize)
     Window::Create("Test");
     ASSERT_NE(Window::Get(), nullptr);
     Window::SetResolution({ 800, 600 });
-    Settle();
+    SettleUntil([] { return HasSize(800, 600); });
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(Window::Get(), &width, &height);
@@ -216,7 +233,7 @@ TEST_F(WindowGLTest, MovesAreStoredInThePreferences)
     Window::Create("Test");
     ASSERT_NE(Window::Get(), nullptr);
     Window::SetPosition(120, 140);
-    Settle();
+    SettleUntil([] { return IsAt(120, 140); });
     Window::OnPositionChanged();
     EXPECT_EQ(Prefs()->GetInt("Engine", "Start X", -1), 120);
     EXPECT_EQ(Prefs()->GetInt("Engine", "Start Y", -1), 140);
@@ -230,14 +247,15 @@ TEST_F(WindowGLTest, TogglingFullScreenTwiceEndsWindowed)
     Window::ToggleFullscreen();
     EXPECT_TRUE(Prefs()->GetBool("Engine", "Full Screen", false));
     Window::ToggleFullscreen();
-    Settle();
+    // Back to its windowed size once the server has left the full-screen mode.
+    SettleUntil([] { return !Window::IsFullscreen() && HasSize(640, 480); });
     EXPECT_FALSE(Prefs()->GetBool("Engine", "Full Screen", true));
     EXPECT_FALSE(Window::IsFullscreen());
     EXPECT_EQ(Window::GetFullscreenMode(), 0);
     // Without a window manager X applies the mode change after the call returns, so the
     // placement is checked once the server has caught up.
     Window::PositionWindowSanely();
-    Settle();
+    SettleUntil([] { return static_cast<int>(Window::GetPosition().y) >= 32; });
     EXPECT_GE(static_cast<int>(Window::GetPosition().y), 32);
 }
 

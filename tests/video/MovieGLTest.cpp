@@ -61,12 +61,13 @@ namespace
 }
 
 // Full screen: the 32 x 24 movie fills the 64-pixel window's width at its aspect, in a
-// black letterbox; the pictures change as the movie plays.
+// black letterbox; the pictures change as the movie plays, and its last picture stays on
+// the screen once it ends.
 TEST_F(MovieGLTest, FullScreenPicturesReachTheScreen)
 {
     VideoPlayer* player = new VideoPlayer();
     int calls = 0;
-    player->Play("intro", true, true, [&calls]() { ++calls; });
+    player->Play("intro", true, false, [&calls]() { ++calls; });
     ASSERT_TRUE(player->IsPlaying());
     gSceneManager.Update(0.016f);
 
@@ -78,17 +79,22 @@ TEST_F(MovieGLTest, FullScreenPicturesReachTheScreen)
     EXPECT_TRUE(Near(At(*frame, 32, 2), Color32::Black)) << Describe(At(*frame, 32, 2));
     EXPECT_TRUE(Near(At(*frame, 32, 61), Color32::Black)) << Describe(At(*frame, 32, 61));
 
-    // Played on: a later picture is drawn.
-    bool changed = false;
+    // Played to its end, drawn all the while (pictures in between may pass unseen on a
+    // slow machine); then the last picture is drawn.
     const uint32_t start = SDL_GetTicks();
-    while(!changed && player->IsPlaying() && SDL_GetTicks() - start < 20000)
+    while(calls == 0 && SDL_GetTicks() - start < 20000)
     {
         gSceneManager.Update(0.016f);
         frame = DrawFrame();
-        changed = Near(At(*frame, 32, 32), FrameColor(1)) || Near(At(*frame, 32, 32), FrameColor(2));
         SDL_Delay(5);
     }
-    EXPECT_TRUE(changed);
-    player->Stop();
+    ASSERT_EQ(calls, 1) << "the movie did not end within 20 s";
+    EXPECT_FALSE(player->IsPlaying());
+    gSceneManager.Update(0.016f);
+    frame = DrawFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(Near(At(*frame, 32, 32), FrameColor(7))) << Describe(At(*frame, 32, 32));
+    EXPECT_TRUE(Near(At(*frame, 32, 2), Color32::Black)) << Describe(At(*frame, 32, 2));
+    player->Hide();
     EXPECT_EQ(calls, 1);
 }

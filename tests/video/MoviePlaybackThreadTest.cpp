@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
@@ -19,24 +21,73 @@ namespace
     {
     };
 
-    // The colour of the picture now in the texture, by the nearest default frame colour.
-    int ShownFrameColorIndex(const Texture& texture)
+    // A colour of its own for each of the first 120 pictures, so that a skipped picture
+    // cannot pass for the one after it.
+    constexpr int kNumberedPictures = 120;
+    void PictureNumberColor(int frame, uint8_t rgb[3])
+    {
+        rgb[0] = static_cast<uint8_t>(20 + 20 * (frame % 10));
+        rgb[1] = static_cast<uint8_t>(20 + 20 * (frame / 10));
+        rgb[2] = 128;
+    }
+
+    // Every picture filled with the colour of its number.
+    void NumberPictures(MovieOptions& options)
+    {
+        options.paint = [](int frame, uint8_t* rgb, int width, int height) {
+            uint8_t color[3];
+            PictureNumberColor(frame, color);
+            for(int i = 0; i < width * height; ++i)
+            {
+                std::copy(color, color + 3, rgb + 3 * i);
+            }
+        };
+    }
+
+    // The number of the picture now in the texture of a numbered movie, -1 when it shows none.
+    int ShownPictureNumber(const Texture& texture)
     {
         const Color32 pixel = texture.GetPixelColor(texture.GetWidth() / 2, texture.GetHeight() / 2);
-        int best = -1;
-        int bestDistance = 1 << 30;
-        for(int i = 0; i < 4; ++i)
+        for(int i = 0; i < kNumberedPictures; ++i)
         {
             uint8_t rgb[3];
-            MovieFrameColor(i, rgb);
+            PictureNumberColor(i, rgb);
             const int distance = std::abs(pixel.GetR() - rgb[0]) + std::abs(pixel.GetG() - rgb[1]) + std::abs(pixel.GetB() - rgb[2]);
-            if(distance < bestDistance)
+            if(distance < 8)
             {
-                bestDistance = distance;
-                best = i;
+                return i;
             }
         }
-        return bestDistance < 24 ? best : -1;
+        return -1;
+    }
+
+    // Updates as the game loop does until the movie stops (30 s at most), and returns the
+    // numbers of the pictures shown, each once, in the order they came.
+    std::vector<int> PlayAndWatch(VideoState& state, const Texture& texture)
+    {
+        std::vector<int> shown { ShownPictureNumber(texture) };
+        const uint32_t start = SDL_GetTicks();
+        while(state.GetPlayState() != VideoState::Stopped && SDL_GetTicks() - start < 30000)
+        {
+            state.Update();
+            const int number = ShownPictureNumber(texture);
+            if(shown.back() != number)
+            {
+                shown.push_back(number);
+            }
+            SDL_Delay(2);
+        }
+        return shown;
+    }
+
+    std::string Describe(const std::vector<int>& shown)
+    {
+        std::string text;
+        for(const int number : shown)
+        {
+            text += (text.empty() ? "" : " ") + std::to_string(number);
+        }
+        return "pictures shown: " + text;
     }
 
     // The 16-bit samples SDL's disk device wrote, channels interleaved.
@@ -56,7 +107,9 @@ namespace
 // by itself once both streams are drained.
 TEST_F(MoviePlaybackThreadTest, VideoWithSoundPlaysToItsEnd)
 {
-    const std::string path = WriteAsset("intro.bik", VideoWithSound(12));
+    MovieOptions options = VideoWithSound(12);
+    NumberPictures(options);
+    const std::string path = WriteAsset("intro.bik", options);
     VideoState state(path.c_str());
     ASSERT_EQ(state.GetPlayState(), VideoState::Playing);
     ASSERT_NE(state.GetVideoStream(), nullptr);
@@ -71,28 +124,43 @@ TEST_F(MoviePlaybackThreadTest, VideoWithSoundPlaysToItsEnd)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetWidth(), 32u);
     EXPECT_EQ(texture->GetHeight(), 24u);
-    EXPECT_EQ(ShownFrameColorIndex(*texture), 0);
 
-    // The pictures follow one another in order as the sound clock runs.
-    std::vector<int> shown;
-    const uint32_t start = SDL_GetTicks();
-    while(state.GetPlayState() != VideoState::Stopped && SDL_GetTicks() - start < 30000)
-    {
-        state.Update();
-        const int index = ShownFrameColorIndex(*texture);
-        if(shown.empty() || shown.back() != index)
-        {
-            shown.push_back(index);
-        }
-        SDL_Delay(2);
-    }
+    // The pictures follow one another in order as the sound clock runs. A picture the
+    // sound clock has already passed may be dropped (a loaded machine is late), but none
+    // comes back and the last one is shown.
+    const std::vector<int> shown = PlayAndWatch(state, *texture);
     EXPECT_EQ(state.GetPlayState(), VideoState::Stopped);
-    ASSERT_GE(shown.size(), 3u);
+    EXPECT_GE(shown.front(), 0) << Describe(shown);
     for(size_t i = 1; i < shown.size(); ++i)
     {
-        EXPECT_EQ(shown[i], (shown[i - 1] + 1) % 4) << i;
+        EXPECT_GT(shown[i], shown[i - 1]) << Describe(shown);
     }
+    EXPECT_EQ(shown.back(), 11) << Describe(shown);
     EXPECT_FALSE(std::isnan(state.GetAudioClock().GetTime()) && std::isnan(state.GetVideoClock().GetPts()));
+}
+
+// Pictures left waiting until the sound has passed them all are dropped, but the last one
+// is still shown, and stays when the movie ends.
+TEST_F(MoviePlaybackThreadTest, TheLastPictureIsShownWhenEveryPictureIsLate)
+{
+    MovieOptions options = VideoWithSound(12);
+    options.audioSeconds = 2.0;
+    NumberPictures(options);
+    const std::string path = WriteAsset("late.bik", options);
+    VideoState state(path.c_str());
+    ASSERT_EQ(state.GetPlayState(), VideoState::Playing);
+    Texture* texture = state.GetVideoTexture();
+    ASSERT_NE(texture, nullptr);
+
+    // No update while the sound plays past every picture (0.48 s of them).
+    SDL_Delay(1000);
+    const std::vector<int> shown = PlayAndWatch(state, *texture);
+    EXPECT_EQ(state.GetPlayState(), VideoState::Stopped);
+    for(size_t i = 1; i < shown.size(); ++i)
+    {
+        EXPECT_GT(shown[i], shown[i - 1]) << Describe(shown);
+    }
+    EXPECT_EQ(shown.back(), 11) << Describe(shown);
 }
 
 // A movie with sound alone does not hold the game up: the constructor returns while the
@@ -343,6 +411,7 @@ TEST_F(MoviePlaybackThreadTest, PauseAndStep)
     MovieOptions options;
     options.frameCount = 40;
     options.frameRate = 10;
+    NumberPictures(options);
     const std::string path = WriteAsset("steps.bik", options);
     VideoState state(path.c_str());
     ASSERT_EQ(state.GetPlayState(), VideoState::Playing);
@@ -353,14 +422,15 @@ TEST_F(MoviePlaybackThreadTest, PauseAndStep)
     state.TogglePause();
     EXPECT_EQ(state.GetPlayState(), VideoState::Paused);
     EXPECT_TRUE(state.GetExternalClock().IsPaused());
-    const int pausedOn = ShownFrameColorIndex(*texture);
+    const int pausedOn = ShownPictureNumber(*texture);
+    ASSERT_GE(pausedOn, 0);
     const double pausedAt = state.GetExternalClock().GetTime();
     for(int i = 0; i < 30; ++i)
     {
         state.Update();
         SDL_Delay(5);
     }
-    EXPECT_EQ(ShownFrameColorIndex(*texture), pausedOn);
+    EXPECT_EQ(ShownPictureNumber(*texture), pausedOn);
     EXPECT_EQ(state.GetExternalClock().GetTime(), pausedAt);
 
     state.StepToNextFrame();
@@ -374,7 +444,8 @@ TEST_F(MoviePlaybackThreadTest, PauseAndStep)
         SDL_Delay(2);
     }
     EXPECT_EQ(state.GetPlayState(), VideoState::Paused);
-    EXPECT_EQ(ShownFrameColorIndex(*texture), (pausedOn + 1) % 4);
+    // The next picture the player had: the one after, unless it came late and was dropped.
+    EXPECT_GT(ShownPictureNumber(*texture), pausedOn);
 
     state.TogglePause();
     EXPECT_EQ(state.GetPlayState(), VideoState::Playing);

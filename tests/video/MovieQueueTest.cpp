@@ -50,11 +50,13 @@ TEST(MovieQueueTest, PacketQueueCountsSizesAndSerials)
     queue.Start();
     EXPECT_EQ(queue.GetSerial(), 1);
     EXPECT_EQ(queue.GetPacketCount(), 1);
+    EXPECT_EQ(queue.GetDataPacketCount(), 0);
     EXPECT_EQ(queue.GetSize(), PacketQueue::kNodeOverhead);
 
     EXPECT_EQ(Put(queue, 100, 3), 0);
     EXPECT_EQ(Put(queue, 50, 2), 0);
     EXPECT_EQ(queue.GetPacketCount(), 3);
+    EXPECT_EQ(queue.GetDataPacketCount(), 2);
     EXPECT_EQ(queue.GetSize(), 150 + 3 * PacketQueue::kNodeOverhead);
     EXPECT_EQ(queue.GetDuration(), 5);
 
@@ -63,8 +65,15 @@ TEST(MovieQueueTest, PacketQueueCountsSizesAndSerials)
     EXPECT_EQ(queue.GetSerial(), 2);
     EXPECT_EQ(Put(queue, 7, 1), 0);
 
-    struct Expected { bool flush; int size; int serial; };
-    const Expected expected[] = { { true, 0, 1 }, { false, 100, 1 }, { false, 50, 1 }, { true, 0, 2 }, { false, 7, 2 } };
+    // The end-of-stream marker is no data either.
+    EXPECT_EQ(queue.EnqueueEof(0), 0);
+    EXPECT_EQ(queue.GetPacketCount(), 6);
+    EXPECT_EQ(queue.GetDataPacketCount(), 3);
+
+    struct Expected { bool flush; int size; int serial; int dataLeft; };
+    const Expected expected[] = {
+        { true, 0, 1, 3 }, { false, 100, 1, 2 }, { false, 50, 1, 1 }, { true, 0, 2, 1 }, { false, 7, 2, 0 }, { false, 0, 2, 0 },
+    };
     AVPacket* packet = av_packet_alloc();
     for(const Expected& e : expected)
     {
@@ -73,6 +82,7 @@ TEST(MovieQueueTest, PacketQueueCountsSizesAndSerials)
         EXPECT_EQ(PacketQueue::IsFlushPacket(packet), e.flush);
         EXPECT_EQ(packet->size, e.size);
         EXPECT_EQ(serial, e.serial);
+        EXPECT_EQ(queue.GetDataPacketCount(), e.dataLeft);
         av_packet_unref(packet);
     }
     // Empty and not blocking.
@@ -84,6 +94,7 @@ TEST(MovieQueueTest, PacketQueueCountsSizesAndSerials)
     Put(queue, 20, 4);
     queue.Clear();
     EXPECT_EQ(queue.GetPacketCount(), 0);
+    EXPECT_EQ(queue.GetDataPacketCount(), 0);
     EXPECT_EQ(queue.GetSerial(), 2);
     EXPECT_EQ(queue.EnqueueEof(3), 0);
     int serial = 0;
