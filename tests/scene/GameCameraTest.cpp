@@ -1521,13 +1521,20 @@ TEST_F(GameCameraSharpEdgeTest, ACameraAtASharpEdgeOfAPropNeverGoesThroughOrInto
 }
 
 // Faces meeting at an edge sharper than a right angle on the side the camera is: a trough of two
-// plates 30 degrees apart, as two props and as one.
+// plates 30 degrees apart, as two props and as one. (Two tests: each sweep is long on a slow
+// machine.)
 TEST_F(GameCameraSharpEdgeTest, ACameraInASharpTroughNeverGoesThroughOrIntoItsSides)
 {
     std::vector<Setting> settings;
     settings.push_back(Trough("trough", false));
+    ExpectNoFrameGoesThroughOrIntoAProp(settings, 500);
+}
+
+TEST_F(GameCameraSharpEdgeTest, ACameraInASharpTroughOfOnePieceNeverGoesThroughOrIntoItsSides)
+{
+    std::vector<Setting> settings;
     settings.push_back(Trough("trough in one piece", true));
-    ExpectNoFrameGoesThroughOrIntoAProp(settings, 1000);
+    ExpectNoFrameGoesThroughOrIntoAProp(settings, 500);
 }
 
 // Wedged between the sides of a sharp trough and moved along it at a slant into one side: the
