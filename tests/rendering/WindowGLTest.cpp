@@ -175,7 +175,10 @@ TEST_F(WindowGLTest, SizesLargerThanTheDesktopTakeTheLargestListedSizeThatFits)
                               std::to_string(usable.h) + "); using " + std::to_string(expected.width) + " x " +
                               std::to_string(expected.height) + ".\n"), std::string::npos) << output;
         // The window is on the desktop.
-        Settle();
+        SettleUntil([&usable, width] {
+            const int x = static_cast<int>(Window::GetPosition().x);
+            return x >= usable.x && x + width <= usable.x + usable.w;
+        });
         const Vector2 position = Window::GetPosition();
         EXPECT_GE(static_cast<int>(position.x), usable.x);
         EXPECT_LE(static_cast<int>(position.x) + width, usable.x + usable.w);
