@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     # toolchain
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache
+    cmake ninja-build g++ clang libclang-rt-14-dev llvm pkg-config ccache
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils libgl1-mesa-dri lua5.4 luajit
     # the X server's core fonts: without them SDL's X11 message box (the start-up error box)
