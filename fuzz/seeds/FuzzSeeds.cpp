@@ -623,24 +623,7 @@ namespace
         // Table codes: GPS 0, captions 1, help 2, option bar 3, pop-up 4, binoculars 5; plus 6
         // for an 800-wide window, 12 for 1024.
         auto screen = [](int code, const std::string& text) { Seed("ScreenTablesFuzz", std::string(1, static_cast<char>(code)) + text); };
-        GpsWriter::Layout small;
-        small.nameExt = "_S";
-        GpsWriter::Layout medium;
-        medium.nameExt = "_M";
-        medium.powerBtnPos = Vector2(40, 120);
-        GpsWriter::Layout large;
-        large.nameExt = "_L";
-        large.mapWidth = 400.0f;
-        GpsWriter::Location ler;
-        ler.code = "LER";
-        ler.name = "GPS_LER";
-        ler.worldWidth = 10000.0f;
-        GpsWriter::Location mcf;
-        mcf.code = "MCF";
-        mcf.name = "GPS_MCF";
-        mcf.angXtoN = 90.0f;
-        const std::string gps = GpsWriter().Line("orphan=1").LayoutSection("SMALL", small).LayoutSection("Medium", medium)
-                                    .LayoutSection("large", large).LocationSection(ler).LocationSection(mcf).Text();
+        const std::string gps = ThreeLayoutGpsTable().Text();
         screen(0, gps);
         screen(6, gps);
         screen(12, gps);
@@ -657,38 +640,7 @@ namespace
                   "[Both]\nPos = {120, 40}\nWidth = 150\nKeyCode = Help\nUseText = Shows this help\n"
                   "[Picture]\nPos = {120, 80}\nUseText = Text wins\nSprite = PIC\n"
                   "[Save]\nPos = {30, 50}\nWidth = 200\nUseText = Saves the game\n");
-        std::string bar = "[MAIN]\nbackSprite = WIN\nstatusFont = F_STATUS\nscoreSize = {80, 12}\nscorePos = {10, 5}\n"
-                          "daySize = {80, 12}\ndayPos = {10, 20}\ntimeSize = {80, 12}\ntimePos = {10, 35}\n";
-        int x = 2;
-        for(const char* name : { "currInv", "closed", "open", "invExit", "hint", "radio", "camera", "cine", "cineoff", "help",
-                                 "options", "exit" })
-        {
-            bar += std::string(name) + "Pos = {" + std::to_string(x) + ", 60}\n" + name + "SpriteUp = BTN\n" + name +
-                   "SpriteDown = BTN\n" + name + "SpriteDis = BTN\n";
-            x += 16;
-        }
-        bar += "[SECTIONS]\nbackSprite = WRONG\ncamBackSprite = CAM\noptBackSprite = OPT\nadvOptBackSprite = ADV\n"
-               "soundOptBackSprite = SND\ngraphicsOptBackSprite = GFX\nadvGraphOptBackSprite = AGFX\ngameOptBackSprite = GAME\n"
-               "optSliderMin = {10, 10}\noptSliderMax = {110, 10}\n"
-               "graphOptResolutionBoxSize = {100, 40}\ngraphOptResolutionBoxPos = {10, 40}\n";
-        for(const char* name : { "optSave", "optRestore", "optAdvanced", "optQuit", "advOptSound", "advOptGraphics", "advOptGame",
-                                 "graphOptAdvanced", "gameOptControls" })
-        {
-            bar += std::string(name) + "Pos = {20, 30}\n" + name + "SpriteUp = BTN\n";
-        }
-        for(const char* name : { "soundOptGlobal", "soundOptSfx", "soundOptDialogue", "soundOptMusic", "graphOptIncremental",
-                                 "advGraphOptMipMap", "advGraphOptInterpolation", "advGraphOptFiltering", "gameOptGlide",
-                                 "gameOptCaptions" })
-        {
-            bar += std::string(name) + "Pos = {150, 20}\n" + name + "SpriteUp = OFF\n" + name + "SpriteDown = ON\n" + name +
-                   "SpriteDis = BTN\n";
-        }
-        for(const char* name : { "optSoundGlobalSlider", "optSoundSfxSlider", "optSoundDialogueSlider", "optSoundMusicSlider",
-                                 "optSoundNumSlider" })
-        {
-            bar += std::string(name) + "Min = {10, 20}\n" + name + "Max = {90, 20}\n";
-        }
-        screen(3, bar);
+        screen(3, OptionBarLayoutText());
         screen(4, "// the yes/no box\nFont = MSGFONT\nyesSpriteUp = YES_U, yesSpriteDown = YES_D, yesSpriteHov = YES_H\n"
                   "noSpriteUp = NO_U, noSpriteDown = NO_D, noSpriteHov = NO_H\n"
                   "ulCornerSprite = UL, urCornerSprite = UR, llCornerSprite = LL, lrCornerSprite = LR\n"

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,21 @@ namespace
         event.type = SDL_WINDOWEVENT;
         event.window.event = what;
         return event;
+    }
+
+    // Writes a plain 8 x 8 cursor of each name into the game's assets and loads the
+    // standard cursors from them.
+    void LoadCursors(TestGameFolder& game, std::initializer_list<const char*> names)
+    {
+        for(const char* name : names)
+        {
+            const std::vector<uint8_t> bmp = WriteBmp(MakeCursorBitmap(1, 8, 8, { Color32::White }, true));
+            game.Dir().Write(std::string("Assets/") + name + ".BMP", bmp.data(), bmp.size());
+            game.Write(std::string("Assets/") + name + ".CUR", "hotspot = {0, 0}\r\n");
+        }
+        game.InitAssets();
+        StdoutCapture quiet;
+        gCursorManager.Init();
     }
 }
 
@@ -690,17 +706,7 @@ TEST(Kelvane, LoadingHoldsTheWorldAndShowsTheLoadCursor)
     ThreadUtil::Init();
     // Real cursors to switch between (frames may fail without a video driver; the switch does not).
     TestGameFolder game;
-    for(const char* name : { "C_POINT", "C_WAIT" })
-    {
-        const std::vector<uint8_t> bmp = WriteBmp(MakeCursorBitmap(1, 8, 8, { Color32::White }, true));
-        game.Dir().Write(std::string("Assets/") + name + ".BMP", bmp.data(), bmp.size());
-        game.Write(std::string("Assets/") + name + ".CUR", "hotspot = {0, 0}\r\n");
-    }
-    game.InitAssets();
-    {
-        StdoutCapture quiet;
-        gCursorManager.Init();
-    }
+    LoadCursors(game, { "C_POINT", "C_WAIT" });
     Kelvane engine;
     bool fired = false;
     Timers::AddTimerSeconds(0.001f, [&fired] { fired = true; }, &fired);
@@ -738,17 +744,7 @@ TEST(Kelvane, WhileClicksAreRefusedNothingLightsUnderThePointer)
 {
     ThreadUtil::Init();
     TestGameFolder game;
-    for(const char* name : { "C_POINT", "C_ZOOM", "C_ZOOM_2", "C_WAIT" })
-    {
-        const std::vector<uint8_t> bmp = WriteBmp(MakeCursorBitmap(1, 8, 8, { Color32::White }, true));
-        game.Dir().Write(std::string("Assets/") + name + ".BMP", bmp.data(), bmp.size());
-        game.Write(std::string("Assets/") + name + ".CUR", "hotspot = {0, 0}\r\n");
-    }
-    game.InitAssets();
-    {
-        StdoutCapture quiet;
-        gCursorManager.Init();
-    }
+    LoadCursors(game, { "C_POINT", "C_ZOOM", "C_ZOOM_2", "C_WAIT" });
     const Window::Resolution saved = Window::GetResolution();
     Window::SetResolution({ 640, 480 });
     LoopInput input;

@@ -140,6 +140,24 @@ namespace
 
     // The time the process ended by its handler takes is long only when the handler never ran.
     constexpr std::chrono::seconds kChildLimit { 20 };
+
+    // Sends the child the signal and waits for it to exit; its exit status comes back in
+    // exitStatus. A child still running at the limit is killed.
+    testing::AssertionResult ExitsOnSignal(pid_t child, int signal, int& exitStatus)
+    {
+        kill(child, signal);
+        int status = 0;
+        if(!WaitForChild(child, status, kChildLimit))
+        {
+            return testing::AssertionFailure() << "still running: killed";
+        }
+        if(!WIFEXITED(status))
+        {
+            return testing::AssertionFailure() << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        }
+        exitStatus = WEXITSTATUS(status);
+        return testing::AssertionSuccess();
+    }
 }
 
 // SIGTERM and SIGINT while the start-up error box waits for its OK end the process at once
@@ -170,11 +188,9 @@ TEST(ProcessControl, ASignalWhileTheErrorBoxIsUpEndsTheProcessAtOnce)
         close(errors[1]);
         pollfd boxUp = { up[0], POLLIN, 0 };
         EXPECT_EQ(poll(&boxUp, 1, 20000), 1) << "the box never came up";
-        kill(game, signal);
-        int status = 0;
-        ASSERT_TRUE(WaitForChild(game, status, kChildLimit)) << "still running: killed";
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        EXPECT_EQ(WEXITSTATUS(status), ProcessControl::kStartupFailureStatus);
+        int exitStatus = 0;
+        ASSERT_TRUE(ExitsOnSignal(game, signal, exitStatus));
+        EXPECT_EQ(exitStatus, ProcessControl::kStartupFailureStatus);
         char text[256] = { };
         const ssize_t got = read(errors[0], text, sizeof(text) - 1);
         EXPECT_EQ(std::string(text, got > 0 ? static_cast<size_t>(got) : 0),
@@ -229,11 +245,9 @@ TEST(ProcessControl, AQuitSignalAfterTheErrorBoxHasClosedOnlyAsksTheGameToQuit)
             close(closed[1]);
             pollfd boxClosed = { closed[0], POLLIN, 0 };
             EXPECT_EQ(poll(&boxClosed, 1, 20000), 1) << "the box never closed";
-            kill(game, signal);
-            int status = 0;
-            ASSERT_TRUE(WaitForChild(game, status, kChildLimit)) << "still running: killed";
-            ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "1: ended at once as while the box was up; 6: the signal was not seen";
+            int exitStatus = 0;
+            ASSERT_TRUE(ExitsOnSignal(game, signal, exitStatus));
+            EXPECT_EQ(exitStatus, 0) << "1: ended at once as while the box was up; 6: the signal was not seen";
             close(closed[0]);
         }
     }

@@ -24,27 +24,7 @@ namespace
         // Three layouts and two locations; the second location's map is turned a quarter.
         void WriteTable(const GpsWriter::Location& extra = GpsWriter::Location())
         {
-            GpsWriter::Layout small;
-            small.nameExt = "_S";
-            small.mapWidth = 254.0f;
-            GpsWriter::Layout medium;
-            medium.nameExt = "_M";
-            medium.mapWidth = 300.0f;
-            medium.powerBtnPos = Vector2(40, 120);
-            GpsWriter::Layout large;
-            large.nameExt = "_L";
-            large.mapWidth = 400.0f;
-            GpsWriter::Location ler;
-            ler.code = "LER";
-            ler.name = "GPS_LER";
-            ler.worldWidth = 10000.0f;
-            GpsWriter::Location mcf;
-            mcf.code = "MCF";
-            mcf.name = "GPS_MCF";
-            mcf.angXtoN = 90.0f;
-            GpsWriter writer;
-            writer.Line("orphan=1").LayoutSection("SMALL", small).LayoutSection("Medium", medium).LayoutSection("large", large);
-            writer.LocationSection(ler).LocationSection(mcf);
+            GpsWriter writer = ThreeLayoutGpsTable();
             if(!extra.code.empty())
             {
                 writer.LocationSection(extra);

@@ -93,6 +93,10 @@ protected:
 
     Vector3 Position() const { return camera->GetTransform()->GetLocalPosition(); }
 
+    // Takes the way back from an inspection: in four frames the camera is back where the
+    // inspection began, facing as it did, and the callback came once.
+    void ExpectTheWayBackTo(const Vector3& position, float angleX, float angleY);
+
     GameCamera* camera = nullptr;
     Window::Resolution mSavedResolution;
 };
@@ -102,6 +106,21 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+void GameCameraTest::ExpectTheWayBackTo(const Vector3& position, float angleX, float angleY)
+{
+    int back = 0;
+    camera->Uninspect([&back] { ++back; });
+    EXPECT_TRUE(camera->GetInspectNoun().empty());
+    for(int i = 0; i < 4; ++i)
+    {
+        Frame();
+    }
+    EXPECT_EQ(back, 1);
+    ExpectNear(Position(), position);
+    EXPECT_NEAR(camera->GetAngle().x, angleX, 1e-5f);
+    EXPECT_NEAR(camera->GetAngle().y, angleY, 1e-5f);
 }
 
 // A square wall of side 2 * halfSize facing the origin from the given distance, turned
@@ -397,17 +416,7 @@ TEST_F(GameCameraTest, InspectAndUninspectReturnToTheStart)
     ExpectNear(Position(), Vector3(200, 90, 200));
     EXPECT_EQ(camera->GetInspectNoun(), "CLOCK");
 
-    int back = 0;
-    camera->Uninspect([&back] { ++back; });
-    EXPECT_TRUE(camera->GetInspectNoun().empty());
-    for(int i = 0; i < 4; ++i)
-    {
-        Frame();
-    }
-    EXPECT_EQ(back, 1);
-    ExpectNear(Position(), Vector3(10, 60, 20));
-    EXPECT_NEAR(camera->GetAngle().x, 0.3f, 1e-5f);
-    EXPECT_NEAR(camera->GetAngle().y, 0.1f, 1e-5f);
+    ExpectTheWayBackTo(Vector3(10, 60, 20), 0.3f, 0.1f);
 }
 
 TEST_F(GameCameraTest, UninspectWhileNotInspectingCallsBackAtOnce)
@@ -463,16 +472,7 @@ TEST_F(GameCameraTest, MovingOrDraggingKeepsTheWayBackFromAnInspection)
     EXPECT_GT((Position() - before).GetLength(), 100.0f);
     EXPECT_EQ(camera->GetInspectNoun(), "CLOCK");
 
-    int back = 0;
-    camera->Uninspect([&back] { ++back; });
-    for(int i = 0; i < 4; ++i)
-    {
-        Frame();
-    }
-    EXPECT_EQ(back, 1);
-    ExpectNear(Position(), Vector3(10, 60, 20));
-    EXPECT_NEAR(camera->GetAngle().x, 0.3f, 1e-5f);
-    EXPECT_NEAR(camera->GetAngle().y, 0.1f, 1e-5f);
+    ExpectTheWayBackTo(Vector3(10, 60, 20), 0.3f, 0.1f);
 
     // Another glide ends an inspection.
     camera->Inspect("CLOCK", Vector3(0.0f, 60.0f, 0.0f), Vector2(0.0f, 0.0f), nullptr);

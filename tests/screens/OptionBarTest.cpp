@@ -7,8 +7,10 @@
 #include "AudioManager.h"
 #include "CaptionsOverlay.h"
 #include "Config.h"
+#include "GadgetWriters.h"
 #include "GameCamera.h"
 #include "GameProgress.h"
+#include "GameScreenTestSupport.h"
 #include "HelpScreen.h"
 #include "InventoryInspectScreen.h"
 #include "InventoryManager.h"
@@ -23,7 +25,6 @@
 #include "SaveLoadScreen.h"
 #include "SaveManager.h"
 #include "SceneTestAccess.h"
-#include "GameScreenTestSupport.h"
 #include "TestSupport.h"
 #include "UIButton.h"
 #include "UIDropdown.h"
@@ -33,52 +34,13 @@
 
 namespace
 {
-    // "RC_LAYOUT.TXT" of a window 200 x 100 with its twelve buttons in a row along y 60,
-    // the sections 200 wide, and every sprite a 16 x 16 picture.
-    std::string MakeLayout()
-    {
-        std::string text = "[MAIN]\nbackSprite = WIN\nstatusFont = F_STATUS\nscoreSize = {80, 12}\nscorePos = {10, 5}\n"
-                           "daySize = {80, 12}\ndayPos = {10, 20}\ntimeSize = {80, 12}\ntimePos = {10, 35}\n";
-        int x = 2;
-        for(const char* name : { "currInv", "closed", "open", "invExit", "hint", "radio", "camera", "cine", "cineoff", "help",
-                                 "options", "exit" })
-        {
-            text += std::string(name) + "Pos = {" + std::to_string(x) + ", 60}\n";
-            text += std::string(name) + "SpriteUp = BTN\n" + name + "SpriteDown = BTN\n" + name + "SpriteDis = BTN\n";
-            x += 16;
-        }
-        // The first section holding a key wins.
-        text += "[SECTIONS]\nbackSprite = WRONG\ncamBackSprite = CAM\noptBackSprite = OPT\nadvOptBackSprite = ADV\n"
-                "soundOptBackSprite = SND\ngraphicsOptBackSprite = GFX\nadvGraphOptBackSprite = AGFX\ngameOptBackSprite = GAME\n"
-                "optSliderMin = {10, 10}\noptSliderMax = {110, 10}\n"
-                "graphOptResolutionBoxSize = {100, 40}\ngraphOptResolutionBoxPos = {10, 40}\n";
-        for(const char* name : { "optSave", "optRestore", "optAdvanced", "optQuit", "advOptSound", "advOptGraphics", "advOptGame",
-                                 "graphOptAdvanced", "gameOptControls" })
-        {
-            text += std::string(name) + "Pos = {20, 30}\n" + name + "SpriteUp = BTN\n";
-        }
-        for(const char* name : { "soundOptGlobal", "soundOptSfx", "soundOptDialogue", "soundOptMusic", "graphOptIncremental",
-                                 "advGraphOptMipMap", "advGraphOptInterpolation", "advGraphOptFiltering", "gameOptGlide",
-                                 "gameOptCaptions" })
-        {
-            text += std::string(name) + "Pos = {150, 20}\n" + name + "SpriteUp = OFF\n" + name + "SpriteDown = ON\n" + name +
-                    "SpriteDis = BTN\n";
-        }
-        for(const char* name : { "optSoundGlobalSlider", "optSoundSfxSlider", "optSoundDialogueSlider", "optSoundMusicSlider",
-                                 "optSoundNumSlider" })
-        {
-            text += std::string(name) + "Min = {10, 20}\n" + name + "Max = {90, 20}\n";
-        }
-        return text;
-    }
-
     class OptionBarTest : public GameScreenTest
     {
     protected:
         void SetUp() override
         {
             GameScreenTest::SetUp();
-            mGame.Write("Assets/RC_LAYOUT.TXT", MakeLayout());
+            mGame.Write("Assets/RC_LAYOUT.TXT", OptionBarLayoutText());
             ScreenFiles::WriteMonoFont(mGame, "F_STATUS", ScreenFiles::Printable(), 6, 10);
             ScreenFiles::WriteImage(mGame, "WIN.BMP", 200, 100);
             ScreenFiles::WriteImage(mGame, "WRONG.BMP", 20, 10);

@@ -163,6 +163,69 @@ std::string GpsWriter::Text() const
     return text;
 }
 
+GpsWriter ThreeLayoutGpsTable()
+{
+    GpsWriter::Layout small;
+    small.nameExt = "_S";
+    small.mapWidth = 254.0f;
+    GpsWriter::Layout medium;
+    medium.nameExt = "_M";
+    medium.mapWidth = 300.0f;
+    medium.powerBtnPos = Vector2(40, 120);
+    GpsWriter::Layout large;
+    large.nameExt = "_L";
+    large.mapWidth = 400.0f;
+    GpsWriter::Location ler;
+    ler.code = "LER";
+    ler.name = "GPS_LER";
+    ler.worldWidth = 10000.0f;
+    GpsWriter::Location mcf;
+    mcf.code = "MCF";
+    mcf.name = "GPS_MCF";
+    mcf.angXtoN = 90.0f;
+    GpsWriter writer;
+    writer.Line("orphan=1").LayoutSection("SMALL", small).LayoutSection("Medium", medium).LayoutSection("large", large);
+    writer.LocationSection(ler).LocationSection(mcf);
+    return writer;
+}
+
+std::string OptionBarLayoutText()
+{
+    std::string text = "[MAIN]\nbackSprite = WIN\nstatusFont = F_STATUS\nscoreSize = {80, 12}\nscorePos = {10, 5}\n"
+                       "daySize = {80, 12}\ndayPos = {10, 20}\ntimeSize = {80, 12}\ntimePos = {10, 35}\n";
+    int x = 2;
+    for(const char* name : { "currInv", "closed", "open", "invExit", "hint", "radio", "camera", "cine", "cineoff", "help",
+                             "options", "exit" })
+    {
+        text += std::string(name) + "Pos = {" + std::to_string(x) + ", 60}\n";
+        text += std::string(name) + "SpriteUp = BTN\n" + name + "SpriteDown = BTN\n" + name + "SpriteDis = BTN\n";
+        x += 16;
+    }
+    // The first section holding a key wins.
+    text += "[SECTIONS]\nbackSprite = WRONG\ncamBackSprite = CAM\noptBackSprite = OPT\nadvOptBackSprite = ADV\n"
+            "soundOptBackSprite = SND\ngraphicsOptBackSprite = GFX\nadvGraphOptBackSprite = AGFX\ngameOptBackSprite = GAME\n"
+            "optSliderMin = {10, 10}\noptSliderMax = {110, 10}\n"
+            "graphOptResolutionBoxSize = {100, 40}\ngraphOptResolutionBoxPos = {10, 40}\n";
+    for(const char* name : { "optSave", "optRestore", "optAdvanced", "optQuit", "advOptSound", "advOptGraphics", "advOptGame",
+                             "graphOptAdvanced", "gameOptControls" })
+    {
+        text += std::string(name) + "Pos = {20, 30}\n" + name + "SpriteUp = BTN\n";
+    }
+    for(const char* name : { "soundOptGlobal", "soundOptSfx", "soundOptDialogue", "soundOptMusic", "graphOptIncremental",
+                             "advGraphOptMipMap", "advGraphOptInterpolation", "advGraphOptFiltering", "gameOptGlide",
+                             "gameOptCaptions" })
+    {
+        text += std::string(name) + "Pos = {150, 20}\n" + name + "SpriteUp = OFF\n" + name + "SpriteDown = ON\n" + name +
+                "SpriteDis = BTN\n";
+    }
+    for(const char* name : { "optSoundGlobalSlider", "optSoundSfxSlider", "optSoundDialogueSlider", "optSoundMusicSlider",
+                             "optSoundNumSlider" })
+    {
+        text += std::string(name) + "Min = {10, 20}\n" + name + "Max = {90, 20}\n";
+    }
+    return text;
+}
+
 void WriteGadgetPicture(const std::string& folder, const std::string& name, int width, int height,
                         unsigned char r, unsigned char g, unsigned char b)
 {

@@ -105,6 +105,15 @@ private:
     std::vector<std::string> mLines;
 };
 
+// A "GPS.TXT" of a stray line before any section, the three layouts (small 254 and medium
+// 300 pixels of map, large 400; the medium power button at (40, 120); the section names in
+// three cases) and two places: LER (10000 units across) and MCF (turned 90 degrees).
+GpsWriter ThreeLayoutGpsTable();
+
+// "RC_LAYOUT.TXT" of an option bar 200 x 100 with its twelve buttons in a row along y 60,
+// its sections 200 wide, and every sprite a 16 x 16 picture named BTN, OFF or ON.
+std::string OptionBarLayoutText();
+
 // Writes plain BMP pictures for the gadgets into an asset folder, so that screens built on
 // them have their textures: one picture per name, of the size and colour given.
 void WriteGadgetPicture(const std::string& folder, const std::string& name, int width, int height,

@@ -55,14 +55,8 @@ protected:
     {
         Tools::Shutdown();
         Tools::Init();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280.0f, 1024.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        ImGui::GetIO().IniFilename = nullptr;
+        PrepareFrames();
         *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
     }
 
@@ -72,6 +66,18 @@ protected:
         Tools::Shutdown();
         gSceneManager.Shutdown();
         *gSaveManager.GetPrefs() = Config("Prefs.ini", AssetScope::Manual);
+    }
+
+    // The screen the frames are laid out on, and the font atlas a frame needs built.
+    static void PrepareFrames()
+    {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1280.0f, 1024.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
     }
 
     static void Frame(ImVec2 mouse = ImVec2(-1.0f, -1.0f), bool down = false)
@@ -173,12 +179,7 @@ TEST_F(ToolWindowsTest, TheWindowsLayoutIsWrittenToThePerUserFolder)
         ImGuiIO& io = ImGui::GetIO();
         ASSERT_NE(io.IniFilename, nullptr);
         EXPECT_EQ(std::string(io.IniFilename), layout);
-        io.DisplaySize = ImVec2(1280.0f, 1024.0f);
-        io.DeltaTime = 1.0f / 60.0f;
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+        PrepareFrames();
         Tools::SetActive(true);
         Tools::GetMainMenu().renderSettings = true;
         Frame();
@@ -192,13 +193,8 @@ TEST_F(ToolWindowsTest, TheWindowsLayoutIsWrittenToThePerUserFolder)
 
     // Back to the fixture's context, which keeps no layout.
     Tools::Init();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1280.0f, 1024.0f);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::GetIO().IniFilename = nullptr;
+    PrepareFrames();
 }
 
 TEST_F(ToolWindowsTest, MenuBarKeepsConstructionModeOnAndNothingDrawnEndsIt)
