@@ -42,6 +42,11 @@ namespace
         return std::abs((p - circle.center).GetLength() - circle.radius) < 2.5f;
     }
 
+    bool IsInsideCircle(const Circle& circle, const Vector2& p)
+    {
+        return (p - circle.center).GetLength() <= circle.radius;
+    }
+
     bool IsInsideRectangle(const UIRectangle& r, const Vector2& p)
     {
         const Vector2 local = Matrix3::MakeRotateZ(-r.angle).TransformPoint(p - r.center);
@@ -287,7 +292,7 @@ MapDragState MapState::GetOfferedDrag(const Vector2& p, int circleIndex, int rec
         {
             return MapDragState::Scale;
         }
-        return (p - circle.center).GetLength() <= circle.radius ? MapDragState::Move : MapDragState::None;
+        return IsInsideCircle(circle, p) ? MapDragState::Move : MapDragState::None;
     }
     if(rectangleIndex >= 0 && static_cast<size_t>(rectangleIndex) < rectangles.size())
     {
@@ -346,7 +351,7 @@ MapState::ShapeRef MapState::FindShapeToSelect(const Vector2& p) const
     {
         return found;
     }
-    scan(ShapeKind::Circle, circles.size(), mSelectedCircleIndex, [&](size_t i) { return (p - circles[i].center).GetLength() <= circles[i].radius; });
+    scan(ShapeKind::Circle, circles.size(), mSelectedCircleIndex, [&](size_t i) { return IsInsideCircle(circles[i], p); });
     scan(ShapeKind::Rectangle, rectangles.size(), mSelectedRectangleIndex, [&](size_t i) { return IsInsideRectangle(rectangles[i], p); });
     scan(ShapeKind::Hexagram, hexagrams.size(), mSelectedHexagramIndex, [&](size_t i) { return IsInsideHexagram(hexagrams[i], p); });
     return found;

@@ -215,7 +215,6 @@ std::vector<Kelvane::Step> Kelvane::MakeInitializeSteps()
         { "Video", [] { return StartVideo(); } },
         { "ThreadUtil", [] { ThreadUtil::Init(); return true; } },
         { "ThreadPool", [] { ThreadPool::Init(4); return true; } },
-        // Without these folders nothing can be found or kept; the program cannot go on.
         { "Paths", [] { return FindFolders(); } },
         // Read, and this run counted, only once the game has a window to show and its folders:
         // a game that refuses to start writes nothing.

@@ -542,7 +542,7 @@ bool Config::ReadFileToChange(const std::string& filePath, std::string& outText)
     }
     if(!mWarnedUnreadableFile)
     {
-        const std::string why = reason == "not a regular file" ? reason : "it cannot be read (" + reason + ")";
+        const std::string why = reason == File::kNotARegularFile ? reason : "it cannot be read (" + reason + ")";
         std::printf("Can't write to text file %s: %s\n", filePath.c_str(), why.c_str());
         mWarnedUnreadableFile = true;
     }

@@ -265,7 +265,7 @@ bool File::ReadAll(const std::string& path, std::string& outBytes, bool& outAbse
     struct stat status;
     if(!regular || fstat(fd, &status) != 0)
     {
-        outReason = "not a regular file";
+        outReason = File::kNotARegularFile;
         close(fd);
         return false;
     }
@@ -368,7 +368,7 @@ namespace
     {
         if(!File::CanWriteTo(target))
         {
-            outReason = "not a regular file";
+            outReason = File::kNotARegularFile;
             return false;
         }
         struct stat status;

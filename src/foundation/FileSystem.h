@@ -45,6 +45,9 @@ public:
 class File
 {
 public:
+    // The reason ReadAll and ReplaceContents give for a path that names no regular file.
+    static constexpr const char* kNotARegularFile = "not a regular file";
+
     // True when the path names a regular file (links followed), whether or not it can be
     // read: a file that cannot be read is there all the same and must not pass for absent.
     static bool Exists(const std::string& path);

@@ -23,61 +23,55 @@ namespace
         return *mutex;
     }
 
-    std::string& DataPathCache()
+    // A folder SDL gives: its path once given, else why SDL gave none the last time it was asked.
+    struct FolderCache
     {
-        static std::string* cache = new std::string;
-        return *cache;
+        std::string path;
+        std::string failure;
+    };
+
+    FolderCache& DataFolder()
+    {
+        static FolderCache* folder = new FolderCache;
+        return *folder;
     }
 
-    std::string& UserDataPathCache()
+    FolderCache& UserDataFolder()
     {
-        static std::string* cache = new std::string;
-        return *cache;
+        static FolderCache* folder = new FolderCache;
+        return *folder;
     }
 
-    // Why SDL gave no folder, the last time it was asked.
-    std::string& DataPathFailure()
-    {
-        static std::string* failure = new std::string;
-        return *failure;
-    }
-
-    std::string& UserDataPathFailure()
-    {
-        static std::string* failure = new std::string;
-        return *failure;
-    }
-
-    // Takes ownership of SDL's string. A null answer leaves the cache empty, so
-    // a later call asks again; the reason is printed once, not at every call.
-    std::string FillCache(std::string& cache, char* sdlPath, const char* what, std::string& failure)
+    // Takes ownership of SDL's string. A null answer leaves the path empty, so a later call
+    // asks again; the reason is printed once, not at every call.
+    std::string FillCache(FolderCache& cache, char* sdlPath, const char* what)
     {
         if(sdlPath == nullptr || sdlPath[0] == '\0')
         {
             const std::string reason = sdlPath == nullptr ? SDL_GetError() : "empty path";
-            if(reason != failure)
+            if(reason != cache.failure)
             {
                 std::printf("Could not find the %s folder: %s\n", what, reason.c_str());
             }
-            failure = reason;
+            cache.failure = reason;
             SDL_free(sdlPath);
             return std::string();
         }
-        failure.clear();
-        cache = sdlPath;
+        cache.failure.clear();
+        cache.path = sdlPath;
         SDL_free(sdlPath);
         // SDL always ends the folder with a separator; Combine adds its own.
-        cache.pop_back();
-        return cache;
+        cache.path.pop_back();
+        return cache.path;
     }
 }
 
 std::string Paths::GetDataPath()
 {
-    std::string& cache = DataPathCache();
+    FolderCache& cache = DataFolder();
     std::lock_guard<std::mutex> lock(CacheMutex());
-    if(!cache.empty()) { return cache; }
-    return FillCache(cache, SDL_GetBasePath(), "game data", DataPathFailure());
+    if(!cache.path.empty()) { return cache.path; }
+    return FillCache(cache, SDL_GetBasePath(), "game data");
 }
 
 std::string Paths::GetDataPath(const std::string& relativePath)
@@ -90,9 +84,9 @@ std::string Paths::GetDataPath(const std::string& relativePath)
 
 std::string Paths::GetUserDataPath()
 {
-    std::string& cache = UserDataPathCache();
+    FolderCache& cache = UserDataFolder();
     std::lock_guard<std::mutex> lock(CacheMutex());
-    if(!cache.empty()) { return cache; }
+    if(!cache.path.empty()) { return cache.path; }
     // SDL takes XDG_DATA_HOME as it is: an empty value put the folder at the root, a relative
     // one under the working folder. The XDG base-directory convention counts either as unset,
     // and so does SDL then: the folder goes under $HOME/.local/share.
@@ -101,19 +95,19 @@ std::string Paths::GetUserDataPath()
     {
         unsetenv("XDG_DATA_HOME");
     }
-    return FillCache(cache, SDL_GetPrefPath(kOrganization, kApplication), "per-user", UserDataPathFailure());
+    return FillCache(cache, SDL_GetPrefPath(kOrganization, kApplication), "per-user");
 }
 
 std::string Paths::GetDataPathFailure()
 {
     std::lock_guard<std::mutex> lock(CacheMutex());
-    return DataPathFailure();
+    return DataFolder().failure;
 }
 
 std::string Paths::GetUserDataPathFailure()
 {
     std::lock_guard<std::mutex> lock(CacheMutex());
-    return UserDataPathFailure();
+    return UserDataFolder().failure;
 }
 
 std::string Paths::GetExpectedUserDataPath()

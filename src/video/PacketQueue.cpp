@@ -238,50 +238,20 @@ void PacketQueue::Clear()
     SDL_UnlockMutex(mMutex);
 }
 
-int PacketQueue::GetPacketCount() const
+template<typename T>
+T PacketQueue::ReadLocked(const T& field) const
 {
     if(mMutex == nullptr)
     {
         return 0;
     }
     SDL_LockMutex(mMutex);
-    const int count = mPacketCount;
+    const T value = field;
     SDL_UnlockMutex(mMutex);
-    return count;
+    return value;
 }
 
-int PacketQueue::GetDataPacketCount() const
-{
-    if(mMutex == nullptr)
-    {
-        return 0;
-    }
-    SDL_LockMutex(mMutex);
-    const int count = mDataPacketCount;
-    SDL_UnlockMutex(mMutex);
-    return count;
-}
-
-int PacketQueue::GetSize() const
-{
-    if(mMutex == nullptr)
-    {
-        return 0;
-    }
-    SDL_LockMutex(mMutex);
-    const int size = mSize;
-    SDL_UnlockMutex(mMutex);
-    return size;
-}
-
-int64_t PacketQueue::GetDuration() const
-{
-    if(mMutex == nullptr)
-    {
-        return 0;
-    }
-    SDL_LockMutex(mMutex);
-    const int64_t duration = mDuration;
-    SDL_UnlockMutex(mMutex);
-    return duration;
-}
+int PacketQueue::GetPacketCount() const { return ReadLocked(mPacketCount); }
+int PacketQueue::GetDataPacketCount() const { return ReadLocked(mDataPacketCount); }
+int PacketQueue::GetSize() const { return ReadLocked(mSize); }
+int64_t PacketQueue::GetDuration() const { return ReadLocked(mDuration); }

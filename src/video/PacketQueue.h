@@ -75,6 +75,9 @@ private:
     SDL_mutex* mMutex = nullptr;
     std::atomic<bool> mAbort { true };
 
+    // A field's value read under the mutex; 0 before the queue is made.
+    template<typename T>
+    T ReadLocked(const T& field) const;
     // The put, with the mutex already held.
     int PutInternal(AVPacket* packet);
     int PutEmpty(int streamIndex);
