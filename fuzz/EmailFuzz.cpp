@@ -32,11 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     static const std::string path = FuzzWorkPath("email.sav");
-    if(std::FILE* file = std::fopen(path.c_str(), "wb"))
-    {
-        std::fwrite(data, 1, size, file);
-        std::fclose(file);
-    }
+    FuzzWriteFile(path, data, size);
     CorvelEmail loaded;
     loaded.ReceiveEmail("Before");
     if(Load(path, loaded))

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -48,7 +47,5 @@ inline const std::string& FuzzAssetsFolder(const std::function<void(const std::s
 // Writes the input as a file of the assets folder.
 inline bool WriteFuzzAsset(const std::string& assets, const std::string& name, const uint8_t* data, size_t size)
 {
-    std::ofstream out(assets + "/" + name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out);
+    return FuzzWriteFile(assets + "/" + name, data, size);
 }

@@ -51,6 +51,19 @@ inline std::string FuzzWorkPath(const std::string& name)
     return FuzzWorkFolder() + "/" + name;
 }
 
+// Writes the bytes as the whole file; false when it does not hold all of them (it cannot be
+// made, a full disk).
+inline bool FuzzWriteFile(const std::string& path, const void* data, size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if(file == nullptr)
+    {
+        return false;
+    }
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
 // A file's whole bytes; empty when it cannot be read.
 inline std::string FuzzReadFile(const std::string& path)
 {

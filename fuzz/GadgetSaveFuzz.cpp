@@ -25,7 +25,6 @@ namespace
 {
     enum Block { BridgeBlock, ChessboardBlock, PendulumBlock, LaserHeadBlock, GadgetsBlock, kBlockCount };
 
-
     // A fresh owner of the block, as the location's set-up makes it; persist then reads or
     // writes its block.
     std::function<void(PersistState&)> Make(Block block, int headIndex)
@@ -101,11 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string input = FuzzWorkPath("input.sav");
     static const std::string first = FuzzWorkPath("first.sav");
     static const std::string second = FuzzWorkPath("second.sav");
-    if(std::FILE* file = std::fopen(input.c_str(), "wb"))
-    {
-        std::fwrite(data + 2, 1, size - 2, file);
-        std::fclose(file);
-    }
+    FuzzWriteFile(input, data + 2, size - 2);
 
     std::function<void(PersistState&)> persist = Make(block, headIndex);
     const bool loaded = Load(input, persist);

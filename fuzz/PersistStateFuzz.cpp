@@ -11,7 +11,6 @@
 
 namespace
 {
-
 // Loads values from the file; false when the load failed somewhere.
 bool Load(const std::string& path, PersistFuzzValues& values)
 {
@@ -59,13 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string second = FuzzWorkPath("second.sav");
     // The load reports damaged files on standard output.
     QuietFuzzOutput();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if(file == nullptr)
+    if(!FuzzWriteFile(path, data, size))
     {
         return 0;
     }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     PersistFuzzValues values;
     const bool loaded = Load(path, values);

@@ -34,13 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if(file == nullptr)
+    if(!FuzzWriteFile(path, data, size))
     {
         return 0;
     }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     static SaveManager manager;
     manager.RescanSaveDirectory();

@@ -19,10 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Skipped thread records are reported on standard output.
     QuietFuzzOutput();
     static const std::string path = FuzzWorkPath("input.sav");
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if(file == nullptr) { return 0; }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    if(!FuzzWriteFile(path, data, size)) { return 0; }
     {
         PersistState state(path.c_str(), PersistFormat::Binary, PersistMode::Load);
         state.SetSaveVersion(4);

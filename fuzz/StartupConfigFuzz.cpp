@@ -15,7 +15,6 @@
 #include "AssetManager.h"
 #include "Config.h"
 #include "Debug.h"
-#include "FileSystem.h"
 #include "FuzzWorkFolder.h"
 #include "Paths.h"
 #include "SaveManager.h"
@@ -37,27 +36,6 @@ namespace
         }();
         return folder;
     }
-
-    // False when the file does not hold all of the bytes (a full disk, a size limit).
-    bool WriteFile(const std::string& path, const std::string& bytes)
-    {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        if(file == nullptr)
-        {
-            return false;
-        }
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        return std::fclose(file) == 0 && written;
-    }
-
-    std::string ReadBack(const std::string& path)
-    {
-        uint32_t size = 0;
-        unsigned char* bytes = File::ReadIntoBuffer(path, size);
-        std::string text(reinterpret_cast<const char*>(bytes), size > 0 ? size - 1 : 0);
-        delete[] bytes;
-        return text;
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -77,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // A file left as an earlier input wrote it, or cut short, is not the file this input
     // asks for: nothing to check.
-    if(!WriteFile(prefsPath, prefsText) || !WriteFile("RQ3.ini", configText))
+    if(!FuzzWriteFile(prefsPath, prefsText.data(), prefsText.size()) || !FuzzWriteFile("RQ3.ini", configText.data(), configText.size()))
     {
         return 0;
     }
@@ -108,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)sink;
     }
     // The file as written holds the count, read back the same way.
-    const std::string written = ReadBack(prefsPath);
+    const std::string written = FuzzReadFile(prefsPath);
     Config reread("Prefs.ini", AssetScope::Manual);
     reread.LoadChecked(reinterpret_cast<const uint8_t*>(written.data()), static_cast<uint32_t>(written.size()));
     if(reread.GetInt("App", "Run Count", 0) != expected)
@@ -117,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // the file as it was, and happens only where the folder cannot take the file, so a
         // larger one beside it does not fit either.
         const std::string probePath = prefsPath + ".probe";
-        const bool probeFits = refused && WriteFile(probePath, std::string(prefsText.size() + 4096, '#'));
+        const std::string probe(prefsText.size() + 4096, '#');
+        const bool probeFits = refused && FuzzWriteFile(probePath, probe.data(), probe.size());
         std::remove(probePath.c_str());
         if(!refused || written != prefsText || probeFits)
         {

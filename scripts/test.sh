@@ -17,13 +17,7 @@ source scripts/leftovers.sh
 stage_clock() { printf '%2d:%02d' $((SECONDS / 60)) $((SECONDS % 60)); }
 stage() { printf '== [%s] %s\n' "$(stage_clock)" "$*"; }
 
-# ccache, where it is installed, keeps compiled objects between runs of this script, also
-# from another clone of the project (paths are taken relative to the clone).
-LAUNCHER=()
-if command -v ccache >/dev/null; then
-    export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-25G}
-    LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/ccache.sh
 
 # A pool of X servers (Xvfb with Mesa's software rasteriser): every test of an executable
 # that draws takes one server of the pool for itself, so drawing tests run side by side

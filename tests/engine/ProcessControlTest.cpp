@@ -120,24 +120,6 @@ namespace
         return 0;
     }
 
-    // The child's status once it has ended, within the limit; past it the child is killed
-    // and false comes back.
-    bool WaitForChild(pid_t child, int& status, std::chrono::milliseconds limit)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while(waitpid(child, &status, WNOHANG) != child)
-        {
-            if(std::chrono::steady_clock::now() >= deadline)
-            {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
-
     // The time the process ended by its handler takes is long only when the handler never ran.
     constexpr std::chrono::seconds kChildLimit { 20 };
 
@@ -146,17 +128,9 @@ namespace
     testing::AssertionResult ExitsOnSignal(pid_t child, int signal, int& exitStatus)
     {
         kill(child, signal);
-        int status = 0;
-        if(!WaitForChild(child, status, kChildLimit))
-        {
-            return testing::AssertionFailure() << "still running: killed";
-        }
-        if(!WIFEXITED(status))
-        {
-            return testing::AssertionFailure() << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        }
-        exitStatus = WEXITSTATUS(status);
-        return testing::AssertionSuccess();
+        std::string why;
+        exitStatus = WaitForChildExit(child, std::chrono::steady_clock::now() + kChildLimit, why);
+        return exitStatus >= 0 ? testing::AssertionSuccess() : testing::AssertionFailure() << why;
     }
 }
 

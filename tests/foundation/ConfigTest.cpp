@@ -835,40 +835,6 @@ namespace
         }
         return child;
     }
-
-    // The child's exit status, or -1 with why when it ended otherwise or not by the deadline
-    // (it is then killed).
-    int WaitForChild(pid_t child, std::chrono::steady_clock::time_point deadline, std::string& why)
-    {
-        int status = 0;
-        while(true)
-        {
-            const pid_t done = waitpid(child, &status, WNOHANG);
-            if(done == child)
-            {
-                break;
-            }
-            if(done < 0)
-            {
-                why = std::string("waitpid failed: ") + std::strerror(errno);
-                return -1;
-            }
-            if(std::chrono::steady_clock::now() > deadline)
-            {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                why = "did not end within its time limit";
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if(WIFSIGNALED(status))
-        {
-            why = std::string("ended by signal ") + strsignal(WTERMSIG(status));
-            return -1;
-        }
-        return WEXITSTATUS(status);
-    }
 }
 
 // A "Prefs.ini" its player cannot read (mode 000, read as an ordinary user) is no first run's
@@ -909,7 +875,7 @@ TEST(ConfigTest, SavingChangesLeavesAFileTheUserCannotReadAsItIs)
         return !first && !second && config.HasChanges() ? 0 : 1;
     }, 60);
     std::string why;
-    EXPECT_EQ(WaitForChild(child, std::chrono::steady_clock::now() + std::chrono::seconds(60), why), 0) << why;
+    EXPECT_EQ(WaitForChildExit(child, std::chrono::steady_clock::now() + std::chrono::seconds(60), why), 0) << why;
 
     EXPECT_EQ(ReadFileBytes(outputPath), "Can't write to text file " + path + ": it cannot be read (" + std::strerror(EACCES) + ")\n");
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::none);
@@ -962,11 +928,11 @@ TEST(ConfigTest, CopiesSavingAtOnceKeepEverySave)
     for(size_t writer = 0; writer < writers.size(); ++writer)
     {
         std::string why;
-        EXPECT_EQ(WaitForChild(writers[writer], deadline, why), 0) << "writer " << writer << " (saves failed) " << why;
+        EXPECT_EQ(WaitForChildExit(writers[writer], deadline, why), 0) << "writer " << writer << " (saves failed) " << why;
     }
     std::ofstream(stopPath) << "stop";
     std::string why;
-    EXPECT_EQ(WaitForChild(reader, deadline, why), 0) << "reads that found the file short " << why;
+    EXPECT_EQ(WaitForChildExit(reader, deadline, why), 0) << "reads that found the file short " << why;
 
     const std::string written = ReadFileBytes(path);
     EXPECT_TRUE(written.starts_with(text));

@@ -3,11 +3,15 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +219,38 @@ std::string ShellQuote(const std::string& text)
     }
     quoted += "'";
     return quoted;
+}
+
+int WaitForChildExit(pid_t child, std::chrono::steady_clock::time_point deadline, std::string& why)
+{
+    int status = 0;
+    while(true)
+    {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if(done == child)
+        {
+            break;
+        }
+        if(done < 0)
+        {
+            why = std::string("waitpid failed: ") + std::strerror(errno);
+            return -1;
+        }
+        if(std::chrono::steady_clock::now() > deadline)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            why = "did not end within its time limit";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if(WIFSIGNALED(status))
+    {
+        why = std::string("ended by signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+        return -1;
+    }
+    return WEXITSTATUS(status);
 }
 
 CommandResult RunCommand(const std::string& commandLine)

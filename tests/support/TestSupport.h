@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -118,6 +119,11 @@ struct CommandResult
     std::string output;
 };
 CommandResult RunCommand(const std::string& commandLine);
+
+// The exit status of a child process once it has ended, waiting at most until the deadline (a
+// child still running then is killed); -1, with why, when it ended by a signal, ran past the
+// deadline or could not be waited for.
+int WaitForChildExit(pid_t child, std::chrono::steady_clock::time_point deadline, std::string& why);
 
 // Quotes text for a POSIX shell.
 std::string ShellQuote(const std::string& text);
