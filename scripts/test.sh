@@ -148,13 +148,14 @@ run_tests() {
     check_displays
 }
 
-# Each test executable once as one process, its tests shuffled (the seed is printed); the
+# Each test executable once as one process, its tests shuffled (a failure prints the seed and
+# the command that runs the same order again, from the project's root as here); the
 # executables run side by side, each on a server of the pool of its own, in rounds of a
 # quarter as many as there are cores (more at once starve the X servers of the drawing
 # tests: a window's first exposure then came after the 15 s its test waits).
 run_shuffled() {
     local dir=$1 exe name status=0 i j
-    local exes=() pids=() results=()
+    local exes=() pids=() results=() seeds=() filters=()
     local round=$((JOBS / 4 > 0 ? JOBS / 4 : 1))
     ((round > POOL_SIZE)) && round=$POOL_SIZE
     for exe in "$dir"/tests/test_*; do
@@ -171,9 +172,12 @@ run_shuffled() {
         # The sample game's end-to-end tests each run the game in a child process of its
         # own: one shuffled process adds nothing for them but minutes.
         [[ $name == test_sample ]] && filter=(--gtest_filter=-Sample*GLTest.*)
+        filters[$i]=${filter[*]:+"'${filter[*]}'"}
+        # Chosen here: with --gtest_brief the test program does not print the seed it takes.
+        seeds[$i]=$((RANDOM + 1))
         # A test that catches SIGTERM is killed 30 s later.
-        test_env "${POOL[$((i % POOL_SIZE))]}" timeout -k 30 900 "${exes[$i]}" --gtest_shuffle --gtest_random_seed=0 \
-            --gtest_brief=1 "${filter[@]}" >"$POOL_DIR/$name.log" 2>&1 &
+        test_env "${POOL[$((i % POOL_SIZE))]}" timeout -k 30 900 "${exes[$i]}" --gtest_shuffle \
+            --gtest_random_seed="${seeds[$i]}" --gtest_brief=1 "${filter[@]}" >"$POOL_DIR/$name.log" 2>&1 &
         pids+=($!)
     done
     for ((i = 0; i < ${#exes[@]}; i++)); do
@@ -184,8 +188,8 @@ run_shuffled() {
         if ((results[i] == 0)); then
             echo "one process, shuffled: $name passed"
         else
-            echo "one process, shuffled: $name FAILED"
-            grep -m1 "Randomizing tests' orders" "$POOL_DIR/$name.log" || true
+            echo "one process, shuffled: $name FAILED (seed ${seeds[$i]}; the same order again, from $ROOT:" \
+                "${exes[$i]} --gtest_shuffle --gtest_random_seed=${seeds[$i]} ${filters[$i]})"
             tail -n 80 "$POOL_DIR/$name.log"
             report_display $((i % POOL_SIZE))
             status=1

@@ -628,9 +628,8 @@ TEST(Kelvane, WithoutFocusTheLoopWaitsOnTheEventQueue)
 // going on waiting. With the focus an exposure adds nothing: every frame draws anyway.
 TEST(Kelvane, AnExposureWithoutFocusRedrawsTheLastFrame)
 {
-    RecordingGAPI gapi;
-    GAPI* previous = GAPI::sCurrent;
-    GAPI::sCurrent = &gapi;
+    ScopedRecordingGAPI recording;
+    RecordingGAPI& gapi = recording.gapi;
     Kelvane engine;
     int callbacks = 0;
     engine.SetFrameCallback([&callbacks](Kelvane&) { ++callbacks; });
@@ -675,7 +674,6 @@ TEST(Kelvane, AnExposureWithoutFocusRedrawsTheLastFrame)
         EXPECT_TRUE(fired);
     }
     Timers::CancelTimers(&fired);
-    GAPI::sCurrent = previous;
 }
 
 // A quit signal ends the loop in the pass that sees it, which makes no frame (F4's frame

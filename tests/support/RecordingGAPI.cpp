@@ -2,9 +2,12 @@
 
 #include <sstream>
 
+#include "AssetManager.h"
 #include "Color32.h"
+#include "Material.h"
 #include "Matrix4.h"
 #include "Rect.h"
+#include "Shader.h"
 #include "Vector3.h"
 #include "Vector4.h"
 
@@ -51,6 +54,16 @@ std::vector<std::string> RecordingGAPI::Filter(const std::vector<std::string>& p
         }
     }
     return result;
+}
+
+ScopedRecordingGAPI::~ScopedRecordingGAPI()
+{
+    if(mPrevious == nullptr)
+    {
+        gAssetManager.mShaderCache.Unload(AssetScope::Global);
+        Material::sDefaultShader = nullptr;
+    }
+    GAPI::sCurrent = mPrevious;
 }
 
 bool RecordingGAPI::Init() { Record("Init"); return true; }

@@ -93,12 +93,13 @@ private:
     const char* UniformName(int location) const;
 };
 
-// Makes a recording back end the current one for its lifetime.
+// Makes a recording back end the current one for its lifetime. When there was none before
+// it, the shaders cached meanwhile were made for it, and go with it.
 class ScopedRecordingGAPI
 {
 public:
     ScopedRecordingGAPI() : mPrevious(GAPI::sCurrent) { GAPI::sCurrent = &gapi; }
-    ~ScopedRecordingGAPI() { GAPI::sCurrent = mPrevious; }
+    ~ScopedRecordingGAPI();
     ScopedRecordingGAPI(const ScopedRecordingGAPI&) = delete;
     ScopedRecordingGAPI& operator=(const ScopedRecordingGAPI&) = delete;
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "ActionManager.h"
+#include "AssetManager.h"
 #include "Color32.h"
 #include "Console.h"
 #include "Debug.h"
@@ -17,6 +18,8 @@
 #include "GameTimers.h"
 #include "InventoryManager.h"
 #include "LocationManager.h"
+#include "Material.h"
+#include "Shader.h"
 #include "RQ3UI.h"
 #include "SaveManager.h"
 #include "SceneManager.h"
@@ -74,5 +77,23 @@ void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
     if(GAPI::sCurrent == nullptr)
     {
         GLState::Reset();
+        ForgetShadersOfAGoneBackEnd(test);
+    }
+}
+
+void ForgetShadersOfAGoneBackEnd(const testing::TestInfo& test)
+{
+    // A shader cached under a back end that has gone (a recording one, or a closed context)
+    // would be handed to the next test, and leaks if no later test shuts the assets down.
+    bool any = false;
+    {
+        std::lock_guard<std::mutex> lock(gAssetManager.mShaderCache.mMutex);
+        any = !gAssetManager.mShaderCache.mCache.empty();
+    }
+    if(any)
+    {
+        std::printf("[isolation] %s.%s left shaders behind; deleted.\n", test.test_suite_name(), test.name());
+        gAssetManager.mShaderCache.Unload(AssetScope::Global);
+        Material::sDefaultShader = nullptr;
     }
 }

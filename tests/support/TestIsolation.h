@@ -4,8 +4,8 @@
 // Puts back, after every test, the global state a test may leave behind, so that tests hold
 // in any order within one process: actors still registered with the scene manager, functions
 // still queued for the main thread, SDL events not yet read, and the GPU objects of the
-// shared white and black textures once the back end that made them is gone. Installed by
-// the test main for every test executable.
+// shared white and black textures and the cached shaders once the back end that made them
+// is gone. Installed by the test main for every test executable.
 class TestIsolationListener : public testing::EmptyTestEventListener
 {
 public:
@@ -15,3 +15,6 @@ public:
 // Forgets the GPU objects of the shared textures (their back end is gone), so that the next
 // back end makes its own.
 void ForgetSharedTextureGpuObjects();
+
+// Deletes the cached shaders (their back end is gone), saying which test left them.
+void ForgetShadersOfAGoneBackEnd(const testing::TestInfo& test);
