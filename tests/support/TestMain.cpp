@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "AssetManager.h"
 #include "CapturedFailureListener.h"
 #include "ScriptAPICensus.h"
 #include "StringUtil.h"
@@ -117,5 +118,10 @@ int main(int argc, char** argv)
     testing::UnitTest::GetInstance()->listeners().Append(new TestIsolationListener());
     // A failure inside a StdoutCapture still shows.
     testing::UnitTest::GetInstance()->listeners().Append(new CapturedFailureListener());
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What the tests left in the asset caches is freed as the game frees it when it ends, so
+    // that the leak check at exit, whatever order the tests ran in, reports only what nothing
+    // owns.
+    gAssetManager.Shutdown();
+    return result;
 }
