@@ -64,6 +64,11 @@ inline bool FuzzWriteFile(const std::string& path, const void* data, size_t size
     return std::fclose(file) == 0 && written;
 }
 
+inline bool FuzzWriteFile(const std::string& path, const std::string& bytes)
+{
+    return FuzzWriteFile(path, bytes.data(), bytes.size());
+}
+
 // A file's whole bytes; empty when it cannot be read.
 inline std::string FuzzReadFile(const std::string& path)
 {

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // A file left as an earlier input wrote it, or cut short, is not the file this input
     // asks for: nothing to check.
-    if(!FuzzWriteFile(prefsPath, prefsText.data(), prefsText.size()) || !FuzzWriteFile("RQ3.ini", configText.data(), configText.size()))
+    if(!FuzzWriteFile(prefsPath, prefsText) || !FuzzWriteFile("RQ3.ini", configText))
     {
         return 0;
     }
@@ -95,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // the file as it was, and happens only where the folder cannot take the file, so a
         // larger one beside it does not fit either.
         const std::string probePath = prefsPath + ".probe";
-        const std::string probe(prefsText.size() + 4096, '#');
-        const bool probeFits = refused && FuzzWriteFile(probePath, probe.data(), probe.size());
+        const bool probeFits = refused && FuzzWriteFile(probePath, std::string(prefsText.size() + 4096, '#'));
         std::remove(probePath.c_str());
         if(!refused || written != prefsText || probeFits)
         {

@@ -24,8 +24,6 @@ protected:
     void TearDown() override
     {
         Material::UseAlphaTest(false);
-        // The program belongs to this test's context, which goes away with it.
-        gAssetManager.mShaderCache.Unload(AssetScope::Global);
         GLTest::TearDown();
     }
 };

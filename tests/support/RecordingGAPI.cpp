@@ -2,12 +2,10 @@
 
 #include <sstream>
 
-#include "AssetManager.h"
 #include "Color32.h"
-#include "Material.h"
 #include "Matrix4.h"
 #include "Rect.h"
-#include "Shader.h"
+#include "TestIsolation.h"
 #include "Vector3.h"
 #include "Vector4.h"
 
@@ -60,8 +58,7 @@ ScopedRecordingGAPI::~ScopedRecordingGAPI()
 {
     if(mPrevious == nullptr)
     {
-        gAssetManager.mShaderCache.Unload(AssetScope::Global);
-        Material::sDefaultShader = nullptr;
+        ForgetCachedShaders();
     }
     GAPI::sCurrent = mPrevious;
 }

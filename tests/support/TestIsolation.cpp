@@ -77,23 +77,25 @@ void TestIsolationListener::OnTestEnd(const testing::TestInfo& test)
     if(GAPI::sCurrent == nullptr)
     {
         GLState::Reset();
-        ForgetShadersOfAGoneBackEnd(test);
+        // A shader cached under a back end that has gone (a recording one, or a closed
+        // context) would be handed to the next test.
+        if(ForgetCachedShaders())
+        {
+            std::printf("[isolation] %s.%s left shaders behind; deleted.\n", test.test_suite_name(), test.name());
+        }
     }
 }
 
-void ForgetShadersOfAGoneBackEnd(const testing::TestInfo& test)
+bool ForgetCachedShaders()
 {
-    // A shader cached under a back end that has gone (a recording one, or a closed context)
-    // would be handed to the next test, and leaks if no later test shuts the assets down.
-    bool any = false;
     {
         std::lock_guard<std::mutex> lock(gAssetManager.mShaderCache.mMutex);
-        any = !gAssetManager.mShaderCache.mCache.empty();
+        if(gAssetManager.mShaderCache.mCache.empty())
+        {
+            return false;
+        }
     }
-    if(any)
-    {
-        std::printf("[isolation] %s.%s left shaders behind; deleted.\n", test.test_suite_name(), test.name());
-        gAssetManager.mShaderCache.Unload(AssetScope::Global);
-        Material::sDefaultShader = nullptr;
-    }
+    gAssetManager.mShaderCache.Unload(AssetScope::Global);
+    Material::sDefaultShader = nullptr;
+    return true;
 }

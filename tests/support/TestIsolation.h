@@ -16,5 +16,6 @@ public:
 // back end makes its own.
 void ForgetSharedTextureGpuObjects();
 
-// Deletes the cached shaders (their back end is gone), saying which test left them.
-void ForgetShadersOfAGoneBackEnd(const testing::TestInfo& test);
+// Deletes the cached shaders, and forgets the default one among them; false when none was
+// cached.
+bool ForgetCachedShaders();
